@@ -1,0 +1,197 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "tree/compact_string.hpp"
+#include "tree/cursor.hpp"
+
+// What the system knows about the shape and behaviour of LaTeX commands and environments.
+namespace quorvel::semantic {
+
+using tree::CompactString;
+
+enum class ArgKind : std::uint8_t { Req = 0, Opt = 1 };
+enum class ArgDomain : std::uint8_t { Unknown = 0, Math = 1, Text = 2 };
+enum class ContentKind : std::uint8_t { Opaque = 0, Prose = 1, TokenList = 2, Keyval = 3 };
+
+// One argument descriptor: a brace group (`req`) or a bracket group (`opt`). `required` is set
+// exactly when `kind` is `req`.
+struct ArgSpec {
+  bool required = true;
+  ArgKind kind = ArgKind::Req;
+  bool verbatim = false;
+  ArgDomain domain = ArgDomain::Unknown;
+  ContentKind content = ContentKind::Opaque;
+
+  static constexpr ArgSpec req(ContentKind content = ContentKind::Opaque,
+                               ArgDomain domain = ArgDomain::Unknown, bool verbatim = false) {
+    return {true, ArgKind::Req, verbatim, domain, content};
+  }
+  static constexpr ArgSpec opt(ContentKind content = ContentKind::Opaque,
+                               ArgDomain domain = ArgDomain::Unknown) {
+    return {false, ArgKind::Opt, false, domain, content};
+  }
+  friend constexpr bool operator==(const ArgSpec&, const ArgSpec&) = default;
+};
+
+// The argument list of a signature: owned, or a view of a static list of the compile-time
+// tables. Copying copies an owned list and shares a static one.
+class ArgList {
+public:
+  constexpr ArgList() = default;
+  // A view of a list with static storage duration.
+  static constexpr ArgList of_static(std::span<const ArgSpec> items) {
+    ArgList a;
+    a.data_ = items.data();
+    a.size_ = static_cast<std::uint32_t>(items.size());
+    return a;
+  }
+  explicit ArgList(std::vector<ArgSpec> owned);
+  ArgList(std::initializer_list<ArgSpec> owned) : ArgList(std::vector<ArgSpec>(owned)) {}
+  ArgList(const ArgList& o);
+  ArgList(ArgList&& o) noexcept;
+  ArgList& operator=(ArgList o) noexcept;
+  constexpr ~ArgList() {
+    if (owned_) delete[] data_;
+  }
+
+  std::span<const ArgSpec> items() const { return {data_, size_}; }
+  const ArgSpec* begin() const { return data_; }
+  const ArgSpec* end() const { return data_ + size_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const ArgSpec& operator[](std::size_t i) const { return data_[i]; }
+  bool is_static() const { return !owned_; }
+
+  friend bool operator==(const ArgList& a, const ArgList& b);
+
+private:
+  const ArgSpec* data_ = nullptr;
+  std::uint32_t size_ = 0;
+  bool owned_ = false;
+};
+
+enum class CitationStyle : std::uint8_t { Textual = 0, Postpositive = 1, Ambiguous = 2 };
+enum class OutlineKind : std::uint8_t { Float = 0, Theorem = 1, Frame = 2 };
+
+struct CommandSignature {
+  ArgList args;
+  std::optional<std::uint8_t> sectioning; // 0 part .. 6 subparagraph
+  bool verbatim = false;                  // takes a verbatim argument after its declared ones
+  bool verbatim_delimited = false;        // that argument may use any delimiter, as with \verb
+  bool rule = false;                      // a rule line of a table
+  bool is_inline = false;                 // `inline` in the data document
+  bool block = false;
+  std::optional<CitationStyle> citation;
+
+  friend bool operator==(const CommandSignature&, const CommandSignature&) = default;
+};
+
+struct EnvironmentSignature {
+  ArgList args;
+  bool verbatim_body = false;
+  bool verbatim_arg = false; // the first required argument is verbatim
+  bool math = false;
+  bool code = false;
+  bool statement_body = false;
+  bool label_key = false;
+  bool caption_container = false;
+  bool align = false;
+  bool no_indent = false;
+  bool list = false;
+  bool block = false;
+  std::optional<OutlineKind> outline;
+
+  friend bool operator==(const EnvironmentSignature&, const EnvironmentSignature&) = default;
+};
+
+template <class V>
+using NameMap = std::unordered_map<CompactString, V, tree::CompactStringHash, tree::CompactStringEq>;
+using NameSet = std::unordered_set<CompactString, tree::CompactStringHash, tree::CompactStringEq>;
+
+// Command and environment signatures by name, with where each entry came from and the
+// delimiter commands that open and close environments.
+class SignatureDb {
+public:
+  // The process-wide built-in database, read from the embedded data/signatures.json on first
+  // use (concurrent first callers wait for that one build) and never changed afterwards.
+  static const SignatureDb& builtin();
+
+  const CommandSignature* command(std::string_view name) const;
+  const EnvironmentSignature* environment(std::string_view name) const;
+  std::optional<std::string_view> command_origin(std::string_view name) const;
+  std::optional<std::string_view> environment_origin(std::string_view name) const;
+  std::optional<std::string_view> begin_delimiter(std::string_view name) const;
+  std::optional<std::string_view> end_delimiter(std::string_view name) const;
+  bool is_declared_environment(std::string_view name) const;
+
+  const NameMap<CommandSignature>& commands() const { return commands_; }
+  const NameMap<EnvironmentSignature>& environments() const { return environments_; }
+  const NameMap<CompactString>& command_origins() const { return command_origins_; }
+  const NameMap<CompactString>& environment_origins() const { return environment_origins_; }
+  const NameMap<CompactString>& begin_delimiters() const { return begin_delimiters_; }
+  const NameMap<CompactString>& end_delimiters() const { return end_delimiters_; }
+  const NameSet& declared_environments() const { return declared_environments_; }
+
+  // A local definition: replaces any signature of the name and drops its origin.
+  void insert_command(CompactString name, CommandSignature sig);
+  // Likewise, also dropping a `declared_environments` mark.
+  void insert_environment(CompactString name, EnvironmentSignature sig);
+  // insert_environment, then marks the name as declared with `like` in the configuration.
+  void declare_environment(CompactString name, EnvironmentSignature sig);
+  void insert_begin_delimiter(CompactString command, CompactString environment);
+  void insert_end_delimiter(CompactString command, CompactString environment);
+
+  // Copies every entry of `src` into `dst`; entries of `src` win. With an origin every merged
+  // command and environment is stamped with it.
+  static void merge(SignatureDb& dst, const SignatureDb& src,
+                    std::optional<std::string_view> origin);
+  static void extend(SignatureDb& dst, const SignatureDb& src) { merge(dst, src, std::nullopt); }
+
+  // The signature of the environment that a BEGIN node (or an ENVIRONMENT node, through its
+  // first BEGIN child) opens.
+  const EnvironmentSignature* environment_of(const tree::SyntaxNode& node) const;
+
+private:
+  friend SignatureDb load_builtin();
+  NameMap<CommandSignature> commands_;
+  NameMap<EnvironmentSignature> environments_;
+  NameMap<CompactString> command_origins_;
+  NameMap<CompactString> environment_origins_;
+  NameMap<CompactString> begin_delimiters_;
+  NameMap<CompactString> end_delimiters_;
+  NameSet declared_environments_;
+};
+
+// Parses the embedded data/signatures.json into a database. A malformed document is a broken
+// invariant and aborts with "bundled data/signatures.json must be valid: <reason>".
+SignatureDb load_builtin();
+
+// The three layers in order: the caller's database, the built-in one, the compile-time table.
+const CommandSignature* resolve_command(const SignatureDb& db, std::string_view name);
+const EnvironmentSignature* resolve_environment(const SignatureDb& db, std::string_view name);
+
+// Walks a signature's arguments to the one that a group of kind `wanted` in the source matches:
+// optional arguments of the other kind are passed over, a required one of the other kind stops
+// the search (the cursor stays on it). Advances `position` past the match.
+const ArgSpec* match_next_arg(std::span<const ArgSpec> args, std::size_t& position, ArgKind wanted);
+
+} // namespace quorvel::semantic
+
+// Compile-time tables of known command and environment names with plain signatures.
+namespace quorvel::semantic::catalogue {
+
+const CommandSignature* command_entry(std::string_view name);
+const EnvironmentSignature* environment_entry(std::string_view name);
+// Number of entries, for tests and documentation.
+std::size_t command_count();
+std::size_t environment_count();
+
+} // namespace quorvel::semantic::catalogue

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <atomic>
+#include <compare>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quorvel::tree {
+
+// An immutable string of 16 bytes: texts of up to 15 bytes are stored inline, longer ones in
+// a shared heap block with an atomic reference count, so copying never copies long text.
+class CompactString {
+public:
+  static constexpr std::size_t kInlineCapacity = 15;
+
+  CompactString() noexcept { std::memset(bytes_, 0, sizeof bytes_); }
+  explicit CompactString(std::string_view text);
+  CompactString(const char* text) : CompactString(std::string_view(text)) {}
+  explicit CompactString(const std::string& text) : CompactString(std::string_view(text)) {}
+
+  CompactString(const CompactString& other) noexcept {
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    if (is_heap()) heap()->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  CompactString(CompactString&& other) noexcept {
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    std::memset(other.bytes_, 0, sizeof other.bytes_);
+  }
+  CompactString& operator=(const CompactString& other) noexcept {
+    if (this != &other) {
+      CompactString copy(other);
+      swap(copy);
+    }
+    return *this;
+  }
+  CompactString& operator=(CompactString&& other) noexcept {
+    if (this != &other) {
+      release();
+      std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+      std::memset(other.bytes_, 0, sizeof other.bytes_);
+    }
+    return *this;
+  }
+  ~CompactString() { release(); }
+
+  void swap(CompactString& other) noexcept {
+    unsigned char tmp[16];
+    std::memcpy(tmp, bytes_, 16);
+    std::memcpy(bytes_, other.bytes_, 16);
+    std::memcpy(other.bytes_, tmp, 16);
+  }
+
+  std::string_view view() const noexcept {
+    if (is_heap()) return {heap()->data, heap_size()};
+    return {reinterpret_cast<const char*>(bytes_), static_cast<std::size_t>(bytes_[15])};
+  }
+  operator std::string_view() const noexcept { return view(); }
+  std::string str() const { return std::string(view()); }
+  const char* data() const noexcept { return view().data(); }
+  std::size_t size() const noexcept { return is_heap() ? heap_size() : bytes_[15]; }
+  bool empty() const noexcept { return size() == 0; }
+  bool is_inline() const noexcept { return !is_heap(); }
+
+  friend bool operator==(const CompactString& a, const CompactString& b) noexcept {
+    return a.view() == b.view();
+  }
+  friend bool operator==(const CompactString& a, std::string_view b) noexcept {
+    return a.view() == b;
+  }
+  friend std::strong_ordering operator<=>(const CompactString& a, const CompactString& b) noexcept {
+    return a.view() <=> b.view();
+  }
+
+private:
+  struct Heap {
+    std::atomic<std::uint32_t> refs;
+    char data[1];
+  };
+  static constexpr unsigned char kHeapTag = 0x80;
+
+  bool is_heap() const noexcept { return bytes_[15] == kHeapTag; }
+  Heap* heap() const noexcept {
+    Heap* h;
+    std::memcpy(&h, bytes_, sizeof h);
+    return h;
+  }
+  std::size_t heap_size() const noexcept {
+    std::uint32_t n;
+    std::memcpy(&n, bytes_ + 8, sizeof n);
+    return n;
+  }
+  void release() noexcept;
+
+  alignas(8) unsigned char bytes_[16];
+};
+
+// Transparent hashing so maps keyed by CompactString can be probed with a string_view.
+struct CompactStringHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept;
+  std::size_t operator()(const CompactString& s) const noexcept { return (*this)(s.view()); }
+};
+
+struct CompactStringEq {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
+};
+
+} // namespace quorvel::tree
+
+template <>
+struct std::hash<quorvel::tree::CompactString> {
+  std::size_t operator()(const quorvel::tree::CompactString& s) const noexcept {
+    return quorvel::tree::CompactStringHash{}(s);
+  }
+};
