@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "declarations/parse_declarations.hpp"
+#include "parser/token.hpp"
+
+// Turns LaTeX text into a flat list of tokens whose texts concatenate to the input exactly.
+// The lexer never fails; it follows the category-code changes a source makes for itself,
+// documented-source (.dtx) layout, short verbatim and verbatim commands and environments.
+namespace quorvel::parser::lexer {
+
+// What the previous tokens expect next.
+enum class LexContext : std::uint8_t {
+  AfterDelimiter = 0,  // after \left or \right
+  AfterDefinition = 1, // after a definition command
+  NumberExpected = 2,  // after a command that reads a number or character code
+  LiteralNext = 3,     // after a command that takes the next token literally
+  Neutral = 255,
+};
+
+struct SavedModes {
+  bool at_letter;
+  bool expl3;
+};
+
+// The state of one run; consumed by `run`.
+struct LexerState {
+  std::vector<Token> tokens;
+  std::vector<char32_t> short_verb_chars;
+  std::string_view text;
+  const declarations::ParseDeclarations* declarations = nullptr;
+  std::size_t pos = 0;
+  std::size_t brace_depth = 0;
+  std::size_t depth_counted = 0;
+  bool dtx = false;
+  std::optional<SavedModes> saved_modes; // set inside a macrocode block
+  bool provides_expl = false;
+  bool at_letter = false;
+  bool expl3 = false;
+  bool at_line_start = true;
+  bool after_margin = false;
+  LexContext context = LexContext::Neutral;
+};
+
+std::vector<Token> lex(std::string_view text, const declarations::ParseDeclarations& declarations,
+                       bool at_letter, bool dtx);
+
+// The initial state for a fragment; provides_expl is 0 (off), 1 (on) or 2 (decide from the
+// fragment text when dtx). Without dtx it is off whatever is passed.
+LexerState init_state(std::string_view text, const declarations::ParseDeclarations& declarations,
+                      bool at_letter, bool dtx, std::uint8_t provides_expl);
+
+std::vector<Token> run(LexerState state);
+
+// True when the text contains `\ProvidesExpl`, or a line starts with `%<@@=` and has a `>`.
+bool contains_provides_expl(std::string_view text);
+
+// The ordinary token at the start of a non-empty text.
+std::pair<syntax::SyntaxKind, std::size_t> classify(std::string_view rest, bool is_control_word,
+                                                    std::size_t control_word_length, bool expl3);
+
+LexContext next_context(LexContext context, syntax::SyntaxKind kind, std::string_view text);
+
+bool is_definition_word(std::string_view control_word);
+bool affects_lexer_state(std::string_view control_word);
+
+} // namespace quorvel::parser::lexer
