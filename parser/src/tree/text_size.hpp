@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 
 #include "tree/invariant.hpp"
 
@@ -70,5 +71,9 @@ private:
   TextSize start_ = 0;
   TextSize end_ = 0;
 };
+
+inline std::ostream& operator<<(std::ostream& os, TextRange r) {
+  return os << r.start() << ".." << r.end();
+}
 
 } // namespace quorvel::tree
