@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "declarations/parse_declarations.hpp"
+#include "parser/event.hpp"
+#include "parser/grammar/prescan.hpp"
+#include "parser/token.hpp"
+
+namespace quorvel::parser::grammar {
+
+// The state that a lookahead memo is valid for; a lookup under another state clears the memo.
+struct MemoKey {
+  bool expl3_active = false;
+  bool braces_empty = true;
+  std::uint32_t region_generation = 0;
+  std::optional<std::uint8_t> mode_top;
+  std::optional<TokenIndex> region_limit;
+  friend bool operator==(const MemoKey&, const MemoKey&) = default;
+};
+
+// A memo from a token index to a lookahead's answer, valid for one MemoKey.
+template <class Answer>
+struct LookaheadMemo {
+  MemoKey key;
+  std::unordered_map<TokenIndex, Answer> answers;
+
+  // Clears the memo when it was built under another state.
+  void validate(const MemoKey& current) {
+    if (!(key == current)) {
+      answers.clear();
+      key = current;
+    }
+  }
+  const Answer* find(TokenIndex i) const {
+    auto it = answers.find(i);
+    return it == answers.end() ? nullptr : &it->second;
+  }
+};
+
+// Map from each `{` to its `}` over the current region (expl3 braced arguments).
+struct BraceMatchMemo {
+  bool built = false;
+  std::optional<TokenIndex> region_limit;
+  TokenIndex scan_start = 0;
+  std::uint32_t generation = 0;
+  std::unordered_map<TokenIndex, TokenIndex> matches;
+};
+
+// The grammar's state during one parse.
+struct Parser {
+  Parser(const std::vector<Token>& tokens, const declarations::ParseDeclarations& declarations,
+         Prescan prescan);
+
+  const std::vector<Token>& tokens;
+  const declarations::ParseDeclarations& declarations;
+  TokenIndex pos = 0;
+  std::vector<Event> events;
+  std::vector<ParseError> errors;
+  Prescan pre;
+
+  std::optional<TokenIndex> last_shorthand_close;
+  std::optional<TokenIndex> region_limit;
+  std::optional<TokenIndex> body_limit;
+  std::vector<std::uint8_t> mode_stack; // 0 for \( \[ and math environments, 1 for $ and $$
+  std::vector<std::string> environment_stack;
+  std::vector<TokenIndex> brace_stack;
+  std::unordered_set<std::string> plain_begin_names;
+  std::unordered_set<TokenIndex> ignored_braces;
+  bool expl3_active = false;
+  bool statement_mode = false;
+  std::uint32_t region_generation = 0;
+
+  // Progress guard.
+  TokenIndex peek_pos = 0;
+  std::uint32_t peek_count = 0;
+
+  // Nesting depth of the recursive productions; past a limit openers degrade to ordinary tokens
+  // so that no input can exhaust the stack.
+  std::uint32_t depth = 0;
+
+  // Lookahead memos.
+  LookaheadMemo<bool> begin_cut_memo;                        // begin_cut_by_group
+  LookaheadMemo<std::optional<TokenIndex>> shorthand_memo;   // match_shorthand
+  LookaheadMemo<std::optional<TokenIndex>> right_memo;       // \left .. \right
+  LookaheadMemo<std::optional<TokenIndex>> bracket_memo;     // `[` .. `]`
+  LookaheadMemo<std::optional<TokenIndex>> fi_memo;          // conditional .. \fi
+  BraceMatchMemo brace_memo;                                 // expl3 braced arguments
+
+  // ---- primitives --------------------------------------------------------------------------
+  std::size_t token_count() const { return tokens.size(); }
+  bool at_eof() const { return pos >= tokens.size(); }
+  // The token at the cursor, or null at the end; counts one peek for the progress guard.
+  const Token* current();
+  // Counts a peek without reading a token (for productions that test the cursor inline).
+  void count_peek();
+  const Token* at(TokenIndex i) const { return i < tokens.size() ? &tokens[i] : nullptr; }
+  syntax::SyntaxKind kind_at(TokenIndex i) const { return tokens[i].kind; }
+  std::string_view text_at(TokenIndex i) const { return tokens[i].text; }
+
+  void bump();
+  void start_node(syntax::SyntaxKind kind);
+  void finish_node();
+  std::size_t marker() const { return events.size(); }
+  void precede(std::size_t marker, syntax::SyntaxKind kind);
+  void slice(TokenIndex token, std::uint32_t start, std::uint32_t end);
+  void error(std::string message);
+  void error_at(std::string message, TokenIndex start, TokenIndex end);
+  // An error over an explicit byte range.
+  void error_bytes(std::string message, std::uint32_t start, std::uint32_t end);
+
+  MemoKey memo_key() const;
+};
+
+} // namespace quorvel::parser::grammar

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "declarations/parse_declarations.hpp"
+#include "parser/token.hpp"
+
+namespace quorvel::parser::grammar {
+
+using TokenIndex = std::uint32_t;
+
+struct ExplSwitch {
+  TokenIndex index;
+  bool on;
+};
+
+// A `.dtx` comment-margin line: from a DOC_MARGIN to the next NEWLINE (or the token count).
+struct MarginLine {
+  TokenIndex first;
+  TokenIndex last;
+};
+
+// What the grammar learns about the whole token list before its descent.
+struct Prescan {
+  std::optional<TokenIndex> last_r_bracket;
+  std::optional<TokenIndex> last_display_close; // `\]`
+  std::optional<TokenIndex> last_inline_close;  // `\)`
+  std::optional<TokenIndex> last_right;
+  std::optional<TokenIndex> last_r_brace;
+  std::optional<TokenIndex> last_fi;
+  std::optional<TokenIndex> last_dollar;
+  // Start offset of every token, plus the total length: token count + 1 entries.
+  std::vector<std::uint32_t> token_offsets;
+  std::vector<ExplSwitch> expl_switches; // sorted by index
+  std::vector<MarginLine> margin_lines;  // sorted by index
+  std::unordered_set<TokenIndex> conditional_openers;
+  std::unordered_set<TokenIndex> def_parameter_dollars;
+  std::unordered_map<TokenIndex, std::string> opening_shorthands;
+  std::unordered_map<TokenIndex, std::string> closing_shorthands;
+  std::unordered_map<TokenIndex, std::string> shorthand_ends;
+};
+
+Prescan prescan(const std::vector<Token>& tokens,
+                const declarations::ParseDeclarations& declarations);
+
+enum class ConditionalRole : std::uint8_t { Else = 0, Or = 1, Fi = 2, Opener = 3, Other = 5 };
+
+// State of the conditional classifier over one walk; both fields start at zero.
+struct ConditionalTracker {
+  bool in_csname = false;
+  std::uint8_t skip = 0;
+};
+
+// The role of a control word (name without backslash) in TeX conditionals.
+ConditionalRole classify_conditional(ConditionalTracker& tracker, std::string_view name);
+// How many following control words an opener or definition takes as arguments.
+std::optional<std::uint8_t> conditional_arity(std::string_view name);
+
+// The environment name written in braces after the token at `index`, or nothing.
+std::optional<std::string> braced_name(const std::vector<Token>& tokens, TokenIndex index);
+
+} // namespace quorvel::parser::grammar
