@@ -48,10 +48,7 @@ public:
   constexpr ArgList() = default;
   // A view of a list with static storage duration.
   static constexpr ArgList of_static(std::span<const ArgSpec> items) {
-    ArgList a;
-    a.data_ = items.data();
-    a.size_ = static_cast<std::uint32_t>(items.size());
-    return a;
+    return ArgList(items.data(), static_cast<std::uint32_t>(items.size()));
   }
   explicit ArgList(std::vector<ArgSpec> owned);
   ArgList(std::initializer_list<ArgSpec> owned) : ArgList(std::vector<ArgSpec>(owned)) {}
@@ -73,6 +70,9 @@ public:
   friend bool operator==(const ArgList& a, const ArgList& b);
 
 private:
+  constexpr ArgList(const ArgSpec* static_data, std::uint32_t size)
+      : data_(static_data), size_(size) {}
+
   const ArgSpec* data_ = nullptr;
   std::uint32_t size_ = 0;
   bool owned_ = false;

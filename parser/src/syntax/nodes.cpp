@@ -201,22 +201,6 @@ std::optional<std::string> begin_end_name(const SyntaxNode& node) {
 
 namespace {
 
-std::string_view trim_unicode_white_space(std::string_view s) {
-  while (!s.empty()) {
-    auto d = unicode::decode_at(s, 0);
-    if (!unicode::is_white_space(d.code_point)) break;
-    s.remove_prefix(d.length);
-  }
-  while (!s.empty()) {
-    std::size_t start = s.size() - 1;
-    while (start > 0 && !unicode::is_char_boundary(s, start)) --start;
-    auto d = unicode::decode_at(s, start);
-    if (!unicode::is_white_space(d.code_point)) break;
-    s.remove_suffix(s.size() - start);
-  }
-  return s;
-}
-
 bool is_name_char(char32_t c) {
   return c == ':' || c == '@' || c == '_' || unicode::is_alphanumeric(c);
 }
@@ -231,7 +215,7 @@ std::optional<std::string> first_command_or_verb_name(const SyntaxNode& node) {
     return e.is_token() && has_kind(e, SyntaxKind::VERB);
   });
   if (!i) return std::nullopt;
-  std::string_view text = trim_unicode_white_space(node.child_at(*i).token().text());
+  std::string_view text = unicode::trim_white_space(node.child_at(*i).token().text());
   if (text.size() < 2 || text.front() != '\\') return std::nullopt;
   std::string_view rest = text.substr(1);
   for (std::size_t pos = 0; pos < rest.size();) {

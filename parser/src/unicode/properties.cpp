@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include "unicode/utf8.hpp"
+
 namespace quorvel::unicode {
 
 bool is_white_space(char32_t c) {
@@ -40,6 +42,22 @@ bool is_numeric(char32_t c) {
   default:
     return false;
   }
+}
+
+std::string_view trim_white_space(std::string_view s) {
+  while (!s.empty()) {
+    auto d = decode_at(s, 0);
+    if (!is_white_space(d.code_point)) break;
+    s.remove_prefix(d.length);
+  }
+  while (!s.empty()) {
+    std::size_t start = s.size() - 1;
+    while (start > 0 && !is_char_boundary(s, start)) --start;
+    auto d = decode_at(s, start);
+    if (!is_white_space(d.code_point)) break;
+    s.remove_suffix(s.size() - start);
+  }
+  return s;
 }
 
 } // namespace quorvel::unicode

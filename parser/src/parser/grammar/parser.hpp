@@ -84,6 +84,8 @@ struct Parser {
   // Nesting depth of the recursive productions; past a limit openers degrade to ordinary tokens
   // so that no input can exhaust the stack.
   std::uint32_t depth = 0;
+  // Whether the nesting error has been reported; it is reported once per parse.
+  bool nesting_reported = false;
 
   // Lookahead memos.
   LookaheadMemo<bool> begin_cut_memo;                        // begin_cut_by_group
@@ -92,6 +94,9 @@ struct Parser {
   LookaheadMemo<std::optional<TokenIndex>> bracket_memo;     // `[` .. `]`
   LookaheadMemo<std::optional<TokenIndex>> fi_memo;          // conditional .. \fi
   BraceMatchMemo brace_memo;                                 // expl3 braced arguments
+  LookaheadMemo<bool> dollar_memo;                           // `$` .. `$`
+  LookaheadMemo<bool> inline_close_memo;                     // `\(` .. `\)`
+  LookaheadMemo<bool> display_close_memo;                    // `\[` .. `\]`
 
   // ---- primitives --------------------------------------------------------------------------
   std::size_t token_count() const { return tokens.size(); }
@@ -114,6 +119,8 @@ struct Parser {
   void error_at(std::string message, TokenIndex start, TokenIndex end);
   // An error over an explicit byte range.
   void error_bytes(std::string message, std::uint32_t start, std::uint32_t end);
+  // Start offset of the token at `index`; the text length for the end of the tokens.
+  std::uint32_t offset_of(TokenIndex index) const;
 
   MemoKey memo_key() const;
 };

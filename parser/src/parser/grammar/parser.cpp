@@ -1,0 +1,113 @@
+#include "parser/grammar/parser.hpp"
+
+#include "tree/invariant.hpp"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <utility>
+
+namespace quorvel::parser::grammar {
+namespace {
+
+// Peeks at one position before the grammar is declared stuck.
+constexpr std::uint32_t kPeekLimit = 15'000'000;
+
+std::optional<TokenIndex> last_shorthand_close_of(const Prescan& pre) {
+  std::optional<TokenIndex> last;
+  auto note = [&last](TokenIndex i) {
+    if (!last || i > *last) last = i;
+  };
+  for (const auto& entry : pre.closing_shorthands)
+    note(entry.first);
+  for (const auto& entry : pre.shorthand_ends)
+    note(entry.first);
+  return last;
+}
+
+} // namespace
+
+Parser::Parser(const std::vector<Token>& tokens_in,
+               const declarations::ParseDeclarations& declarations_in, Prescan prescan)
+    : tokens(tokens_in), declarations(declarations_in), pre(std::move(prescan)) {
+  last_shorthand_close = last_shorthand_close_of(pre);
+}
+
+const Token* Parser::current() {
+  count_peek();
+  return at(pos);
+}
+
+void Parser::count_peek() {
+  if (pos != peek_pos) {
+    peek_pos = pos;
+    peek_count = 1;
+    return;
+  }
+  if (peek_count >= kPeekLimit) {
+    tree::invariant_failed(fmt::format(
+        "parser exceeded {} peeks without consuming a token at position {} — non-advancing loop",
+        kPeekLimit, pos));
+  }
+  ++peek_count;
+}
+
+void Parser::bump() {
+  // Past the end there is no token to take; the event list must never name one.
+  if (at_eof()) return;
+  events.push_back(Event::token_event(pos));
+  ++pos;
+}
+
+void Parser::start_node(syntax::SyntaxKind kind) {
+  events.push_back(Event::start_node(kind));
+}
+
+void Parser::finish_node() {
+  events.push_back(Event::finish_node());
+}
+
+void Parser::precede(std::size_t marker_at, syntax::SyntaxKind kind) {
+  const std::size_t index = std::min(marker_at, events.size());
+  events.insert(events.begin() + static_cast<std::ptrdiff_t>(index), Event::start_node(kind));
+}
+
+void Parser::slice(TokenIndex token, std::uint32_t start, std::uint32_t end) {
+  events.push_back(Event::slice(token, start, end));
+}
+
+std::uint32_t Parser::offset_of(TokenIndex index) const {
+  // Indices past the end mean the end of the text.
+  const auto& offsets = pre.token_offsets;
+  if (offsets.empty()) return 0;
+  return offsets[std::min<std::size_t>(index, offsets.size() - 1)];
+}
+
+void Parser::error(std::string message) {
+  if (at_eof()) {
+    const std::uint32_t text_end = offset_of(static_cast<TokenIndex>(tokens.size()));
+    errors.push_back({std::move(message), text_end, text_end});
+    return;
+  }
+  errors.push_back({std::move(message), offset_of(pos), offset_of(pos + 1)});
+}
+
+void Parser::error_at(std::string message, TokenIndex start, TokenIndex end) {
+  const std::uint32_t from = offset_of(start);
+  errors.push_back({std::move(message), from, std::max(from, offset_of(end))});
+}
+
+void Parser::error_bytes(std::string message, std::uint32_t start, std::uint32_t end) {
+  errors.push_back({std::move(message), start, end});
+}
+
+MemoKey Parser::memo_key() const {
+  MemoKey key;
+  key.expl3_active = expl3_active;
+  key.braces_empty = brace_stack.empty();
+  key.region_generation = region_generation;
+  if (!mode_stack.empty()) key.mode_top = mode_stack.back();
+  key.region_limit = region_limit;
+  return key;
+}
+
+} // namespace quorvel::parser::grammar

@@ -1,0 +1,40 @@
+#include "semantic/signature.hpp"
+
+#include <algorithm>
+
+namespace quorvel::semantic {
+
+ArgList::ArgList(std::vector<ArgSpec> owned) {
+  if (owned.empty()) return;
+  ArgSpec* copy = new ArgSpec[owned.size()];
+  std::copy(owned.begin(), owned.end(), copy);
+  data_ = copy;
+  size_ = static_cast<std::uint32_t>(owned.size());
+  owned_ = true;
+}
+
+ArgList::ArgList(const ArgList& o) : data_(o.data_), size_(o.size_), owned_(o.owned_) {
+  if (!owned_) return;
+  ArgSpec* copy = new ArgSpec[size_];
+  std::copy(o.begin(), o.end(), copy);
+  data_ = copy;
+}
+
+ArgList::ArgList(ArgList&& o) noexcept : data_(o.data_), size_(o.size_), owned_(o.owned_) {
+  o.data_ = nullptr;
+  o.size_ = 0;
+  o.owned_ = false;
+}
+
+ArgList& ArgList::operator=(ArgList o) noexcept {
+  std::swap(data_, o.data_);
+  std::swap(size_, o.size_);
+  std::swap(owned_, o.owned_);
+  return *this;
+}
+
+bool operator==(const ArgList& a, const ArgList& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+} // namespace quorvel::semantic

@@ -1,0 +1,29 @@
+#include "semantic/catalogue_shapes.hpp"
+
+#include <cstddef>
+#include <cstring>
+
+namespace quorvel::semantic::catalogue {
+
+namespace {
+
+// The perfect-hash table of known environments, generated from data/known_environments.tsv.
+#include "known_environments.inc"
+
+static_assert(kNameCount == TOTAL_KEYWORDS);
+
+constexpr auto kSignatures = plain_signatures<EnvironmentSignature>(kShapes);
+
+} // namespace
+
+const EnvironmentSignature* environment_entry(std::string_view name) {
+  const KnownName* entry = KnownEnvironmentTable::lookup(name.data(), name.size());
+  if (entry == nullptr) return nullptr;
+  return &kSignatures[static_cast<std::size_t>(entry->shape)];
+}
+
+std::size_t environment_count() {
+  return kNameCount;
+}
+
+} // namespace quorvel::semantic::catalogue

@@ -1,0 +1,147 @@
+// Whatever the text, the lexer's tokens are non-empty and give back the text exactly.
+#include "lexer_test_support.hpp"
+#include "unicode/utf8.hpp"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace quorvel::parser::lexer::testing {
+namespace {
+
+// Single characters and snippets that trigger every rule of the lexer.
+const std::vector<std::string> kPieces = {
+    "\\",
+    "{",
+    "}",
+    "[",
+    "]",
+    "$",
+    "%",
+    "&",
+    "#",
+    "^",
+    "_",
+    "~",
+    "`",
+    "|",
+    "@",
+    ":",
+    "*",
+    "+",
+    "a",
+    "Z",
+    "x_y",
+    "0",
+    "9",
+    " ",
+    "\t",
+    "\r",
+    "\n",
+    "\r\n",
+    "é",
+    "€",
+    "\xF0\x9F\x98\x80",
+    "\\begin{verbatim}",
+    "\\end{verbatim}",
+    "\\begin{lstlisting}[",
+    "\\begin{macro}{",
+    "\\begin{macro}|",
+    "\\begin{",
+    "\\end{",
+    "\\verb|",
+    "\\verb*",
+    "\\verb",
+    "\\url",
+    "\\href{",
+    "\\path",
+    "\\lstinline[",
+    "\\mintinline{c}",
+    "\\makeatletter",
+    "\\makeatother",
+    "\\ExplSyntaxOn",
+    "\\ExplSyntaxOff",
+    "\\ProvidesExplPackage",
+    "%<*x>",
+    "%<",
+    "%<@@=m>",
+    "^^A",
+    "% ",
+    "%    \\begin{macrocode}",
+    "%    \\end{macrocode}",
+    "\\begin{macrocode}",
+    "\\MakeShortVerb{\\+}",
+    "\\MakeShortVerb*{\\é}",
+    "\\DeleteShortVerb{\\+}",
+    "\\documentclass{ltxdoc}",
+    "\\LoadClass[x]{l3doc}",
+    "\\catcode`",
+    "\\number",
+    "\\left",
+    "\\right",
+    "\\def",
+    "\\string",
+    "\\myverb",
+    "\\begin{myenv}",
+    "\\a@b",
+    "\\cs_new:Npn",
+};
+
+std::string random_text(std::mt19937& rng) {
+  std::uniform_int_distribution<std::size_t> length(0, 80);
+  std::uniform_int_distribution<std::size_t> piece(0, kPieces.size() - 1);
+  std::string text;
+  for (std::size_t i = length(rng); i > 0; --i)
+    text += kPieces[piece(rng)];
+  return text;
+}
+
+declarations::ParseDeclarations some_declarations() {
+  declarations::ParseDeclarations d;
+  d.verbatim_commands.emplace(tree::CompactString("myverb"),
+                              std::vector<semantic::ArgSpec>{semantic::ArgSpec::opt()});
+  d.verbatim_environments.emplace(tree::CompactString("myenv"),
+                                  std::vector<semantic::ArgSpec>{semantic::ArgSpec::req()});
+  d.redefined_verbatim_commands.insert(tree::CompactString("path"));
+  return d;
+}
+
+TEST(LexerProperty, TokensAreNonEmptyAndConcatenateToTheInput) {
+  const declarations::ParseDeclarations empty;
+  const declarations::ParseDeclarations declared = some_declarations();
+  std::mt19937 rng(20240611);
+  for (int round = 0; round < 3000; ++round) {
+    const std::string text = random_text(rng);
+    for (int flags = 0; flags < 8; ++flags) {
+      const bool at_letter = flags & 1;
+      const bool dtx = flags & 2;
+      const declarations::ParseDeclarations& decls = flags & 4 ? declared : empty;
+      const std::vector<Token> tokens = lex(text, decls, at_letter, dtx);
+      for (const Token& t : tokens)
+        ASSERT_FALSE(t.text.empty()) << text;
+      ASSERT_EQ(concat(tokens), text) << "flags " << flags;
+    }
+  }
+}
+
+TEST(LexerProperty, TruncatedTextsStayLossless) {
+  // Every prefix of a dense snippet: the lexer's look-aheads meet the end of the text anywhere.
+  const std::string text =
+      "%    \\begin{macrocode}\n\\href{a%b}{c}\\verb*|x|`\\%\\catcode`{\\begin{macro}{\\x}"
+      "\\begin{verbatim}[x]\\end{verbatim}%<*a>\n% ^^A\n\\MakeShortVerb{\\+}+a+\\\r\n";
+  const declarations::ParseDeclarations empty;
+  for (std::size_t len = 0; len <= text.size(); ++len) {
+    if (!unicode::is_char_boundary(text, len)) continue;
+    const std::string_view prefix(text.data(), len);
+    for (bool dtx : {false, true}) {
+      const std::vector<Token> tokens = lex(prefix, empty, false, dtx);
+      for (const Token& t : tokens)
+        ASSERT_FALSE(t.text.empty());
+      ASSERT_EQ(concat(tokens), prefix);
+    }
+  }
+}
+
+} // namespace
+} // namespace quorvel::parser::lexer::testing

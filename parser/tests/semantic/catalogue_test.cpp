@@ -1,0 +1,364 @@
+#include "semantic/catalogue_shapes.hpp"
+#include "semantic/signature.hpp"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quorvel::semantic::catalogue {
+namespace {
+
+std::vector<ArgSpec> args_of(const ArgList& list) {
+  return {list.begin(), list.end()};
+}
+
+bool all_flags_clear(const EnvironmentSignature& s) {
+  return s == plain_signature(s.args.items(), static_cast<const EnvironmentSignature*>(nullptr));
+}
+
+bool all_flags_clear(const CommandSignature& s) {
+  return s == plain_signature(s.args.items(), static_cast<const CommandSignature*>(nullptr));
+}
+
+struct ShapeGroup {
+  std::vector<ArgSpec> args;
+  std::size_t count;
+  std::vector<std::string> names;
+};
+
+// Every known environment, grouped by its arguments.
+const std::vector<ShapeGroup>& known_environments() {
+  static const std::vector<ShapeGroup> groups{
+      {{},
+       170,
+       {
+           "Beispiel",
+           "Beispiele",
+           "Beweis",
+           "Bmatrix",
+           "Bsmallmatrix",
+           "Fakt",
+           "Folgerung",
+           "Huge",
+           "LARGE",
+           "Large",
+           "Loesung",
+           "NoHyper",
+           "Satz",
+           "Vmatrix",
+           "Vsmallmatrix",
+           "abstract",
+           "acronym",
+           "actionenv",
+           "alertblock",
+           "alertenv",
+           "algocf",
+           "algocf*",
+           "algomathdisplay",
+           "algorithm",
+           "algorithm*",
+           "algorithm2e",
+           "algorithm2e*",
+           "algorithmic",
+           "align",
+           "align*",
+           "aligned",
+           "altenv",
+           "appendices",
+           "asparablank",
+           "asparadesc",
+           "asparaenum",
+           "asparaitem",
+           "block",
+           "bmatrix",
+           "bsmallmatrix",
+           "captiongroup",
+           "captiongroup*",
+           "cases",
+           "cases*",
+           "center",
+           "comment",
+           "compactdesc",
+           "compactenum",
+           "compactitem",
+           "corollary",
+           "dcases",
+           "dcases*",
+           "definition",
+           "definitions",
+           "descriptionFB",
+           "displaymath",
+           "displayquote",
+           "document",
+           "doublespace",
+           "drcases",
+           "drcases*",
+           "enumerateFB",
+           "eqnarray",
+           "eqnarray*",
+           "equation",
+           "equation*",
+           "example",
+           "exampleblock",
+           "examples",
+           "fact",
+           "figure",
+           "figure*",
+           "flalign",
+           "flalign*",
+           "flushleft",
+           "flushright",
+           "footnotesize",
+           "framed",
+           "function",
+           "function*",
+           "gather",
+           "gather*",
+           "gathered",
+           "huge",
+           "inparablank",
+           "inparadesc",
+           "inparaenum",
+           "inparaitem",
+           "invisibleenv",
+           "itemizeFB",
+           "large",
+           "leftbar",
+           "lemma",
+           "listing",
+           "math",
+           "matrix",
+           "mcellbox",
+           "multline",
+           "multline*",
+           "multlined",
+           "normalsize",
+           "oframed",
+           "onehalfspace",
+           "onlyenv",
+           "overprint",
+           "pgfplotsinterruptdatabb",
+           "plnumgroup",
+           "pmatrix",
+           "problem",
+           "procedure",
+           "procedure*",
+           "proof",
+           "psmallmatrix",
+           "quotation",
+           "quote",
+           "quoting",
+           "rcases",
+           "rcases*",
+           "refsection",
+           "refsegment",
+           "samepage",
+           "scriptsize",
+           "shaded",
+           "shaded*",
+           "sideways",
+           "sidewaysfigure",
+           "sidewaysfigure*",
+           "sidewaystable",
+           "sidewaystable*",
+           "singlespace",
+           "singlespace*",
+           "small",
+           "smallmatrix",
+           "snugshade",
+           "snugshade*",
+           "solution",
+           "split",
+           "standalone",
+           "strongenv",
+           "structureenv",
+           "subappendices",
+           "subarray",
+           "subcaptiongroup",
+           "subcaptiongroup*",
+           "subequations",
+           "tabbing",
+           "table",
+           "table*",
+           "tcbwritetemp",
+           "tcolorbox",
+           "testcolors",
+           "theglossary",
+           "theindex",
+           "thenomenclature",
+           "theorem",
+           "theshorthands",
+           "tiny",
+           "titled-frame",
+           "titlepage",
+           "trivlist",
+           "uncoverenv",
+           "verbatim",
+           "verbatim*",
+           "verse",
+           "visibleenv",
+           "vmatrix",
+           "vsmallmatrix",
+           "xalignat",
+           "xalignat*",
+           "xxalignat",
+       }},
+      {{kOptKeyval},
+       23,
+       {
+           "BVerbatim", "BVerbatim*", "Form",         "LVerbatim",    "LVerbatim*",  "Verbatim",
+           "Verbatim*", "axis",       "description",  "description*", "enumerate",   "enumerate*",
+           "frame",     "itemize",    "itemize*",     "loglogaxis",   "lstlisting",  "mdframed",
+           "picture",   "scope",      "semilogxaxis", "semilogyaxis", "tikzpicture",
+       }},
+      {{kOptOpaque},
+       14,
+       {
+           "Bmatrix*",
+           "Bsmallmatrix*",
+           "Vmatrix*",
+           "Vsmallmatrix*",
+           "bmatrix*",
+           "bsmallmatrix*",
+           "lgathered",
+           "matrix*",
+           "pmatrix*",
+           "psmallmatrix*",
+           "rgathered",
+           "smallmatrix*",
+           "vmatrix*",
+           "vsmallmatrix*",
+       }},
+      {{kOptKeyval, kReq},
+       9,
+       {
+           "SaveVerbatim",
+           "beamerboxesrounded",
+           "beamercolorbox",
+           "filecontents",
+           "filecontents*",
+           "minted",
+           "otherlanguage*",
+           "refcontext",
+           "selectlanguage",
+       }},
+      {{kReq},
+       33,
+       {
+           "VerbatimOut",
+           "alignat",
+           "alignat*",
+           "alignedat",
+           "array",
+           "captionblock",
+           "crampedsubarray",
+           "displaycquote",
+           "foreigndisplaycquote",
+           "foreigndisplayquote",
+           "fullexpotherlanguage",
+           "hyphendisplaycquote",
+           "hyphendisplayquote",
+           "hyphenrules",
+           "listFB",
+           "listORI",
+           "longtable",
+           "lrbox",
+           "microtypecontext",
+           "minipage",
+           "multicols",
+           "multicols*",
+           "otherlanguage",
+           "rotate",
+           "spacing",
+           "spreadlines",
+           "subcaptionblock",
+           "subfigure",
+           "subtable",
+           "tabular",
+           "tcbverbatimwrite",
+           "thebibliography",
+           "turn",
+       }},
+      {{kReq, kReq},
+       6,
+       {
+           "list",
+           "overlayarea",
+           "tabular*",
+           "tabularx",
+           "wrapfigure",
+           "wraptable",
+       }},
+      {{kReq, kReq, kReq},
+       1,
+       {
+           "wrapfloat",
+       }},
+  };
+  return groups;
+}
+
+TEST(CatalogueEnvironments, EveryNameHasItsShape) {
+  std::set<std::string> all;
+  for (const ShapeGroup& group : known_environments()) {
+    EXPECT_EQ(group.names.size(), group.count);
+    for (const std::string& name : group.names) {
+      all.insert(name);
+      const EnvironmentSignature* sig = environment_entry(name);
+      ASSERT_NE(sig, nullptr) << name;
+      EXPECT_EQ(args_of(sig->args), group.args) << name;
+      EXPECT_TRUE(sig->args.is_static()) << name;
+      EXPECT_TRUE(all_flags_clear(*sig)) << name;
+      EXPECT_NE(resolve_environment(SignatureDb(), name), nullptr) << name;
+    }
+  }
+  EXPECT_EQ(all.size(), 256u);
+  EXPECT_EQ(environment_count(), 256u);
+}
+
+TEST(CatalogueEnvironments, OtherNamesAreUnknown) {
+  using namespace std::string_view_literals;
+  for (std::string_view name : {""sv, "Itemize"sv, "itemiz"sv, "itemizee"sv, "item ize"sv,
+                                "itemize\0"sv, "\xff\xfe\x80"sv, "groupplot"sv}) {
+    EXPECT_EQ(environment_entry(name), nullptr) << name;
+  }
+  EXPECT_NE(environment_entry(std::string_view("itemize*!", 8)), nullptr)
+      << "the name is bounded by its length, not by a terminator";
+}
+
+TEST(CatalogueCommands, TellingRows) {
+  struct Row {
+    const char* name;
+    std::vector<ArgSpec> args;
+  };
+  const Row rows[] = {
+      {"href", {kOptKeyval, kReq, kReq}},
+      {"multirow", {kOptKeyval, kReq, kReq, kReq}},
+      {"newfontfamily", {kReq, kOptKeyval, kReq}},
+      {"setbeamertemplate", {kReq, kOptOpaque}},
+      {"usepackage", {kOptKeyval, kReq}},
+      {"frac", {kReq, kReq}},
+      {"newtheoremstyle", std::vector<ArgSpec>(9, kReq)},
+      {"algsetcblockdefx",
+       {kOptOpaque, kReq, kReq, kReq, kReq, kReq, kOptOpaque, kReq, kOptOpaque, kReq}},
+      {"label", {}},
+      {"section", {}},
+      {"newcommand", {}},
+  };
+  for (const Row& row : rows) {
+    const CommandSignature* sig = command_entry(row.name);
+    ASSERT_NE(sig, nullptr) << row.name;
+    EXPECT_EQ(args_of(sig->args), row.args) << row.name;
+    EXPECT_TRUE(all_flags_clear(*sig)) << row.name;
+  }
+  EXPECT_EQ(command_entry("frac")->args.begin(), command_entry("newglossaryentry")->args.begin())
+      << "names of one shape share its static list";
+  EXPECT_EQ(command_entry("Frac"), nullptr);
+  EXPECT_EQ(command_entry(""), nullptr);
+  EXPECT_EQ(command_entry("\xc3\xa9t\xc3\xa9"), nullptr);
+  EXPECT_GE(command_count(), 11u);
+}
+
+} // namespace
+} // namespace quorvel::semantic::catalogue
