@@ -2,7 +2,7 @@
 // look-aheads fail (which must stay linear).
 #include "declarations/parse_declarations.hpp"
 #include "parser/lexer.hpp"
-#include "unicode/utf8.hpp"
+#include "corpus.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -14,37 +14,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using quorvel::declarations::ParseDeclarations;
 using quorvel::parser::lexer::lex;
 
-fs::path texmf() {
-  const char* root = std::getenv("QUORVEL_TEXMF");
-  return root && *root ? root : "/usr/share/texlive/texmf-dist";
-}
-
-// Every UTF-8 file with the extension under a folder of the TeX installation, read once:
-// packages under tex/latex, documented sources under source/latex.
-const std::vector<std::string>& corpus(const std::string& extension) {
-  static std::vector<std::string> sty;
-  static std::vector<std::string> dtx;
-  const bool is_sty = extension == ".sty";
-  std::vector<std::string>& files = is_sty ? sty : dtx;
-  if (!files.empty()) return files;
-  const fs::path folder = texmf() / (is_sty ? "tex" : "source") / "latex";
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec) || it->path().extension() != extension) continue;
-    std::ifstream in(it->path(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (quorvel::unicode::is_valid_utf8(text.str())) files.push_back(std::move(text).str());
-  }
-  return files;
-}
-
 void lex_corpus(benchmark::State& state, const std::string& extension, bool at_letter, bool dtx) {
-  const std::vector<std::string>& files = corpus(extension);
+  const std::vector<std::string>& files =
+      quorvel::bench::texlive_files(extension == ".sty" ? "tex/latex" : "source/latex", extension);
   if (files.empty()) {
     state.SkipWithError("no input files under the TeX installation");
     return;

@@ -132,16 +132,17 @@ int main(int argc, char** argv) {
             [](const Input& a, const Input& b) { return a.path < b.path; });
 
   std::vector<Result> results(inputs.size());
+  const auto started = std::chrono::steady_clock::now();
   tbb::parallel_for_each(inputs.begin(), inputs.end(), [&](const Input& in) {
     results[&in - inputs.data()] = check_file(in);
   });
 
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::size_t failures = 0, skipped = 0, bytes = 0;
-  double seconds = 0;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const Result& r = results[i];
     bytes += r.bytes;
-    seconds += r.seconds;
     if (r.outcome == Outcome::Skipped) ++skipped;
     if (r.outcome == Outcome::Failed) {
       ++failures;

@@ -9,13 +9,8 @@
 
 namespace quorvel::tree {
 
-CompactString::CompactString(std::string_view text) {
+void CompactString::init_heap(std::string_view text) {
   std::memset(bytes_, 0, sizeof bytes_);
-  if (text.size() <= kInlineCapacity) {
-    if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
-    bytes_[15] = static_cast<unsigned char>(text.size());
-    return;
-  }
   const std::uint32_t n = to_text_size(text.size());
   void* raw = ::operator new(offsetof(Heap, data) + n);
   Heap* h = new (raw) Heap{};

@@ -17,7 +17,15 @@ public:
   static constexpr std::size_t kInlineCapacity = 15;
 
   CompactString() noexcept { std::memset(bytes_, 0, sizeof bytes_); }
-  explicit CompactString(std::string_view text);
+  explicit CompactString(std::string_view text) {
+    if (text.size() <= kInlineCapacity) {
+      std::memset(bytes_, 0, sizeof bytes_);
+      if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
+      bytes_[15] = static_cast<unsigned char>(text.size());
+    } else {
+      init_heap(text);
+    }
+  }
   CompactString(const char* text) : CompactString(std::string_view(text)) {}
   explicit CompactString(const std::string& text) : CompactString(std::string_view(text)) {}
 
@@ -93,6 +101,7 @@ private:
     return n;
   }
   void release() noexcept;
+  void init_heap(std::string_view text);
 
   alignas(8) unsigned char bytes_[16];
 };

@@ -61,7 +61,10 @@ GreenTokenRef GreenToken::create(RawKind kind, std::string_view text) {
   return GreenTokenRef::adopt(t);
 }
 
-GreenNodeRef GreenNode::create(RawKind kind, std::span<const GreenElementRef> children) {
+namespace {
+
+template <class Span, class Take>
+GreenNodeRef make_node(RawKind kind, Span children, Take take) {
   const std::uint32_t count = static_cast<std::uint32_t>(children.size());
   if (children.size() != count) invariant_failed("too many children in one green node");
   const std::size_t bytes =
@@ -71,14 +74,29 @@ GreenNodeRef GreenNode::create(RawKind kind, std::span<const GreenElementRef> ch
   auto* offs = reinterpret_cast<TextSize*>(reinterpret_cast<char*>(ptrs + count));
   TextSize len = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
-    const GreenElement* c = children[i].get();
-    c->retain();
+    const GreenElement* c = take(children[i]);
     ptrs[i] = c;
     offs[i] = len;
     len = checked_add(len, c->text_len());
   }
-  auto* n = new (raw) GreenNode(kind, len, count);
-  return GreenNodeRef::adopt(n);
+  return GreenNode::adopt_raw(raw, kind, len, count);
+}
+
+} // namespace
+
+GreenNodeRef GreenNode::adopt_raw(void* raw, RawKind kind, TextSize len, std::uint32_t count) {
+  return GreenNodeRef::adopt(new (raw) GreenNode(kind, len, count));
+}
+
+GreenNodeRef GreenNode::create(RawKind kind, std::span<const GreenElementRef> children) {
+  return make_node(kind, children, [](const GreenElementRef& c) {
+    c->retain();
+    return c.get();
+  });
+}
+
+GreenNodeRef GreenNode::create_adopting(RawKind kind, std::span<GreenElementRef> children) {
+  return make_node(kind, children, [](GreenElementRef& c) { return c.leak(); });
 }
 
 std::uint32_t GreenNode::child_index_at(TextSize offset) const {

@@ -114,6 +114,8 @@ class GreenNode final : public GreenElement {
 public:
   // A new node with reference count 1 over the given children (their references are copied).
   static GreenNodeRef create(RawKind kind, std::span<const GreenElementRef> children);
+  // The same, taking over the references: the children are left empty.
+  static GreenNodeRef create_adopting(RawKind kind, std::span<GreenElementRef> children);
 
   std::uint32_t child_count() const { return child_count_; }
   const GreenElement* child(std::uint32_t index) const { return children()[index]; }
@@ -141,6 +143,10 @@ public:
   // The concatenated text of all tokens below this node, in order.
   std::string text() const;
   void append_text(std::string& out) const;
+
+  // Constructs a node in storage sized for `count` children whose pointers and offsets the
+  // caller has already written after the header.
+  static GreenNodeRef adopt_raw(void* raw, RawKind kind, TextSize len, std::uint32_t count);
 
 private:
   friend class GreenElement;

@@ -13,7 +13,11 @@ std::uint64_t token_hash(RawKind kind, std::string_view text) {
 
 } // namespace
 
-TokenCache::TokenCache() : slots_(256, Slot{0, nullptr}) {}
+TokenCache::TokenCache(std::size_t expected_distinct) {
+  std::size_t slots = 256;
+  while (slots < expected_distinct * 2) slots *= 2;
+  slots_.assign(slots, Slot{0, nullptr});
+}
 
 TokenCache::~TokenCache() {
   for (const Slot& s : slots_) {
@@ -70,9 +74,9 @@ void GreenBuilder::finish_node() {
   if (parents_.empty()) invariant_failed("green builder: finish_node without an open node");
   const Open open = parents_.back();
   parents_.pop_back();
-  std::span<const GreenElementRef> kids(children_.data() + open.first_child,
-                                        children_.size() - open.first_child);
-  GreenNodeRef node = GreenNode::create(open.kind, kids);
+  std::span<GreenElementRef> kids(children_.data() + open.first_child,
+                                  children_.size() - open.first_child);
+  GreenNodeRef node = GreenNode::create_adopting(open.kind, kids);
   children_.resize(open.first_child);
   children_.push_back(std::move(node));
 }

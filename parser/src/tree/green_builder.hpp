@@ -13,7 +13,8 @@ namespace quorvel::tree {
 // again and again: white space, line breaks, braces and common words.
 class TokenCache {
 public:
-  TokenCache();
+  // `expected_distinct`: a hint for how many distinct tokens will be interned.
+  explicit TokenCache(std::size_t expected_distinct = 128);
   TokenCache(const TokenCache&) = delete;
   TokenCache& operator=(const TokenCache&) = delete;
   ~TokenCache();
@@ -42,7 +43,10 @@ public:
   };
 
   GreenBuilder() = default;
-  explicit GreenBuilder(std::size_t expected_tokens) { children_.reserve(expected_tokens / 4 + 16); }
+  explicit GreenBuilder(std::size_t expected_tokens)
+      : cache_(expected_tokens / 8 + 64) {
+    children_.reserve(expected_tokens / 4 + 16);
+  }
 
   void start_node(RawKind kind);
   void token(RawKind kind, std::string_view text);
