@@ -78,6 +78,9 @@ public:
   friend bool operator==(const CompactString& a, std::string_view b) noexcept {
     return a.view() == b;
   }
+  friend bool operator==(const CompactString& a, const char* b) noexcept {
+    return a.view() == std::string_view(b);
+  }
   friend std::strong_ordering operator<=>(const CompactString& a, const CompactString& b) noexcept {
     return a.view() <=> b.view();
   }
