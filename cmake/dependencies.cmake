@@ -19,7 +19,6 @@ find_path(XXHASH_INCLUDE_DIR xxhash.h REQUIRED)
 add_library(quorvel_xxhash INTERFACE)
 target_include_directories(quorvel_xxhash SYSTEM INTERFACE ${XXHASH_INCLUDE_DIR})
 
-find_program(GPERF_PROGRAM gperf REQUIRED)
 
 if(QUORVEL_BUILD_TESTS)
   find_package(GTest REQUIRED)

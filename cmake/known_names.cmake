@@ -1,30 +1,45 @@
-# quorvel_known_names(target SYMBOL tsv CLASS): turns a list of known names (one
-# `name<TAB>arguments` line each, see known_names_gperf.cmake) into a perfect-hash table.
-# The generated file SYMBOL.inc holds the gperf class CLASS (one hash and one key comparison
-# per lookup) and the shared argument shapes; include it in exactly one source file.
-set(QUORVEL_KNOWN_NAMES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/known_names_gperf.cmake)
+# Compile-time name tables: lists of names in parser/src/data turned into perfect-hash tables
+# (one hash computation and one key comparison per lookup) by the build step
+# cmake/name_table.cpp, which shares its hash with parser/src/semantic/perfect_hash.hpp.
+#
+# quorvel_known_names(target SYMBOL tsv TABLE): a list of known names (`name<TAB>arguments`
+#   lines, see name_table.cpp) becomes SYMBOL.inc, holding the argument shapes and the table
+#   constant TABLE. The including source defines kReq, kOptKeyval and kOptOpaque.
+# quorvel_math_symbols(target SYMBOL tsv TABLE): the math symbol list becomes SYMBOL.inc, holding
+#   kCodePoints and the command table TABLE. The including source defines MathClass,
+#   FenceRole, CodePointRow and SymbolCommand.
+# Include each SYMBOL.inc in exactly one source file.
+set(QUORVEL_NAME_TABLE_SOURCE ${CMAKE_CURRENT_LIST_DIR}/name_table.cpp)
+set(QUORVEL_PERFECT_HASH_DIR ${CMAKE_CURRENT_LIST_DIR}/../parser/src)
 
-function(quorvel_known_names target symbol tsv class)
+function(quorvel_name_table_tool)
+  if(NOT TARGET quorvel_name_table)
+    add_executable(quorvel_name_table ${QUORVEL_NAME_TABLE_SOURCE})
+    target_include_directories(quorvel_name_table PRIVATE ${QUORVEL_PERFECT_HASH_DIR})
+    quorvel_set_warnings(quorvel_name_table)
+  endif()
+endfunction()
+
+function(quorvel_name_table target mode symbol tsv table)
+  quorvel_name_table_tool()
   get_filename_component(abs ${tsv} ABSOLUTE)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
-  set(gperf_input ${dir}/${symbol}.gperf)
   set(out ${dir}/${symbol}.inc)
-  add_custom_command(
-    OUTPUT ${gperf_input}
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${abs} -DOUTPUT=${gperf_input} -DCLASS=${class}
-            -P ${QUORVEL_KNOWN_NAMES_SCRIPT}
-    DEPENDS ${abs} ${QUORVEL_KNOWN_NAMES_SCRIPT}
-    COMMENT "Generating the gperf input for ${tsv}"
-    VERBATIM)
+  file(MAKE_DIRECTORY ${dir})
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${GPERF_PROGRAM} --output-file=${out}.gperf-out ${gperf_input}
-    COMMAND ${CMAKE_COMMAND} -DMODE=finish -DINPUT=${out}.gperf-out -DOUTPUT=${out}
-            -P ${QUORVEL_KNOWN_NAMES_SCRIPT}
-    BYPRODUCTS ${out}.gperf-out
-    DEPENDS ${gperf_input} ${QUORVEL_KNOWN_NAMES_SCRIPT}
+    COMMAND quorvel_name_table ${mode} ${abs} ${out} ${table}
+    DEPENDS ${abs} quorvel_name_table
     COMMENT "Building the perfect-hash table ${symbol}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
   target_include_directories(${target} PRIVATE ${dir})
+endfunction()
+
+function(quorvel_known_names target symbol tsv table)
+  quorvel_name_table(${target} known-names ${symbol} ${tsv} ${table})
+endfunction()
+
+function(quorvel_math_symbols target symbol tsv table)
+  quorvel_name_table(${target} math-symbols ${symbol} ${tsv} ${table})
 endfunction()

@@ -1,38 +1,43 @@
 #include "app/entry.hpp"
 
-#include <cstdio>
-#include <string_view>
+#include "app/dispatch.hpp"
+#include "cli/cli.hpp"
+
+#include <csignal>
+#include <variant>
 
 namespace quorvel::app {
 
 namespace {
 
-constexpr std::string_view kDescription = "A formatter, linter, and language server for LaTeX";
-
-void print_help(std::FILE* out) {
-  std::fprintf(out, "%.*s\n\nUsage: quorvel [OPTIONS] <COMMAND>\n\nOptions:\n"
-                    "  -h, --help     Print help\n  -V, --version  Print version\n",
-               static_cast<int>(kDescription.size()), kDescription.data());
-}
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 } // namespace
 
 int run(int argc, char** argv) {
-  if (argc < 2) {
-    print_help(stderr);
-    return 2;
-  }
-  const std::string_view arg = argv[1];
-  if (arg == "-V" || arg == "--version") {
-    std::printf("quorvel %s\n", QUORVEL_VERSION);
-    return 0;
-  }
-  if (arg == "-h" || arg == "--help") {
-    print_help(stdout);
-    return 0;
-  }
-  std::fprintf(stderr, "error: unrecognized subcommand '%s'\n", argv[1]);
-  return 2;
+  // A closed standard output must give a write error that is reported, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  const cli::CommandLine line = cli::parse_command_line(argc, argv);
+  if (!line.cli) return line.exit_status;
+  const cli::Cli& cli = *line.cli;
+  // One handler per subcommand: a subcommand without one does not compile.
+  return std::visit(
+      Overloaded{
+          [&](const cli::Format& options) { return dispatch_format(cli, options); },
+          [&](const cli::Lint& options) { return dispatch_lint(cli, options); },
+          [&](const cli::Parse& options) { return dispatch_parse(cli, options); },
+          [&](const cli::Lsp&) { return dispatch_lsp(cli); },
+          [&](const cli::InverseSearch& options) { return dispatch_inverse_search(cli, options); },
+          [&](const cli::Init& options) { return dispatch_init(cli, options); },
+          [&](const cli::Debug& options) { return dispatch_debug(cli, options); },
+      },
+      cli.command);
 }
 
 } // namespace quorvel::app

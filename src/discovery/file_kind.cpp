@@ -1,14 +1,17 @@
 #include "discovery/file_kind.hpp"
 
-#include <string>
-
+#include "discovery/path_components.hpp"
 #include "unicode/utf8.hpp"
+
+#include <string>
 
 namespace quorvel::discovery {
 
 namespace {
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char ascii_lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 bool equals_ascii_nocase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -20,12 +23,11 @@ bool equals_ascii_nocase(std::string_view a, std::string_view b) {
 
 } // namespace
 
-std::optional<FileKind> file_kind_from_path(const std::filesystem::path& path) {
-  const std::string name = path.filename().native();
+std::optional<FileKind> file_kind_from_name(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   // A name that starts with "." and has no other "." has no extension.
   if (dot == std::string::npos || dot == 0) return std::nullopt;
-  const std::string_view ext = std::string_view(name).substr(dot + 1);
+  const std::string_view ext = name.substr(dot + 1);
   if (ext.size() != 3 || !unicode::is_valid_utf8(ext)) return std::nullopt;
   if (equals_ascii_nocase(ext, "bib")) return FileKind::Bib;
   if (equals_ascii_nocase(ext, "cls")) return FileKind::Cls;
@@ -36,21 +38,38 @@ std::optional<FileKind> file_kind_from_path(const std::filesystem::path& path) {
   constexpr std::string_view suffix = ".code.tex";
   if (!unicode::is_valid_utf8(name)) return FileKind::Tex;
   if (name.size() > suffix.size() &&
-      equals_ascii_nocase(std::string_view(name).substr(name.size() - suffix.size()), suffix)) {
+      equals_ascii_nocase(name.substr(name.size() - suffix.size()), suffix)) {
     return FileKind::CodeTex;
   }
   return FileKind::Tex;
 }
 
+std::optional<FileKind> file_kind_from_path(const std::filesystem::path& path) {
+  const auto name = file_name_of(path.native());
+  if (!name) return std::nullopt;
+  return file_kind_from_name(*name);
+}
+
+FileKind file_kind_from_path_opt(const std::filesystem::path& path) {
+  return file_kind_from_path(path).value_or(FileKind::Tex);
+}
+
 std::string_view file_kind_name(FileKind kind) {
   switch (kind) {
-  case FileKind::Tex: return "tex";
-  case FileKind::CodeTex: return "code.tex";
-  case FileKind::Sty: return "sty";
-  case FileKind::Cls: return "cls";
-  case FileKind::Dtx: return "dtx";
-  case FileKind::Ins: return "ins";
-  case FileKind::Bib: return "bib";
+  case FileKind::Tex:
+    return "tex";
+  case FileKind::CodeTex:
+    return "code.tex";
+  case FileKind::Sty:
+    return "sty";
+  case FileKind::Cls:
+    return "cls";
+  case FileKind::Dtx:
+    return "dtx";
+  case FileKind::Ins:
+    return "ins";
+  case FileKind::Bib:
+    return "bib";
   }
   return "?";
 }

@@ -18,17 +18,28 @@ enum class FileKind : std::uint8_t {
   Bib = 6,
 };
 
-// The kind of a path's file name (extension compared without regard to ASCII case); nothing
-// for a file that is not processed.
+// The kind of a file name (extension compared without regard to ASCII case); nothing for a
+// file that is not processed.
+std::optional<FileKind> file_kind_from_name(std::string_view file_name);
+
+// The kind of a path's file name; nothing for a file that is not processed.
 std::optional<FileKind> file_kind_from_path(const std::filesystem::path& path);
+
+// The kind of a path's file name, with `Tex` for a name of no known kind: the kind of a buffer
+// named by `--stdin-filepath` and of the file that `parse` reads.
+FileKind file_kind_from_path_opt(const std::filesystem::path& path);
 
 // `@` is a letter from the start of the text: package, class and `.code.tex` sources.
 inline bool at_letter(FileKind kind) {
   return kind == FileKind::CodeTex || kind == FileKind::Sty || kind == FileKind::Cls;
 }
 // Documented-source mode: comment margins and docstrip guards.
-inline bool is_dtx(FileKind kind) { return kind == FileKind::Dtx; }
-inline bool is_latex(FileKind kind) { return kind != FileKind::Bib; }
+inline bool is_dtx(FileKind kind) {
+  return kind == FileKind::Dtx;
+}
+inline bool is_latex(FileKind kind) {
+  return kind != FileKind::Bib;
+}
 
 std::string_view file_kind_name(FileKind kind);
 

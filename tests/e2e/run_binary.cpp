@@ -40,9 +40,19 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC)) {
     throw std::runtime_error("pipe failed");
   }
+  // The terminal's controlling side stays open until the child has ended.
+  int terminal = -1;
+  if (options.stdin_is_terminal) {
+    terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+      throw std::runtime_error("no pseudo-terminal");
+    }
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (options.stdin_is_null) {
+  if (terminal >= 0) {
+    posix_spawn_file_actions_addopen(&actions, 0, ptsname(terminal), O_RDWR | O_NOCTTY, 0);
+  } else if (options.stdin_is_null) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   } else {
     posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
@@ -81,6 +91,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   close(out_pipe[1]);
   close(err_pipe[1]);
   if (rc != 0) {
+    if (terminal >= 0) close(terminal);
     close(in_pipe[1]);
     close(out_pipe[0]);
     close(err_pipe[0]);
@@ -131,6 +142,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   }
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
+  if (terminal >= 0) close(terminal);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   return result;
 }

@@ -14,8 +14,9 @@ struct RunResult {
 
 struct RunOptions {
   std::string stdin_text;
-  bool stdin_is_null = false; // give the child /dev/null as standard input
-  std::string cwd;            // empty: the current directory
+  bool stdin_is_null = false;             // give the child /dev/null as standard input
+  bool stdin_is_terminal = false;         // give the child a pseudo-terminal as standard input
+  std::string cwd;                        // empty: the current directory
   std::map<std::string, std::string> env; // added to (or replacing in) the environment
   std::vector<std::string> unset_env;
 };

@@ -1,9 +1,20 @@
-// Corpus checker: runs the lexer (and, as they land, the parser and formatter) over every
+// Corpus checker: runs the lexer or the parser (and, as it lands, the formatter) over every
 // LaTeX source below the given directories and checks the invariants that must hold for any
 // input. Prints one line per failing file and a summary line; exits 1 on any failure.
 //
-//   corpus_check [--lex] DIR...
-#include <tbb/parallel_for_each.h>
+//   corpus_check [--lex | --parse] DIR...
+//
+// --lex (the default): the tokens are non-empty and give back the text.
+// --parse: parsing does not crash, the tree's text is the input, and the tree holds every
+// lexer token once and in order (a WORD may stand as several slices). Files that parse with
+// errors are listed apart from failures (all inputs are valid LaTeX, so errors point at
+// grammar faults), and the summary gives their number per file kind.
+#include "declarations/parse_declarations.hpp"
+#include "discovery/file_kind.hpp"
+#include "parser/lexer.hpp"
+#include "parser/parse.hpp"
+#include "tree/green.hpp"
+#include "unicode/utf8.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -14,12 +25,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tbb/parallel_for_each.h>
 #include <vector>
-
-#include "declarations/parse_declarations.hpp"
-#include "discovery/file_kind.hpp"
-#include "parser/lexer.hpp"
-#include "unicode/utf8.hpp"
 
 namespace fs = std::filesystem;
 using quorvel::discovery::FileKind;
@@ -32,12 +39,15 @@ struct Input {
 };
 
 enum class Outcome { Ok, Failed, Skipped };
+enum class Mode { Lex, Parse };
 
 struct Result {
   Outcome outcome = Outcome::Ok;
   std::string message;
   std::size_t bytes = 0;
   double seconds = 0;
+  std::size_t parse_errors = 0;
+  std::string first_error; // "<message> @start..end"
 };
 
 std::optional<std::string> read_whole(const fs::path& path) {
@@ -86,7 +96,75 @@ std::optional<std::string> check_lex(const std::string& text, FileKind kind) {
   return std::nullopt;
 }
 
-Result check_file(const Input& input) {
+// Every token of the tree in document order, walked without recursion.
+std::vector<const quorvel::tree::GreenToken*> tree_tokens(const quorvel::tree::GreenNode& root) {
+  std::vector<const quorvel::tree::GreenToken*> out;
+  std::vector<std::pair<const quorvel::tree::GreenNode*, std::uint32_t>> stack{{&root, 0}};
+  while (!stack.empty()) {
+    auto& [node, next] = stack.back();
+    if (next == node->child_count()) {
+      stack.pop_back();
+      continue;
+    }
+    const quorvel::tree::GreenElement* child = node->child(next++);
+    if (const auto* token = child->as_token()) {
+      out.push_back(token);
+    } else {
+      stack.emplace_back(child->as_node(), 0);
+    }
+  }
+  return out;
+}
+
+// The tree holds the lexer's tokens once each and in order; a WORD may be split into slices.
+std::optional<std::string>
+compare_tokens(const std::vector<quorvel::parser::Token>& lexed,
+               const std::vector<const quorvel::tree::GreenToken*>& tree) {
+  using quorvel::syntax::SyntaxKind;
+  const auto word = quorvel::syntax::to_raw(SyntaxKind::WORD);
+  std::size_t t = 0;
+  for (std::size_t i = 0; i < lexed.size(); ++i) {
+    const std::string_view want = lexed[i].text.view();
+    if (t < tree.size() && tree[t]->kind() == quorvel::syntax::to_raw(lexed[i].kind) &&
+        tree[t]->text() == want) {
+      ++t;
+      continue;
+    }
+    if (lexed[i].kind != SyntaxKind::WORD) {
+      return "lexer token " + std::to_string(i) + " is missing from the tree";
+    }
+    std::size_t covered = 0;
+    while (covered < want.size() && t < tree.size() && tree[t]->kind() == word &&
+           !tree[t]->text().empty() &&
+           want.substr(covered, tree[t]->text().size()) == tree[t]->text()) {
+      covered += tree[t]->text().size();
+      ++t;
+    }
+    if (covered != want.size()) {
+      return "word token " + std::to_string(i) + " is not covered by its slices";
+    }
+  }
+  if (t != tree.size()) return "the tree holds tokens the lexer did not make";
+  return std::nullopt;
+}
+
+std::optional<std::string> check_parse(const std::string& text, FileKind kind, Result& r) {
+  static const quorvel::declarations::ParseDeclarations kNone;
+  const bool at_letter = quorvel::discovery::at_letter(kind);
+  const bool dtx = quorvel::discovery::is_dtx(kind);
+  const auto output = quorvel::parser::parse(text, kNone, at_letter, dtx);
+  if (output.green->text() != text) return "the tree's text differs from the input";
+  const auto lexed = quorvel::parser::lexer::lex(text, kNone, at_letter, dtx);
+  if (auto mismatch = compare_tokens(lexed, tree_tokens(*output.green))) return mismatch;
+  r.parse_errors = output.errors.size();
+  if (!output.errors.empty()) {
+    const auto& e = output.errors.front();
+    r.first_error = e.message + " @" + std::to_string(e.start) + ".." + std::to_string(e.end);
+  }
+  return std::nullopt;
+}
+
+Result check_file(const Input& input, Mode mode) {
   Result r;
   auto text = read_whole(input.path);
   if (!text) {
@@ -100,11 +178,12 @@ Result check_file(const Input& input) {
   }
   r.bytes = text->size();
   const auto start = std::chrono::steady_clock::now();
-  std::optional<std::string> failure = check_lex(*text, input.kind);
+  std::optional<std::string> failure =
+      mode == Mode::Lex ? check_lex(*text, input.kind) : check_parse(*text, input.kind, r);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (failure) {
     r.outcome = Outcome::Failed;
-    r.message = "lex: " + *failure;
+    r.message = (mode == Mode::Lex ? "lex: " : "parse: ") + *failure;
   }
   return r;
 }
@@ -113,9 +192,13 @@ Result check_file(const Input& input) {
 
 int main(int argc, char** argv) {
   std::vector<fs::path> roots;
+  Mode mode = Mode::Lex;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "--lex") continue;
+    if (arg == "--lex" || arg == "--parse") {
+      mode = arg == "--lex" ? Mode::Lex : Mode::Parse;
+      continue;
+    }
     if (arg.starts_with("--")) {
       std::fprintf(stderr, "corpus_check: unknown option %s\n", argv[i]);
       return 2;
@@ -123,34 +206,60 @@ int main(int argc, char** argv) {
     roots.emplace_back(argv[i]);
   }
   if (roots.empty()) {
-    std::fprintf(stderr, "usage: corpus_check [--lex] DIR...\n");
+    std::fprintf(stderr, "usage: corpus_check [--lex | --parse] DIR...\n");
     return 2;
   }
   std::vector<Input> inputs;
-  for (const auto& root : roots) collect(root, inputs);
+  for (const auto& root : roots)
+    collect(root, inputs);
   std::sort(inputs.begin(), inputs.end(),
             [](const Input& a, const Input& b) { return a.path < b.path; });
 
   std::vector<Result> results(inputs.size());
   const auto started = std::chrono::steady_clock::now();
   tbb::parallel_for_each(inputs.begin(), inputs.end(), [&](const Input& in) {
-    results[&in - inputs.data()] = check_file(in);
+    results[&in - inputs.data()] = check_file(in, mode);
   });
 
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::size_t failures = 0, skipped = 0, bytes = 0;
+  std::size_t failures = 0, skipped = 0, bytes = 0, with_errors = 0;
+  // Per file kind: files checked and files that parsed with errors.
+  std::vector<std::pair<std::size_t, std::size_t>> per_kind(8);
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const Result& r = results[i];
     bytes += r.bytes;
-    if (r.outcome == Outcome::Skipped) ++skipped;
+    if (r.outcome == Outcome::Skipped) {
+      ++skipped;
+      continue;
+    }
+    auto& kind = per_kind[static_cast<std::size_t>(inputs[i].kind)];
+    ++kind.first;
     if (r.outcome == Outcome::Failed) {
       ++failures;
       std::printf("FAIL %s: %s\n", inputs[i].path.c_str(), r.message.c_str());
+    } else if (r.parse_errors > 0) {
+      ++with_errors;
+      ++kind.second;
+      std::printf("ERRORS %s: %zu errors, first: %s\n", inputs[i].path.c_str(), r.parse_errors,
+                  r.first_error.c_str());
     }
   }
   const double mbps = seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0.0;
-  std::printf("%zu files, %zu failures, %zu skipped (not UTF-8), %.1f MB/s\n", inputs.size(),
-              failures, skipped, mbps);
+  if (mode == Mode::Parse) {
+    for (std::size_t k = 0; k < per_kind.size(); ++k) {
+      const auto [files, errors] = per_kind[k];
+      if (files == 0) continue;
+      const std::string name(quorvel::discovery::file_kind_name(static_cast<FileKind>(k)));
+      std::printf("  %s: %zu files, %zu with parse errors (%.2f%%)\n", name.c_str(), files, errors,
+                  100.0 * static_cast<double>(errors) / static_cast<double>(files));
+    }
+    std::printf("%zu files, %zu failures, %zu with parse errors, %zu skipped (not UTF-8), "
+                "%.1f MB/s\n",
+                inputs.size(), failures, with_errors, skipped, mbps);
+  } else {
+    std::printf("%zu files, %zu failures, %zu skipped (not UTF-8), %.1f MB/s\n", inputs.size(),
+                failures, skipped, mbps);
+  }
   return failures == 0 ? 0 : 1;
 }

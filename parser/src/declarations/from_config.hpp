@@ -1,12 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-#include <tl/expected.hpp>
-
 #include "declarations/config_tables.hpp"
 #include "declarations/resolved.hpp"
+
+#include <cstdint>
+#include <string>
+#include <tl/expected.hpp>
 
 namespace quorvel::declarations {
 
@@ -32,7 +31,8 @@ struct DeclarationError {
   tree::CompactString first;  // the offending name, target or delimiter
   tree::CompactString second; // the other environment, or the name between the braces
 
-  // The kind's text with its arguments.
+  // The kind's text with its arguments. A delimiter is shown with one backslash in front; the
+  // control characters of every shown name are written out ("\n", "\u{1b}").
   std::string message() const;
   friend bool operator==(const DeclarationError&, const DeclarationError&) = default;
 };
@@ -49,7 +49,7 @@ struct LocatedDeclarationError {
 
 // Validates both tables (commands first, then environments, each in name order) and resolves
 // them; stops at the first rejected entry.
-tl::expected<ResolvedDeclarations, LocatedDeclarationError> from_config(
-    const CommandTable& commands, const EnvironmentTable& environments);
+tl::expected<ResolvedDeclarations, LocatedDeclarationError>
+from_config(const CommandTable& commands, const EnvironmentTable& environments);
 
 } // namespace quorvel::declarations

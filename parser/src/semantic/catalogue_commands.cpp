@@ -1,7 +1,10 @@
 #include "semantic/catalogue_shapes.hpp"
+#include "semantic/perfect_hash.hpp"
 
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
+#include <span>
+#include <string_view>
 
 namespace quorvel::semantic::catalogue {
 
@@ -10,14 +13,14 @@ namespace {
 // The perfect-hash table of known commands, generated from data/known_commands.tsv.
 #include "known_commands.inc"
 
-static_assert(kNameCount == TOTAL_KEYWORDS);
+static_assert(kNameCount == decltype(KnownCommandTable)::size());
 
 constexpr auto kSignatures = plain_signatures<CommandSignature>(kShapes);
 
 } // namespace
 
 const CommandSignature* command_entry(std::string_view name) {
-  const KnownName* entry = KnownCommandTable::lookup(name.data(), name.size());
+  const KnownName* entry = KnownCommandTable.find(name);
   if (entry == nullptr) return nullptr;
   return &kSignatures[static_cast<std::size_t>(entry->shape)];
 }

@@ -1,7 +1,10 @@
 #include "semantic/catalogue_shapes.hpp"
+#include "semantic/perfect_hash.hpp"
 
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
+#include <span>
+#include <string_view>
 
 namespace quorvel::semantic::catalogue {
 
@@ -10,14 +13,14 @@ namespace {
 // The perfect-hash table of known environments, generated from data/known_environments.tsv.
 #include "known_environments.inc"
 
-static_assert(kNameCount == TOTAL_KEYWORDS);
+static_assert(kNameCount == decltype(KnownEnvironmentTable)::size());
 
 constexpr auto kSignatures = plain_signatures<EnvironmentSignature>(kShapes);
 
 } // namespace
 
 const EnvironmentSignature* environment_entry(std::string_view name) {
-  const KnownName* entry = KnownEnvironmentTable::lookup(name.data(), name.size());
+  const KnownName* entry = KnownEnvironmentTable.find(name);
   if (entry == nullptr) return nullptr;
   return &kSignatures[static_cast<std::size_t>(entry->shape)];
 }

@@ -43,19 +43,30 @@ std::size_t trailing_branch_letters(std::string_view signature) {
 
 } // namespace
 
-std::optional<std::vector<ArgShape>> signature_args(std::string_view name) {
+ArgShape SignatureView::shape_at(std::size_t i) const {
+  if (i >= letters.size() - branches) return ArgShape::Branch;
+  // Every letter before the branch run was checked by read_signature.
+  return shape_of(letters[i]).value_or(ArgShape::Braced);
+}
+
+std::optional<SignatureView> read_signature(std::string_view name) {
   const auto signature = signature_of(name);
   if (!signature) return std::nullopt;
   const std::size_t branches = trailing_branch_letters(*signature);
   const std::size_t leading = signature->size() - branches;
+  for (std::size_t i = 0; i < leading; ++i) {
+    if (!shape_of((*signature)[i])) return std::nullopt;
+  }
+  return SignatureView{*signature, branches};
+}
+
+std::optional<std::vector<ArgShape>> signature_args(std::string_view name) {
+  const auto signature = read_signature(name);
+  if (!signature) return std::nullopt;
   std::vector<ArgShape> shapes;
   shapes.reserve(signature->size());
-  for (std::size_t i = 0; i < leading; ++i) {
-    const auto shape = shape_of((*signature)[i]);
-    if (!shape) return std::nullopt;
-    shapes.push_back(*shape);
-  }
-  shapes.insert(shapes.end(), branches, ArgShape::Branch);
+  for (std::size_t i = 0; i < signature->size(); ++i)
+    shapes.push_back(signature->shape_at(i));
   return shapes;
 }
 

@@ -227,7 +227,6 @@ std::optional<std::string> first_command_or_verb_name(const SyntaxNode& node) {
 }
 
 bool is_parameter_digit(const SyntaxToken& token) {
-  if (kind_of_token(token) != SyntaxKind::WORD) return false;
   std::string_view t = token.text();
   return t.size() == 1 && t[0] >= '1' && t[0] <= '9';
 }

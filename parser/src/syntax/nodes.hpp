@@ -167,7 +167,7 @@ std::optional<std::string> delimiter_command_name(const SyntaxNode& node);
 std::optional<std::string> begin_end_name(const SyntaxNode& node);
 // The first COMMAND child's name, else a VERB child holding `\name`.
 std::optional<std::string> first_command_or_verb_name(const SyntaxNode& node);
-// A WORD token that is a single digit 1 to 9 (the word after "#" in "#1").
+// A token whose text is a single digit 1 to 9 (the word after "#" in "#1").
 bool is_parameter_digit(const SyntaxToken& token);
 
 } // namespace quorvel::syntax

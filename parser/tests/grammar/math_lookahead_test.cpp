@@ -39,6 +39,7 @@ TEST(FindCloser, BoundedByRegionAndIgnoredBraces) {
   Parser& p = s->p();
   EXPECT_FALSE(find_closer(p, 0, "\\)"));
   p.ignored_braces.insert(s->at("}")); // an unpartnered brace of a macrocode region
+  ++p.region_generation;               // as the grammar does when it installs a region's braces
   EXPECT_TRUE(find_closer(p, 0, "\\)"));
   p.region_limit = s->at("\\)");
   EXPECT_FALSE(find_closer(p, 0, "\\)"));

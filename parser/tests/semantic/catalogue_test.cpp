@@ -1,5 +1,6 @@
 #include "semantic/catalogue_shapes.hpp"
 #include "semantic/signature.hpp"
+#include "support/data_rows.hpp"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -358,6 +359,36 @@ TEST(CatalogueCommands, TellingRows) {
   EXPECT_EQ(command_entry(""), nullptr);
   EXPECT_EQ(command_entry("\xc3\xa9t\xc3\xa9"), nullptr);
   EXPECT_GE(command_count(), 11u);
+}
+
+// The compiled-in table holds every row of the generated list with its shape, and nothing else
+// answers: each name found by exactly its own spelling.
+TEST(CatalogueCommands, EveryListedCommandHasItsShape) {
+  const auto rows = quorvel::testing::data_rows("known_commands.tsv");
+  ASSERT_FALSE(rows.empty());
+  std::set<std::string> names;
+  for (const auto& row : rows)
+    names.insert(row[0]);
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 2u);
+    const CommandSignature* sig = command_entry(row[0]);
+    ASSERT_NE(sig, nullptr) << row[0];
+    std::string shape;
+    for (const ArgSpec& a : sig->args)
+      shape += a == kReq ? 'R' : a == kOptKeyval ? 'K' : a == kOptOpaque ? 'O' : '?';
+    EXPECT_EQ(shape.empty() ? "-" : shape, row[1]) << row[0];
+    EXPECT_LE(sig->args.size(), 10u) << row[0];
+    // Near misses: another case of the first letter, one letter more.
+    std::string other_case = row[0];
+    other_case[0] = static_cast<char>(other_case[0] ^ 0x20);
+    if (!names.contains(other_case)) {
+      EXPECT_EQ(command_entry(other_case), nullptr) << other_case;
+    }
+    if (!names.contains(row[0] + "x")) {
+      EXPECT_EQ(command_entry(row[0] + "x"), nullptr) << row[0];
+    }
+  }
+  EXPECT_EQ(command_count(), rows.size());
 }
 
 } // namespace

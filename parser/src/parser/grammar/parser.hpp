@@ -86,6 +86,13 @@ struct Parser {
   std::uint32_t depth = 0;
   // Whether the nesting error has been reported; it is reported once per parse.
   bool nesting_reported = false;
+  // The parameter text of the last `\def`-like definition met, [start, end): the tokens between
+  // the defined name and the body's `{`, where `\end` and `\)` are delimiters of a macro.
+  TokenIndex def_parameters_start = 0;
+  TokenIndex def_parameters_end = 0;
+  // The command defined by the last `\newcommand\x`-style definition (the name not braced):
+  // its arguments are code, as they are in the braced form. The token count when none.
+  TokenIndex unbraced_definition_target = static_cast<TokenIndex>(-1);
 
   // Lookahead memos.
   LookaheadMemo<bool> begin_cut_memo;                        // begin_cut_by_group

@@ -1,0 +1,32 @@
+#include "parser/parse.hpp"
+
+#include "parser/grammar/grammar.hpp"
+#include "parser/lexer.hpp"
+
+namespace quorvel::parser {
+namespace {
+
+ParseOutput parse_tokens(const std::vector<Token>& tokens,
+                         const declarations::ParseDeclarations& declarations) {
+  grammar::GrammarOutput grammar_output = grammar::parse(tokens, declarations);
+  tree::GreenNodeRef root = tree_builder::build(tokens, grammar_output.events);
+  return ParseOutput{std::move(grammar_output.errors), std::move(root)};
+}
+
+} // namespace
+
+ParseOutput parse(std::string_view text, const declarations::ParseDeclarations& declarations,
+                  bool at_letter, bool dtx) {
+  const std::vector<Token> tokens = lexer::lex(text, declarations, at_letter, dtx);
+  return parse_tokens(tokens, declarations);
+}
+
+ParseOutput parse_fragment(std::string_view text,
+                           const declarations::ParseDeclarations& declarations, bool at_letter,
+                           bool dtx, std::uint8_t provides_expl) {
+  const std::vector<Token> tokens =
+      lexer::run(lexer::init_state(text, declarations, at_letter, dtx, provides_expl));
+  return parse_tokens(tokens, declarations);
+}
+
+} // namespace quorvel::parser

@@ -1,0 +1,57 @@
+#include "semantic/define/definition_kind.hpp"
+
+#include <utility>
+
+namespace quorvel::semantic::define {
+
+namespace {
+
+using Entry = std::pair<std::string_view, DefinitionKind>;
+
+constexpr Entry kDefinitionCommands[] = {
+    {"newcommand", DefinitionKind::LatexCommand},
+    {"renewcommand", DefinitionKind::LatexCommand},
+    {"providecommand", DefinitionKind::LatexCommand},
+    {"DeclareRobustCommand", DefinitionKind::LatexCommand},
+    {"def", DefinitionKind::TexMacro},
+    {"edef", DefinitionKind::TexMacro},
+    {"gdef", DefinitionKind::TexMacro},
+    {"xdef", DefinitionKind::TexMacro},
+    {"newenvironment", DefinitionKind::LatexEnvironment},
+    {"renewenvironment", DefinitionKind::LatexEnvironment},
+    {"NewDocumentCommand", DefinitionKind::DocumentCommand},
+    {"RenewDocumentCommand", DefinitionKind::DocumentCommand},
+    {"ProvideDocumentCommand", DefinitionKind::DocumentCommand},
+    {"DeclareDocumentCommand", DefinitionKind::DocumentCommand},
+    {"NewDocumentEnvironment", DefinitionKind::DocumentEnvironment},
+    {"RenewDocumentEnvironment", DefinitionKind::DocumentEnvironment},
+    {"ProvideDocumentEnvironment", DefinitionKind::DocumentEnvironment},
+    {"DeclareDocumentEnvironment", DefinitionKind::DocumentEnvironment},
+    {"lstnewenvironment", DefinitionKind::VerbatimEnvironment},
+    {"DefineVerbatimEnvironment", DefinitionKind::VerbatimEnvironment},
+};
+
+// Every definition command is 3 to 26 bytes long and starts with one of these letters; the
+// walk asks about every command of a document, so most names are turned away here.
+bool may_be_definition(std::string_view name) {
+  if (name.size() < 3 || name.size() > 26) return false;
+  switch (name.front()) {
+  case 'n': case 'r': case 'p': case 'D': case 'd': case 'e': case 'g': case 'x':
+  case 'N': case 'R': case 'P': case 'l':
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
+std::optional<DefinitionKind> definition_kind(std::string_view name) {
+  if (!may_be_definition(name)) return std::nullopt;
+  for (const auto& [command, kind] : kDefinitionCommands) {
+    if (command == name) return kind;
+  }
+  return std::nullopt;
+}
+
+} // namespace quorvel::semantic::define

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace quorvel::semantic::define {
+
+// The kind of a command that defines a command or an environment.
+enum class DefinitionKind : std::uint8_t {
+  LatexCommand = 0,        // \newcommand, \renewcommand, \providecommand, \DeclareRobustCommand
+  TexMacro = 1,            // \def, \edef, \gdef, \xdef
+  LatexEnvironment = 2,    // \newenvironment, \renewenvironment
+  DocumentCommand = 3,     // \NewDocumentCommand and its siblings
+  DocumentEnvironment = 4, // \NewDocumentEnvironment and its siblings
+  VerbatimEnvironment = 5, // \lstnewenvironment, \DefineVerbatimEnvironment
+};
+
+// The kind of the definition command of that name (without backslash, compared exactly);
+// nothing for every other name.
+std::optional<DefinitionKind> definition_kind(std::string_view name);
+
+inline bool is_definition_command(std::string_view name) {
+  return definition_kind(name).has_value();
+}
+
+} // namespace quorvel::semantic::define

@@ -1,0 +1,89 @@
+#include "parse_support.hpp"
+#include "parser/lexer.hpp"
+
+#include <gtest/gtest.h>
+
+// The parse entry points and the tree builder.
+namespace quorvel::parser {
+namespace {
+
+using syntax::SyntaxKind;
+
+Token token(SyntaxKind kind, std::string_view text) {
+  return Token{tree::CompactString(text), kind};
+}
+
+TEST(ParseEntry, EmptyTextGivesAChildlessRoot) {
+  const ParseOutput output = testing::parse_text("");
+  EXPECT_EQ(syntax::from_raw(output.green->kind()), SyntaxKind::ROOT);
+  EXPECT_EQ(output.green->child_count(), 0u);
+  EXPECT_TRUE(output.errors.empty());
+}
+
+TEST(ParseEntry, FragmentDecidingExpl3ItselfMatchesAWholeParse) {
+  const char* texts[] = {
+      "\\ExplSyntaxOn \\cs_new:Npn \\foo:n #1 {x} \\ExplSyntaxOff $a^2$",
+      "% \\begin{macrocode}\n\\ProvidesExplPackage{x}\n\\tl_set:Nn \\l_x_tl {a}\n% "
+      "\\end{macrocode}\n",
+      "\\begin{a}\\begin{b}\\end{a} }",
+  };
+  const declarations::ParseDeclarations none;
+  for (const char* text : texts) {
+    for (const bool dtx : {false, true}) {
+      for (const bool at_letter : {false, true}) {
+        const ParseOutput whole = parse(text, none, at_letter, dtx);
+        const ParseOutput fragment = parse_fragment(text, none, at_letter, dtx, 2);
+        EXPECT_TRUE(tree::green_equal(*whole.green, *fragment.green)) << text;
+        EXPECT_EQ(whole.errors, fragment.errors) << text;
+        EXPECT_EQ(fragment.green->text(), text);
+      }
+    }
+  }
+}
+
+TEST(ParseEntry, SyntaxCursorsShareTheTree) {
+  const ParseOutput output = testing::parse_text("\\section{A} text");
+  const tree::SyntaxNode a = output.syntax();
+  const tree::SyntaxNode b = output.syntax();
+  EXPECT_EQ(&a.green(), &b.green());
+  EXPECT_EQ(&a.green(), output.green.get());
+  EXPECT_EQ(a.text_range(), b.text_range());
+  EXPECT_EQ(a.raw_kind(), b.raw_kind());
+  EXPECT_EQ(a.text(), "\\section{A} text");
+}
+
+TEST(TreeBuilder, ReplaysEventsAndSlices) {
+  const std::vector<Token> tokens = {token(SyntaxKind::WORD, "aé"),
+                                     token(SyntaxKind::WHITESPACE, " ")};
+  const std::vector<Event> events = {
+      Event::start_node(SyntaxKind::PARAGRAPH),
+      Event::slice(0, 0, 1),
+      Event::start_node(SyntaxKind::LAST_), // an unfilled placeholder opens nothing
+      Event::slice(0, 1, 3),
+      Event::finish_node(),
+      Event::token_event(1),
+  };
+  const tree::GreenNodeRef root = tree_builder::build(tokens, events);
+  EXPECT_EQ(testing::render(*root), "PARAGRAPH(a é) ␣");
+  EXPECT_EQ(root->text(), "aé ");
+}
+
+TEST(TreeBuilder, EmptyEventsGiveAChildlessRoot) {
+  const tree::GreenNodeRef root = tree_builder::build({}, {});
+  EXPECT_EQ(syntax::from_raw(root->kind()), SyntaxKind::ROOT);
+  EXPECT_EQ(root->child_count(), 0u);
+}
+
+TEST(TreeBuilderDeathTest, BrokenEventListsAbort) {
+  const std::vector<Token> tokens = {token(SyntaxKind::WORD, "aé")};
+  EXPECT_DEATH(tree_builder::build(tokens, {Event::token_event(1)}), "out of bounds");
+  EXPECT_DEATH(tree_builder::build(tokens, {Event::slice(0, 2, 1)}), "slice");
+  EXPECT_DEATH(tree_builder::build(tokens, {Event::slice(0, 0, 2)}), "slice"); // inside é
+  EXPECT_DEATH(tree_builder::build(tokens, {Event::slice(0, 0, 4)}), "slice");
+  EXPECT_DEATH(tree_builder::build(tokens, {Event::finish_node()}), "without an open node");
+  EXPECT_DEATH(tree_builder::build(tokens, {Event::start_node(SyntaxKind::GROUP)}), "left open");
+  EXPECT_DEATH(tree_builder::build(tokens, {Event::start_node(SyntaxKind::ROOT)}), "no inner");
+}
+
+} // namespace
+} // namespace quorvel::parser

@@ -1,0 +1,168 @@
+#include "app/dispatch.hpp"
+
+#include "app/input_choice.hpp"
+#include "app/setup.hpp"
+#include "commands/echo_args_command.hpp"
+#include "commands/init_command.hpp"
+#include "commands/parse_command.hpp"
+#include "commands/write_all.hpp"
+#include "declarations/resolved.hpp"
+
+#include <cstdint>
+#include <fmt/format.h>
+#include <unistd.h>
+#include <variant>
+
+namespace quorvel::app {
+
+namespace {
+
+// A subcommand whose driver is not part of this build yet.
+int not_available(std::string_view name) {
+  commands::write_all(STDERR_FILENO, fmt::format("quorvel: `{}` is not available yet\n", name));
+  return 1;
+}
+
+// What the set-up hands to the drivers that read inputs (format, lint, debug format).
+struct InputRun {
+  std::filesystem::path current_dir;
+  config::LoadedConfig loaded;
+  discovery::ExcludeMatcher matcher;
+};
+
+// Steps 1 to 3: current directory, configuration, exclude matcher.
+StepResult<InputRun> prepare_input_run(const cli::Cli& cli, const std::vector<std::string>& exclude,
+                                       bool force_exclude) {
+  auto current_dir = current_directory();
+  if (!current_dir) return tl::unexpected(current_dir.error());
+  auto loaded = load_configuration(cli, *current_dir, dirs::Environment::of_process());
+  if (!loaded) return tl::unexpected(loaded.error());
+  auto matcher = exclude_matcher(*loaded, exclude, force_exclude, *current_dir);
+  if (!matcher) return tl::unexpected(matcher.error());
+  return InputRun{std::move(*current_dir), std::move(*loaded), std::move(*matcher)};
+}
+
+// Reports a choice of input that ends the run; nothing for one that goes on.
+std::optional<int> refused_input(const InputChoice& choice, std::string_view subcommand) {
+  switch (choice.kind) {
+  case InputChoice::Kind::UsageError:
+    return cli::subcommand_usage_error(subcommand, choice.usage_kind, choice.message);
+  case InputChoice::Kind::CheckNeedsPaths:
+    return report_failure(StepFailure{std::string(choice.message), 1});
+  case InputChoice::Kind::Stdin:
+  case InputChoice::Kind::Files:
+    break;
+  }
+  return std::nullopt;
+}
+
+// Everything the format driver receives.
+struct FormatJob {
+  InputChoice input;
+  formatter::LayoutOptions layout;
+  std::optional<formatter::WrapMode> wrap;
+  declarations::ResolvedDeclarations declarations;
+};
+
+// The format driver (standard input, write-back and the `--check` report) comes with the
+// formatter; prose options are built there from `lang` and `no-break-abbreviations`.
+int drive_format(const InputRun& /*run*/, const FormatJob& /*job*/) {
+  return not_available("format");
+}
+
+// The lint driver and the rule selection come with the linter.
+int drive_lint(const InputRun& /*run*/, const InputChoice& /*input*/,
+               const declarations::ResolvedDeclarations& /*declarations*/) {
+  return not_available("lint");
+}
+
+// The checks of `debug format` come with the formatter.
+int drive_debug_format(const InputRun& /*run*/, const formatter::LayoutOptions& /*layout*/,
+                       std::optional<formatter::WrapMode> /*wrap*/,
+                       const declarations::ResolvedDeclarations& /*declarations*/) {
+  return not_available("debug format");
+}
+
+int dispatch_debug_format(const cli::Cli& cli, const cli::DebugFormat& options) {
+  auto run = prepare_input_run(cli, options.exclude, options.force_exclude);
+  if (!run) return report_failure(run.error());
+  const config::FormatConfig& format = run->loaded.config.format;
+  const formatter::LayoutOptions layout = debug_format_layout(format, options);
+  const std::optional<formatter::WrapMode> wrap = run_wrap_mode(options.wrap, format);
+  const declarations::ResolvedDeclarations declarations =
+      run->loaded.config.resolved_declarations();
+  // Standard input is never read by this command.
+  if (options.paths.empty()) {
+    return report_failure(StepFailure{"debug format requires at least one file or directory", 2});
+  }
+  return drive_debug_format(*run, layout, wrap, declarations);
+}
+
+} // namespace
+
+int dispatch_format(const cli::Cli& cli, const cli::Format& options) {
+  auto run = prepare_input_run(cli, options.exclude, options.force_exclude);
+  if (!run) return report_failure(run.error());
+  const config::FormatConfig& format = run->loaded.config.format;
+  FormatJob job{{},
+                format_layout(format, options),
+                run_wrap_mode(options.wrap, format),
+                run->loaded.config.resolved_declarations()};
+  job.input = choose_format_input(options.paths, options.check, stdin_is_terminal());
+  if (auto status = refused_input(job.input, "format")) return *status;
+  return drive_format(*run, job);
+}
+
+int dispatch_lint(const cli::Cli& cli, const cli::Lint& options) {
+  // `--explain` answers before any set-up and reads no configuration.
+  if (options.explain) return not_available("lint");
+  auto run = prepare_input_run(cli, options.exclude, options.force_exclude);
+  if (!run) return report_failure(run.error());
+  const declarations::ResolvedDeclarations declarations =
+      run->loaded.config.resolved_declarations();
+  const InputChoice input = choose_lint_input(options.paths, stdin_is_terminal());
+  if (auto status = refused_input(input, "lint")) return *status;
+  return drive_lint(*run, input, declarations);
+}
+
+int dispatch_parse(const cli::Cli& cli, const cli::Parse& options) {
+  auto current_dir = current_directory();
+  if (!current_dir) return report_failure(current_dir.error());
+  auto loaded = load_configuration(cli, *current_dir, dirs::Environment::of_process());
+  if (!loaded) return report_failure(loaded.error());
+  const declarations::ResolvedDeclarations declarations = loaded->config.resolved_declarations();
+
+  const InputChoice input = choose_parse_input(options.path, stdin_is_terminal());
+  if (auto status = refused_input(input, "parse")) return *status;
+  commands::ParseSource source;
+  source.from_stdin = input.kind == InputChoice::Kind::Stdin;
+  if (!source.from_stdin) source.path = options.path->string();
+  return commands::run_parse(source, declarations);
+}
+
+int dispatch_lsp(const cli::Cli& /*cli*/) {
+  return not_available("lsp");
+}
+
+int dispatch_inverse_search(const cli::Cli& /*cli*/, const cli::InverseSearch& options) {
+  if (!options.line && !options.line0) {
+    return report_failure(StepFailure{
+        "pass --line (counting from 1, what most viewers emit) or --line0 (counting from 0)", 2});
+  }
+  return not_available("inverse-search");
+}
+
+int dispatch_init(const cli::Cli& /*cli*/, const cli::Init& options) {
+  auto current_dir = current_directory();
+  if (!current_dir) return report_failure(current_dir.error());
+  return commands::run_init(*current_dir, options.force);
+}
+
+int dispatch_debug(const cli::Cli& cli, const cli::Debug& options) {
+  if (const auto* echo = std::get_if<cli::EchoArgs>(&options.command)) {
+    return commands::run_echo_args(echo->out, echo->args);
+  }
+  return dispatch_debug_format(cli, std::get<cli::DebugFormat>(options.command));
+}
+
+} // namespace quorvel::app

@@ -1,0 +1,43 @@
+#include "config/error.hpp"
+
+#include "config/display_path.hpp"
+
+#include <fmt/format.h>
+
+namespace quorvel::config {
+
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+} // namespace
+
+std::string ConfigError::message() const {
+  return std::visit(
+      Overloaded{
+          [](const Read& e) {
+            return fmt::format("failed to read {}: {}", display_path(e.path), e.error);
+          },
+          [](const Parse& e) {
+            return fmt::format("{}:{}:{}: {}", display_path(e.path), e.line, e.column, e.message);
+          },
+          [](const Invalid& e) {
+            if (!e.path) return fmt::format("invalid `{}`: {}", e.key, e.message);
+            return fmt::format("{}: invalid `{}`: {}", display_path(*e.path), e.key, e.message);
+          },
+          [](const Declarations& e) {
+            // The declaration error writes the key and names out with their control
+            // characters escaped.
+            if (!e.path) return e.error.message();
+            return fmt::format("{}: {}", display_path(*e.path), e.error.message());
+          },
+      },
+      detail);
+}
+
+} // namespace quorvel::config

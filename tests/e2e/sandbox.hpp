@@ -1,0 +1,31 @@
+#pragma once
+
+#include "discovery/temp_tree.hpp"
+#include "e2e/run_binary.hpp"
+
+#include <string>
+
+namespace quorvel::testing {
+
+// A temporary tree that bounds configuration discovery: its root holds ".git" (the upward
+// search stops there) and the run sees no global configuration of the machine's user.
+class Sandbox : public TempTree {
+public:
+  Sandbox() {
+    mkdir(".git");
+    mkdir("home");
+  }
+
+  // Options for a run in `relative_dir` of the tree, with standard input /dev/null.
+  RunOptions in(const std::string& relative_dir = "") const {
+    RunOptions options;
+    options.stdin_is_null = true;
+    options.cwd = path(relative_dir).string();
+    options.env["HOME"] = path("home").string();
+    options.env["XDG_CONFIG_HOME"] = path("home/.config").string();
+    options.unset_env = {"QUORVEL_CONFIG"};
+    return options;
+  }
+};
+
+} // namespace quorvel::testing
