@@ -1,17 +1,16 @@
 // Parse throughput (lexer, grammar and tree builder) over the .sty files of the TeX
 // installation, the grammar alone over the same tokens, and a linearity check: parsing a
 // concatenation of ten copies of a set of files must take about ten times as long as one copy.
-#include <benchmark/benchmark.h>
-
-#include <cstddef>
-#include <string>
-#include <vector>
-
 #include "corpus.hpp"
 #include "declarations/parse_declarations.hpp"
 #include "parser/grammar/grammar.hpp"
 #include "parser/lexer.hpp"
 #include "parser/parse.hpp"
+
+#include <benchmark/benchmark.h>
+#include <cstddef>
+#include <string>
+#include <vector>
 
 namespace {
 

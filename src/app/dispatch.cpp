@@ -2,11 +2,15 @@
 
 #include "app/input_choice.hpp"
 #include "app/setup.hpp"
+#include "commands/diff_report.hpp"
 #include "commands/echo_args_command.hpp"
+#include "commands/format_command.hpp"
+#include "commands/format_settings.hpp"
 #include "commands/init_command.hpp"
 #include "commands/parse_command.hpp"
 #include "commands/write_all.hpp"
 #include "declarations/resolved.hpp"
+#include "formatter/prose_options.hpp"
 
 #include <cstdint>
 #include <fmt/format.h>
@@ -56,18 +60,24 @@ std::optional<int> refused_input(const InputChoice& choice, std::string_view sub
   return std::nullopt;
 }
 
-// Everything the format driver receives.
-struct FormatJob {
-  InputChoice input;
-  formatter::LayoutOptions layout;
-  std::optional<formatter::WrapMode> wrap;
-  declarations::ResolvedDeclarations declarations;
-};
+// The prose options of a run: the configuration's `lang` and `no-break-abbreviations`, with no
+// extra abbreviations.
+formatter::core::ProseOptions run_prose_options(const config::FormatConfig& format) {
+  return formatter::core::prose_options(format.lang, format.no_break_abbreviations);
+}
 
-// The format driver (standard input, write-back and the `--check` report) comes with the
-// formatter; prose options are built there from `lang` and `no-break-abbreviations`.
-int drive_format(const InputRun& /*run*/, const FormatJob& /*job*/) {
-  return not_available("format");
+// The format driver: standard input to standard output, files in place, or the `--check`
+// report.
+int drive_format(const cli::Cli& cli, const cli::Format& options, const InputRun& run,
+                 const InputChoice& input, const commands::FormatSettings& settings) {
+  if (input.kind == InputChoice::Kind::Stdin) {
+    return commands::run_format_stdin(settings, stdin_kind(options.stdin_filepath));
+  }
+  if (options.check) {
+    return commands::run_format_check(options.paths, settings, run.matcher, cli.quiet,
+                                      commands::report_colour(cli.color));
+  }
+  return commands::run_format_write_back(options.paths, settings, run.matcher);
 }
 
 // The lint driver and the rule selection come with the linter.
@@ -104,13 +114,12 @@ int dispatch_format(const cli::Cli& cli, const cli::Format& options) {
   auto run = prepare_input_run(cli, options.exclude, options.force_exclude);
   if (!run) return report_failure(run.error());
   const config::FormatConfig& format = run->loaded.config.format;
-  FormatJob job{{},
-                format_layout(format, options),
-                run_wrap_mode(options.wrap, format),
-                run->loaded.config.resolved_declarations()};
-  job.input = choose_format_input(options.paths, options.check, stdin_is_terminal());
-  if (auto status = refused_input(job.input, "format")) return *status;
-  return drive_format(*run, job);
+  const commands::FormatSettings settings{
+      format_layout(format, options), run_wrap_mode(options.wrap, format),
+      run_prose_options(format), run->loaded.config.resolved_declarations()};
+  const InputChoice input = choose_format_input(options.paths, options.check, stdin_is_terminal());
+  if (auto status = refused_input(input, "format")) return *status;
+  return drive_format(cli, options, *run, input, settings);
 }
 
 int dispatch_lint(const cli::Cli& cli, const cli::Lint& options) {

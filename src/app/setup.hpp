@@ -61,7 +61,7 @@ formatter::LayoutOptions debug_format_layout(const config::FormatConfig& configu
                                              const cli::DebugFormat& options);
 
 // The run's wrap mode: the command line's, else the configuration's, else none (the drivers
-// then use `reflow` for every kind of file).
+// then use the default of each file's kind).
 std::optional<formatter::WrapMode> run_wrap_mode(std::optional<formatter::WrapMode> given,
                                                  const config::FormatConfig& configured);
 

@@ -1,6 +1,7 @@
 #include "commands/parse_source.hpp"
 
-#include "declarations/scan.hpp"
+#include "declarations/two_pass.hpp"
+#include "project/include_scan.hpp"
 
 #include <utility>
 
@@ -12,21 +13,52 @@ ParseFlags parse_flags(discovery::FileKind kind) {
 
 LocalParse parse_with_local_declarations(std::string_view text, bool at_letter, bool dtx,
                                          const declarations::ResolvedDeclarations& run) {
-  declarations::ParseDeclarations first;
-  first.extend_from(run);
-  parser::ParseOutput output = parser::parse(text, first, at_letter, dtx);
-
-  declarations::ParseDeclarations local = declarations::scan_parse_declarations(output.syntax());
-  local.extend_from(run);
-  // The sets decide, not the text: a document that only repeats what the run declares is
-  // parsed once.
-  if (local != first) output = parser::parse(text, local, at_letter, dtx);
-  return LocalParse{std::move(output), std::move(local)};
+  declarations::TwoPassParse parsed = declarations::two_pass_parse(text, run, at_letter, dtx);
+  return LocalParse{std::move(parsed.output), std::move(parsed.declarations)};
 }
 
 parser::ParseOutput parse_plain(std::string_view text, bool at_letter, bool dtx) {
   return parse_with_local_declarations(text, at_letter, dtx, declarations::ResolvedDeclarations{})
       .output;
+}
+
+namespace {
+
+// A text parsed for formatting, or the error that its parse errors make: a text that does not
+// parse cleanly is never formatted.
+tl::expected<parser::ParseOutput, formatter::core::FormatError>
+parse_for_format(std::string_view text, bool at_letter, bool dtx,
+                 const declarations::ResolvedDeclarations& run) {
+  parser::ParseOutput output = parse_with_local_declarations(text, at_letter, dtx, run).output;
+  if (!output.errors.empty()) {
+    return tl::unexpected(formatter::core::FormatError::parse_errors(output.errors.size()));
+  }
+  return output;
+}
+
+} // namespace
+
+formatter::core::FormatResult parse_and_format(std::string_view text,
+                                               const std::filesystem::path& path,
+                                               const formatter::LayoutOptions& layout,
+                                               bool at_letter, bool dtx,
+                                               const formatter::core::ProseOptions& prose,
+                                               const declarations::ResolvedDeclarations& run) {
+  auto parsed = parse_for_format(text, at_letter, dtx, run);
+  if (!parsed) return tl::unexpected(std::move(parsed.error()));
+  const tree::SyntaxNode root = parsed->syntax();
+  const semantic::SignatureDb known = project::include_scan::collect(root, path, run);
+  return formatter::core::format(root, layout, known, prose);
+}
+
+formatter::core::FormatResult format_stdin(std::string_view text,
+                                           const formatter::LayoutOptions& layout, bool at_letter,
+                                           bool dtx, const formatter::core::ProseOptions& prose,
+                                           const declarations::ResolvedDeclarations& run) {
+  auto parsed = parse_for_format(text, at_letter, dtx, run);
+  if (!parsed) return tl::unexpected(std::move(parsed.error()));
+  return formatter::core::format(parsed->syntax(), layout, formatter::core::empty_declarations(run),
+                                 prose);
 }
 
 } // namespace quorvel::commands

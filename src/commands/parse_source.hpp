@@ -3,8 +3,10 @@
 #include "declarations/parse_declarations.hpp"
 #include "declarations/resolved.hpp"
 #include "discovery/file_kind.hpp"
+#include "formatter/core.hpp"
 #include "parser/parse.hpp"
 
+#include <filesystem>
 #include <string_view>
 
 namespace quorvel::commands {
@@ -33,8 +35,25 @@ LocalParse parse_with_local_declarations(std::string_view text, bool at_letter, 
 // The same parse without any configuration; only the tree is kept.
 parser::ParseOutput parse_plain(std::string_view text, bool at_letter, bool dtx);
 
-// Still to come with the formatter and the linter, on top of `parse_with_local_declarations`:
-// `parse_and_format` (a file: the include scan finds the definitions of included documents),
-// `format_stdin` (no include scan) and `lint_text` (one text without project data).
+// Parses a file's text and formats it. A parse with errors is not formatted: the result is
+// `FormatError::ParseErrors` with their number, and nothing else is read. Otherwise the
+// formatter knows the run's declarations and the definitions of the local files that the
+// document loads, located from the file's directory. `layout.wrap` is already resolved.
+formatter::core::FormatResult parse_and_format(std::string_view text,
+                                               const std::filesystem::path& path,
+                                               const formatter::LayoutOptions& layout,
+                                               bool at_letter, bool dtx,
+                                               const formatter::core::ProseOptions& prose,
+                                               const declarations::ResolvedDeclarations& run);
+
+// The same for a text from standard input, which has no directory: the formatter knows only
+// the run's declarations, and no other file is read.
+formatter::core::FormatResult format_stdin(std::string_view text,
+                                           const formatter::LayoutOptions& layout, bool at_letter,
+                                           bool dtx, const formatter::core::ProseOptions& prose,
+                                           const declarations::ResolvedDeclarations& run);
+
+// Still to come with the linter, on top of `parse_with_local_declarations`: `lint_text` (one
+// text without project data).
 
 } // namespace quorvel::commands

@@ -347,7 +347,7 @@ TEST(CommandLine, AcceptedCommandsReachTheirDriver) {
        "from 0)\n"},
       {{"format", "--no-config", "a.tex", "--line-width", "+72"},
        1,
-       "quorvel: `format` is not available yet\n"},
+       "quorvel: failed while scanning a.tex: path does not exist\n"},
       {{"lint", "--no-config", "--unsafe-fixes", "a.tex"},
        1,
        "quorvel: `lint` is not available yet\n"},

@@ -27,6 +27,7 @@ TEST(Dispatch, StandardInputRules) {
     Stdin stdin_kind;
     int status;
     std::string err_part; // a usage error names its message and its subcommand's usage line
+    std::string out = "";
   } cases[] = {
       {{"format"},
        Stdin::Terminal,
@@ -66,12 +67,12 @@ TEST(Dispatch, StandardInputRules) {
        "error: no input path; pass a file to parse, or `-` to read from stdin\n\nUsage: quorvel "
        "parse "},
       // Accepted choices go on to the driver.
-      {{"format"}, Stdin::Pipe, 1, "quorvel: `format` is not available yet\n"},
-      {{"format", "-"}, Stdin::Terminal, 1, "quorvel: `format` is not available yet\n"},
+      {{"format"}, Stdin::Pipe, 0, "", "x\n"},
+      {{"format", "-"}, Stdin::Null, 0, ""},
       {{"format", "--check", "a.tex"},
        Stdin::Terminal,
        1,
-       "quorvel: `format` is not available yet\n"},
+       "quorvel: failed while scanning a.tex: path does not exist\n"},
       {{"lint"}, Stdin::Pipe, 1, "quorvel: `lint` is not available yet\n"},
   };
   Sandbox tree;
@@ -82,7 +83,7 @@ TEST(Dispatch, StandardInputRules) {
     if (c.stdin_kind == Stdin::Pipe) options.stdin_text = "x";
     const RunResult r = run_quorvel(c.args, options);
     EXPECT_EQ(r.status, c.status) << joined(c.args);
-    EXPECT_EQ(r.out, "") << joined(c.args);
+    EXPECT_EQ(r.out, c.out) << joined(c.args);
     EXPECT_NE(r.err.find(c.err_part), std::string::npos) << joined(c.args) << "\n" << r.err;
   }
 }

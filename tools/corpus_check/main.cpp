@@ -5,11 +5,15 @@
 //   corpus_check [--lex | --parse] DIR...
 //
 // --lex (the default): the tokens are non-empty and give back the text.
-// --parse: parsing does not crash, the tree's text is the input, and the tree holds every
-// lexer token once and in order (a WORD may stand as several slices). Files that parse with
-// errors are listed apart from failures (all inputs are valid LaTeX, so errors point at
-// grammar faults), and the summary gives their number per file kind.
+// --parse: parsing (the two-pass parse that honours each document's own definitions) does not
+// crash, the tree's text is the input, and the tree holds every lexer token once and in order
+// (a WORD may stand as several slices). Files that parse with errors are listed apart from
+// failures (all inputs are valid LaTeX, so errors point at grammar faults), and the summary
+// gives their number per file kind and how many files needed a second parse. Where the two-pass
+// parse kept the first tree as the second parse's result, a real second parse must equal it.
 #include "declarations/parse_declarations.hpp"
+#include "declarations/resolved.hpp"
+#include "declarations/two_pass.hpp"
 #include "discovery/file_kind.hpp"
 #include "parser/lexer.hpp"
 #include "parser/parse.hpp"
@@ -48,6 +52,7 @@ struct Result {
   double seconds = 0;
   std::size_t parse_errors = 0;
   std::string first_error; // "<message> @start..end"
+  bool second_parse = false;
 };
 
 std::optional<std::string> read_whole(const fs::path& path) {
@@ -149,12 +154,21 @@ compare_tokens(const std::vector<quorvel::parser::Token>& lexed,
 }
 
 std::optional<std::string> check_parse(const std::string& text, FileKind kind, Result& r) {
-  static const quorvel::declarations::ParseDeclarations kNone;
+  static const quorvel::declarations::ResolvedDeclarations kNoConfiguration;
   const bool at_letter = quorvel::discovery::at_letter(kind);
   const bool dtx = quorvel::discovery::is_dtx(kind);
-  const auto output = quorvel::parser::parse(text, kNone, at_letter, dtx);
+  const auto parsed = quorvel::declarations::two_pass_parse(text, kNoConfiguration, at_letter, dtx);
+  r.second_parse = parsed.second_parse;
+  const auto& output = parsed.output;
   if (output.green->text() != text) return "the tree's text differs from the input";
-  const auto lexed = quorvel::parser::lexer::lex(text, kNone, at_letter, dtx);
+  if (parsed.first_tree_reused) {
+    const auto again = quorvel::parser::parse(text, parsed.declarations, at_letter, dtx);
+    if (!quorvel::tree::green_equal(*again.green, *output.green) ||
+        again.errors.size() != output.errors.size()) {
+      return std::string("the first tree, kept for the second parse, differs from it");
+    }
+  }
+  const auto lexed = quorvel::parser::lexer::lex(text, parsed.declarations, at_letter, dtx);
   if (auto mismatch = compare_tokens(lexed, tree_tokens(*output.green))) return mismatch;
   r.parse_errors = output.errors.size();
   if (!output.errors.empty()) {
@@ -223,7 +237,7 @@ int main(int argc, char** argv) {
 
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::size_t failures = 0, skipped = 0, bytes = 0, with_errors = 0;
+  std::size_t failures = 0, skipped = 0, bytes = 0, with_errors = 0, second_parses = 0;
   // Per file kind: files checked and files that parsed with errors.
   std::vector<std::pair<std::size_t, std::size_t>> per_kind(8);
   for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -235,6 +249,7 @@ int main(int argc, char** argv) {
     }
     auto& kind = per_kind[static_cast<std::size_t>(inputs[i].kind)];
     ++kind.first;
+    if (r.second_parse) ++second_parses;
     if (r.outcome == Outcome::Failed) {
       ++failures;
       std::printf("FAIL %s: %s\n", inputs[i].path.c_str(), r.message.c_str());
@@ -254,9 +269,9 @@ int main(int argc, char** argv) {
       std::printf("  %s: %zu files, %zu with parse errors (%.2f%%)\n", name.c_str(), files, errors,
                   100.0 * static_cast<double>(errors) / static_cast<double>(files));
     }
-    std::printf("%zu files, %zu failures, %zu with parse errors, %zu skipped (not UTF-8), "
-                "%.1f MB/s\n",
-                inputs.size(), failures, with_errors, skipped, mbps);
+    std::printf("%zu files, %zu failures, %zu with parse errors, %zu needed a second parse, "
+                "%zu skipped (not UTF-8), %.1f MB/s\n",
+                inputs.size(), failures, with_errors, second_parses, skipped, mbps);
   } else {
     std::printf("%zu files, %zu failures, %zu skipped (not UTF-8), %.1f MB/s\n", inputs.size(),
                 failures, skipped, mbps);

@@ -3,14 +3,19 @@
 #include "declarations/parse_declarations.hpp"
 #include "tree/cursor.hpp"
 
+#include <string_view>
+
 namespace quorvel::declarations {
 
-// The parse-affecting declarations that a document makes itself: definitions of verbatim-like,
-// math-like and delimiter-like commands and environments, and aliases. A second parse with
-// these added reads the document as TeX would after its preamble. Never fails.
-//
-// The scan of definitions is not written yet: it finds nothing, so every document is parsed
-// once with the configuration's declarations.
+// The parse-affecting declarations that a document makes itself: the commands it defines to
+// read verbatim text, the environments it defines with a verbatim body, the built-in verbatim
+// commands it redefines as ordinary ones, and the delimiter commands it defines and then uses
+// (a delimiter command that occurs only in its own definition is left out). `environments`
+// stays empty: only the configuration declares environment signatures. Never fails.
 ParseDeclarations scan_parse_declarations(const tree::SyntaxNode& root);
+
+// The same for a caller that holds the tree's text (exactly the text of `root`), which the scan
+// then reads instead of building it from the tree.
+ParseDeclarations scan_parse_declarations(const tree::SyntaxNode& root, std::string_view text);
 
 } // namespace quorvel::declarations

@@ -1,5 +1,4 @@
 #include "parser/parse.hpp"
-
 #include "tree/green_builder.hpp"
 #include "tree/invariant.hpp"
 #include "unicode/utf8.hpp"

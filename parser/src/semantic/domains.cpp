@@ -10,7 +10,9 @@ using tree::GreenElement;
 using tree::GreenNode;
 using tree::TextSize;
 
-SyntaxKind kind_of(const GreenElement& e) { return syntax::from_raw(e.kind()); }
+SyntaxKind kind_of(const GreenElement& e) {
+  return syntax::from_raw(e.kind());
+}
 
 DomainCode code_of(ArgDomain domain) {
   switch (domain) {
@@ -146,8 +148,8 @@ void domain_walk(const tree::SyntaxNode& node, DomainCode inherited, const Signa
     const SyntaxKind kind = kind_of(child);
     DomainCode domain = top.own;
     if (top.takes_arguments && (kind == SyntaxKind::GROUP || kind == SyntaxKind::OPTIONAL)) {
-      domain = top.next_code < top.codes.size() ? top.codes[top.next_code++]
-                                                : DomainCode::Unspecified;
+      domain =
+          top.next_code < top.codes.size() ? top.codes[top.next_code++] : DomainCode::Unspecified;
     }
     // `top` is not used past this point: the push may move the frames.
     stack.push_back(enter(*child.as_node(), start, domain, document));

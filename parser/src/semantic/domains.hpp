@@ -1,13 +1,13 @@
 #pragma once
 
+#include "semantic/signature.hpp"
+#include "tree/cursor.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
-
-#include "semantic/signature.hpp"
-#include "tree/cursor.hpp"
 
 // Which token runs of a document are math, text or neither, from the domains that command and
 // environment signatures declare for their arguments.

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "tree/cursor.hpp"
+#include "tree/green.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
-
-#include "tree/cursor.hpp"
-#include "tree/green.hpp"
 
 // Reading expl3 function names (the argument signature after the name's last colon) and
 // grouping the elements of a block of expl3 code into statements.

@@ -1,9 +1,9 @@
-#include <array>
-
 #include "semantic/expl3.hpp"
 #include "semantic/expl3_cursor.hpp"
 #include "syntax/kind.hpp"
 #include "unicode/utf8.hpp"
+
+#include <array>
 
 // Whether an element is an expl3 call, and how far its arguments reach.
 namespace quorvel::semantic::expl3 {
@@ -13,20 +13,42 @@ using syntax::SyntaxKind;
 using tree::GreenElement;
 using tree::GreenNode;
 
-SyntaxKind kind_of(const GreenElement& e) { return syntax::from_raw(e.kind()); }
+SyntaxKind kind_of(const GreenElement& e) {
+  return syntax::from_raw(e.kind());
+}
 
 bool is_node_of(const GreenElement& e, SyntaxKind kind) {
   return e.is_node() && kind_of(e) == kind;
 }
 
-// The first CONTROL_WORD child's text without its leading backslashes.
-std::optional<std::string_view> command_name(const GreenNode& node) {
-  for (const GreenElement* child : node.children()) {
-    if (!child->is_token() || kind_of(*child) != SyntaxKind::CONTROL_WORD) continue;
+bool is_switch_text(std::string_view text) {
+  static constexpr std::array<std::string_view, 5> kSwitches = {
+      "\\ExplSyntaxOn", "\\ExplSyntaxOff", "\\ProvidesExplFile", "\\ProvidesExplClass",
+      "\\ProvidesExplPackage"};
+  if (text.size() < 2 || (text[1] != 'E' && text[1] != 'P')) return false;
+  for (const std::string_view s : kSwitches) {
+    if (text == s) return true;
+  }
+  return false;
+}
+
+// The shapes of a call in one pass over the command's children: none for a syntax switch (its
+// first token decides), else the signature of its name (the first control word without its
+// leading backslashes). Nothing for a command that is no call.
+std::optional<SignatureView> call_signature(const GreenNode& command) {
+  bool first_token = true;
+  for (const GreenElement* child : command.children()) {
+    if (!child->is_token()) continue;
+    const bool control_word = kind_of(*child) == SyntaxKind::CONTROL_WORD;
     std::string_view text = child->as_token()->text();
+    if (first_token) {
+      first_token = false;
+      if (control_word && is_switch_text(text)) return SignatureView{};
+    }
+    if (!control_word) continue;
     while (!text.empty() && text.front() == '\\')
       text.remove_prefix(1);
-    return text;
+    return read_signature(text);
   }
   return std::nullopt;
 }
@@ -152,29 +174,19 @@ Outcome match_shape(ArgCursor& cursor, ArgShape shape, CallScratch& scratch) {
 } // namespace
 
 bool is_syntax_switch(const GreenNode& node) {
-  static constexpr std::array<std::string_view, 5> kSwitches = {
-      "\\ExplSyntaxOn", "\\ExplSyntaxOff", "\\ProvidesExplFile", "\\ProvidesExplClass",
-      "\\ProvidesExplPackage"};
   for (const GreenElement* child : node.children()) {
     if (!child->is_token()) continue;
-    if (kind_of(*child) != SyntaxKind::CONTROL_WORD) return false;
-    const std::string_view text = child->as_token()->text();
-    for (const std::string_view s : kSwitches) {
-      if (text == s) return true;
-    }
-    return false;
+    return kind_of(*child) == SyntaxKind::CONTROL_WORD && is_switch_text(child->as_token()->text());
   }
   return false;
 }
 
-bool is_syntax_switch(const tree::SyntaxNode& node) { return is_syntax_switch(node.green()); }
+bool is_syntax_switch(const tree::SyntaxNode& node) {
+  return is_syntax_switch(node.green());
+}
 
 bool is_call(const GreenElement& element) {
-  if (!is_node_of(element, SyntaxKind::COMMAND)) return false;
-  const GreenNode& node = *element.as_node();
-  if (is_syntax_switch(node)) return true;
-  const auto name = command_name(node);
-  return name && read_signature(*name).has_value();
+  return is_node_of(element, SyntaxKind::COMMAND) && call_signature(*element.as_node());
 }
 
 bool is_call(const tree::SyntaxElement& element) {
@@ -182,25 +194,20 @@ bool is_call(const tree::SyntaxElement& element) {
 }
 
 std::optional<std::size_t> call_extent(GreenList list, std::size_t index, CallScratch& scratch) {
-  if (index >= list.size() || !is_call(*list[index])) return std::nullopt;
+  if (index >= list.size() || !is_node_of(*list[index], SyntaxKind::COMMAND)) return std::nullopt;
   const GreenNode& command = *list[index]->as_node();
-  SignatureView signature;
-  if (!is_syntax_switch(command)) {
-    const auto read = read_signature(command_name(command).value_or(std::string_view()));
-    if (!read) return std::nullopt;
-    signature = *read;
-  }
-  ArgCursor cursor(list, index, std::move(scratch.queue));
+  const auto signature = call_signature(command);
+  if (!signature) return std::nullopt;
+  ArgCursor cursor(list, index);
   cursor.push_children(command, false);
   Outcome outcome = Outcome::Matched;
-  for (std::size_t i = 0; i < signature.size() && outcome == Outcome::Matched; ++i)
-    outcome = match_shape(cursor, signature.shape_at(i), scratch);
+  for (std::size_t i = 0; i < signature->size() && outcome == Outcome::Matched; ++i)
+    outcome = match_shape(cursor, signature->shape_at(i), scratch);
   std::optional<std::size_t> last;
   if (outcome != Outcome::Absent) {
     cursor.finish();
     last = cursor.last_taken();
   }
-  scratch.queue = cursor.release_queue();
   return last;
 }
 
@@ -210,8 +217,7 @@ std::optional<std::size_t> call_extent(GreenList list, std::size_t index) {
 }
 
 std::optional<std::size_t> call_extent(ElementList list, std::size_t index) {
-  const auto greens = green_elements(list);
-  return call_extent(GreenList(greens), index);
+  return with_green_elements(list, [&](GreenList greens) { return call_extent(greens, index); });
 }
 
 std::vector<const GreenElement*> green_elements(ElementList list) {

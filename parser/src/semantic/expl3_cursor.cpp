@@ -1,8 +1,8 @@
 #include "semantic/expl3_cursor.hpp"
 
-#include <algorithm>
-
 #include "syntax/kind.hpp"
+
+#include <algorithm>
 
 namespace quorvel::semantic::expl3 {
 namespace {
@@ -10,7 +10,9 @@ namespace {
 using syntax::SyntaxKind;
 using tree::GreenElement;
 
-SyntaxKind kind_of(const GreenElement& e) { return syntax::from_raw(e.kind()); }
+SyntaxKind kind_of(const GreenElement& e) {
+  return syntax::from_raw(e.kind());
+}
 
 // How an element left in the queue when the match ends bears on absorbing later groups: a
 // command taken as an argument may still take them, a token taken as an argument may not.
@@ -36,12 +38,32 @@ AbsorbEffect absorb_effect(const GreenElement& e) {
 
 } // namespace
 
-ArgCursor::ArgCursor(GreenList list, std::size_t command_index,
-                     std::vector<const GreenElement*> queue_storage)
-    : list_(list), position_(command_index + 1), last_taken_(command_index),
-      queue_(std::move(queue_storage)) {
-  queue_.clear();
+void ElementStack::reserve(std::size_t capacity) {
+  const std::size_t current = heap_.empty() ? kInline : heap_.size();
+  if (capacity <= current) return;
+  if (heap_.empty()) {
+    heap_.assign(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(size_));
+  }
+  heap_.resize(std::max(capacity, 2 * current));
 }
+
+void ElementStack::push_back(const GreenElement* element) {
+  reserve(size_ + 1);
+  data()[size_++] = element;
+}
+
+void ElementStack::push_bottom(std::span<const GreenElement* const> elements) {
+  const std::size_t n = elements.size();
+  reserve(size_ + n);
+  const GreenElement** d = data();
+  std::copy_backward(d, d + size_, d + size_ + n);
+  // The first element is the last to come off the stack.
+  std::reverse_copy(elements.begin(), elements.end(), d);
+  size_ += n;
+}
+
+ArgCursor::ArgCursor(GreenList list, std::size_t command_index)
+    : list_(list), position_(command_index + 1), last_taken_(command_index) {}
 
 CursorItem ArgCursor::next_significant() {
   bool line_break = false;
@@ -131,12 +153,11 @@ void ArgCursor::push_children(const tree::GreenNode& node, bool front) {
   if (head == children.end()) return;
   const auto first = head + 1;
   if (front) {
-    // The queue's front is the vector's back: the first child must end up last.
+    // The queue's front is the top of the stack: the first child must end up on top.
     for (auto it = children.end(); it != first;)
       queue_.push_back(*--it);
   } else {
-    queue_.insert(queue_.begin(), std::make_reverse_iterator(children.end()),
-                  std::make_reverse_iterator(first));
+    queue_.push_bottom({first, children.end()});
   }
 }
 
@@ -184,11 +205,6 @@ void ArgCursor::finish() {
       return;
     }
   }
-}
-
-std::vector<const GreenElement*> ArgCursor::release_queue() {
-  queue_.clear();
-  return std::move(queue_);
 }
 
 } // namespace quorvel::semantic::expl3

@@ -1,8 +1,8 @@
-#include <algorithm>
-
 #include "semantic/expl3.hpp"
 #include "semantic/expl3_cursor.hpp"
 #include "syntax/kind.hpp"
+
+#include <algorithm>
 
 // Grouping the elements of a block of expl3 code into statements, for the code layout.
 namespace quorvel::semantic::expl3 {
@@ -11,7 +11,9 @@ namespace {
 using syntax::SyntaxKind;
 using tree::GreenElement;
 
-SyntaxKind kind_of(const GreenElement& e) { return syntax::from_raw(e.kind()); }
+SyntaxKind kind_of(const GreenElement& e) {
+  return syntax::from_raw(e.kind());
+}
 
 bool is_token_of(const GreenElement& e, SyntaxKind kind) {
   return e.is_token() && kind_of(e) == kind;
@@ -112,8 +114,8 @@ std::size_t plain_statement_end(GreenList list, std::size_t start, std::span<Exp
 }
 
 std::size_t plain_statement_end(ElementList list, std::size_t start, std::span<Expl3Role> roles) {
-  const auto greens = green_elements(list);
-  return plain_statement_end(GreenList(greens), start, roles);
+  return with_green_elements(
+      list, [&](GreenList greens) { return plain_statement_end(greens, start, roles); });
 }
 
 std::vector<Expl3Role> argument_roles(GreenList list) {
@@ -157,8 +159,7 @@ std::vector<Expl3Role> argument_roles(GreenList list) {
 }
 
 std::vector<Expl3Role> argument_roles(ElementList list) {
-  const auto greens = green_elements(list);
-  return argument_roles(GreenList(greens));
+  return with_green_elements(list, [](GreenList greens) { return argument_roles(greens); });
 }
 
 } // namespace quorvel::semantic::expl3

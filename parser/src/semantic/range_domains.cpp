@@ -1,6 +1,6 @@
-#include <algorithm>
-
 #include "semantic/domains.hpp"
+
+#include <algorithm>
 
 namespace quorvel::semantic {
 

@@ -1,12 +1,12 @@
 #include "semantic/tikz.hpp"
 
+#include "syntax/kind.hpp"
+#include "syntax/nodes.hpp"
+
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
-
-#include "syntax/kind.hpp"
-#include "syntax/nodes.hpp"
 
 namespace quorvel::semantic::tikz {
 namespace {
@@ -16,8 +16,8 @@ using syntax::SyntaxKind;
 enum class PathClass : std::uint8_t { Connector, At, PathKeyword, Coordinate, Comment, Other };
 
 constexpr std::array<std::string_view, 16> kPathKeywords = {
-    "to",    "arc",  "sin",    "cos",     "pic",      "and",       "grid",      "plot",
-    "node",  "edge", "circle", "ellipse", "parabola", "controls", "rectangle", "coordinate"};
+    "to",   "arc",  "sin",    "cos",     "pic",      "and",      "grid",      "plot",
+    "node", "edge", "circle", "ellipse", "parabola", "controls", "rectangle", "coordinate"};
 
 bool is_coordinate(std::string_view word) {
   if (word.starts_with("++")) {
@@ -50,8 +50,7 @@ bool is_gap(SyntaxKind kind) {
 
 // Whether a gap before an element of class `current`, after one of class `previous`, must not
 // break.
-bool keeps_together(PathClass previous, PathClass current, std::uint32_t depth,
-                    bool after_comma) {
+bool keeps_together(PathClass previous, PathClass current, std::uint32_t depth, bool after_comma) {
   // Inside an option list only a gap after a comma may break.
   if (depth > 0 && !after_comma) return true;
   // Nothing breaks right after an operator or keyword.

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "tree/cursor.hpp"
+
 #include <cstdint>
 #include <span>
 #include <vector>
-
-#include "tree/cursor.hpp"
 
 // Which gaps of a TikZ path statement must not become line breaks.
 namespace quorvel::semantic::tikz {

@@ -9,7 +9,7 @@
 
 // For random LaTeX-like texts in every mode and with declarations that add shorthand and
 // verbatim environments, the grammar's events nest, cover every token once and in order, and
-// the tree gives back the text.
+// the tree gives back the text, through both entry points.
 namespace quorvel::parser {
 namespace {
 
@@ -179,6 +179,10 @@ TEST(GrammarProperty, EventsCoverTheTokensAndTheTreeIsLossless) {
     const ParseOutput output = parse(text, declarations, at_letter, dtx);
     ASSERT_EQ(output.green->text(), text);
     ASSERT_EQ(output.errors, grammar_output.errors) << text;
+    // A fragment that decides expl3 syntax from its own text is parsed as a whole text.
+    const ParseOutput fragment = parse_fragment(text, declarations, at_letter, dtx, 2);
+    ASSERT_TRUE(tree::green_equal(*fragment.green, *output.green)) << text;
+    ASSERT_EQ(fragment.errors, output.errors) << text;
   }
 }
 

@@ -106,13 +106,15 @@ TEST(LookaheadMemo, AnswersDoNotDependOnWhatWasAskedBefore) {
           return dollar_closer_exists(p);
         },
         "dollar");
-    for (const auto& [opener, closer] : {std::pair{"\\(", "\\)"}, std::pair{"\\[", "\\]"}}) {
+    for (const auto& pair : {std::pair{"\\(", "\\)"}, std::pair{"\\[", "\\]"}}) {
+      const std::string_view opener = pair.first;
+      const std::string_view closer = pair.second;
       check_memo<bool>(
           t, rng,
           [opener](const Parser& p, TokenIndex i) {
             return p.kind_at(i) == SyntaxKind::CONTROL_SYMBOL && p.text_at(i) == opener;
           },
-          [closer](Parser& p, TokenIndex i) { return find_closer(p, i, closer); }, opener);
+          [closer](Parser& p, TokenIndex i) { return find_closer(p, i, closer); }, pair.first);
     }
     check_memo<std::optional<TokenIndex>>(
         t, rng, [](const Parser& p, TokenIndex i) { return is_word(p, i, "\\left"); },

@@ -21,12 +21,15 @@ TEST(ParseEntry, EmptyTextGivesAChildlessRoot) {
 }
 
 TEST(ParseEntry, FragmentDecidingExpl3ItselfMatchesAWholeParse) {
+  const char* const expl3_macrocode =
+      "% \\begin{macrocode}\n\\ProvidesExplPackage{x}\n\\tl_set:Nn \\l_x_tl {a}\n% "
+      "\\end{macrocode}\n";
   const char* texts[] = {
       "\\ExplSyntaxOn \\cs_new:Npn \\foo:n #1 {x} \\ExplSyntaxOff $a^2$",
-      "% \\begin{macrocode}\n\\ProvidesExplPackage{x}\n\\tl_set:Nn \\l_x_tl {a}\n% "
-      "\\end{macrocode}\n",
+      expl3_macrocode,
       "\\begin{a}\\begin{b}\\end{a} }",
   };
+
   const declarations::ParseDeclarations none;
   for (const char* text : texts) {
     for (const bool dtx : {false, true}) {

@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "declarations/parse_declarations.hpp"
 #include "parser/parse.hpp"
 #include "semantic/domains.hpp"
 #include "support/tree_dsl.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace quorvel::semantic {
 namespace {
@@ -47,20 +46,20 @@ TEST(ArgumentDomains, MathTextAndUnspecified) {
     D expected;
   };
   const Case cases[] = {
-      {"a", 0, D::Text},            // running text
-      {"$", 0, D::Text},            // the dollar signs keep the surrounding domain
+      {"a", 0, D::Text}, // running text
+      {"$", 0, D::Text}, // the dollar signs keep the surrounding domain
       {"$", 1, D::Text},
-      {"\\text", 0, D::Math},       // the command itself lies in the math
-      {"{b}", 0, D::Text},          // its argument's braces take the declared domain
+      {"\\text", 0, D::Math}, // the command itself lies in the math
+      {"{b}", 0, D::Text},    // its argument's braces take the declared domain
       {"b}", 0, D::Text},
       {"+", 0, D::Math},
-      {"{k}", 0, D::Unspecified},   // \label declares no domain for its argument
+      {"{k}", 0, D::Unspecified}, // \label declares no domain for its argument
       {"k}", 0, D::Unspecified},
-      {"{z}", 0, D::Unspecified},   // a command without any signature
+      {"{z}", 0, D::Unspecified}, // a command without any signature
       {" c", 0, D::Math},
       {" d", 0, D::Text},
       {"center", 0, D::Unspecified}, // the name group of \begin
-      {"e\\end", 0, D::Text},       // the body of the environment
+      {"e\\end", 0, D::Text},        // the body of the environment
       {"center", 1, D::Unspecified}, // the name group of \end
   };
   for (const Case& c : cases)
@@ -96,6 +95,15 @@ TEST(ArgumentDomains, DocumentSignaturesComeFirst) {
   EXPECT_EQ(domain_at(p, domains, "b"), D::Text); // the optional argument is left out
   EXPECT_EQ(domain_at(p, domains, "c"), D::Math);
   EXPECT_EQ(domain_at(p, domains, "d"), D::Text);
+}
+
+TEST(ArgumentDomains, DocumentDefinitionsShadowBuiltIns) {
+  // \text defined by the document has a plain argument: no domain, so neither text nor math.
+  const Parsed p = parse("\\renewcommand{\\text}[1]{#1}\n$\\text{a} \\mbox{b}$");
+  const RangeDomains domains = argument_domains(p.output.syntax());
+  EXPECT_EQ(domain_at(p, domains, "{a}"), D::Unspecified);
+  EXPECT_EQ(domain_at(p, domains, "{b}"), D::Text);
+  EXPECT_EQ(domain_at(p, domains, "\\mbox"), D::Math);
 }
 
 TEST(ArgumentDomainCodes, MatchingAndVerbatimArguments) {
@@ -154,20 +162,20 @@ TEST(ArgumentDomainCodes, MatchingAndVerbatimArguments) {
 
 TEST(BeginEnvironmentName, BracedTextOnly) {
   const auto name_group = [](std::vector<testing::El> tokens) {
-    return testing::root({node(K::BEGIN, {tok(K::CONTROL_WORD, "\\begin"),
-                                          node(K::NAME_GROUP, std::move(tokens))})});
+    return testing::root({node(
+        K::BEGIN, {tok(K::CONTROL_WORD, "\\begin"), node(K::NAME_GROUP, std::move(tokens))})});
   };
-  EXPECT_EQ(begin_environment_name(testing::first(name_group(
-                {tok(K::L_BRACE, "{"), tok(K::WORD, "a b"), tok(K::R_BRACE, "}")}))),
+  EXPECT_EQ(begin_environment_name(testing::first(
+                name_group({tok(K::L_BRACE, "{"), tok(K::WORD, "a b"), tok(K::R_BRACE, "}")}))),
             "a b");
   EXPECT_EQ(begin_environment_name(
                 testing::first(name_group({tok(K::L_BRACE, "{"), tok(K::R_BRACE, "}")}))),
             "");
+  EXPECT_EQ(
+      begin_environment_name(testing::first(name_group({tok(K::L_BRACE, "{"), tok(K::WORD, "a")}))),
+      std::nullopt);
   EXPECT_EQ(begin_environment_name(
-                testing::first(name_group({tok(K::L_BRACE, "{"), tok(K::WORD, "a")}))),
-            std::nullopt);
-  EXPECT_EQ(begin_environment_name(testing::first(
-                testing::root({node(K::BEGIN, {tok(K::CONTROL_WORD, "\\beq")})}))),
+                testing::first(testing::root({node(K::BEGIN, {tok(K::CONTROL_WORD, "\\beq")})}))),
             std::nullopt);
 }
 
@@ -183,7 +191,7 @@ TEST(RangeDomains, LookupAtBoundaries) {
   EXPECT_EQ(std::vector<DomainRange>(domains.ranges().begin(), domains.ranges().end()),
             (std::vector<DomainRange>{{2, 6, D::Text}, {6, 8, D::Math}, {10, 12, D::Text}}));
   const std::pair<std::uint32_t, D> probes[] = {
-      {0, D::Unspecified}, {2, D::Text}, {5, D::Text},        {6, D::Math},
+      {0, D::Unspecified}, {2, D::Text},        {5, D::Text},  {6, D::Math},
       {8, D::Unspecified}, {9, D::Unspecified}, {11, D::Text}, {12, D::Unspecified},
   };
   for (const auto& [offset, expected] : probes)

@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "declarations/parse_declarations.hpp"
 #include "parser/parse.hpp"
 #include "semantic/expl3.hpp"
 #include "support/tree_dsl.hpp"
 #include "syntax/nodes.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace quorvel::semantic::expl3 {
 namespace {
@@ -32,12 +31,21 @@ testing::El cmd(std::string name, std::vector<testing::El> args = {}) {
   return node(K::COMMAND, std::move(children));
 }
 testing::El group(std::string text = "x") {
-  return node(K::GROUP, {tok(K::L_BRACE, "{"), tok(K::WORD, std::move(text)), tok(K::R_BRACE, "}")});
+  return node(K::GROUP,
+              {tok(K::L_BRACE, "{"), tok(K::WORD, std::move(text)), tok(K::R_BRACE, "}")});
 }
-testing::El ws() { return tok(K::WHITESPACE, " "); }
-testing::El nl() { return tok(K::NEWLINE, "\n"); }
-testing::El word(std::string text) { return tok(K::WORD, std::move(text)); }
-testing::El comment(std::string text = "% c") { return tok(K::COMMENT, std::move(text)); }
+testing::El ws() {
+  return tok(K::WHITESPACE, " ");
+}
+testing::El nl() {
+  return tok(K::NEWLINE, "\n");
+}
+testing::El word(std::string text) {
+  return tok(K::WORD, std::move(text));
+}
+testing::El comment(std::string text = "% c") {
+  return tok(K::COMMENT, std::move(text));
+}
 
 std::vector<tree::SyntaxElement> children_of(const tree::SyntaxNode& parent) {
   std::vector<tree::SyntaxElement> list;
@@ -69,8 +77,7 @@ TEST(ArgumentRoles, HandBuiltLists) {
       {"worked example 1: arguments from the command's own children, a comment tail, then a "
        "plain statement with an embedded call",
        {node(K::COMMAND, {tok(K::CONTROL_WORD, "\\tl_set:Nn"), cmd("l_tmpa_tl"), group()}), ws(),
-        comment(), nl(), word("a"), ws(),
-        cmd("foo:n"), ws(), group(), nl()},
+        comment(), nl(), word("a"), ws(), cmd("foo:n"), ws(), group(), nl()},
        {T, T, T | B, 0, P, P, P | E, P, P | B, 0}},
       {"worked example 2: the second argument runs into a blank line",
        {cmd("foo:nn"), ws(), group(), nl(), nl(), group()},
@@ -93,8 +100,8 @@ TEST(ArgumentRoles, HandBuiltLists) {
         ws(), comment(), nl()},
        {T, T, T, T, T, T, T, T, T, T | B, 0}},
       {"a comment line between parameter text and body ends the call early",
-       {cmd("cs_new:Npn"), ws(), cmd("foo:n"), ws(), tok(K::HASH, "#"), word("1"), nl(),
-        comment(), nl(), group(), nl()},
+       {cmd("cs_new:Npn"), ws(), cmd("foo:n"), ws(), tok(K::HASH, "#"), word("1"), nl(), comment(),
+        nl(), group(), nl()},
        {0, 0, 0, 0, 0, B, 0, B, 0, P | B, 0}},
       {"a syntax switch absorbs a group on the next line",
        {cmd("ExplSyntaxOn"), nl(), group(), nl()},
@@ -108,12 +115,8 @@ TEST(ArgumentRoles, HandBuiltLists) {
       {"a one-letter word is a single-token argument",
        {cmd("use:N"), ws(), word("a"), nl()},
        {0, 0, B, 0}},
-      {"a two-letter word is not",
-       {cmd("use:N"), ws(), word("ab"), nl()},
-       {P, P, P | B, 0}},
-      {"a group is a single-token argument",
-       {cmd("use:N"), ws(), group(), nl()},
-       {0, 0, B, 0}},
+      {"a two-letter word is not", {cmd("use:N"), ws(), word("ab"), nl()}, {P, P, P | B, 0}},
+      {"a group is a single-token argument", {cmd("use:N"), ws(), group(), nl()}, {0, 0, B, 0}},
       {"a doubled parameter is a single-token argument",
        {cmd("use:N"), ws(), tok(K::HASH, "#"), tok(K::HASH, "#"), word("2"), nl()},
        {0, 0, 0, 0, B, 0}},
@@ -149,9 +152,7 @@ TEST(ArgumentRoles, HandBuiltLists) {
       {"a comment on its own line ends it; one followed by a node does not",
        {comment(), nl(), comment(), ws(), group(), nl()},
        {B, 0, 0, 0, P | B, 0}},
-      {"a guard at the end of the list ends its line",
-       {tok(K::GUARD, "%<*x>"), ws()},
-       {B, 0}},
+      {"a guard at the end of the list ends its line", {tok(K::GUARD, "%<*x>"), ws()}, {B, 0}},
       {"a plain statement starting with a group ends at the newline",
        {group(), ws(), word("a"), ws(), nl(), group()},
        {P, P, P | B, 0, 0, P | B}},
@@ -169,7 +170,8 @@ TEST(ArgumentRoles, UnfinishedDefinitionsArePlain) {
   std::vector<testing::El> elements;
   const int lines = 2000;
   for (int i = 0; i < lines; ++i) {
-    for (auto& e : std::vector<testing::El>{cmd("cs_set:Npn"), ws(), cmd("x"), ws(), word("y"), nl()})
+    for (auto& e :
+         std::vector<testing::El>{cmd("cs_set:Npn"), ws(), cmd("x"), ws(), word("y"), nl()})
       elements.push_back(std::move(e));
   }
   const auto roles = roles_of(std::move(elements));
@@ -214,8 +216,7 @@ TEST(SyntaxSwitch, FirstTokenDecides) {
   };
   for (const Case& c : cases) {
     const auto root = testing::root({c.command});
-    EXPECT_EQ(is_syntax_switch(testing::first(root)), c.expected)
-        << testing::first(root).text();
+    EXPECT_EQ(is_syntax_switch(testing::first(root)), c.expected) << testing::first(root).text();
     EXPECT_EQ(is_call(tree::SyntaxElement(testing::first(root))), c.expected);
   }
 }
@@ -247,8 +248,7 @@ TEST(ArgumentRoles, ParsedCode) {
   };
   const Case cases[] = {
       // The parser attaches the arguments to the command: one element per call.
-      {"\\ExplSyntaxOn\n\\cs_new:Npn \\foo:n #1 { body }\n\\ExplSyntaxOff",
-       {B, 0, B, 0, B}},
+      {"\\ExplSyntaxOn\n\\cs_new:Npn \\foo:n #1 { body }\n\\ExplSyntaxOff", {B, 0, B, 0, B}},
       {"\\ExplSyntaxOn\n\\cs_new:Npn \\foo:n #1 { body } % note\n\\ExplSyntaxOff",
        {B, 0, T, T, T | B, 0, B}},
       {"\\ExplSyntaxOn\nx \\tl_set:Nn \\l_tmpa_tl {y}\n\\ExplSyntaxOff",

@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "declarations/parse_declarations.hpp"
 #include "parser/parse.hpp"
 #include "semantic/tikz.hpp"
 #include "support/tree_dsl.hpp"
 #include "syntax/nodes.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace quorvel::semantic::tikz {
 namespace {
@@ -32,8 +31,8 @@ std::vector<std::uint8_t> glue_of(const std::vector<std::string>& pieces) {
     } else if (p == "]") {
       elements.push_back(testing::tok(K::R_BRACKET, p));
     } else if (p == "{}") {
-      elements.push_back(testing::node(
-          K::GROUP, {testing::tok(K::L_BRACE, "{"), testing::tok(K::R_BRACE, "}")}));
+      elements.push_back(
+          testing::node(K::GROUP, {testing::tok(K::L_BRACE, "{"), testing::tok(K::R_BRACE, "}")}));
     } else {
       elements.push_back(testing::tok(K::WORD, p));
     }
@@ -55,22 +54,28 @@ TEST(ClassifyPathTokens, Gaps) {
       {"lines break only before a connector",
        {"(0,0)", "_", "--", "_", "(1,1)", "_", "--", "_", "(2,2)"},
        {0, 0, 0, 0, 1, 0, 0, 0, 1}},
-      {"the other connectors", {"(a)", "_", "..", "_", "(b)", "_", "-|", "_", "(c)", "_", "|-", "_", "(d)"},
+      {"the other connectors",
+       {"(a)", "_", "..", "_", "(b)", "_", "-|", "_", "(c)", "_", "|-", "_", "(d)"},
        {0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}},
-      {"a rectangle segment is one word", {"(0,0)", "_", "rectangle", "_", "(1,1)"},
+      {"a rectangle segment is one word",
+       {"(0,0)", "_", "rectangle", "_", "(1,1)"},
        {0, 0, 1, 0, 1}},
-      {"node keeps to its coordinate and its operand", {"(0,0)", "_", "node", "_", "{}"},
+      {"node keeps to its coordinate and its operand",
+       {"(0,0)", "_", "node", "_", "{}"},
        {0, 0, 1, 0, 1}},
       {"at keeps to both sides", {"node", "_", "at", "_", "(1,1)"}, {0, 0, 1, 0, 1}},
-      {"a run of white space and a newline is one gap", {"--", "_", "\n", "_", "(1,1)"},
+      {"a run of white space and a newline is one gap",
+       {"--", "_", "\n", "_", "(1,1)"},
        {0, 0, 0, 0, 1}},
       {"inside an option list only a gap after a comma may break",
        {"[", "thick,", "_", "red", "_", "!", "]", "_", "(0,0)"},
        {0, 0, 0, 0, 0, 1, 0, 0, 0}},
-      {"an option list closed early keeps depth at zero", {"]", "]", "_", "x", "_", "y"},
+      {"an option list closed early keeps depth at zero",
+       {"]", "]", "_", "x", "_", "y"},
        {0, 0, 0, 0, 0, 0}},
       {"no mark before or after a comment", {"--", "_", "%c", "\n", "(1,1)"}, {0, 0, 0, 0, 0}},
-      {"relative coordinates", {"--", "_", "++(1,0)", "_", "--", "_", "+(0,1)"},
+      {"relative coordinates",
+       {"--", "_", "++(1,0)", "_", "--", "_", "+(0,1)"},
        {0, 0, 1, 0, 0, 0, 1}},
       {"a plus alone is no coordinate", {"+", "_", "node"}, {0, 0, 0}},
       {"cycle is no coordinate", {"cycle", "_", "node"}, {0, 0, 0}},
@@ -105,7 +110,8 @@ TEST(ClassifyPathTokens, ParsedStatement) {
   const auto glue = classify_path_tokens(list);
   ASSERT_EQ(glue.size(), list.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (glue[i]) marked.push_back(list[i].is_token() ? std::string(list[i].token().text()) : "node");
+    if (glue[i])
+      marked.push_back(list[i].is_token() ? std::string(list[i].token().text()) : "node");
   }
   EXPECT_EQ(marked, (std::vector<std::string>{"++(1,1)", "node", "(2,2);"}));
 }

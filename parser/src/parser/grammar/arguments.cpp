@@ -23,8 +23,7 @@ using syntax::SyntaxKind;
 
 // Moves the signature cursor for a braced verbatim argument: past the required arguments that
 // are not verbatim, and past the first verbatim one; never past an optional one.
-[[gnu::noinline]] void skip_to_verbatim(std::span<const ArgSpec> signature,
-                                        std::size_t& cursor) {
+[[gnu::noinline]] void skip_to_verbatim(std::span<const ArgSpec> signature, std::size_t& cursor) {
   while (cursor < signature.size()) {
     const ArgSpec& spec = signature[cursor];
     if (spec.verbatim) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
-
 #include "parser/grammar/parser.hpp"
+
+#include <optional>
 
 // Whether a `[` after a command has its `]`, outside and inside macrocode regions.
 namespace quorvel::parser::grammar {

@@ -13,13 +13,17 @@ namespace {
 using syntax::SyntaxKind;
 
 constexpr std::array<std::string_view, 16> kBigDelimiters = {
-    "\\big",   "\\Big",   "\\bigg",   "\\Bigg",   "\\bigl",   "\\bigm",   "\\bigr",   "\\Bigl",
-    "\\Bigm",  "\\Bigr",  "\\biggl",  "\\biggm",  "\\biggr",  "\\Biggl",  "\\Biggm",  "\\Biggr"};
+    "\\big",  "\\Big",  "\\bigg",  "\\Bigg",  "\\bigl",  "\\bigm",  "\\bigr",  "\\Bigl",
+    "\\Bigm", "\\Bigr", "\\biggl", "\\biggm", "\\biggr", "\\Biggl", "\\Biggm", "\\Biggr"};
 
-constexpr std::array<std::string_view, 8> kDefinitionCommands = {
-    "\\newcommand",          "\\renewcommand",          "\\providecommand",
-    "\\NewDocumentCommand",  "\\RenewDocumentCommand",  "\\DeclareRobustCommand",
-    "\\ProvideDocumentCommand", "\\DeclareDocumentCommand"};
+constexpr std::array<std::string_view, 8> kDefinitionCommands = {"\\newcommand",
+                                                                 "\\renewcommand",
+                                                                 "\\providecommand",
+                                                                 "\\NewDocumentCommand",
+                                                                 "\\RenewDocumentCommand",
+                                                                 "\\DeclareRobustCommand",
+                                                                 "\\ProvideDocumentCommand",
+                                                                 "\\DeclareDocumentCommand"};
 
 constexpr std::array<std::string_view, 12> kOtherCodeBodyCommands = {
     "\\AddToHook",
@@ -78,7 +82,8 @@ bool is_primitive_definition(std::string_view word) {
 }
 
 // The elements of a matched expl3 call, with the tokens between them as plain tokens.
-[[gnu::noinline]] void emit_expl3_arguments(Parser& p, const std::vector<expl3::Expl3Element>& elements) {
+[[gnu::noinline]] void emit_expl3_arguments(Parser& p,
+                                            const std::vector<expl3::Expl3Element>& elements) {
   for (const expl3::Expl3Element& element : elements) {
     bump_to(p, element.start);
     if (p.pos != element.start) continue; // an earlier element ran past this one
@@ -109,7 +114,8 @@ void note_def_parameters(Parser& p, TokenIndex word) {
   const SyntaxKind target = p.kind_at(run.end);
   if (target != SyntaxKind::CONTROL_WORD && target != SyntaxKind::CONTROL_SYMBOL) return;
   const TokenIndex start = run.end + 1;
-  const TokenIndex end = std::min(static_cast<TokenIndex>(p.token_count()), start + kDefParameterScan);
+  const TokenIndex end =
+      std::min(static_cast<TokenIndex>(p.token_count()), start + kDefParameterScan);
   for (TokenIndex i = start; i < end; ++i) {
     if (p.kind_at(i) == SyntaxKind::L_BRACE) {
       p.def_parameters_start = start;
@@ -181,15 +187,31 @@ struct CommandPlan {
 
 } // namespace
 
+// Every command is tested against the lists, so the letter after the backslash rules out most
+// words before any comparison.
 bool is_big_delimiter(std::string_view control_word) {
+  if (control_word.size() < 4 || (control_word[1] != 'b' && control_word[1] != 'B')) return false;
   return contains(kBigDelimiters, control_word);
 }
 
 bool is_definition_command(std::string_view control_word) {
-  return contains(kDefinitionCommands, control_word);
+  if (control_word.size() < 11) return false;
+  switch (control_word[1]) {
+  case 'n':
+  case 'r':
+  case 'p':
+  case 'N':
+  case 'R':
+  case 'D':
+  case 'P':
+    return contains(kDefinitionCommands, control_word);
+  default:
+    return false;
+  }
 }
 
 bool is_code_body_command(std::string_view control_word) {
+  if (control_word.size() < 10) return false;
   return is_definition_command(control_word) || contains(kOtherCodeBodyCommands, control_word);
 }
 

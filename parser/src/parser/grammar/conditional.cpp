@@ -64,8 +64,11 @@ BranchWord branch_word(const Parser& p, TokenIndex index) {
 std::optional<TokenIndex> match_fi(Parser& p) {
   const TokenIndex first = p.pos;
   if (!p.pre.last_fi) return std::nullopt;
-  auto& memo = p.fi_memo;
-  memo.validate(p.memo_key());
+  // The scan reads whether a group is open and expl3 syntax, not the math mode.
+  MemoKey key = p.memo_key();
+  key.mode_top.reset();
+  auto& memo = p.fi_memos[(key.braces_empty ? 1 : 0) + (key.expl3_active ? 2 : 0)];
+  memo.validate(key);
   if (const auto* known = memo.find(first)) return *known;
 
   std::vector<OpenConditional> open{{first, 0}};
@@ -99,9 +102,8 @@ std::optional<TokenIndex> match_fi(Parser& p) {
     if (branch_word(p, i) == BranchWord::Fi) {
       const OpenConditional innermost = open.back();
       open.pop_back();
-      answer(innermost.opener, innermost.environments == environments
-                                   ? std::optional<TokenIndex>(i)
-                                   : std::nullopt);
+      answer(innermost.opener,
+             innermost.environments == environments ? std::optional<TokenIndex>(i) : std::nullopt);
       continue;
     }
     if (kind != SyntaxKind::CONTROL_WORD || is_expl3_position(p, i)) continue;

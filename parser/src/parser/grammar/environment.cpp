@@ -52,7 +52,7 @@ void environment_body(Parser& p, const std::string& name, bool macrocode) {
 
 // The end of an environment opened at `begin`, whose name group ends before `name_end`.
 [[gnu::noinline]] void environment_end(Parser& p, TokenIndex begin, TokenIndex name_end,
-                     const std::optional<std::string>& name) {
+                                       const std::optional<std::string>& name) {
   const std::string_view shown = name ? std::string_view(*name) : std::string_view();
   if (p.at_eof()) {
     messages::unclosed_environment(p, shown, begin, name_end);
@@ -61,8 +61,7 @@ void environment_body(Parser& p, const std::string& name, bool macrocode) {
   const TokenIndex at = p.pos;
   if (name && !p.pre.closing_shorthands.empty()) {
     auto it = p.pre.closing_shorthands.find(at);
-    if (it != p.pre.closing_shorthands.end() && it->second == *name &&
-        !is_expl3_position(p, at)) {
+    if (it != p.pre.closing_shorthands.end() && it->second == *name && !is_expl3_position(p, at)) {
       p.start_node(SyntaxKind::END);
       p.bump();
       p.finish_node();
@@ -136,8 +135,7 @@ struct Head {
     const ArgumentsMode mode = name && p.declarations.is_math_environment(*name)
                                    ? ArgumentsMode::MathBegin
                                    : ArgumentsMode::Plain;
-    arguments(p, mode,
-              signature ? signature->args.items() : std::span<const semantic::ArgSpec>());
+    arguments(p, mode, signature ? signature->args.items() : std::span<const semantic::ArgSpec>());
   }
   p.finish_node();
   return head;

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "parser/event.hpp"
+#include "parser/grammar/parser.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
-
-#include "parser/event.hpp"
-#include "parser/grammar/parser.hpp"
 
 // Small pieces that several productions of the grammar share: the nesting cap, placeholder
 // start events, trivia runs and name comparisons.
@@ -18,10 +18,17 @@ namespace quorvel::parser::grammar {
 // Groups, optional arguments, environments, formulas, `\left` bodies and conditionals are parsed
 // by recursive descent, so their nesting depth is the depth of the call stack. Past
 // kMaxNesting levels an opener no longer opens anything: a `{` takes the tokens up to its
-// matching `}` flatly into one GROUP, a `\begin{x}` becomes an ordinary command (and x a name
-// whose `\end` is ordinary too), a control-word opener becomes an ordinary command and any other
-// opener an ordinary token. The error "nesting exceeds 1000 levels" is reported once, over the
-// first opener that is refused. So no input can exhaust the stack, and the tree stays lossless.
+// matching `}` flatly into one GROUP and a `\left` those up to its `\right` into one LEFT_RIGHT
+// (so that the closers inside report nothing), a `\begin{x}` becomes an ordinary command (and x
+// a name whose `\end` is ordinary too), a shorthand or conditional opener an ordinary command,
+// and a formula or bracket opener an ordinary token. The error "nesting exceeds 1000 levels" is
+// reported once, over the first opener that is refused. So no input can exhaust the stack, and
+// the tree stays lossless.
+//
+// The deepest chain of productions between two levels takes under 400 bytes of stack in an
+// optimised build (1000 levels: about 0.4 MB) and under 1.8 KB with AddressSanitizer, so the cap
+// fits a 2 MB thread stack. Productions keep their frames small for this: message formatting
+// and other work off the recursion lives in functions that are never inlined into them.
 inline constexpr std::uint32_t kMaxNesting = 1000;
 
 // Enters one nesting level at the opener under the cursor. False when the cap is reached (the
@@ -61,8 +68,8 @@ void drop_placeholders(std::vector<Event>& events);
 // ---- trivia runs -------------------------------------------------------------------------------
 
 struct TriviaRun {
-  TokenIndex end;   // the first token after the run (the token count at the end)
-  bool blank_line;  // two NEWLINEs with no COMMENT between them
+  TokenIndex end;  // the first token after the run (the token count at the end)
+  bool blank_line; // two NEWLINEs with no COMMENT between them
 };
 
 // The trivia run that starts at `from`. WHITESPACE, DOC_MARGIN and GUARD stand between line

@@ -147,8 +147,8 @@ void delimiter(Parser& p, std::string_view name) {
   while (!p.at_eof() && syntax::is_trivia(p.kind_at(p.pos)))
     p.bump();
   const Token* token = p.current();
-  bool missing = token == nullptr || token->kind == SyntaxKind::R_BRACE ||
-                 ends_formula_part(p, p.pos);
+  bool missing =
+      token == nullptr || token->kind == SyntaxKind::R_BRACE || ends_formula_part(p, p.pos);
   if (!missing && token->kind == SyntaxKind::CONTROL_WORD) {
     const std::string_view word = token->text.view();
     missing = word == "\\left" || word == "\\right" || at_environment_end(p);

@@ -16,8 +16,7 @@ using syntax::SyntaxKind;
 TokenIndex region_end(const Parser& p, std::string_view name) {
   const auto count = static_cast<TokenIndex>(p.token_count());
   for (TokenIndex i = p.pos; i < count; ++i) {
-    if (is_control_word(p, i, "\\end") && follows_doc_margin(p, i) &&
-        braced_name_is(p, i, name)) {
+    if (is_control_word(p, i, "\\end") && follows_doc_margin(p, i) && braced_name_is(p, i, name)) {
       return i;
     }
   }

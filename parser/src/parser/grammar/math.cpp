@@ -15,8 +15,8 @@ struct Formula {
   Closer closer;
   std::string_view closer_text; // for Closer::Symbol
   std::string_view opener_text;
-  TokenIndex open;       // first token of the opener
-  TokenIndex open_end;   // one past its last token
+  TokenIndex open;     // first token of the opener
+  TokenIndex open_end; // one past its last token
 };
 
 bool at_closer(const Parser& p, const Formula& f) {
@@ -117,7 +117,10 @@ void dollar_math(Parser& p) {
   NestingScope scope(p);
   const TokenIndex open = p.pos;
   const bool display = open + 1 < p.token_count() && p.kind_at(open + 1) == SyntaxKind::DOLLAR;
-  const Formula f{display ? Closer::DoubleDollar : Closer::Dollar, {}, display ? "$$" : "$", open,
+  const Formula f{display ? Closer::DoubleDollar : Closer::Dollar,
+                  {},
+                  display ? "$$" : "$",
+                  open,
                   open + (display ? 2u : 1u)};
   p.start_node(display ? SyntaxKind::DISPLAY_MATH : SyntaxKind::INLINE_MATH);
   p.bump();

@@ -24,10 +24,10 @@ using syntax::SyntaxKind;
 
 struct Frame {
   TokenIndex opener;
-  TokenIndex start;           // the first token the opener's search looks at
-  std::uint32_t braces;       // brace depth at the opener
-  std::int64_t environments;  // environment depth at the opener
-  bool display;               // `$$`: closed by two adjacent dollars
+  TokenIndex start;          // the first token the opener's search looks at
+  std::uint32_t braces;      // brace depth at the opener
+  std::int64_t environments; // environment depth at the opener
+  bool display;              // `$$`: closed by two adjacent dollars
 };
 
 // What the scan looks for: dollars, or one pair of control symbols.

@@ -6,13 +6,11 @@
 
 namespace quorvel::parser::grammar::messages {
 
-void unclosed_environment(Parser& p, std::string_view name, TokenIndex begin,
-                          TokenIndex name_end) {
+void unclosed_environment(Parser& p, std::string_view name, TokenIndex begin, TokenIndex name_end) {
   p.error_at(fmt::format("unclosed environment `{}`", name), begin, name_end);
 }
 
-void environment_mismatch(Parser& p, std::string_view name, TokenIndex begin,
-                          TokenIndex name_end) {
+void environment_mismatch(Parser& p, std::string_view name, TokenIndex begin, TokenIndex name_end) {
   const auto found = braced_name(p.tokens, p.pos);
   p.error_at(fmt::format("unclosed environment `{}` (found `\\end{{{}}}`)", name,
                          found ? std::string_view(*found) : std::string_view()),

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string_view>
-
 #include "parser/grammar/parser.hpp"
+
+#include <string_view>
 
 // The grammar's error reports that format a message. They live apart from the recursive
 // productions (and are never inlined into them) so that formatting costs no stack per nesting

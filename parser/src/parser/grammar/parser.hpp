@@ -1,5 +1,11 @@
 #pragma once
 
+#include "declarations/parse_declarations.hpp"
+#include "parser/event.hpp"
+#include "parser/grammar/prescan.hpp"
+#include "parser/token.hpp"
+
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,11 +13,6 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-#include "declarations/parse_declarations.hpp"
-#include "parser/event.hpp"
-#include "parser/grammar/prescan.hpp"
-#include "parser/token.hpp"
 
 namespace quorvel::parser::grammar {
 
@@ -95,15 +96,17 @@ struct Parser {
   TokenIndex unbraced_definition_target = static_cast<TokenIndex>(-1);
 
   // Lookahead memos.
-  LookaheadMemo<bool> begin_cut_memo;                        // begin_cut_by_group
-  LookaheadMemo<std::optional<TokenIndex>> shorthand_memo;   // match_shorthand
-  LookaheadMemo<std::optional<TokenIndex>> right_memo;       // \left .. \right
-  LookaheadMemo<std::optional<TokenIndex>> bracket_memo;     // `[` .. `]`
-  LookaheadMemo<std::optional<TokenIndex>> fi_memo;          // conditional .. \fi
-  BraceMatchMemo brace_memo;                                 // expl3 braced arguments
-  LookaheadMemo<bool> dollar_memo;                           // `$` .. `$`
-  LookaheadMemo<bool> inline_close_memo;                     // `\(` .. `\)`
-  LookaheadMemo<bool> display_close_memo;                    // `\[` .. `\]`
+  LookaheadMemo<bool> begin_cut_memo;                      // begin_cut_by_group
+  LookaheadMemo<std::optional<TokenIndex>> shorthand_memo; // match_shorthand
+  LookaheadMemo<std::optional<TokenIndex>> right_memo;     // \left .. \right
+  LookaheadMemo<std::optional<TokenIndex>> bracket_memo;   // `[` .. `]`
+  // conditional .. \fi, one memo per (open group, expl3 syntax) state: the parser moves in and
+  // out of groups and definitions all the time, and a single memo would be cleared each time.
+  std::array<LookaheadMemo<std::optional<TokenIndex>>, 4> fi_memos;
+  BraceMatchMemo brace_memo;              // expl3 braced arguments
+  LookaheadMemo<bool> dollar_memo;        // `$` .. `$`
+  LookaheadMemo<bool> inline_close_memo;  // `\(` .. `\)`
+  LookaheadMemo<bool> display_close_memo; // `\[` .. `\]`
 
   // ---- primitives --------------------------------------------------------------------------
   std::size_t token_count() const { return tokens.size(); }

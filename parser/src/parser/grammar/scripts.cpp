@@ -59,7 +59,7 @@ enum class ScriptStart : std::uint8_t {
   while (p.kind_at(p.pos) != SyntaxKind::CARET && p.kind_at(p.pos) != SyntaxKind::UNDERSCORE)
     p.bump();
   p.start_node(p.kind_at(p.pos) == SyntaxKind::CARET ? SyntaxKind::SUPERSCRIPT
-                                                      : SyntaxKind::SUBSCRIPT);
+                                                     : SyntaxKind::SUBSCRIPT);
   p.bump();
   const TriviaRun run = trivia_run(p, p.pos);
   if (run.blank_line) {

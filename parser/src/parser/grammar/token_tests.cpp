@@ -1,6 +1,5 @@
-#include "parser/grammar/helpers.hpp"
-
 #include "parser/grammar/grammar.hpp"
+#include "parser/grammar/helpers.hpp"
 #include "unicode/properties.hpp"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "semantic/define/arity.hpp"
 
-#include <optional>
-#include <string>
-
 #include "syntax/kind.hpp"
 #include "unicode/properties.hpp"
+
+#include <optional>
+#include <string>
 
 namespace quorvel::semantic::define {
 

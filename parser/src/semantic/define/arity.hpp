@@ -1,11 +1,11 @@
 #pragma once
 
+#include "semantic/signature.hpp"
+#include "tree/cursor.hpp"
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
-
-#include "semantic/signature.hpp"
-#include "tree/cursor.hpp"
 
 namespace quorvel::semantic::define {
 

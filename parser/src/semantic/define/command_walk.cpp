@@ -15,15 +15,16 @@ std::optional<std::string_view> green_command_name(const tree::GreenNode& comman
   for (const tree::GreenElement* child : command.children()) {
     if (!child->is_token() || child->kind() != kControlWord) continue;
     std::string_view text = child->as_token()->text();
-    while (!text.empty() && text.front() == '\\') text.remove_prefix(1);
+    while (!text.empty() && text.front() == '\\')
+      text.remove_prefix(1);
     return text;
   }
   return std::nullopt;
 }
 
 CommandWalk::CommandWalk(tree::SyntaxNode start) {
-  const tree::GreenNode* green = &start.green();
-  frames_.push_back(Frame{green, 0, 0, std::move(start)});
+  frames_.push_back(Frame{&start.green(), 0, 0});
+  cursors_.push_back(std::move(start));
 }
 
 bool CommandWalk::next() {
@@ -35,26 +36,26 @@ bool CommandWalk::next() {
     Frame& top = frames_.back();
     if (top.next_child >= top.green->child_count()) {
       frames_.pop_back();
+      if (cursors_.size() > frames_.size()) cursors_.pop_back();
       continue;
     }
     const std::uint32_t index = top.next_child++;
     const tree::GreenElement* child = top.green->child(index);
     if (!child->is_node()) continue;
-    frames_.push_back(Frame{child->as_node(), index, 0, {}});
+    frames_.push_back(Frame{child->as_node(), index, 0});
     if (child->kind() == kCommand) return true;
   }
   return false;
 }
 
 const tree::SyntaxNode& CommandWalk::node() {
-  // Find the deepest frame that has a cursor (the start frame always has one), then make the
-  // cursors of the frames below it from their parents.
-  std::size_t have = frames_.size() - 1;
-  while (!frames_[have].cursor) --have;
-  for (std::size_t i = have + 1; i < frames_.size(); ++i) {
-    frames_[i].cursor = frames_[i - 1].cursor.child_at(frames_[i].index_in_parent).node();
+  // The start frame always has a cursor; each deeper one is made from its parent's.
+  while (cursors_.size() < frames_.size()) {
+    const Frame& frame = frames_[cursors_.size()];
+    tree::SyntaxNode child = cursors_.back().child_at(frame.index_in_parent).node();
+    cursors_.push_back(std::move(child));
   }
-  return frames_.back().cursor;
+  return cursors_.back();
 }
 
 } // namespace quorvel::semantic::define

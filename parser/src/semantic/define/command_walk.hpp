@@ -1,12 +1,12 @@
 #pragma once
 
+#include "tree/cursor.hpp"
+#include "tree/green.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
-
-#include "tree/cursor.hpp"
-#include "tree/green.hpp"
 
 namespace quorvel::semantic::define {
 
@@ -36,9 +36,10 @@ private:
     const tree::GreenNode* green;
     std::uint32_t index_in_parent;
     std::uint32_t next_child;
-    tree::SyntaxNode cursor; // made on demand
   };
   std::vector<Frame> frames_;
+  // Cursors of the first frames, made on demand (never more than there are frames).
+  std::vector<tree::SyntaxNode> cursors_;
   bool started_ = false;
 };
 

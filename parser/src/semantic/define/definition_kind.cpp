@@ -36,8 +36,18 @@ constexpr Entry kDefinitionCommands[] = {
 bool may_be_definition(std::string_view name) {
   if (name.size() < 3 || name.size() > 26) return false;
   switch (name.front()) {
-  case 'n': case 'r': case 'p': case 'D': case 'd': case 'e': case 'g': case 'x':
-  case 'N': case 'R': case 'P': case 'l':
+  case 'n':
+  case 'r':
+  case 'p':
+  case 'D':
+  case 'd':
+  case 'e':
+  case 'g':
+  case 'x':
+  case 'N':
+  case 'R':
+  case 'P':
+  case 'l':
     return true;
   default:
     return false;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "tree/compact_string.hpp"
+#include "tree/cursor.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "tree/compact_string.hpp"
-#include "tree/cursor.hpp"
 
 // Reading the parts of a definition from the shape of the tree around its definition command.
 namespace quorvel::semantic::define {

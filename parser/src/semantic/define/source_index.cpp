@@ -1,63 +1,27 @@
 #include "semantic/define/source_index.hpp"
 
-#include <algorithm>
+#include "semantic/define/text_scan.hpp"
 
-#include "unicode/properties.hpp"
-#include "unicode/utf8.hpp"
+#include <algorithm>
 
 namespace quorvel::semantic::define {
 
-namespace {
-
-constexpr std::string_view kCatcodeMarkers[] = {"\\@makeother", "\\@sanitize", "\\dospecials"};
-constexpr std::string_view kCatcode = "\\catcode";
-// How far after "\catcode" the "=" of the assignment may stand, in characters.
-constexpr int kAssignmentWindow = 64;
-
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
-// At `after`, just past a "\catcode": the offset just past the "12" when the text goes on to
-// assign category code 12 (the digit that may follow is the caller's to judge); else nothing.
-std::optional<std::size_t> catcode12_end(std::string_view text, std::size_t after) {
-  if (after < text.size()) {
-    const char c = text[after];
-    if (is_ascii_letter(c) || c == ':' || c == '@' || c == '_') return std::nullopt;
-  }
-  std::optional<std::size_t> equals;
-  std::size_t i = after;
-  for (int seen = 0; i < text.size() && seen < kAssignmentWindow; ++seen) {
-    if (text[i] == '=') {
-      equals = i;
-      break;
-    }
-    i += std::min(unicode::sequence_length(static_cast<unsigned char>(text[i])), text.size() - i);
-  }
-  if (!equals) return std::nullopt;
-  std::size_t j = *equals + 1;
-  while (j < text.size()) {
-    const unicode::Decoded d = unicode::decode_at(text, j);
-    if (!unicode::is_white_space(d.code_point)) break;
-    j += d.length;
-  }
-  if (text.substr(j, 2) != "12") return std::nullopt;
-  return j + 2;
-}
-
-} // namespace
+using text_scan::catcode12_end;
+using text_scan::is_ascii_digit;
+using text_scan::kCatcode;
+using text_scan::kCatcodeMarkers;
+using text_scan::kSectioningHelpers;
+using text_scan::next_special;
 
 std::string_view body_command_name(std::string_view after_backslash) {
-  std::size_t n = 0;
-  while (n < after_backslash.size() &&
-         (is_ascii_letter(after_backslash[n]) || after_backslash[n] == '@')) {
-    ++n;
-  }
-  return after_backslash.substr(0, n);
+  return after_backslash.substr(0, text_scan::name_run(after_backslash));
 }
 
 bool is_sectioning_helper(std::string_view name) {
-  return name == "@startsection" || name == "@sect" || name == "@ssect" || name == "secdef" ||
-         name == "@dblarg";
+  for (std::string_view helper : kSectioningHelpers) {
+    if (name == helper) return true;
+  }
+  return false;
 }
 
 bool text_changes_catcodes(std::string_view body) {
@@ -68,6 +32,25 @@ bool text_changes_catcodes(std::string_view body) {
        at = body.find(kCatcode, at + 1)) {
     const auto end = catcode12_end(body, at + kCatcode.size());
     if (end && (*end == body.size() || !is_ascii_digit(body[*end]))) return true;
+  }
+  return false;
+}
+
+bool text_may_change_catcodes(std::string_view text) {
+  for (std::string_view marker : kCatcodeMarkers) {
+    if (text.find(marker) != std::string_view::npos) return true;
+  }
+  for (std::size_t at = text.find(kCatcode); at != std::string_view::npos;
+       at = text.find(kCatcode, at + 1)) {
+    if (catcode12_end(text, at + kCatcode.size())) return true;
+  }
+  return false;
+}
+
+bool text_references_sectioning_helper(std::string_view text) {
+  for (std::size_t at = text.find('\\'); at != std::string_view::npos;
+       at = text.find('\\', at + 1)) {
+    if (is_sectioning_helper(body_command_name(text.substr(at + 1)))) return true;
   }
   return false;
 }
@@ -88,20 +71,27 @@ bool SourceIndex::SpanSet::any_within(Span range) const {
   return min_end_from_[static_cast<std::size_t>(it - spans_.begin())] <= range.end;
 }
 
-SourceIndex::SourceIndex(std::string text, std::uint32_t base)
-    : text_(std::move(text)), base_(base) {
-  std::vector<std::uint32_t> open;
-  for (std::size_t i = 0; i < text_.size(); ++i) {
+SourceIndex::SourceIndex(std::string_view text, std::uint32_t base) : text_(text), base_(base) {
+  build();
+}
+
+void SourceIndex::build() {
+  references_.reserve(text_.size() / 16);
+  std::vector<std::uint32_t> open; // indices into opens_
+  const std::size_t size = text_.size();
+  for (std::size_t i = next_special(text_, 0); i < size; i = next_special(text_, i + 1)) {
     switch (text_[i]) {
     case '\\':
       index_backslash(i);
       break;
     case '{':
-      open.push_back(base_ + static_cast<std::uint32_t>(i));
+      open.push_back(static_cast<std::uint32_t>(opens_.size()));
+      opens_.push_back(base_ + static_cast<std::uint32_t>(i));
+      closes_.push_back(UINT32_MAX);
       break;
     case '}':
       if (!open.empty()) {
-        braces_.emplace_back(open.back(), base_ + static_cast<std::uint32_t>(i));
+        closes_[open.back()] = base_ + static_cast<std::uint32_t>(i);
         open.pop_back();
       }
       break;
@@ -109,30 +99,51 @@ SourceIndex::SourceIndex(std::string text, std::uint32_t base)
       break;
     }
   }
-  std::sort(braces_.begin(), braces_.end());
   changes_.finish();
   sectioning_helpers_.finish();
 }
 
 void SourceIndex::index_backslash(std::size_t pos) {
   const std::uint32_t at = base_ + static_cast<std::uint32_t>(pos);
-  const std::string_view rest = std::string_view(text_).substr(pos);
+  const std::string_view rest = text_.substr(pos);
   const std::string_view name = body_command_name(rest.substr(1));
-  if (!name.empty()) {
-    references_.push_back({at, static_cast<std::uint32_t>(name.size())});
-    if (is_sectioning_helper(name)) {
-      sectioning_helpers_.add(at, at + 1 + static_cast<std::uint32_t>(name.size()));
+  if (name.empty()) return;
+  references_.push_back({at, static_cast<std::uint32_t>(name.size())});
+  // Every name looked for below starts with "@", "c", "d" or "s".
+  switch (name.front()) {
+  case '@':
+  case 'd':
+    for (std::string_view marker : kCatcodeMarkers) {
+      if (rest.starts_with(marker)) {
+        changes_.add(at, at + static_cast<std::uint32_t>(marker.size()));
+        break;
+      }
+    }
+    break;
+  case 'c':
+    if (rest.starts_with(kCatcode)) index_catcode(pos);
+    return;
+  case 's':
+    break;
+  default:
+    return;
+  }
+  if (is_sectioning_helper(name)) {
+    sectioning_helpers_.add(at, at + 1 + static_cast<std::uint32_t>(name.size()));
+  }
+  // A body that ends inside the name sees only its beginning, which may be a helper's name.
+  for (std::string_view helper : kSectioningHelpers) {
+    if (helper.size() < name.size() && name.starts_with(helper)) {
+      std::uint32_t& latest = helpers_at_end_[at + 1 + static_cast<std::uint32_t>(helper.size())];
+      latest = std::max(latest, at);
     }
   }
-  for (std::string_view marker : kCatcodeMarkers) {
-    if (rest.starts_with(marker)) {
-      changes_.add(at, at + static_cast<std::uint32_t>(marker.size()));
-      return;
-    }
-  }
-  if (!rest.starts_with(kCatcode)) return;
+}
+
+void SourceIndex::index_catcode(std::size_t pos) {
   const auto end = catcode12_end(text_, pos + kCatcode.size());
   if (!end) return;
+  const std::uint32_t at = base_ + static_cast<std::uint32_t>(pos);
   const std::uint32_t end_at = base_ + static_cast<std::uint32_t>(*end);
   if (*end < text_.size() && is_ascii_digit(text_[*end])) {
     std::uint32_t& latest = changes_at_end_[end_at];
@@ -144,11 +155,11 @@ void SourceIndex::index_backslash(std::size_t pos) {
 
 std::string_view SourceIndex::slice(Span span) const {
   if (span.start < base_ || span.end < span.start) return {};
-  return std::string_view(text_).substr(span.start - base_, span.end - span.start);
+  return text_.substr(span.start - base_, span.end - span.start);
 }
 
 std::string_view SourceIndex::reference_name(const Reference& r) const {
-  return std::string_view(text_).substr(r.at - base_ + 1, r.len);
+  return text_.substr(r.at - base_ + 1, r.len);
 }
 
 bool SourceIndex::changes_catcodes(Span body) const {
@@ -158,14 +169,17 @@ bool SourceIndex::changes_catcodes(Span body) const {
 }
 
 bool SourceIndex::references_sectioning_helper(Span body) const {
-  return sectioning_helpers_.any_within(body);
+  if (sectioning_helpers_.any_within(body)) return true;
+  auto it = helpers_at_end_.find(body.end);
+  return it != helpers_at_end_.end() && it->second >= body.start;
 }
 
 std::optional<std::uint32_t> SourceIndex::closing_brace(std::uint32_t open) const {
-  auto it = std::lower_bound(braces_.begin(), braces_.end(),
-                             std::make_pair(open, std::uint32_t{0}));
-  if (it == braces_.end() || it->first != open) return std::nullopt;
-  return it->second;
+  auto it = std::lower_bound(opens_.begin(), opens_.end(), open);
+  if (it == opens_.end() || *it != open) return std::nullopt;
+  const std::uint32_t close = closes_[static_cast<std::size_t>(it - opens_.begin())];
+  if (close == UINT32_MAX) return std::nullopt;
+  return close;
 }
 
 } // namespace quorvel::semantic::define

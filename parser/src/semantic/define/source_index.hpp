@@ -22,6 +22,13 @@ struct Span {
 // space, then "12" and no further digit; "\catcodetable" and the like do not count).
 bool text_changes_catcodes(std::string_view body);
 
+// Whether some part of the text might change category codes: text_changes_catcodes of any
+// range of it can only hold when this holds (it ignores what follows the "12").
+bool text_may_change_catcodes(std::string_view text);
+
+// Whether the text references a sectioning helper (see is_sectioning_helper).
+bool text_references_sectioning_helper(std::string_view text);
+
 // The name of the command that a backslash in a body refers to: the maximal run of ASCII
 // letters and "@" at the start of `after_backslash` (possibly empty).
 std::string_view body_command_name(std::string_view after_backslash);
@@ -36,8 +43,10 @@ bool is_sectioning_helper(std::string_view name);
 // the nesting depth.
 class SourceIndex {
 public:
-  // `base` is the offset of the text's first byte in the tree.
-  SourceIndex(std::string text, std::uint32_t base);
+  // `base` is the offset of the text's first byte in the tree. The text must outlive the index.
+  SourceIndex(std::string_view text, std::uint32_t base);
+  SourceIndex(const SourceIndex&) = delete;
+  SourceIndex& operator=(const SourceIndex&) = delete;
 
   std::string_view text() const { return text_; }
   // The text of a span given in tree offsets.
@@ -73,17 +82,22 @@ private:
     std::vector<std::uint32_t> min_end_from_; // smallest end among spans_[i..]
   };
 
+  void build();
   void index_backslash(std::size_t pos);
+  void index_catcode(std::size_t pos);
 
-  std::string text_;
+  std::string_view text_;
   std::uint32_t base_;
   std::vector<Reference> references_;
-  SpanSet changes_;             // category-code changes that hold whatever follows them
-  SpanSet sectioning_helpers_;  // references to sectioning helpers
+  SpanSet changes_;            // category-code changes that hold whatever follows them
+  SpanSet sectioning_helpers_; // references to sectioning helpers
   // "\catcode ... =12" directly followed by a digit: counts only in a body that ends right
   // after the "12". End of the "12" -> the latest start of such a change.
   std::unordered_map<std::uint32_t, std::uint32_t> changes_at_end_;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> braces_; // open -> close, by open
+  // Likewise for a sectioning helper's name that begins a longer name.
+  std::unordered_map<std::uint32_t, std::uint32_t> helpers_at_end_;
+  std::vector<std::uint32_t> opens_;  // every "{", in text order
+  std::vector<std::uint32_t> closes_; // the matching "}" of each, or UINT32_MAX
 };
 
 } // namespace quorvel::semantic::define

@@ -1,15 +1,17 @@
 #include "semantic/define/xparse_spec.hpp"
 
-#include <optional>
-
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
+
+#include <optional>
 
 namespace quorvel::semantic::define {
 
 namespace {
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 std::size_t char_length(std::string_view text, std::size_t pos) {
   return std::min(unicode::sequence_length(static_cast<unsigned char>(text[pos])),
@@ -138,7 +140,8 @@ std::string_view next_spec_token(std::string_view spec, std::size_t& pos) {
   if (spec[pos] == '\\') {
     ++pos;
     if (pos < spec.size() && is_ascii_letter(spec[pos])) {
-      while (pos < spec.size() && is_ascii_letter(spec[pos])) ++pos;
+      while (pos < spec.size() && is_ascii_letter(spec[pos]))
+        ++pos;
     } else if (pos < spec.size()) {
       pos += char_length(spec, pos);
     }

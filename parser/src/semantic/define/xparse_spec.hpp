@@ -1,11 +1,11 @@
 #pragma once
 
+#include "semantic/define/source_index.hpp"
+#include "semantic/signature.hpp"
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
-
-#include "semantic/define/source_index.hpp"
-#include "semantic/signature.hpp"
 
 namespace quorvel::semantic::define {
 

@@ -1,0 +1,63 @@
+#include "formatter/line_ending.hpp"
+
+namespace quorvel::formatter::core {
+
+ResolvedLineEnding detect_line_ending(const tree::SyntaxNode& root) {
+  bool previous_ended_with_cr = false;
+  for (const auto& event : root.preorder_with_tokens()) {
+    if (!event.is_enter() || !event.item.is_token()) continue;
+    const std::string_view text = event.item.token().text();
+    if (text.empty()) continue;
+    if (const std::size_t lf = text.find('\n'); lf != std::string_view::npos) {
+      const bool after_cr = lf > 0 ? text[lf - 1] == '\r' : previous_ended_with_cr;
+      return after_cr ? ResolvedLineEnding::Crlf : ResolvedLineEnding::Lf;
+    }
+    previous_ended_with_cr = text.back() == '\r';
+  }
+  return ResolvedLineEnding::Lf;
+}
+
+ResolvedLineEnding detect_line_ending(std::string_view text) {
+  const std::size_t lf = text.find('\n');
+  if (lf != std::string_view::npos && lf > 0 && text[lf - 1] == '\r') {
+    return ResolvedLineEnding::Crlf;
+  }
+  return ResolvedLineEnding::Lf;
+}
+
+ResolvedLineEnding resolve_line_ending(const tree::SyntaxNode& root, LineEnding line_ending) {
+  switch (line_ending) {
+  case LineEnding::Crlf:
+    return ResolvedLineEnding::Crlf;
+  case LineEnding::Auto:
+    return detect_line_ending(root);
+  case LineEnding::Lf:
+  case LineEnding::Native:
+    break;
+  }
+  return ResolvedLineEnding::Lf;
+}
+
+void apply_line_ending(std::string& text, ResolvedLineEnding mode) {
+  const bool crlf = mode == ResolvedLineEnding::Crlf;
+  if (crlf ? text.find('\n') == std::string::npos : text.find("\r\n") == std::string::npos) return;
+
+  const std::string_view separator = crlf ? "\r\n" : "\n";
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  const std::string_view all = text;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t lf = all.find('\n', start);
+    std::string_view piece =
+        all.substr(start, lf == std::string_view::npos ? all.npos : lf - start);
+    if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+    out += piece;
+    if (lf == std::string_view::npos) break;
+    out += separator;
+    start = lf + 1;
+  }
+  text = std::move(out);
+}
+
+} // namespace quorvel::formatter::core

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace quorvel::formatter {
+
+// Widths and columns of the layout: counts of characters (Unicode scalar values of UTF-8
+// text), never display widths. Every addition saturates, so an unlimited line width is safe.
+
+inline constexpr std::size_t kWidthMax = SIZE_MAX;
+
+inline constexpr std::size_t sat_add(std::size_t a, std::size_t b) {
+  const std::size_t sum = a + b;
+  return sum < a ? kWidthMax : sum;
+}
+
+inline constexpr std::size_t sat_sub(std::size_t a, std::size_t b) {
+  return a > b ? a - b : 0;
+}
+
+inline constexpr std::size_t sat_mul(std::size_t a, std::size_t b) {
+  if (a == 0 || b == 0) return 0;
+  return a > kWidthMax / b ? kWidthMax : a * b;
+}
+
+// The number of characters of UTF-8 text: the bytes that are not continuation bytes. Malformed
+// text is counted the same way and never rejected.
+std::size_t text_width(std::string_view text);
+
+} // namespace quorvel::formatter

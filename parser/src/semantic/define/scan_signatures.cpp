@@ -1,0 +1,239 @@
+#include "semantic/define/scan_signatures.hpp"
+
+#include "semantic/define/arity.hpp"
+#include "semantic/define/catcode_reach.hpp"
+#include "semantic/define/definition_finder.hpp"
+#include "semantic/define/definition_kind.hpp"
+#include "semantic/define/definition_shape.hpp"
+#include "semantic/define/document_text.hpp"
+#include "syntax/nodes.hpp"
+#include "unicode/properties.hpp"
+
+#include <optional>
+#include <string>
+
+namespace quorvel::semantic::define {
+
+namespace {
+
+CommandSignature plain_command(std::vector<ArgSpec> args) {
+  CommandSignature sig;
+  sig.args = ArgList(std::move(args));
+  return sig;
+}
+
+EnvironmentSignature plain_environment(std::vector<ArgSpec> args) {
+  EnvironmentSignature sig;
+  sig.args = ArgList(std::move(args));
+  return sig;
+}
+
+// The trimmed plain text of a definition's first group (an environment name); nothing when it is
+// missing, not plain text or blank.
+std::optional<CompactString> environment_name(const tree::SyntaxNode& definition) {
+  auto text = syntax::Command::group_text(definition, 0);
+  if (!text) return std::nullopt;
+  const std::string_view trimmed = unicode::trim_white_space(*text);
+  if (trimmed.empty()) return std::nullopt;
+  return CompactString(trimmed);
+}
+
+// The state of one scan.
+class SignatureScan {
+public:
+  SignatureScan(const tree::SyntaxNode& root, std::optional<std::string_view> text)
+      : root_(root), text_(root, text) {}
+
+  SignatureDb run() {
+    DefinitionFinder find(root_, text_.text());
+    text_.set_may_change_catcodes(find.may_change_catcodes());
+    while (find.next())
+      definition(find.kind(), find.node());
+    mark_verbatim();
+    add_delimiters();
+    return std::move(db_);
+  }
+
+private:
+  void definition(DefinitionKind kind, const tree::SyntaxNode& node) {
+    switch (kind) {
+    case DefinitionKind::LatexCommand:
+      latex_command(node);
+      break;
+    case DefinitionKind::TexMacro:
+      tex_macro_definition(node);
+      break;
+    case DefinitionKind::LatexEnvironment:
+      latex_environment(node);
+      break;
+    case DefinitionKind::DocumentCommand:
+      document_command(node);
+      break;
+    case DefinitionKind::DocumentEnvironment:
+      document_environment(node);
+      break;
+    case DefinitionKind::VerbatimEnvironment:
+      verbatim_environment(node);
+      break;
+    }
+  }
+
+  void latex_command(const tree::SyntaxNode& node) {
+    auto defined = defined_name(node);
+    if (!defined) return;
+    const DeclaredArity arity = declared_arity(defined->holder);
+    const auto body = syntax::Command::group(defined->holder, defined->braced ? 1 : 0);
+    command_definition(defined->name, arity, body);
+  }
+
+  void tex_macro_definition(const tree::SyntaxNode& node) {
+    auto macro = tex_macro(node);
+    if (!macro) return;
+    command_definition(macro->name, DeclaredArity{macro->parameters, false}, macro->body);
+  }
+
+  // The common end of \newcommand and \def: body record, delimiter candidate and signature,
+  // unless the definition only redirects a built-in sectioning command to the kernel's
+  // sectioning helpers, whose built-in signature then stays in force.
+  void command_definition(const CompactString& name, DeclaredArity arity,
+                          const std::optional<tree::SyntaxNode>& body) {
+    const std::optional<Span> span = record_body(commands_, name, body);
+    delimiter_candidate(name, arity.count, body);
+    const bool exempt = arity.count == 0 && span &&
+                        SignatureDb::builtin().command(name) != nullptr &&
+                        text_.references_sectioning_helper(*span);
+    if (!exempt) db_.insert_command(name, plain_command(default_args(arity)));
+  }
+
+  void latex_environment(const tree::SyntaxNode& node) {
+    auto name = environment_name(node);
+    if (!name) return;
+    record_body(environments_, *name, syntax::Command::group(node, 1));
+    db_.insert_environment(*name, plain_environment(default_args(declared_arity(node))));
+  }
+
+  void document_command(const tree::SyntaxNode& node) {
+    auto defined = defined_name(node);
+    if (!defined) return;
+    const std::uint32_t spec_index = defined->braced ? 1 : 0;
+    auto spec = syntax::Command::group(defined->holder, spec_index);
+    if (!spec) return;
+    const auto body = syntax::Command::group(defined->holder, spec_index + 1);
+    record_body(commands_, defined->name, body);
+    std::vector<ArgSpec> args = spec_args(*spec);
+    delimiter_candidate(defined->name, args.size(), body);
+    db_.insert_command(defined->name, plain_command(std::move(args)));
+  }
+
+  void document_environment(const tree::SyntaxNode& node) {
+    auto name = environment_name(node);
+    if (!name) return;
+    auto spec = syntax::Command::group(node, 1);
+    if (!spec) return;
+    record_body(environments_, *name, syntax::Command::group(node, 2));
+    db_.insert_environment(*name, plain_environment(spec_args(*spec)));
+  }
+
+  void verbatim_environment(const tree::SyntaxNode& node) {
+    auto name = environment_name(node);
+    if (!name) return;
+    const auto kind_name = syntax::Command::name(node);
+    std::vector<ArgSpec> args = kind_name && *kind_name == "lstnewenvironment"
+                                    ? default_args(declared_arity(node))
+                                    : std::vector<ArgSpec>{ArgSpec::opt()};
+    EnvironmentSignature sig = plain_environment(std::move(args));
+    sig.verbatim_body = true;
+    db_.insert_environment(*name, std::move(sig));
+  }
+
+  // Records a body (its range without the braces, as Group::inner_text has it) and whether
+  // it changes category codes itself; answers the range.
+  std::optional<Span> record_body(CatcodeMap& map, const CompactString& name,
+                                  const std::optional<tree::SyntaxNode>& body) {
+    std::optional<Span> span;
+    if (body) span = inner_span(*body);
+    map.record(name, span, span && text_.changes_catcodes(*span));
+    return span;
+  }
+
+  Span inner_span(const tree::SyntaxNode& group) {
+    const tree::TextRange range = group.text_range();
+    Span span{range.start(), range.end()};
+    const std::string_view text = text_.slice(span);
+    if (!text.empty() && text.front() == '{') ++span.start;
+    if (span.end > span.start && text.back() == '}') --span.end;
+    return span;
+  }
+
+  std::vector<ArgSpec> spec_args(const tree::SyntaxNode& spec) {
+    const Span span = inner_span(spec);
+    return text_.xparse_args(span);
+  }
+
+  // A redefinition ends an earlier candidacy; an argument-less one whose body is only
+  // \begin{env} or \end{env} starts a new one.
+  void delimiter_candidate(const CompactString& name, std::size_t count,
+                           const std::optional<tree::SyntaxNode>& body) {
+    candidates_.erase(name);
+    if (count != 0 || !body) return;
+    if (auto delimiter = delimiter_body(*body)) {
+      candidates_.insert_or_assign(name, std::move(*delimiter));
+    }
+  }
+
+  void mark_verbatim() {
+    if (!text_.may_change_catcodes()) return;
+    const CatcodeReach reach(commands_, environments_, &text_.index());
+    for (const auto& record : commands_.records()) {
+      const CommandSignature* sig = db_.command(record.name);
+      if (sig == nullptr || sig->args.empty() || !reach.command_changes(record.name)) continue;
+      CommandSignature verbatim = *sig;
+      verbatim.verbatim = true;
+      verbatim.args = ArgList(std::vector<ArgSpec>(sig->args.begin(), sig->args.end() - 1));
+      db_.insert_command(record.name, std::move(verbatim));
+    }
+    for (const auto& record : environments_.records()) {
+      const EnvironmentSignature* sig = db_.environment(record.name);
+      if (sig == nullptr) continue;
+      if (!record.changes && !(record.body && reach.body_references_change(*record.body))) {
+        continue;
+      }
+      EnvironmentSignature verbatim = *sig;
+      verbatim.verbatim_body = true;
+      db_.insert_environment(record.name, std::move(verbatim));
+    }
+  }
+
+  // Only built-in environments without arguments and without a verbatim body can be opened or
+  // closed by a command.
+  void add_delimiters() {
+    for (const auto& [command, delimiter] : candidates_) {
+      const EnvironmentSignature* env = SignatureDb::builtin().environment(delimiter.environment);
+      if (env == nullptr || env->verbatim_body || !env->args.empty()) continue;
+      if (delimiter.closes) {
+        db_.insert_end_delimiter(command, CompactString(delimiter.environment));
+      } else {
+        db_.insert_begin_delimiter(command, CompactString(delimiter.environment));
+      }
+    }
+  }
+
+  const tree::SyntaxNode& root_;
+  DocumentText text_;
+  SignatureDb db_;
+  CatcodeMap commands_;
+  CatcodeMap environments_;
+  NameMap<DelimiterBody> candidates_;
+};
+
+} // namespace
+
+SignatureDb scan_signatures(const tree::SyntaxNode& root) {
+  return SignatureScan(root, std::nullopt).run();
+}
+
+SignatureDb scan_signatures(const tree::SyntaxNode& root, std::string_view text) {
+  return SignatureScan(root, text).run();
+}
+
+} // namespace quorvel::semantic::define

@@ -1,0 +1,90 @@
+#include "commands/format_check.hpp"
+
+#include "commands/per_file_pool.hpp"
+#include "commands/read_text.hpp"
+#include "config/display_path.hpp"
+#include "discovery/walk.hpp"
+
+#include <fmt/format.h>
+
+namespace quorvel::commands::format {
+
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+FormatError failed_format(const std::filesystem::path& path, TextFormatError error) {
+  if (auto* latex = std::get_if<formatter::core::FormatError>(&error)) {
+    return {FormatError::FormatFailed{path, std::move(*latex)}};
+  }
+  return {FormatError::BibFormatFailed{path, std::get<BibFormatUnavailable>(error)}};
+}
+
+} // namespace
+
+std::string FormatError::message() const {
+  using config::display_path;
+  return std::visit(
+      Overloaded{
+          [](const CheckNeedsPaths&) -> std::string {
+            return "--check requires at least one input path (file or directory)";
+          },
+          [](const NoInputFiles&) -> std::string {
+            return "no .tex, .sty, .cls, or .bib files found under the provided input paths";
+          },
+          [](const Discovery& error) { return discovery::discovery_error_text(error); },
+          [](const ReadFailed& e) {
+            return fmt::format("failed to read {}: {}", display_path(e.path), e.message);
+          },
+          [](const FormatFailed& e) {
+            return fmt::format("failed to format {}: {}", display_path(e.path), e.error.message());
+          },
+          [](const BibFormatFailed& e) {
+            return fmt::format("failed to format {}: {}", display_path(e.path),
+                               text_format_error_message(e.error));
+          },
+      },
+      reason);
+}
+
+FileCheck format_one_file(const discovery::InputFile& file, const FormatSettings& settings) {
+  ReadText read = read_text_file(file.path.native());
+  if (!read.text) {
+    return tl::unexpected(FormatError{FormatError::ReadFailed{file.path, std::move(read.error)}});
+  }
+  TextFormatResult formatted = format_file_text(*read.text, file.path, file.kind, settings);
+  if (!formatted) return tl::unexpected(failed_format(file.path, std::move(formatted.error())));
+  if (*formatted == *read.text) return std::optional<ChangedFile>();
+  return std::optional<ChangedFile>(
+      ChangedFile{file.path, std::move(*read.text), std::move(*formatted)});
+}
+
+tl::expected<CheckOutcome, FormatError>
+collect_and_format(const std::vector<std::filesystem::path>& paths, const FormatSettings& settings,
+                   const discovery::ExcludeMatcher& matcher) {
+  if (paths.empty()) return tl::unexpected(FormatError{FormatError::CheckNeedsPaths{}});
+  auto files = discovery::walk_inputs(paths, matcher);
+  if (!files) return tl::unexpected(FormatError{std::move(files.error())});
+  if (files->empty()) {
+    if (matcher.force_exclude) return CheckOutcome{};
+    return tl::unexpected(FormatError{FormatError::NoInputFiles{}});
+  }
+
+  std::vector<FileCheck> results = run_per_file<FileCheck>(
+      *files, [&](const discovery::InputFile& file) { return format_one_file(file, settings); });
+
+  CheckOutcome outcome;
+  outcome.examined = files->size();
+  for (FileCheck& result : results) {
+    if (!result) return tl::unexpected(std::move(result.error()));
+    if (*result) outcome.changed.push_back(std::move(**result));
+  }
+  return outcome;
+}
+
+} // namespace quorvel::commands::format

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "commands/format_settings.hpp"
+#include "commands/format_text.hpp"
+#include "discovery/exclude_matcher.hpp"
+#include "discovery/inputs.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <tl/expected.hpp>
+#include <variant>
+#include <vector>
+
+// The core of `format --check`: format every file, write nothing, and collect the changes.
+namespace quorvel::commands::format {
+
+// A file that formatting would change: its path, its text as read and its formatted text.
+struct ChangedFile {
+  std::filesystem::path path;
+  std::string input;
+  std::string formatted;
+};
+
+// The changed files in file order, and how many files were examined.
+struct CheckOutcome {
+  std::vector<ChangedFile> changed;
+  std::size_t examined = 0;
+};
+
+// Why a `--check` run stops.
+struct FormatError {
+  struct CheckNeedsPaths {};
+  struct NoInputFiles {};
+  struct ReadFailed {
+    std::filesystem::path path;
+    std::string message;
+  };
+  struct FormatFailed {
+    std::filesystem::path path;
+    formatter::core::FormatError error;
+  };
+  struct BibFormatFailed {
+    std::filesystem::path path;
+    BibFormatUnavailable error;
+  };
+  // Discovery's `UnsupportedInput` and `ScanFailed`.
+  using Discovery = discovery::DiscoveryError;
+
+  std::variant<CheckNeedsPaths, NoInputFiles, Discovery, ReadFailed, FormatFailed, BibFormatFailed>
+      reason;
+
+  // The text printed after "quorvel: ".
+  std::string message() const;
+};
+
+// A file's check: unchanged (nothing), changed, or why it could not be checked.
+using FileCheck = tl::expected<std::optional<ChangedFile>, FormatError>;
+
+// Reads and formats one file; never writes.
+FileCheck format_one_file(const discovery::InputFile& file, const FormatSettings& settings);
+
+// Discovers the files under the paths and formats all of them on the pool. The first failure
+// in file order is the result (every file is formatted all the same); otherwise the changed
+// files and the number found. No file found is `NoInputFiles`, or with `--force-exclude` an
+// empty outcome.
+tl::expected<CheckOutcome, FormatError>
+collect_and_format(const std::vector<std::filesystem::path>& paths, const FormatSettings& settings,
+                   const discovery::ExcludeMatcher& matcher);
+
+} // namespace quorvel::commands::format

@@ -1,0 +1,96 @@
+#include "commands/format_command.hpp"
+
+#include "commands/diff_report.hpp"
+#include "commands/format_check.hpp"
+#include "commands/format_text.hpp"
+#include "commands/per_file_pool.hpp"
+#include "commands/read_text.hpp"
+#include "commands/write_all.hpp"
+#include "commands/write_back.hpp"
+#include "config/display_path.hpp"
+#include "discovery/walk.hpp"
+
+#include <fmt/format.h>
+#include <iterator>
+#include <optional>
+#include <unistd.h>
+
+namespace quorvel::commands {
+
+namespace {
+
+int fail(std::string_view message) {
+  write_all(STDERR_FILENO, fmt::format("quorvel: {}\n", message));
+  return 1;
+}
+
+// The report of `--check` for its changed files; a write error ends only that file's block.
+void print_check_report(const format::CheckOutcome& outcome, bool quiet, bool colour) {
+  if (quiet) {
+    std::string lines;
+    for (const format::ChangedFile& file : outcome.changed) {
+      fmt::format_to(std::back_inserter(lines), "would reformat {}\n",
+                     config::display_path(file.path));
+    }
+    write_all(STDOUT_FILENO, lines);
+  } else {
+    bool first = true;
+    for (const format::ChangedFile& file : outcome.changed) {
+      std::string block = first ? std::string() : std::string("\n");
+      first = false;
+      block +=
+          render_file_diff(config::display_path(file.path), file.input, file.formatted, colour);
+      write_all(STDOUT_FILENO, block);
+    }
+  }
+  write_all(STDOUT_FILENO, fmt::format("{} of {} file(s) would be reformatted\n",
+                                       outcome.changed.size(), outcome.examined));
+}
+
+} // namespace
+
+int run_format_stdin(const FormatSettings& settings, discovery::FileKind kind) {
+  const ReadText read = read_text_stdin();
+  if (!read.text) return fail(fmt::format("cannot read stdin: {}", read.error));
+  const TextFormatResult formatted = format_stdin_text(*read.text, kind, settings);
+  if (!formatted) return fail(text_format_error_message(formatted.error()));
+  if (std::string error = write_all(STDOUT_FILENO, *formatted); !error.empty()) {
+    return fail(fmt::format("cannot write stdout: {}", error));
+  }
+  return 0;
+}
+
+int run_format_write_back(const std::vector<std::filesystem::path>& paths,
+                          const FormatSettings& settings,
+                          const discovery::ExcludeMatcher& matcher) {
+  const auto files = discovery::walk_inputs(paths, matcher);
+  if (!files) return fail(discovery::discovery_error_text(files.error()));
+  if (files->empty()) {
+    if (matcher.force_exclude) return 0;
+    return fail("no .tex, .sty, .cls, .dtx, .ins, or .bib files found under the provided input "
+                "paths");
+  }
+
+  const std::vector<std::optional<std::string>> messages = run_per_file<std::optional<std::string>>(
+      *files, [&](const discovery::InputFile& file) { return write_back_file(file, settings); });
+
+  std::string printed;
+  for (const std::optional<std::string>& message : messages) {
+    if (message) printed += *message + "\n";
+  }
+  if (printed.empty()) return 0;
+  write_all(STDERR_FILENO, printed);
+  return 1;
+}
+
+int run_format_check(const std::vector<std::filesystem::path>& paths,
+                     const FormatSettings& settings, const discovery::ExcludeMatcher& matcher,
+                     bool quiet, bool colour) {
+  const auto outcome = format::collect_and_format(paths, settings, matcher);
+  if (!outcome) return fail(outcome.error().message());
+  if (outcome->changed.empty()) return 0;
+  print_check_report(*outcome, quiet, colour);
+  return 1;
+}
+
+} // namespace quorvel::commands

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "commands/format_settings.hpp"
+#include "discovery/file_kind.hpp"
+#include "formatter/format_error.hpp"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <tl/expected.hpp>
+#include <variant>
+
+namespace quorvel::commands {
+
+// A `.bib` text: the BibTeX formatter is not part of this build yet, so such a text is
+// reported as not formattable rather than passed through as if it had been formatted.
+struct BibFormatUnavailable {
+  friend bool operator==(const BibFormatUnavailable&, const BibFormatUnavailable&) = default;
+};
+
+// Why one text could not be formatted: the LaTeX formatter's error or the BibTeX one.
+using TextFormatError = std::variant<formatter::core::FormatError, BibFormatUnavailable>;
+
+// The error's text, without path or prefix.
+std::string text_format_error_message(const TextFormatError& error);
+
+using TextFormatResult = tl::expected<std::string, TextFormatError>;
+
+// The wrap mode of a file kind when neither the command line nor the configuration sets one:
+// LaTeX documents are reflowed; packages, classes, documented sources and installers are
+// code-heavy and keep their lines.
+formatter::WrapMode default_wrap(discovery::FileKind kind);
+
+// The run's layout with the wrap mode resolved for a file kind.
+formatter::LayoutOptions layout_for(const FormatSettings& settings, discovery::FileKind kind);
+
+// Formats the text of a file: BibTeX for `.bib`, else LaTeX with the kind's parse flags and
+// the definitions of the documents it includes (found from the file's directory).
+TextFormatResult format_file_text(std::string_view text, const std::filesystem::path& path,
+                                  discovery::FileKind kind, const FormatSettings& settings);
+
+// Formats a text read from standard input, whose kind comes from `--stdin-filepath`; nothing
+// is read from disk for it.
+TextFormatResult format_stdin_text(std::string_view text, discovery::FileKind kind,
+                                   const FormatSettings& settings);
+
+} // namespace quorvel::commands

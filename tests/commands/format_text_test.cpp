@@ -1,0 +1,60 @@
+#include "commands/format_text.hpp"
+#include "commands/parse_source.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quorvel::commands {
+namespace {
+
+using discovery::FileKind;
+using formatter::WrapMode;
+
+// Without a wrap mode from the command line or the configuration, documents are reflowed and
+// the code-heavy kinds keep their lines; a given mode applies to every kind.
+TEST(FormatText, WrapModeFollowsTheFileKindUnlessGiven) {
+  const struct {
+    FileKind kind;
+    WrapMode wrap;
+  } cases[] = {
+      {FileKind::Tex, WrapMode::Reflow},   {FileKind::CodeTex, WrapMode::Reflow},
+      {FileKind::Sty, WrapMode::Preserve}, {FileKind::Cls, WrapMode::Preserve},
+      {FileKind::Dtx, WrapMode::Preserve}, {FileKind::Ins, WrapMode::Preserve},
+  };
+  FormatSettings settings;
+  settings.layout.line_width = 60;
+  for (const auto& c : cases) {
+    const formatter::LayoutOptions layout = layout_for(settings, c.kind);
+    EXPECT_EQ(layout.wrap, c.wrap) << discovery::file_kind_name(c.kind);
+    EXPECT_EQ(layout.line_width, 60u);
+  }
+  settings.wrap = WrapMode::Sentence;
+  for (const auto& c : cases) {
+    EXPECT_EQ(layout_for(settings, c.kind).wrap, WrapMode::Sentence)
+        << discovery::file_kind_name(c.kind);
+  }
+}
+
+TEST(FormatText, ParseErrorsAreReportedWithoutFormatting) {
+  const std::string_view text = "\\end{x}\n\\end{y}\n\\end{z}\n";
+  const std::size_t errors = parse_plain(text, false, false).errors.size();
+  ASSERT_EQ(errors, 3u);
+  const auto from_file = parse_and_format(text, "dir/a.tex", {}, false, false, {}, {});
+  ASSERT_FALSE(from_file);
+  EXPECT_EQ(from_file.error().message(),
+            "input contains 3 parser diagnostic(s); formatter only supports parseable input");
+  const auto from_stdin = format_stdin(text, {}, false, false, {}, {});
+  ASSERT_FALSE(from_stdin);
+  EXPECT_EQ(from_stdin.error(), formatter::core::FormatError::parse_errors(3));
+}
+
+TEST(FormatText, BibTeXTextsAreNotFormattableYet) {
+  const FormatSettings settings;
+  const auto result = format_file_text("@misc{k,}\n", "refs.bib", FileKind::Bib, settings);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(text_format_error_message(result.error()), "BibTeX formatting is not available yet");
+  EXPECT_FALSE(format_stdin_text("@misc{k,}\n", FileKind::Bib, settings));
+  EXPECT_EQ(format_stdin_text("Text.  \n\n", FileKind::Tex, settings), "Text.\n");
+}
+
+} // namespace
+} // namespace quorvel::commands
