@@ -12,39 +12,71 @@
 namespace quorvel::tools::gen_data {
 
 // An argument shape: one letter per argument, R a brace group, K an optional bracket group with
-// key-value content, O an optional bracket group with other content; empty for none.
+// key-value content, O an optional bracket group with other content; empty for none. While the
+// catalogue resolves shapes it also uses V, a brace group with key-value content (written as R).
 using Shape = std::string;
 
-// How a definition's body hands its arguments over to another command, so that its shape is
-// that command's: the usual LaTeX idioms for stars and optional arguments.
-enum class Handover : std::uint8_t {
-  None,          // the shape is the definition's own
-  Alias,         // \let\a\b, or a body that is one command: the shape of `first`
-  IfStar,        // \@ifstar{first}{second}, \IfBooleanTF: the shape of the plain form, `second`
-  IfNextBracket, // \@ifnextchar[{first}{second}: an optional argument, then `first` reads it
-  TestOpt,       // \@testopt\first{default}, \@dblarg: `first` reads an optional argument
+// One element of a definition's body, as much of it as reading what the body does with its
+// arguments needs. A body is a flat list in source order; a group or bracket group is followed
+// by its inner items and `end` is the index one past the last of them.
+struct BodyItem {
+  enum class Kind : std::uint8_t {
+    Command,   // a control sequence: `name`
+    Group,     // `{...}`
+    Bracket,   // `[...]`
+    Parameter, // `#1` .. `#9` of the definition itself: `parameter`
+    Other,     // `count` other tokens (a word counts its characters): `first` ... `last`
+  };
+  Kind kind = Kind::Other;
+  char first = 0;
+  char last = 0;
+  std::uint8_t parameter = 0;
+  std::uint32_t count = 1;
+  std::uint32_t end = 0;
+  std::string name;
+};
+using Body = std::vector<BodyItem>;
+
+// How a name came to be defined, for telling document commands from internals.
+enum class DefinitionKind : std::uint8_t {
+  Command,  // \newcommand, \DeclareRobustCommand, \NewDocumentCommand and kin: made for documents
+  Macro,    // \def and kin, \@namedef, expl3's \cs_new:Npn
+  Alias,    // \let and command copies: the body is the target
+  Register, // \newcount, \newlength, \chardef, ...: a register or a number
+  Font,     // \font, \newfont, \DeclareFixedFont: a font selector
+  Symbol,   // \DeclareMathSymbol, \DeclareTextSymbol, \DeclareMathOperator, accents, ...
+  Flag,     // \newif: \ifname, \nametrue, \namefalse
+  Special,  // paired delimiters, citation commands: shapes fixed by their declarator
 };
 
 struct Definition {
   std::string name; // without the backslash
   Shape shape;      // the arguments the definition itself declares
-  Handover handover = Handover::None;
-  std::string first;  // the command handed over to (see Handover)
-  std::string second; // the plain branch of IfStar and IfNextBracket
-  // How many arguments the body itself gives `first` and `second` (`{\@declmathop o}` gives
-  // one): the command's own arguments are the ones after those.
-  std::size_t first_given = 0;
-  std::size_t second_given = 0;
-  bool reset = false; // \let\a\relax and the like: makes the name undefined, not a command
-  bool omit = false;  // takes an argument these shapes cannot say (verbatim): left out
+  Body body;        // what the definition expands to (the target of an alias)
+  // For the parameters #1, #2, ...: the index in `shape` of the argument each stands for, or
+  // -1 when it is not one the shape describes (a star, a delimited parameter).
+  std::vector<std::int8_t> parameter_slot;
+  DefinitionKind kind = DefinitionKind::Macro;
+  bool expl_syntax = false; // made while expl3 syntax was on
+  bool nested = false;      // made inside the body of another definition: when that one runs
+  std::string within;       // that definition's name
+  bool delimited = false;   // its parameters end at delimiters that are not groups
+  bool complete = false;    // its argument specification says every argument (xparse)
+  bool reset = false;       // \let\a\relax and the like: makes the name undefined, not a command
+  bool omit = false;        // takes an argument these shapes cannot say (verbatim): left out
 };
 
 // The definitions a source makes, in source order. Internal names (with `@`, `_` or `:`) are
 // kept: other definitions hand over to them.
 std::vector<Definition> scan_definitions(std::string text, SourceMode mode = SourceMode::Package);
 
-// The names of the TeX primitives that the expl3 kernel gives names to
-// (`\__kernel_primitive:NN \above \tex_above:D`).
-std::vector<std::string> scan_primitives(std::string text);
+// A TeX primitive that the expl3 kernel gives a name to (`\__kernel_primitive:NN \above
+// \tex_above:D`). The kernel lists the primitives of TeX, then those of e-TeX, then those of
+// the later engines, each list in alphabetical order: `standard` marks the first two lists.
+struct Primitive {
+  std::string name;
+  bool standard = false;
+};
+std::vector<Primitive> scan_primitives(std::string text);
 
 } // namespace quorvel::tools::gen_data

@@ -2,6 +2,7 @@
 // (\def, \newcommand, \NewDocumentCommand, \let, \DeclareMathOperator, ...) with the name it
 // defines and the arguments it declares.
 #include "arg_spec.hpp"
+#include "body.hpp"
 #include "definition.hpp"
 #include "source_text.hpp"
 #include "token_cursor.hpp"
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quorvel::tools::gen_data {
@@ -21,12 +23,17 @@ using namespace std::string_view_literals;
 
 enum class Declarator : std::uint8_t {
   Def,          // \def\name<parameter text>{body}, \cs_new:Npn and kin
+  ExpandedDef,  // \edef, \xdef, \cs_new:Npx: the body is expanded when defined
   NameDef,      // \@namedef{name}<parameter text>{body}, \csdef
+  ExplDef,      // \cs_new:Nn\name:nn{body}: one argument per letter of the signature
   Let,          // \let\name\target, \NewCommandCopy, \cs_new_eq:NN
   NewCommand,   // \newcommand*\name[n][default]{body}
   TextCommand,  // \DeclareTextCommand{\name}{encoding}[n][default]{body}
   DocumentCmd,  // \NewDocumentCommand\name{spec}{body}
-  NoArguments,  // registers, symbols, operators: \newlength\name, \DeclareMathOperator\name
+  Register,     // \newlength\name, \chardef\name: registers and numbers
+  Font,         // \DeclareFixedFont\name, \newfont\name: font selectors
+  TeXFont,      // \font\name=file: a font selector; \font alone is the current font
+  Symbol,       // \DeclareMathOperator\name, \DeclareMathSymbol\name: symbols
   OneArgument,  // accents and alphabets: \DeclareMathAccent\name, \DeclareTextFontCommand\name
   NewIf,        // \newif\ifname: \ifname, \nametrue, \namefalse
   PairedDelim,  // \DeclarePairedDelimiter\name{left}{right}: \name[size]{content}
@@ -42,14 +49,19 @@ struct DeclaratorWord {
 constexpr DeclaratorWord kDeclarators[] = {
     {"\\def", Declarator::Def},
     {"\\gdef", Declarator::Def},
-    {"\\edef", Declarator::Def},
-    {"\\xdef", Declarator::Def},
+    {"\\edef", Declarator::ExpandedDef},
+    {"\\xdef", Declarator::ExpandedDef},
     {"\\@namedef", Declarator::NameDef},
     {"\\csdef", Declarator::NameDef},
     {"\\csgdef", Declarator::NameDef},
     {"\\csedef", Declarator::NameDef},
     {"\\csxdef", Declarator::NameDef},
     {"\\let", Declarator::Let},
+    {"\\tex_let:D", Declarator::Let},
+    {"\\tex_def:D", Declarator::Def},
+    {"\\tex_gdef:D", Declarator::Def},
+    {"\\tex_edef:D", Declarator::ExpandedDef},
+    {"\\tex_xdef:D", Declarator::ExpandedDef},
     {"\\glet", Declarator::Let},
     {"\\NewCommandCopy", Declarator::Let},
     {"\\RenewCommandCopy", Declarator::Let},
@@ -78,34 +90,35 @@ constexpr DeclaratorWord kDeclarators[] = {
     {"\\RenewExpandableDocumentCommand", Declarator::DocumentCmd},
     {"\\ProvideExpandableDocumentCommand", Declarator::DocumentCmd},
     {"\\DeclareExpandableDocumentCommand", Declarator::DocumentCmd},
-    {"\\DeclareMathOperator", Declarator::NoArguments},
-    {"\\DeclareMathSymbol", Declarator::NoArguments},
-    {"\\DeclareMathDelimiter", Declarator::NoArguments},
-    {"\\DeclareTextSymbol", Declarator::NoArguments},
-    {"\\DeclareTextSymbolDefault", Declarator::NoArguments},
-    {"\\DeclareOldFontCommand", Declarator::NoArguments},
-    {"\\DeclareFixedFont", Declarator::NoArguments},
-    {"\\newlength", Declarator::NoArguments},
-    {"\\newcount", Declarator::NoArguments},
-    {"\\newdimen", Declarator::NoArguments},
-    {"\\newskip", Declarator::NoArguments},
-    {"\\newmuskip", Declarator::NoArguments},
-    {"\\newtoks", Declarator::NoArguments},
-    {"\\newbox", Declarator::NoArguments},
-    {"\\newsavebox", Declarator::NoArguments},
-    {"\\newread", Declarator::NoArguments},
-    {"\\newwrite", Declarator::NoArguments},
-    {"\\newlanguage", Declarator::NoArguments},
-    {"\\newinsert", Declarator::NoArguments},
-    {"\\newfam", Declarator::NoArguments},
-    {"\\chardef", Declarator::NoArguments},
-    {"\\mathchardef", Declarator::NoArguments},
-    {"\\countdef", Declarator::NoArguments},
-    {"\\dimendef", Declarator::NoArguments},
-    {"\\skipdef", Declarator::NoArguments},
-    {"\\muskipdef", Declarator::NoArguments},
-    {"\\toksdef", Declarator::NoArguments},
-    {"\\font", Declarator::NoArguments},
+    {"\\DeclareMathOperator", Declarator::Symbol},
+    {"\\DeclareMathSymbol", Declarator::Symbol},
+    {"\\DeclareMathDelimiter", Declarator::Symbol},
+    {"\\DeclareTextSymbol", Declarator::Symbol},
+    {"\\DeclareTextSymbolDefault", Declarator::Symbol},
+    {"\\DeclareOldFontCommand", Declarator::Symbol},
+    {"\\DeclareFixedFont", Declarator::Font},
+    {"\\newfont", Declarator::Font},
+    {"\\font", Declarator::TeXFont},
+    {"\\newlength", Declarator::Register},
+    {"\\newcount", Declarator::Register},
+    {"\\newdimen", Declarator::Register},
+    {"\\newskip", Declarator::Register},
+    {"\\newmuskip", Declarator::Register},
+    {"\\newtoks", Declarator::Register},
+    {"\\newbox", Declarator::Register},
+    {"\\newsavebox", Declarator::Register},
+    {"\\newread", Declarator::Register},
+    {"\\newwrite", Declarator::Register},
+    {"\\newlanguage", Declarator::Register},
+    {"\\newinsert", Declarator::Register},
+    {"\\newfam", Declarator::Register},
+    {"\\chardef", Declarator::Register},
+    {"\\mathchardef", Declarator::Register},
+    {"\\countdef", Declarator::Register},
+    {"\\dimendef", Declarator::Register},
+    {"\\skipdef", Declarator::Register},
+    {"\\muskipdef", Declarator::Register},
+    {"\\toksdef", Declarator::Register},
     {"\\DeclareMathAccent", Declarator::OneArgument},
     {"\\DeclareMathRadical", Declarator::OneArgument},
     {"\\DeclareTextAccent", Declarator::OneArgument},
@@ -122,68 +135,26 @@ constexpr DeclaratorWord kDeclarators[] = {
 };
 
 std::optional<Declarator> declarator_of(std::string_view word) {
-  // expl3's \def: \cs_new:Npn, \cs_set_protected_nopar:Npx, \cs_gset:Npe, ...
-  if ((word.starts_with("\\cs_new") || word.starts_with("\\cs_set") ||
-       word.starts_with("\\cs_gset")) &&
-      (word.ends_with(":Npn") || word.ends_with(":Npx") || word.ends_with(":Npe")))
-    return Declarator::Def;
+  // expl3's \def: \cs_new:Npn, \cs_set_protected_nopar:Npx, \cs_gset:Npe, ...; and the forms
+  // that take their parameters from the signature: \cs_new:Nn, \cs_set_protected:Nx, ...
+  if (word.starts_with("\\cs_new") || word.starts_with("\\cs_set") ||
+      word.starts_with("\\cs_gset")) {
+    if (word.ends_with(":Npn")) return Declarator::Def;
+    if (word.ends_with(":Npx") || word.ends_with(":Npe")) return Declarator::ExpandedDef;
+    if (word.ends_with(":Nn") || word.ends_with(":Nx") || word.ends_with(":Ne"))
+      return Declarator::ExplDef;
+  }
   for (const DeclaratorWord& d : kDeclarators) {
     if (d.word == word) return d.declarator;
   }
   return std::nullopt;
 }
 
-// The commands that read key-value lists: a parameter handed to one of them is key-value content.
-constexpr std::string_view kKeyvalSetters[] = {
-    "\\setkeys",
-    "\\kvsetkeys",
-    "\\setkeys*",
-    "\\keys_set:nn",
-    "\\keys_set:nV",
-    "\\keys_set:nv",
-    "\\keys_set:no",
-    "\\keys_set:ne",
-    "\\keys_set:nx",
-    "\\keys_set_known:nn",
-    "\\keys_set_known:nnN",
-    "\\keys_set_known:nnnN",
-    "\\keys_set_groups:nnn",
-    "\\keys_set_exclude_groups:nnn",
-    "\\keys_set_filter:nnn",
-    "\\pgfkeys",
-    "\\pgfqkeys",
-    "\\pgfkeysalso",
-    "\\pgfqkeysalso",
-    "\\tikzset",
-    "\\pgfset",
-    "\\pgfplotsset",
-    "\\tcbset",
-    "\\SetKeys",
-    "\\kvset",
-    "\\KV@setkeys",
-    "\\XKV@setkeys",
-    "\\KOMAoptions",
-    "\\hypersetup",
-    "\\captionsetup",
-    "\\sisetup",
-    "\\lstset",
-    "\\fvset",
-    "\\mdfsetup",
-    "\\geometry",
-};
-
-// Commands a body may start with before the command that takes its arguments.
-constexpr std::string_view kSkippedAtBodyStart[] = {
-    "\\relax", "\\leavevmode", "\\protect", "\\begingroup", "\\bgroup", "\\@bsphack",
-};
-
-constexpr std::string_view kIfStar[] = {"\\@ifstar", "\\kernel@ifstar", "\\@ifstar@"};
-constexpr std::string_view kIfNextChar[] = {"\\@ifnextchar", "\\kernel@ifnextchar",
-                                            "\\new@ifnextchar", "\\@ifnextchar@"};
-constexpr std::string_view kTestOpt[] = {"\\@testopt", "\\@dblarg", "\\kernel@testopt"};
-
 // The names a \let to which leaves a command undefined.
 constexpr std::string_view kUndefined[] = {"\\relax", "\\undefined", "\\@undefined", "\\@nil"};
+
+// The commands a \let to which makes a new name for \def (listings' \lst@UserCommand).
+constexpr std::string_view kDefWords[] = {"\\def", "\\gdef", "\\edef", "\\xdef"};
 
 template <std::size_t N>
 bool one_of(std::string_view word, const std::string_view (&list)[N]) {
@@ -197,33 +168,6 @@ bool is_command(const Token* t) {
 
 std::string name_of(const Token& t) {
   return std::string(std::string_view(t.text).substr(1));
-}
-
-struct HelperCall {
-  std::string name;
-  std::size_t given = 0;
-};
-
-// The command that a branch of a dispatcher calls, without its backslash: the first command
-// of the run after any switches it sets (`{\@tempswatrue\@citex}` calls \@citex), with the
-// number of arguments the run gives it (a group, a bracket group or a token each).
-HelperCall helper_call(Tokens run) {
-  TokenCursor c(run);
-  HelperCall call;
-  while (const Token* t = c.next_significant()) {
-    if (!is_command(t)) return {};
-    c.advance();
-    std::string name = name_of(*t);
-    if (!name.ends_with("true") && !name.ends_with("false")) {
-      call.name = std::move(name);
-      break;
-    }
-  }
-  while (c.next_significant() != nullptr) {
-    if (!c.read_group() && !c.read_bracket()) c.advance();
-    ++call.given;
-  }
-  return call;
 }
 
 // The parameter a `#`, `##`, ... run refers to when a digit word follows it: the digit, and
@@ -249,31 +193,52 @@ bool bracket_parameter(Tokens p, std::size_t i) {
          std::string_view(p[i + 2].text).size() == 1 && p[i + 3].kind == SyntaxKind::R_BRACKET;
 }
 
-// The parameters a run of tokens refers to (#1 .. #9, at any doubling of `#`).
-std::vector<int> parameters_used(Tokens run) {
-  std::vector<int> used;
-  for (std::size_t i = 0; i < run.size(); ++i) {
-    if (run[i].kind != SyntaxKind::HASH) continue;
-    if (const auto ref = parameter_after_hashes(run, i)) used.push_back(ref->number);
+// The number of arguments an expl3 function takes: the letters of its signature.
+std::size_t signature_arguments(std::string_view name) {
+  const std::size_t colon = name.rfind(':');
+  if (colon == std::string_view::npos) return 0;
+  std::size_t n = 0;
+  for (char c : name.substr(colon + 1)) {
+    if (std::string_view("NncVvoxefTFpw").find(c) != std::string_view::npos) ++n;
   }
-  return used;
+  return n;
 }
 
 class Scanner {
 public:
-  explicit Scanner(Tokens tokens) : cursor_(tokens) {}
+  Scanner(Tokens tokens, bool expl_syntax) : cursor_(tokens), expl_syntax_(expl_syntax) {}
 
   std::vector<Definition> run() {
     while (!cursor_.at_end()) {
       const Token* t = cursor_.current();
       cursor_.advance();
       if (t->kind != SyntaxKind::CONTROL_WORD) continue;
-      const auto declarator = declarator_of(t->text);
-      if (!declarator) continue;
+      const std::string_view word = t->text;
+      if (word == "\\ExplSyntaxOn" || word == "\\ProvidesExplPackage" ||
+          word == "\\ProvidesExplClass" || word == "\\ProvidesExplFile") {
+        expl_syntax_ = true;
+        continue;
+      }
+      if (word == "\\ExplSyntaxOff") {
+        expl_syntax_ = false;
+        continue;
+      }
+      auto declarator = declarator_of(word);
+      if (!declarator) {
+        const auto local = local_declarators_.find(std::string(word));
+        if (local == local_declarators_.end()) continue;
+        declarator = local->second;
+      }
       // Bodies define commands too (TikZ installs \draw inside one): the scan goes on right
       // after the declarator whether or not it read a definition.
       const std::size_t after = cursor_.position();
-      read_definition(*declarator);
+      nested_ = after <= body_end_;
+      const std::size_t first = found_.size();
+      if (read_definition(*declarator) && found_.size() > first && !found_[first].body.empty() &&
+          found_[first].kind != DefinitionKind::Alias && cursor_.position() > body_end_) {
+        if (!nested_) within_ = found_[first].name;
+        body_end_ = cursor_.position();
+      }
       cursor_.seek(after);
     }
     return std::move(found_);
@@ -285,9 +250,15 @@ private:
   bool read_definition(Declarator declarator) {
     switch (declarator) {
     case Declarator::Def:
-      return read_def();
+    case Declarator::ExpandedDef: {
+      const auto name = defined_name();
+      if (!name) return false;
+      return read_parameters_and_body(*name, declarator == Declarator::ExpandedDef);
+    }
     case Declarator::NameDef:
       return read_name_def();
+    case Declarator::ExplDef:
+      return read_expl_def();
     case Declarator::Let:
       return read_let();
     case Declarator::NewCommand:
@@ -296,12 +267,24 @@ private:
       return read_new_command(true);
     case Declarator::DocumentCmd:
       return read_document_command();
-    case Declarator::NoArguments:
+    case Declarator::Register:
+    case Declarator::Font:
+    case Declarator::Symbol:
     case Declarator::OneArgument: {
       cursor_.accept(SyntaxKind::WORD, "*");
       const auto name = defined_name();
       if (!name) return false;
-      add_plain(*name, declarator == Declarator::OneArgument ? "R" : "");
+      const DefinitionKind kind = declarator == Declarator::Register ? DefinitionKind::Register
+                                  : declarator == Declarator::Font   ? DefinitionKind::Font
+                                                                     : DefinitionKind::Symbol;
+      add_plain(*name, declarator == Declarator::OneArgument ? "R" : "", kind);
+      return true;
+    }
+    case Declarator::TeXFont: {
+      const auto name = defined_name();
+      const Token* next = cursor_.next_significant();
+      if (!name || next == nullptr || next->kind != SyntaxKind::WORD) return false;
+      add_plain(*name, "", DefinitionKind::Font);
       return true;
     }
     case Declarator::NewIf:
@@ -309,7 +292,7 @@ private:
     case Declarator::PairedDelim: {
       const auto name = defined_name();
       if (!name) return false;
-      add_plain(*name, "OR");
+      add_plain(*name, "OR", DefinitionKind::Special);
       return true;
     }
     case Declarator::PairedDelimX: {
@@ -317,14 +300,14 @@ private:
       if (!name) return false;
       const auto count = argument_count();
       if (!count) return false;
-      add_plain(*name, "O" + Shape(*count, 'R'));
+      add_plain(*name, "O" + Shape(*count, 'R'), DefinitionKind::Special);
       return true;
     }
     case Declarator::CiteCommand: {
       cursor_.accept(SyntaxKind::WORD, "*");
       const auto name = defined_name();
       if (!name) return false;
-      add_plain(*name, "OOR");
+      add_plain(*name, "OOR", DefinitionKind::Special);
       return true;
     }
     }
@@ -332,7 +315,7 @@ private:
   }
 
   // The command a declarator names: `\name`, `{\name}`, or `\csname name\endcsname` with a
-  // name of letters.
+  // constant name.
   std::optional<std::string> defined_name() {
     const Token* t = cursor_.next_significant();
     if (is_command(t)) {
@@ -354,11 +337,15 @@ private:
 
   std::optional<std::string> csname_name() {
     std::string name;
-    while (const Token* t = cursor_.next_significant()) {
+    while (const Token* t = cursor_.current()) {
       cursor_.advance();
       if (std::string_view(t->text) == "\\endcsname") {
         if (name.empty()) return std::nullopt;
         return name;
+      }
+      if (t->kind == SyntaxKind::WHITESPACE) {
+        if (!name.empty()) name += ' ';
+        continue;
       }
       if (t->kind != SyntaxKind::WORD) return std::nullopt;
       name += std::string_view(t->text);
@@ -385,61 +372,92 @@ private:
   // The body: a brace group, or one token standing for itself.
   std::optional<Tokens> body() { return cursor_.read_argument(); }
 
-  bool read_def() {
-    const auto name = defined_name();
-    if (!name) return false;
-    return read_parameters_and_body(*name);
-  }
-
   bool read_name_def() {
     const auto group = cursor_.read_group();
     if (!group) return false;
     std::string name;
     for (const Token& t : *group) {
-      if (t.kind != SyntaxKind::WORD) return false;
-      name += std::string_view(t.text);
+      if (t.kind == SyntaxKind::WHITESPACE && !name.empty()) {
+        name += ' ';
+      } else if (t.kind == SyntaxKind::WORD) {
+        name += std::string_view(t.text);
+      } else if (t.kind != SyntaxKind::WHITESPACE) {
+        return false;
+      }
     }
     if (name.empty()) return false;
-    return read_parameters_and_body(name);
+    return read_parameters_and_body(name, false);
+  }
+
+  // \cs_new:Nn \name:nn {body}: the parameters are the signature's arguments.
+  bool read_expl_def() {
+    const auto name = defined_name();
+    if (!name) return false;
+    const auto b = cursor_.read_group();
+    if (!b) return false;
+    const std::size_t n = std::min<std::size_t>(signature_arguments(*name), 9);
+    std::vector<std::int8_t> slots;
+    for (std::size_t i = 0; i < n; ++i)
+      slots.push_back(static_cast<std::int8_t>(i));
+    add(*name, Shape(n, 'R'), std::move(slots), read_body(*b), DefinitionKind::Macro);
+    return true;
   }
 
   // A \def's parameter text up to its body: `#1#2` are brace arguments, `[#1]` an optional
-  // one; a parameter that ends at some other delimiter makes a command that takes no groups
-  // the catalogue can describe.
-  bool read_parameters_and_body(const std::string& name) {
+  // one, and a last parameter that runs up to the body's brace (`#1#{`) takes what stands
+  // before a group, which is an optional argument (`\textcolor[rgb]{...}`). A parameter that
+  // ends at some other delimiter makes a command that takes no groups the catalogue can
+  // describe.
+  bool read_parameters_and_body(const std::string& name, bool expanded) {
     Shape shape;
-    std::vector<int> shape_index;
+    std::vector<std::int8_t> slots;
     bool delimited = false;
+    // Spaces delimit parameters (`\def\zap@space#1 #2{`), except where TeX skips them: right
+    // after the name or another control word, and the line end a comment removes.
     std::vector<Token> parameter_text;
-    while (const Token* t = cursor_.next_significant()) {
+    bool skip_space = true;
+    while (const Token* t = cursor_.current()) {
       if (t->kind == SyntaxKind::L_BRACE) break;
       if (t->kind == SyntaxKind::R_BRACE) return false;
-      parameter_text.push_back(*t);
       cursor_.advance();
+      if (t->kind == SyntaxKind::COMMENT) {
+        skip_space = true;
+        continue;
+      }
+      if (t->kind == SyntaxKind::WHITESPACE || t->kind == SyntaxKind::NEWLINE) {
+        if (!skip_space) parameter_text.push_back(*t);
+        skip_space = true;
+        continue;
+      }
+      skip_space = t->kind == SyntaxKind::CONTROL_WORD;
+      parameter_text.push_back(*t);
     }
-    const Tokens p(parameter_text);
+    if (cursor_.at_end()) return false;
+    Tokens p(parameter_text);
+    // `#` right before the body's brace: the last parameter ends at that brace.
+    const bool up_to_brace = p.size() >= 2 && p.back().kind == SyntaxKind::HASH &&
+                             p[p.size() - 2].kind == SyntaxKind::WORD;
+    if (up_to_brace) p = p.first(p.size() - 1);
     for (std::size_t i = 0; i < p.size() && !delimited;) {
       if (p[i].kind == SyntaxKind::HASH) {
         const auto ref = parameter_after_hashes(p, i);
         if (!ref) {
-          // `#` right before the body's brace: the last parameter ends at that brace.
-          if (i < p.size()) delimited = true;
+          delimited = true;
           break;
         }
         ++i;
-        // Undelimited when the text ends or another parameter follows; `#1#{` reads #1 up to
-        // the body's brace, a delimited parameter. `#1[#2]` ends #1 at the bracket, but its
-        // callers give #1 as a group: it counts as a group.
+        // Undelimited when the text ends or another parameter follows. `#1[#2]` ends #1 at the
+        // bracket, but its callers give #1 as a group: it counts as a group.
         const bool undelimited =
             ref->bare && (i == p.size() || (p[i].kind == SyntaxKind::HASH && i + 1 < p.size()) ||
                           bracket_parameter(p, i));
         if (!undelimited) delimited = true;
-        shape_index.push_back(static_cast<int>(shape.size()));
-        shape += 'R';
+        slots.push_back(static_cast<std::int8_t>(shape.size()));
+        shape += up_to_brace && i == p.size() ? 'O' : 'R';
         continue;
       }
       if (bracket_parameter(p, i)) {
-        shape_index.push_back(static_cast<int>(shape.size()));
+        slots.push_back(static_cast<std::int8_t>(shape.size()));
         shape += 'O';
         i += 4;
         continue;
@@ -449,10 +467,16 @@ private:
     const auto b = body();
     if (!b) return false;
     if (delimited) {
-      add_plain(name, "");
+      Definition d;
+      d.name = name;
+      d.delimited = true;
+      d.expl_syntax = expl_syntax_;
+      d.nested = nested_;
+      if (nested_) d.within = within_;
+      found_.push_back(std::move(d));
       return true;
     }
-    add(name, std::move(shape), shape_index, *b);
+    add(name, std::move(shape), std::move(slots), read_body(*b, expanded), DefinitionKind::Macro);
     return true;
   }
 
@@ -476,12 +500,23 @@ private:
     }
     Definition d;
     d.name = *name;
+    d.kind = DefinitionKind::Alias;
+    d.expl_syntax = expl_syntax_;
+    d.nested = nested_;
+    if (nested_) d.within = within_;
     if (is_command(target)) {
       if (one_of(target->text, kUndefined)) {
         d.reset = true;
       } else {
-        d.handover = Handover::Alias;
-        d.first = name_of(*target);
+        BodyItem item;
+        item.kind = BodyItem::Kind::Command;
+        item.name = name_of(*target);
+        d.body.push_back(std::move(item));
+        if (one_of(target->text, kDefWords))
+          local_declarators_["\\" + *name] = std::string_view(target->text) == "\\edef" ||
+                                                     std::string_view(target->text) == "\\xdef"
+                                                 ? Declarator::ExpandedDef
+                                                 : Declarator::Def;
       }
     }
     found_.push_back(std::move(d));
@@ -506,12 +541,12 @@ private:
     } else {
       cursor_.seek(start);
     }
-    std::vector<int> shape_index;
+    std::vector<std::int8_t> slots;
     for (int i = 0; i < *count; ++i)
-      shape_index.push_back(i);
+      slots.push_back(static_cast<std::int8_t>(i));
     const auto b = body();
     if (!b) return false;
-    add(*name, std::move(shape), shape_index, *b);
+    add(*name, std::move(shape), std::move(slots), read_body(*b), DefinitionKind::Command);
     return true;
   }
 
@@ -530,11 +565,18 @@ private:
     if (args->verbatim) {
       Definition d;
       d.name = *name;
+      d.kind = DefinitionKind::Command;
       d.omit = true;
+      d.nested = nested_;
+      if (nested_) d.within = within_;
       found_.push_back(std::move(d));
       return true;
     }
-    add(*name, args->shape, args->shape_index, *b);
+    std::vector<std::int8_t> slots;
+    for (int i : args->shape_index)
+      slots.push_back(static_cast<std::int8_t>(i));
+    add(*name, args->shape, std::move(slots), read_body(*b), DefinitionKind::Command);
+    found_.back().complete = true;
     return true;
   }
 
@@ -542,97 +584,43 @@ private:
     const auto name = defined_name();
     if (!name || !name->starts_with("if") || name->size() <= 2) return false;
     const std::string stem = name->substr(2);
-    add_plain(*name, "");
-    add_plain(stem + "true", "");
-    add_plain(stem + "false", "");
+    add_plain(*name, "", DefinitionKind::Flag);
+    add_plain(stem + "true", "", DefinitionKind::Flag);
+    add_plain(stem + "false", "", DefinitionKind::Flag);
     return true;
   }
 
-  void add_plain(std::string name, Shape shape) {
+  void add_plain(std::string name, Shape shape, DefinitionKind kind) {
     Definition d;
     d.name = std::move(name);
     d.shape = std::move(shape);
+    d.kind = kind;
+    d.expl_syntax = expl_syntax_;
+    d.nested = nested_;
+    if (nested_) d.within = within_;
     found_.push_back(std::move(d));
   }
 
-  // A definition with its own arguments and body: marks the optional arguments that the body
-  // hands to a key-value reader, and finds a hand-over at the start of the body.
-  void add(std::string name, Shape shape, const std::vector<int>& shape_index, Tokens b) {
-    mark_keyval(shape, shape_index, b);
+  void add(std::string name, Shape shape, std::vector<std::int8_t> slots, Body b,
+           DefinitionKind kind) {
     Definition d;
     d.name = std::move(name);
     d.shape = std::move(shape);
-    find_handover(d, b);
+    d.parameter_slot = std::move(slots);
+    d.body = std::move(b);
+    d.kind = kind;
+    d.expl_syntax = expl_syntax_;
+    d.nested = nested_;
+    if (nested_) d.within = within_;
     found_.push_back(std::move(d));
-  }
-
-  static void mark_keyval(Shape& shape, const std::vector<int>& shape_index, Tokens b) {
-    TokenCursor c(b);
-    while (!c.at_end()) {
-      const Token* t = c.current();
-      c.advance();
-      if (t->kind != SyntaxKind::CONTROL_WORD || !one_of(t->text, kKeyvalSetters)) continue;
-      // The setter's arguments: an optional star and up to three groups or brackets.
-      c.accept(SyntaxKind::WORD, "*");
-      for (int n = 0; n < 3; ++n) {
-        std::optional<Tokens> arg = c.read_bracket();
-        if (!arg) arg = c.read_group();
-        if (!arg) break;
-        for (int p : parameters_used(*arg)) {
-          const auto index = static_cast<std::size_t>(p - 1);
-          if (index >= shape_index.size() || shape_index[index] < 0) continue;
-          char& letter = shape[static_cast<std::size_t>(shape_index[index])];
-          if (letter == 'O') letter = 'K';
-        }
-      }
-    }
-  }
-
-  static void find_handover(Definition& d, Tokens b) {
-    TokenCursor c(b);
-    const Token* t = c.next_significant();
-    while (t != nullptr && t->kind == SyntaxKind::CONTROL_WORD &&
-           one_of(t->text, kSkippedAtBodyStart)) {
-      c.advance();
-      t = c.next_significant();
-    }
-    if (!is_command(t)) return;
-    const std::string_view word = t->text;
-    c.advance();
-    const auto branches = [&](Handover handover) {
-      const auto first = c.read_argument();
-      const auto second = c.read_argument();
-      if (!first || !second) return;
-      const HelperCall first_call = helper_call(*first);
-      const HelperCall second_call = helper_call(*second);
-      d.handover = handover;
-      d.first = first_call.name;
-      d.first_given = first_call.given;
-      d.second = second_call.name;
-      d.second_given = second_call.given;
-    };
-    if (one_of(word, kIfStar)) {
-      if (d.shape.empty()) branches(Handover::IfStar);
-    } else if (word == "\\IfBooleanTF") {
-      // A document command's star test: `\IfBooleanTF{#1}{starred}{plain}`.
-      if (d.shape.empty() && c.read_argument()) branches(Handover::IfStar);
-    } else if (one_of(word, kIfNextChar)) {
-      if (c.accept(SyntaxKind::L_BRACKET)) branches(Handover::IfNextBracket);
-    } else if (one_of(word, kTestOpt) || word == "\\@protected@testopt") {
-      if (word == "\\@protected@testopt" && !c.read_argument()) return;
-      const auto target = c.read_argument();
-      if (!target || !d.shape.empty()) return;
-      const HelperCall call = helper_call(*target);
-      d.handover = Handover::TestOpt;
-      d.first = call.name;
-      d.first_given = call.given;
-    } else if (d.shape.empty() && all_trivia(b.subspan(c.position()))) {
-      d.handover = Handover::Alias;
-      d.first = name_of(*t);
-    }
   }
 
   TokenCursor cursor_;
+  bool expl_syntax_;
+  bool nested_ = false;      // the declarator stands inside an earlier definition's body
+  std::size_t body_end_ = 0; // where the bodies read so far end
+  std::string within_;       // the outermost definition whose body that is
+  std::unordered_map<std::string, Declarator> local_declarators_;
   std::vector<Definition> found_;
 };
 
@@ -640,12 +628,14 @@ private:
 
 std::vector<Definition> scan_definitions(std::string text, SourceMode mode) {
   const std::vector<Token> tokens = lex_source(std::move(text), mode);
-  return Scanner(tokens).run();
+  return Scanner(tokens, mode == SourceMode::Expl3Code).run();
 }
 
-std::vector<std::string> scan_primitives(std::string text) {
+std::vector<Primitive> scan_primitives(std::string text) {
   const std::vector<Token> tokens = lex_source(std::move(text), SourceMode::Expl3Code);
-  std::vector<std::string> names;
+  std::vector<Primitive> names;
+  int list = 1;
+  std::string previous;
   TokenCursor cursor(tokens);
   while (!cursor.at_end()) {
     const Token* t = cursor.current();
@@ -656,7 +646,12 @@ std::vector<std::string> scan_primitives(std::string text) {
     const Token* name = cursor.next_significant();
     if (name == nullptr || name->kind != SyntaxKind::CONTROL_WORD) continue;
     cursor.advance();
-    names.push_back(name_of(*name));
+    std::string lower = name_of(*name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower < previous) ++list; // the alphabetical order starts again: the next engine's list
+    previous = std::move(lower);
+    names.push_back(Primitive{name_of(*name), list <= 2});
   }
   return names;
 }

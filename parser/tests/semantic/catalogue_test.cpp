@@ -361,6 +361,60 @@ TEST(CatalogueCommands, TellingRows) {
   EXPECT_GE(command_count(), 11u);
 }
 
+// Shapes the generator derives from the installation's definitions rather than from hand-kept
+// rows, one row per rule it follows: a body that hands its arguments to another command
+// (\binom to \genfrac, \AtBeginDocument to \AddToHook), `#1#{` as an optional argument before
+// the groups (color.sty), \@ifnextchar and \@testopt chains, conditionals with
+// `\expandafter\x\fi`, a command that runs one of its arguments (\captionof through
+// \caption@teststar), definitions in other engines' branches (the longer \genfrac), key-value
+// optional arguments found by what the body hands them to, \let to \gdef as a declarator
+// (listings' \lst@UserCommand), and names that documents do not write left out.
+TEST(CatalogueCommands, DerivedShapes) {
+  const ArgSpec R = kReq;
+  const ArgSpec K = kOptKeyval;
+  const ArgSpec O = kOptOpaque;
+  struct Row {
+    const char* name;
+    std::vector<ArgSpec> args;
+  };
+  const Row rows[] = {
+      {"binom", {R, R}},
+      {"dbinom", {R, R}},
+      {"genfrac", {R, R, R, R, R, R}},
+      {"textcolor", {O, R, R}},
+      {"colorbox", {O, R, R}},
+      {"fcolorbox", {O, R, O, R, R}},
+      {"captionof", {R, O, R}},
+      {"frametitle", {O, R}},
+      {"tag", {O, R}},
+      {"input", {R}},
+      {"phantom", {R}},
+      {"AtBeginDocument", {O, R}},
+      {"subfile", {R}},
+      {"ifthenelse", {R, R, R}},
+      {"makebox", {O, O, R}},
+      {"cellcolor", {O, R}},
+      {"rowcolor", {O, R, O, O}},
+      {"lstinputlisting", {K, R}},
+      {"lstset", {R}},
+      {"includegraphics", {K, R}},
+      {"raisebox", {R, O, O, R}},
+      {"num", {K, R}},
+      {"overline", {R}},
+      {"MakeUppercase", {O, R}},
+  };
+  for (const Row& row : rows) {
+    const CommandSignature* sig = command_entry(row.name);
+    ASSERT_NE(sig, nullptr) << row.name;
+    EXPECT_EQ(args_of(sig->args), row.args) << row.name;
+  }
+  // The switches of \newif, the commands of an environment and engine primitives.
+  for (const char* name : {"ifdefinecolors", "definecolorstrue", "itemize", "enditemize",
+                           "pdfstrcmp", "XeTeXversion"}) {
+    EXPECT_EQ(command_entry(name), nullptr) << name;
+  }
+}
+
 // The compiled-in table holds every row of the generated list with its shape, and nothing else
 // answers: each name found by exactly its own spelling.
 TEST(CatalogueCommands, EveryListedCommandHasItsShape) {
