@@ -1,7 +1,7 @@
 // The three roads of `format`: standard input to standard output, files rewritten in place, and
-// the `--check` report. Until the layout engine formats for real, the formatter's own last
-// steps already change texts (trailing blanks and lines trimmed, one final line break, line
-// endings rewritten), which is what these texts rely on.
+// the `--check` report. The texts are simple enough that only the default block layout shows:
+// blank lines collapsed, indentation and trailing blanks dropped, one final line break, line
+// endings rewritten.
 #include "e2e/run_binary.hpp"
 #include "e2e/sandbox.hpp"
 
@@ -50,6 +50,18 @@ TEST(FormatCommand, StandardInputGoesToStandardOutput) {
       {{"format", "--line-ending", "crlf"}, "a\n\nb\n", 0, "a\r\n\r\nb\r\n", ""},
       {{"format", "--line-ending", "lf"}, "a\r\n\r\nb  \r\n", 0, "a\n\nb\n", ""},
       {{"format"}, "a\r\n\r\nb\n", 0, "a\r\n\r\nb\r\n", ""},
+      // Laid out: leading spaces and indentation dropped, blank lines collapsed to one, the
+      // spaces between two elements on a line kept (reflow) or shrunk (preserve).
+      {{"format"},
+       "  \\section{A}\n\n\n\n    Some   text\n\t\tand more.\n",
+       0,
+       "\\section{A}\n\nSome   text\nand more.\n",
+       ""},
+      {{"format", "--wrap", "preserve"},
+       "Some   text\n   and more.\n",
+       0,
+       "Some text\nand more.\n",
+       ""},
       // The name only chooses the kind; no such file is read.
       {{"format", "--stdin-filepath", "notes.txt"}, "x\n\n", 0, "x\n", ""},
       {{"format", "--stdin-filepath", "dir/pkg.sty"}, "\\def\\a@b{}", 0, "\\def\\a@b{}\n", ""},
@@ -144,19 +156,32 @@ TEST(FormatCommand, OneFileUnderSeveralSpellingsIsFormattedOnce) {
   EXPECT_TRUE(fs::is_symlink(tree.path("docs/link.tex")));
 }
 
-// Packages and the like keep their lines when no wrap mode is configured.
+// Packages and the like get the `preserve` wrap mode when none is configured, documents
+// `reflow`. A preserved paragraph keeps its lines and shrinks the spaces inside them, while
+// the reflow road keeps these spaces.
 TEST(FormatCommand, PackagesArePreservedWithoutAWrapMode) {
   Sandbox tree;
-  const std::string package =
+  const std::string source =
       "\\ProvidesPackage{pkg}\n"
       "% A comment line that is much longer than eighty characters, which a reflow would not "
       "keep.\n"
-      "Short\nlines\nstay\nas\nthey\nare.\n";
-  tree.write("pkg.sty", package);
-  const RunResult r = run_quorvel({"format", "pkg.sty"}, tree.in());
+      "Short   lines\nstay\nas\nthey\nare.\n";
+  std::string preserved = source;
+  preserved.replace(preserved.find("Short   lines"), 13, "Short lines");
+  for (const char* name : {"pkg.sty", "pkg.cls", "pkg.ins", "doc.tex", "wide.sty"})
+    tree.write(name, source);
+
+  RunResult r = run_quorvel({"format", "pkg.sty", "pkg.cls", "pkg.ins", "doc.tex"}, tree.in());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(read(tree.path("pkg.sty")), package);
+  for (const char* name : {"pkg.sty", "pkg.cls", "pkg.ins"})
+    EXPECT_EQ(read(tree.path(name)), preserved) << name;
+  EXPECT_EQ(read(tree.path("doc.tex")), source);
+
+  // A wrap mode on the command line wins over the file kind's.
+  r = run_quorvel({"format", "--wrap", "reflow", "wide.sty"}, tree.in());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read(tree.path("wide.sty")), source);
 }
 
 TEST(FormatCommand, DiscoveryMessages) {

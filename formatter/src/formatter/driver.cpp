@@ -1,22 +1,19 @@
-// TEMPORARY stand-in for the format driver until the layout engine exists: it gives back the
-// source text unchanged (for a range, the text of the range), so that the entry points and
-// the commands built on them run end to end. The real driver replaces this whole file.
 #include "formatter/driver.hpp"
 
-#include <algorithm>
+#include "formatter/dispatch.hpp"
+#include "formatter/printer.hpp"
+#include "formatter/session.hpp"
 
 namespace quorvel::formatter::core {
 
-std::string format_tree(const tree::SyntaxNode& root, const ProseOptions& /*prose*/,
-                        const LayoutOptions& /*layout*/,
-                        const semantic::SignatureDb& /*declarations*/, FormatMode mode) {
-  std::string text = root.text();
-  if (mode.tag == FormatMode::Tag::Range) {
-    const std::size_t end = std::min<std::size_t>(mode.end, text.size());
-    const std::size_t start = std::min<std::size_t>(mode.start, end);
-    text = text.substr(start, end - start);
-  }
-  return text;
+std::string format_tree(const tree::SyntaxNode& root, const ProseOptions& prose,
+                        const LayoutOptions& layout, const semantic::SignatureDb& declarations,
+                        FormatMode mode) {
+  const FormatSession session(root, prose, layout, declarations, mode);
+  const Ir layout_document = format_node(root, session.context());
+  NormalizeResult normalized = Ir::normalize(layout_document);
+  const Ir& printed = normalized.replacement ? *normalized.replacement : layout_document;
+  return printer::print(printer::PrintOptions::from(layout), printed, 0, 0, PrintMode::Break);
 }
 
 } // namespace quorvel::formatter::core

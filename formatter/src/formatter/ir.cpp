@@ -399,6 +399,11 @@ Ir Ir::comment_block(Ir child) {
   return line_prefixed(std::string("%"), "% ", std::move(child));
 }
 
+Ir Ir::prefixed_text(std::string prefix, Ir child) {
+  if (child.is_empty()) return child;
+  return line_prefixed(std::nullopt, std::move(prefix), std::move(child));
+}
+
 Ir Ir::concat(std::vector<Ir> values) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < values.size(); ++i) {

@@ -127,6 +127,11 @@ public:
   static Ir line_prefixed(std::optional<std::string> blank_prefix, std::string prefix, Ir child);
   // A documentation-comment block: every line after "% ", empty lines "%".
   static Ir comment_block(Ir child);
+  // The child with `prefix` in front of every line, empty lines without one; nothing for an
+  // empty child.
+  static Ir prefixed_text(std::string prefix, Ir child);
+  // Text that is written as it stands but counts as no width when measuring.
+  static Ir text_owned(std::string text) { return zero_width_verbatim(std::move(text)); }
 
   // The concatenation family: `Ir::Empty` values are dropped; nothing left gives
   // `Ir::Empty`, one value gives that value, more give `Ir::Concat`.

@@ -52,7 +52,18 @@ void apply_line_ending(std::string& text, ResolvedLineEnding mode) {
     std::string_view piece =
         all.substr(start, lf == std::string_view::npos ? all.npos : lf - start);
     if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+    // More carriage returns before the line feed are old-style line ends of their own
+    // ("\r\r\n" is two line ends). Under LF they become line feeds: kept as they are, the
+    // last one would pair with the new "\n" into a CRLF that the next run rewrites again.
+    std::size_t lone_line_ends = 0;
+    if (!crlf && lf != std::string_view::npos) {
+      while (!piece.empty() && piece.back() == '\r') {
+        piece.remove_suffix(1);
+        ++lone_line_ends;
+      }
+    }
     out += piece;
+    out.append(lone_line_ends, '\n');
     if (lf == std::string_view::npos) break;
     out += separator;
     start = lf + 1;

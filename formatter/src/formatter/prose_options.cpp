@@ -1,20 +1,15 @@
 #include "formatter/prose_options.hpp"
 
 #include "formatter/lowercase.hpp"
+#include "formatter/prose_chars.hpp"
 
 namespace quorvel::formatter::core {
 
 namespace {
 
-bool is_closer(char c) {
-  return c == ']' || c == '}' || c == '"' || c == '\'' || c == ')' || c == '`';
-}
-bool is_opener(char c) {
-  return c == '[' || c == '{' || c == '"' || c == '\'' || c == '(' || c == '`';
-}
-bool is_list_separator(char c) {
-  return c == ',' || c == ':' || c == ';';
-}
+using prose::is_closer;
+using prose::is_list_separator;
+using prose::is_opener;
 
 void append_normalized(const std::vector<std::string>& entries, std::vector<std::string>& out) {
   for (const std::string& entry : entries)
@@ -71,6 +66,11 @@ ProseOptions prose_options(const std::optional<std::string>& lang, const Abbrevi
   for (const std::string& entry : extra)
     options.abbreviations.push_back(normalize_abbreviation(entry));
   return options;
+}
+
+ProseOptions prose_options_lsp(const std::optional<std::string>& lang,
+                               const AbbreviationTable& table) {
+  return prose_options(lang, table);
 }
 
 } // namespace quorvel::formatter::core

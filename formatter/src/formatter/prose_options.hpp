@@ -51,4 +51,10 @@ std::vector<std::string> abbreviations_for(const AbbreviationTable& table,
 ProseOptions prose_options(const std::optional<std::string>& lang, const AbbreviationTable& table,
                            std::span<const std::string> extra = {});
 
+// The language server's prose options, from the same `lang` and `no-break-abbreviations` the
+// command line reads (the editor's settings or the workspace configuration): the language and
+// an owned, normalised abbreviation list, computed exactly as `prose_options` does.
+ProseOptions prose_options_lsp(const std::optional<std::string>& lang,
+                               const AbbreviationTable& table);
+
 } // namespace quorvel::formatter::core

@@ -73,11 +73,18 @@ TEST(ApplyLineEnding, RewritesBreaksWithoutDoublingPairs) {
       // Once rewriting, a "\r" that ends a piece goes, the last piece's included.
       {"a\nb\r", ResolvedLineEnding::Crlf, "a\r\nb"},
       {"a\r\nb\r", ResolvedLineEnding::Lf, "a\nb"},
+      // Old-style line ends right before a CRLF stay line ends: under LF they turn into line
+      // feeds, so that a second run finds nothing to do.
+      {"a\r\r\nb\r\n", ResolvedLineEnding::Lf, "a\n\nb\n"},
+      {"a\r\r\r\n", ResolvedLineEnding::Lf, "a\n\n\n"},
+      {"a\r\r\nb\n", ResolvedLineEnding::Crlf, "a\r\r\nb\r\n"},
   };
   for (const auto& c : cases) {
     std::string text = c.text;
     apply_line_ending(text, c.mode);
     EXPECT_EQ(text, c.expected) << c.text;
+    apply_line_ending(text, c.mode);
+    EXPECT_EQ(text, c.expected) << "second run over " << c.text;
   }
 }
 

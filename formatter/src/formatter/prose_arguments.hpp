@@ -1,0 +1,25 @@
+#pragma once
+
+// Element lists of a paragraph as the prose flows read them: statements spliced into their
+// elements, and the prose arguments of inline commands opened.
+
+#include "formatter/context.hpp"
+#include "tree/cursor.hpp"
+
+#include <vector>
+
+namespace quorvel::formatter::core {
+
+// Every STATEMENT node replaced, in place, by its children (one level).
+std::vector<tree::SyntaxElement> splice_statements(std::vector<tree::SyntaxElement> elements);
+
+// Every command declared inline with a prose argument replaced by its children, its prose
+// arguments opened into their delimiters and contents (the contents without their leading and
+// trailing white space, themselves opened the same way); other arguments and elements stay
+// whole. With `tighten_arguments`, the white space before an argument that matches the
+// signature is dropped unless a comment comes before it.
+std::vector<tree::SyntaxElement> open_prose_arguments(std::vector<tree::SyntaxElement> elements,
+                                                      const FormatContext& context,
+                                                      bool tighten_arguments);
+
+} // namespace quorvel::formatter::core

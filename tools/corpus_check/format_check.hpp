@@ -1,0 +1,31 @@
+#pragma once
+
+#include "discovery/file_kind.hpp"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quorvel::corpus {
+
+// What --format finds for one text.
+struct FormatCheck {
+  enum class Outcome { Ok, Failed, Skipped };
+  Outcome outcome = Outcome::Ok;
+  // The broken invariants ("; "-separated), or why the file was skipped.
+  std::string message;
+};
+
+// Formats a text as `quorvel format` does without a configuration (the same parse, the file
+// kind's wrap mode, the definitions of the local files it loads) and checks that:
+// (a) formatting the output again changes nothing;
+// (b) the characters that are not white space are those of the input, in order (the comment
+//     margins of documented sources aside, which the formatter may re-create);
+// (c) every verbatim body, and the inside of every format-off region, stands in the output
+//     unchanged and in order;
+// (d) the output parses without errors.
+// A text that does not parse cleanly is skipped with the formatter's own message.
+FormatCheck check_format(std::string_view text, const std::filesystem::path& path,
+                         discovery::FileKind kind);
+
+} // namespace quorvel::corpus

@@ -1,0 +1,164 @@
+#include "format_invariants.hpp"
+
+#include "unicode/properties.hpp"
+#include "unicode/utf8.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace quorvel::corpus {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t\n\r";
+
+// Walks the characters of a text that are neither white space nor inside a skipped range.
+class SignificantCursor {
+public:
+  SignificantCursor(std::string_view text, std::span<const ByteRange> skip)
+      : text_(text), skip_(skip) {
+    advance_from(0);
+  }
+
+  bool at_end() const { return pos_ >= text_.size(); }
+  std::size_t offset() const { return std::min(pos_, text_.size()); }
+  std::string_view character() const { return text_.substr(pos_, length_); }
+  void next() { advance_from(pos_ + length_); }
+
+private:
+  void advance_from(std::size_t pos) {
+    while (pos < text_.size()) {
+      while (next_skip_ < skip_.size() && skip_[next_skip_].end <= pos)
+        ++next_skip_;
+      if (next_skip_ < skip_.size() && skip_[next_skip_].start <= pos) {
+        pos = skip_[next_skip_].end;
+        continue;
+      }
+      const unicode::Decoded d = unicode::decode_at(text_, pos);
+      if (!unicode::is_white_space(d.code_point)) {
+        pos_ = pos;
+        length_ = d.length;
+        return;
+      }
+      pos += d.length;
+    }
+    pos_ = text_.size();
+    length_ = 0;
+  }
+
+  std::string_view text_;
+  std::span<const ByteRange> skip_;
+  std::size_t next_skip_ = 0;
+  std::size_t pos_ = 0;
+  std::size_t length_ = 0;
+};
+
+// The text with every CRLF pair written as LF.
+std::string without_carriage_returns(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+std::string_view trim_start(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+std::string_view trim_end(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(kBlanks);
+  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+// The text that a piece must keep in the output, line breaks as LF.
+std::string expected_piece(std::string_view input, ByteRange piece, PieceEdges edges) {
+  const std::size_t end = std::min(piece.end, input.size());
+  const std::size_t start = std::min(piece.start, end);
+  std::string_view text = input.substr(start, end - start);
+  if (edges == PieceEdges::Inner) text = trim_start(text);
+  // The output's end is trimmed; so is its blank tail, which the piece may end with.
+  if (edges == PieceEdges::Inner || input.find_first_not_of(kBlanks, end) == std::string::npos) {
+    text = trim_end(text);
+  }
+  std::string kept = without_carriage_returns(text);
+  // A carriage return that ends the piece may pair with a line feed after it.
+  if (!kept.empty() && kept.back() == '\r') kept.pop_back();
+  return kept;
+}
+
+} // namespace
+
+std::optional<std::size_t> first_difference(std::string_view a, std::string_view b) {
+  const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  if (ia == a.end() && ib == b.end()) return std::nullopt;
+  return static_cast<std::size_t>(ia - a.begin());
+}
+
+std::optional<TextMismatch> first_text_mismatch(std::string_view input,
+                                                std::span<const ByteRange> input_skip,
+                                                std::string_view output,
+                                                std::span<const ByteRange> output_skip) {
+  SignificantCursor in(input, input_skip);
+  SignificantCursor out(output, output_skip);
+  while (!in.at_end() && !out.at_end()) {
+    if (in.character() != out.character()) break;
+    in.next();
+    out.next();
+  }
+  if (in.at_end() && out.at_end()) return std::nullopt;
+  return TextMismatch{in.offset(), out.offset()};
+}
+
+std::optional<std::size_t> first_missing_piece(std::string_view input,
+                                               std::span<const ByteRange> pieces,
+                                               std::string_view output, PieceEdges edges) {
+  if (pieces.empty()) return std::nullopt;
+  const std::string haystack = without_carriage_returns(output);
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const std::string needle = expected_piece(input, pieces[i], edges);
+    if (needle.empty()) continue;
+    const std::size_t found = haystack.find(needle, from);
+    if (found == std::string::npos) return i;
+    from = found + needle.size();
+  }
+  return std::nullopt;
+}
+
+std::size_t line_of(std::string_view text, std::size_t offset) {
+  const std::string_view before = text.substr(0, std::min(offset, text.size()));
+  return 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+}
+
+std::string snippet(std::string_view text, std::size_t offset, std::size_t width) {
+  if (offset >= text.size()) return "<end of text>";
+  std::size_t end = std::min(text.size(), offset + width);
+  while (end < text.size() && !unicode::is_char_boundary(text, end))
+    ++end;
+  std::string out = "\"";
+  for (const char c : text.substr(offset, end - offset)) {
+    switch (c) {
+    case '\n':
+      out += "\\n";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    case '"':
+      out += "\\\"";
+      break;
+    default:
+      out += c;
+    }
+  }
+  return out + (end < text.size() ? "\"..." : "\"");
+}
+
+} // namespace quorvel::corpus
