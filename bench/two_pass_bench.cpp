@@ -8,7 +8,10 @@
 #include "declarations/scan.hpp"
 #include "declarations/two_pass.hpp"
 #include "parser/parse.hpp"
+#include "semantic/define/command_walk.hpp"
+#include "semantic/define/definition_sites.hpp"
 #include "semantic/define/scan_signatures.hpp"
+#include "semantic/signature.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstddef>
@@ -113,6 +116,33 @@ void BM_DefinitionScanStyFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_DefinitionScanStyFiles)->Unit(benchmark::kMillisecond);
 
+// The text pass that every scan starts with, alone. "flagged" counts the files whose text
+// leaves the scan of the tree to go on (the others contribute nothing to the parse sets).
+void BM_DefinitionSitesStyFiles(benchmark::State& state) {
+  const std::vector<std::string>& files = sty_files();
+  if (files.empty()) {
+    state.SkipWithError("no input files under the TeX installation");
+    return;
+  }
+  std::size_t flagged = 0;
+  for (auto _ : state) {
+    flagged = 0;
+    for (const std::string& text : files) {
+      const auto sites = quorvel::semantic::define::find_definition_sites(text, 0);
+      flagged +=
+          !sites.offsets.empty() && (sites.may_change_catcodes || sites.verbatim_environment_site ||
+                                     sites.names_verbatim_builtin || sites.may_define_delimiter)
+              ? 1
+              : 0;
+      benchmark::DoNotOptimize(sites.offsets.data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes(files)));
+  state.counters["files"] = static_cast<double>(files.size());
+  state.counters["flagged"] = static_cast<double>(flagged);
+}
+BENCHMARK(BM_DefinitionSitesStyFiles)->Unit(benchmark::kMillisecond);
+
 std::string letters(std::size_t i) {
   std::string name;
   do {
@@ -122,15 +152,22 @@ std::string letters(std::size_t i) {
   return name;
 }
 
-// A chain of n commands, each referencing the next, the last changing category codes: the
-// change must reach the first without following the chain once per name.
-void BM_DefinitionScanReferenceChain(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
+std::string reference_chain(std::size_t n) {
   std::string text;
   for (std::size_t i = 0; i < n; ++i) {
     text += "\\def\\c" + letters(i) + "#1{\\c" + letters(i + 1) + " x}\n";
   }
   text += "\\def\\c" + letters(n) + "{\\@sanitize}\n";
+  return text;
+}
+
+// A chain of n commands, each referencing the next, the last changing category codes: the
+// change must reach the first without following the chain once per name. The work per
+// definition is constant (the instruction count grows tenfold from 10,000 to 100,000); the
+// time per definition grows once the tree and the name tables outgrow the caches, as it does
+// for the plain walk below.
+void BM_DefinitionScanReferenceChain(benchmark::State& state) {
+  const std::string text = reference_chain(static_cast<std::size_t>(state.range(0)));
   const auto tree = quorvel::parser::parse(text, ParseDeclarations{}, false, false);
   for (auto _ : state) {
     benchmark::DoNotOptimize(quorvel::semantic::define::scan_signatures(tree.syntax()));
@@ -138,6 +175,27 @@ void BM_DefinitionScanReferenceChain(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_DefinitionScanReferenceChain)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+// The yardstick for the chain: a walk over the same tree's commands that puts each name into a
+// table, the memory traffic of a scan without its work.
+void BM_CommandWalkReferenceChain(benchmark::State& state) {
+  const std::string text = reference_chain(static_cast<std::size_t>(state.range(0)));
+  const auto tree = quorvel::parser::parse(text, ParseDeclarations{}, false, false);
+  for (auto _ : state) {
+    quorvel::semantic::NameMap<bool> names;
+    quorvel::semantic::define::CommandWalk walk(tree.syntax());
+    while (walk.next()) {
+      if (auto name = walk.name()) names.try_emplace(quorvel::tree::CompactString(*name), true);
+    }
+    benchmark::DoNotOptimize(names.size());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CommandWalkReferenceChain)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

@@ -1,27 +1,23 @@
 #include "declarations/scan.hpp"
 
+#include "semantic/define/builtin_roles.hpp"
 #include "semantic/define/command_walk.hpp"
+#include "semantic/define/definition_finder.hpp"
+#include "semantic/define/definition_shape.hpp"
+#include "semantic/define/definition_sites.hpp"
 #include "semantic/define/scan_signatures.hpp"
+#include "syntax/nodes.hpp"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace quorvel::declarations {
 
 namespace {
 
-using semantic::CommandSignature;
 using semantic::SignatureDb;
-
-// A built-in command that reads verbatim text, or one of whose arguments is verbatim.
-bool is_builtin_verbatim(std::string_view name) {
-  const CommandSignature* sig = SignatureDb::builtin().command(name);
-  if (sig == nullptr) return false;
-  if (sig->verbatim) return true;
-  for (const ArgSpec& arg : sig->args) {
-    if (arg.verbatim) return true;
-  }
-  return false;
-}
+using semantic::define::DefinitionSites;
 
 // How many COMMAND nodes bear each delimiter name of the document.
 NameMap<std::size_t> count_delimiter_uses(const tree::SyntaxNode& root, const SignatureDb& doc) {
@@ -56,7 +52,7 @@ ParseDeclarations from_document(const tree::SyntaxNode& root, const SignatureDb&
     if (sig.verbatim) {
       out.verbatim_commands.insert_or_assign(
           name, std::vector<ArgSpec>(sig.args.begin(), sig.args.end()));
-    } else if (is_builtin_verbatim(name)) {
+    } else if (semantic::define::is_builtin_verbatim_command(name.view())) {
       out.redefined_verbatim_commands.insert(name);
     }
   }
@@ -74,14 +70,62 @@ ParseDeclarations from_document(const tree::SyntaxNode& root, const SignatureDb&
   return out;
 }
 
+// Whether a definition of the document defines a command named like a built-in verbatim one.
+// Only the defined names matter, so the tree is read at the definitions alone.
+bool redefines_verbatim_builtin(const tree::SyntaxNode& root, DefinitionSites sites) {
+  using semantic::define::DefinitionKind;
+  semantic::define::DefinitionFinder find(root, std::move(sites));
+  while (find.next()) {
+    std::optional<tree::CompactString> name;
+    switch (find.kind()) {
+    case DefinitionKind::LatexCommand:
+    case DefinitionKind::DocumentCommand:
+      if (auto defined = semantic::define::defined_name(find.node())) name = defined->name;
+      break;
+    case DefinitionKind::TexMacro:
+      if (auto defined = semantic::define::next_command_sibling(find.node())) {
+        name = syntax::Command::name(*defined);
+      }
+      break;
+    default:
+      break;
+    }
+    if (name && semantic::define::is_builtin_verbatim_command(name->view())) return true;
+  }
+  return false;
+}
+
+// Whether the document's definitions can add anything to the sets. Each set needs something
+// that the text pass sees: a verbatim command, or a verbatim environment by a category code
+// change, needs text that may change category codes; the other verbatim environments need
+// \lstnewenvironment or \DefineVerbatimEnvironment; a delimiter needs a body that is only
+// \begin{env} or \end{env}; a redefined verbatim command needs a control word of a built-in
+// verbatim command's name, and then a definition of that name. Many documents have none of
+// these, and their trees need not be scanned.
+bool may_contribute(const tree::SyntaxNode& root, const DefinitionSites& sites) {
+  if (sites.offsets.empty()) return false;
+  if (sites.may_change_catcodes || sites.verbatim_environment_site || sites.may_define_delimiter) {
+    return true;
+  }
+  return sites.names_verbatim_builtin && redefines_verbatim_builtin(root, sites);
+}
+
+ParseDeclarations scan_with_text(const tree::SyntaxNode& root, std::string_view text) {
+  DefinitionSites sites = semantic::define::find_definition_sites(text, root.offset());
+  if (!may_contribute(root, sites)) return {};
+  return from_document(root, semantic::define::scan_signatures(root, text, std::move(sites)));
+}
+
 } // namespace
 
 ParseDeclarations scan_parse_declarations(const tree::SyntaxNode& root) {
-  return from_document(root, semantic::define::scan_signatures(root));
+  const std::string text = root.text();
+  return scan_with_text(root, text);
 }
 
 ParseDeclarations scan_parse_declarations(const tree::SyntaxNode& root, std::string_view text) {
-  return from_document(root, semantic::define::scan_signatures(root, text));
+  if (text.size() != root.text_range().len()) return scan_parse_declarations(root);
+  return scan_with_text(root, text);
 }
 
 } // namespace quorvel::declarations

@@ -27,6 +27,15 @@ bool same_for_grammar(const ParseDeclarations& a, const ParseDeclarations& b) {
          a.environments == b.environments;
 }
 
+// Whether the sets that the lexer reads are the same: it asks about verbatim commands and
+// environments and the declared environments, never about delimiter commands.
+bool same_for_lexer(const ParseDeclarations& a, const ParseDeclarations& b) {
+  return a.verbatim_commands == b.verbatim_commands &&
+         a.verbatim_environments == b.verbatim_environments &&
+         a.redefined_verbatim_commands == b.redefined_verbatim_commands &&
+         a.environments == b.environments;
+}
+
 } // namespace
 
 TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& resolved,
@@ -42,10 +51,15 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
   // declares is parsed once.
   if (local == first) return TwoPassParse{std::move(output), std::move(local), false, false};
 
-  // A parse is the grammar's run over the lexer's tokens. Many packages define commands that
-  // read verbatim text without ever using them on text that the lexer would read differently:
-  // when the new tokens are the old ones and the grammar's sets are unchanged, the second
-  // parse's tree is the first one, and the grammar need not run again.
+  // A parse is the grammar's run over the lexer's tokens. When only the grammar's sets changed,
+  // the lexer would give the same tokens again.
+  if (same_for_lexer(first, local)) {
+    return TwoPassParse{parse_tokens(tokens, local), std::move(local), true, false};
+  }
+  // Many packages define commands that read verbatim text without ever using them on text
+  // that the lexer would read differently: when the new tokens are the old ones and the
+  // grammar's sets are unchanged, the second parse's tree is the first one, and the grammar
+  // need not run again.
   const std::vector<parser::Token> relexed = parser::lexer::lex(text, local, at_letter, dtx);
   if (relexed == tokens && same_for_grammar(first, local)) {
     return TwoPassParse{std::move(output), std::move(local), true, true};

@@ -44,7 +44,10 @@ CatcodeReach::CatcodeReach(const CatcodeMap& commands, const CatcodeMap& environ
       if (record.body) ranges_.push_back(*record.body);
     }
   }
-  std::sort(ranges_.begin(), ranges_.end(), body_order);
+  // Bodies are recorded in document order, so the sort is mostly a check.
+  if (!std::is_sorted(ranges_.begin(), ranges_.end(), body_order)) {
+    std::sort(ranges_.begin(), ranges_.end(), body_order);
+  }
   ranges_.erase(std::unique(ranges_.begin(), ranges_.end()), ranges_.end());
   range_reached_.assign(ranges_.size(), false);
 

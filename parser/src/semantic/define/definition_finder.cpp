@@ -1,10 +1,7 @@
 #include "semantic/define/definition_finder.hpp"
 
 #include "semantic/define/command_walk.hpp"
-#include "semantic/define/text_scan.hpp"
 #include "syntax/kind.hpp"
-
-#include <array>
 
 namespace quorvel::semantic::define {
 
@@ -13,58 +10,13 @@ namespace {
 constexpr tree::RawKind kCommand = static_cast<tree::RawKind>(syntax::SyntaxKind::COMMAND);
 constexpr tree::RawKind kControlWord = static_cast<tree::RawKind>(syntax::SyntaxKind::CONTROL_WORD);
 
-// Whether the text after a backslash begins a category code change (see
-// text_may_change_catcodes).
-bool may_change_at(std::string_view text, std::size_t backslash) {
-  const std::string_view rest = text.substr(backslash);
-  if (rest.size() < 2) return false;
-  switch (rest[1]) { // every marker's second character
-  case '@':
-  case 'd':
-    for (std::string_view marker : text_scan::kCatcodeMarkers) {
-      if (rest.starts_with(marker)) return true;
-    }
-    return false;
-  case 'c':
-    return rest.starts_with(text_scan::kCatcode) &&
-           text_scan::catcode12_end(text, backslash + text_scan::kCatcode.size()).has_value();
-  default:
-    return false;
-  }
-}
-
-// The first letters of the definition commands' names.
-constexpr auto kDefinitionInitial = [] {
-  std::array<bool, 256> table{};
-  for (char c : std::string_view("nrpDdegxNRPl"))
-    table[static_cast<unsigned char>(c)] = true;
-  return table;
-}();
-
-bool may_start_definition(char c) {
-  return kDefinitionInitial[static_cast<unsigned char>(c)];
-}
-
 } // namespace
 
-DefinitionSites find_definition_sites(std::string_view text, std::uint32_t base) {
-  DefinitionSites sites;
-  for (std::size_t at = text_scan::next_backslash(text, 0); at + 1 < text.size();
-       at = text_scan::next_backslash(text, at + 1)) {
-    const char first = text[at + 1];
-    if (!sites.may_change_catcodes && may_change_at(text, at)) sites.may_change_catcodes = true;
-    if (!may_start_definition(first)) continue;
-    // A control word's name is the whole run of letters; a definition command's name is one.
-    const std::string_view rest = text.substr(at + 1);
-    if (definition_kind(rest.substr(0, text_scan::letter_run(rest)))) {
-      sites.offsets.push_back(base + static_cast<std::uint32_t>(at));
-    }
-  }
-  return sites;
-}
-
 DefinitionFinder::DefinitionFinder(tree::SyntaxNode root, std::string_view text)
-    : sites_(find_definition_sites(text, root.offset())) {
+    : DefinitionFinder(root, find_definition_sites(text, root.offset())) {}
+
+DefinitionFinder::DefinitionFinder(tree::SyntaxNode root, DefinitionSites sites)
+    : sites_(std::move(sites)) {
   frames_.push_back(Frame{&root.green(), root.offset(), 0});
   cursors_.push_back(std::move(root));
 }

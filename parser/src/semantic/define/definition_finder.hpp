@@ -1,6 +1,7 @@
 #pragma once
 
 #include "semantic/define/definition_kind.hpp"
+#include "semantic/define/definition_sites.hpp"
 #include "tree/cursor.hpp"
 #include "tree/green.hpp"
 
@@ -9,14 +10,6 @@
 #include <vector>
 
 namespace quorvel::semantic::define {
-
-// One pass over the backslashes of a document's text: where a definition command's name
-// follows one, and whether any text might change category codes.
-struct DefinitionSites {
-  std::vector<std::uint32_t> offsets; // tree offsets of those backslashes, in text order
-  bool may_change_catcodes = false;   // as text_may_change_catcodes of the whole text
-};
-DefinitionSites find_definition_sites(std::string_view text, std::uint32_t base);
 
 // Visits the COMMAND nodes whose name is a definition command's, in document order, like a
 // preorder walk that asks every COMMAND node for its name, but without walking the tree: it
@@ -27,8 +20,10 @@ DefinitionSites find_definition_sites(std::string_view text, std::uint32_t base)
 //   while (find.next()) use(find.kind(), find.node());
 class DefinitionFinder {
 public:
-  // `text` is the text of `root` (exactly); it must outlive the finder.
+  // `text` is the text of `root` (exactly).
   DefinitionFinder(tree::SyntaxNode root, std::string_view text);
+  // The same with the sites of that text found beforehand (find_definition_sites).
+  DefinitionFinder(tree::SyntaxNode root, DefinitionSites sites);
 
   bool next();
   DefinitionKind kind() const { return kind_; }

@@ -1,14 +1,10 @@
 #include "semantic/define/definition_kind.hpp"
 
-#include <utility>
-
 namespace quorvel::semantic::define {
 
 namespace {
 
-using Entry = std::pair<std::string_view, DefinitionKind>;
-
-constexpr Entry kDefinitionCommands[] = {
+constexpr DefinitionCommand kDefinitionCommands[] = {
     {"newcommand", DefinitionKind::LatexCommand},
     {"renewcommand", DefinitionKind::LatexCommand},
     {"providecommand", DefinitionKind::LatexCommand},
@@ -55,6 +51,10 @@ bool may_be_definition(std::string_view name) {
 }
 
 } // namespace
+
+std::span<const DefinitionCommand> definition_commands() {
+  return kDefinitionCommands;
+}
 
 std::optional<DefinitionKind> definition_kind(std::string_view name) {
   if (!may_be_definition(name)) return std::nullopt;

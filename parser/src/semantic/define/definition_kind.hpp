@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace quorvel::semantic::define {
@@ -19,6 +20,15 @@ enum class DefinitionKind : std::uint8_t {
 // The kind of the definition command of that name (without backslash, compared exactly);
 // nothing for every other name.
 std::optional<DefinitionKind> definition_kind(std::string_view name);
+
+// A definition command's name (without backslash) and kind.
+struct DefinitionCommand {
+  std::string_view name;
+  DefinitionKind kind;
+};
+
+// Every definition command, for the passes that look for their names in raw text.
+std::span<const DefinitionCommand> definition_commands();
 
 inline bool is_definition_command(std::string_view name) {
   return definition_kind(name).has_value();

@@ -1,6 +1,7 @@
 #include "semantic/define/scan_signatures.hpp"
 
 #include "semantic/define/arity.hpp"
+#include "semantic/define/builtin_roles.hpp"
 #include "semantic/define/catcode_reach.hpp"
 #include "semantic/define/definition_finder.hpp"
 #include "semantic/define/definition_kind.hpp"
@@ -44,8 +45,9 @@ public:
   SignatureScan(const tree::SyntaxNode& root, std::optional<std::string_view> text)
       : root_(root), text_(root, text) {}
 
-  SignatureDb run() {
-    DefinitionFinder find(root_, text_.text());
+  SignatureDb run(std::optional<DefinitionSites> sites) {
+    DefinitionFinder find =
+        sites ? DefinitionFinder(root_, std::move(*sites)) : DefinitionFinder(root_, text_.text());
     text_.set_may_change_catcodes(find.may_change_catcodes());
     while (find.next())
       definition(find.kind(), find.node());
@@ -208,8 +210,7 @@ private:
   // closed by a command.
   void add_delimiters() {
     for (const auto& [command, delimiter] : candidates_) {
-      const EnvironmentSignature* env = SignatureDb::builtin().environment(delimiter.environment);
-      if (env == nullptr || env->verbatim_body || !env->args.empty()) continue;
+      if (!is_delimiter_environment(delimiter.environment)) continue;
       if (delimiter.closes) {
         db_.insert_end_delimiter(command, CompactString(delimiter.environment));
       } else {
@@ -229,11 +230,16 @@ private:
 } // namespace
 
 SignatureDb scan_signatures(const tree::SyntaxNode& root) {
-  return SignatureScan(root, std::nullopt).run();
+  return SignatureScan(root, std::nullopt).run(std::nullopt);
 }
 
 SignatureDb scan_signatures(const tree::SyntaxNode& root, std::string_view text) {
-  return SignatureScan(root, text).run();
+  return SignatureScan(root, text).run(std::nullopt);
+}
+
+SignatureDb scan_signatures(const tree::SyntaxNode& root, std::string_view text,
+                            DefinitionSites sites) {
+  return SignatureScan(root, text).run(std::move(sites));
 }
 
 } // namespace quorvel::semantic::define

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "semantic/define/definition_sites.hpp"
 #include "semantic/signature.hpp"
 #include "tree/cursor.hpp"
 
@@ -22,5 +23,10 @@ SignatureDb scan_signatures(const tree::SyntaxNode& root);
 // The same for a caller that holds the tree's text (exactly the text of `root`), which the scan
 // then reads instead of building it from the tree.
 SignatureDb scan_signatures(const tree::SyntaxNode& root, std::string_view text);
+
+// The same with the sites of that text found beforehand (find_definition_sites of the text at
+// the root's offset).
+SignatureDb scan_signatures(const tree::SyntaxNode& root, std::string_view text,
+                            DefinitionSites sites);
 
 } // namespace quorvel::semantic::define

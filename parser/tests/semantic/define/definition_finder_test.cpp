@@ -56,12 +56,5 @@ TEST(DefinitionFinder, FindsWhatAWalkFinds) {
   EXPECT_EQ(by_finder(out.syntax(), doc).size(), 2u);
 }
 
-TEST(DefinitionFinder, SitesAndCategoryCodes) {
-  const DefinitionSites sites = find_definition_sites("x\\def \\defx \\\\gdef\\catcode`a=12", 5);
-  EXPECT_EQ(sites.offsets, (std::vector<std::uint32_t>{6, 18}));
-  EXPECT_TRUE(sites.may_change_catcodes);
-  EXPECT_FALSE(find_definition_sites("\\catcode`a=11 \\def", 0).may_change_catcodes);
-}
-
 } // namespace
 } // namespace quorvel::semantic::define

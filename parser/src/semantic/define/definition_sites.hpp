@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace quorvel::semantic::define {
+
+// What one pass over the backslashes of a document's text finds: where a definition command's
+// name follows one, and whether the text holds what the document's definitions need in order
+// to matter to the parse. Each flag errs on the side of true: when it is false, the scan of the
+// tree cannot find what it stands for.
+struct DefinitionSites {
+  std::vector<std::uint32_t> offsets; // tree offsets of those backslashes, in text order
+  bool may_change_catcodes = false;   // as text_may_change_catcodes of the whole text
+  // A site names \lstnewenvironment or \DefineVerbatimEnvironment.
+  bool verbatim_environment_site = false;
+  // A control word is named like a built-in command that reads verbatim text
+  // (is_builtin_verbatim_command), which a definition may redefine.
+  bool names_verbatim_builtin = false;
+  // A \begin{env} or \end{env} of a delimiter environment (is_delimiter_environment) has only
+  // blanks, line breaks, braces and comments before it, as it has when it is all that a
+  // definition's body holds.
+  bool may_define_delimiter = false;
+};
+
+DefinitionSites find_definition_sites(std::string_view text, std::uint32_t base);
+
+} // namespace quorvel::semantic::define

@@ -1,0 +1,125 @@
+// The one text pass that the definition scan starts with, and the flags that let the parse
+// declarations skip the tree: whatever the scan finds that matters to a parse, a flag foresaw.
+#include "parser/parse.hpp"
+#include "semantic/define/builtin_roles.hpp"
+#include "semantic/define/definition_sites.hpp"
+#include "semantic/define/scan_signatures.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace quorvel::semantic::define {
+namespace {
+
+struct Flags {
+  bool may_change_catcodes = false;
+  bool verbatim_environment_site = false;
+  bool names_verbatim_builtin = false;
+  bool may_define_delimiter = false;
+  friend bool operator==(const Flags&, const Flags&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Flags& f) {
+  return out << "{catcodes " << f.may_change_catcodes << ", verbatim environment "
+             << f.verbatim_environment_site << ", verbatim built-in " << f.names_verbatim_builtin
+             << ", delimiter " << f.may_define_delimiter << "}";
+}
+
+Flags flags_of(const DefinitionSites& sites) {
+  return {sites.may_change_catcodes, sites.verbatim_environment_site, sites.names_verbatim_builtin,
+          sites.may_define_delimiter};
+}
+
+// What the scan of the tree finds that the parse declarations take.
+Flags found_by_scan(std::string_view text, bool at_letter) {
+  const parser::ParseOutput out = parser::parse(text, {}, at_letter, false);
+  const SignatureDb db = scan_signatures(out.syntax());
+  Flags found;
+  for (const auto& [name, sig] : db.commands()) {
+    if (sig.verbatim) found.may_change_catcodes = true;
+    if (!sig.verbatim && is_builtin_verbatim_command(name.view())) {
+      found.names_verbatim_builtin = true;
+    }
+  }
+  for (const auto& [name, sig] : db.environments()) {
+    if (sig.verbatim_body) found.verbatim_environment_site = true;
+  }
+  found.may_define_delimiter = !db.begin_delimiters().empty() || !db.end_delimiters().empty();
+  return found;
+}
+
+TEST(DefinitionSites, FlagsOfEachKind) {
+  struct Case {
+    const char* text;
+    Flags expected;
+  };
+  const Case cases[] = {
+      {"\\def\\a{x}\\newcommand{\\b}{y}", {}},
+      {"\\def\\v#1{\\@makeother\\%}", {true, false, false, false}},
+      {"\\def\\v{\\catcode`\\%=12 }", {true, false, false, false}},
+      {"\\def\\v{\\catcode`\\%=11 }", {}},
+      {"\\lstnewenvironment{code}{}{}", {false, true, false, false}},
+      {"\\DefineVerbatimEnvironment{V}{Verbatim}{}", {false, true, false, false}},
+      // Any control word of a built-in verbatim command's name, and none that only starts so.
+      {"\\def\\a{\\url{x}}", {false, false, true, false}},
+      {"\\def\\a{\\urlstyle{x}\\verbatim\\pathx}", {}},
+      // \begin or \end of a delimiter environment with only blanks, braces or comments before.
+      {"\\def\\beq{\\begin{equation}}", {false, false, false, true}},
+      {"\\def\\eeq{ \\end { equation } }", {false, false, false, true}},
+      {"\\def\\beq{%\n  \\begin{equation}}", {false, false, false, true}},
+      {"\\def\\beq{x \\begin{equation}}", {}},
+      {"\\def\\beq{\\begin{verbatim}}\\def\\bt{\\begin{tabular}}", {}},
+      {"\\def\\beq{\\begin{unknownenv}}", {}},
+      {"\\def\\beq{\\begin}", {false, false, false, true}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(flags_of(find_definition_sites(c.text, 0)), c.expected) << c.text;
+  }
+}
+
+// The skip is sound: for each document the scan's finds are among the flags. Most cases find
+// something, so that the check is not empty.
+TEST(DefinitionSites, FlagsForeseeWhatTheScanFinds) {
+  const char* const cases[] = {
+      "\\newcommand{\\myverb}[1]{\\begingroup\\@sanitize\\endgroup}\\myverb{a}",
+      "\\def\\v#1{\\catcode`\\%=12 }",
+      "\\def\\aux{\\dospecials}\\newcommand\\v[1]{\\aux}",
+      "\\newenvironment{v}{\\@sanitize}{}",
+      "\\lstnewenvironment{code}[1][]{}{}",
+      "\\DefineVerbatimEnvironment{V}{Verbatim}{}",
+      "\\renewcommand{\\url}[1]{\\texttt{#1}}",
+      "\\def\\verb{x}",
+      "\\newcommand\\path{x}",
+      "\\NewDocumentCommand{\\href}{mm}{#2}",
+      "\\newcommand{x\\url}{y}",
+      "\\newcommand{\\beq}{\\begin{equation}}\\beq x\\eeq",
+      "\\def\\eeq{\\end{equation}}",
+      "\\newcommand\\beq{%\n  \\begin{equation}%\n}",
+      "\\def\\beq{{}\\begin{ equation }}",
+      "\\def\\beq{\n\n\\begin{equation}}",
+      "\\def\\a{x}\\def\\b{\\begin{equation} x}",
+      "% \\def\\url{x}\n\\def\\a{}",
+  };
+  for (const char* text : cases) {
+    for (const bool at_letter : {false, true}) {
+      const Flags sites = flags_of(find_definition_sites(text, 0));
+      const Flags found = found_by_scan(text, at_letter);
+      EXPECT_TRUE(sites.may_change_catcodes || !found.may_change_catcodes) << text;
+      EXPECT_TRUE(sites.may_change_catcodes || sites.verbatim_environment_site ||
+                  !found.verbatim_environment_site)
+          << text;
+      EXPECT_TRUE(sites.names_verbatim_builtin || !found.names_verbatim_builtin) << text;
+      EXPECT_TRUE(sites.may_define_delimiter || !found.may_define_delimiter) << text;
+    }
+  }
+}
+
+TEST(DefinitionSites, OffsetsCountFromTheBase) {
+  const DefinitionSites sites = find_definition_sites("x\\def \\defx \\\\gdef\\catcode`a=12", 5);
+  EXPECT_EQ(sites.offsets, (std::vector<std::uint32_t>{6, 18}));
+  EXPECT_TRUE(sites.may_change_catcodes);
+  EXPECT_FALSE(find_definition_sites("\\catcode`a=11 \\def", 0).may_change_catcodes);
+}
+
+} // namespace
+} // namespace quorvel::semantic::define
