@@ -1,6 +1,7 @@
 // Parse throughput (lexer, grammar and tree builder) over the .sty files of the TeX
 // installation, the grammar alone over the same tokens, and a linearity check: parsing a
-// concatenation of ten copies of a set of files must take about ten times as long as one copy.
+// concatenation of ten copies of a set of files must take about ten times as long as one copy,
+// and a long run of formula openers must parse in linear time.
 #include "corpus.hpp"
 #include "declarations/parse_declarations.hpp"
 #include "parser/grammar/grammar.hpp"
@@ -100,5 +101,24 @@ void BM_ParseConcatenation(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
 BENCHMARK(BM_ParseConcatenation)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// A run of 80,000 formula openers and one closer: the closer lookahead must stay linear in
+// the length of the run (Arg 0: `\\(` .. `\\)`, Arg 1: `\\[` .. `\\]`).
+void BM_ParseOpenerRun(benchmark::State& state) {
+  const bool display = state.range(0) == 1;
+  std::string text;
+  text.reserve(160'002);
+  for (int i = 0; i < 80'000; ++i)
+    text += display ? "\\[" : "\\(";
+  text += display ? "\\]" : "\\)";
+  const ParseDeclarations none;
+  for (auto _ : state) {
+    const auto output = quorvel::parser::parse(text, none, false, false);
+    benchmark::DoNotOptimize(output.green.get());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(text.size()) *
+                          static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_ParseOpenerRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

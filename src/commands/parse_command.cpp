@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 #include <iterator>
-#include <new>
+#include <string_view>
 #include <unistd.h>
 
 namespace quorvel::commands {
@@ -21,6 +21,9 @@ ParseFlags flags_for(const ParseSource& source) {
   if (source.from_stdin) return {};
   return parse_flags(discovery::file_kind_from_path_opt(source.path));
 }
+
+// Bytes of listing gathered before each write to standard output.
+constexpr std::size_t kListingPiece = std::size_t{1} << 20;
 
 void report(std::string_view line) {
   std::string text(line);
@@ -42,16 +45,16 @@ int run_parse(const ParseSource& source, const declarations::ResolvedDeclaration
   const parser::ParseOutput output =
       parse_with_local_declarations(*read.text, flags.at_letter, flags.dtx, declarations).output;
 
-  std::string listing;
-  try {
-    print_tree(output.syntax(), 0, listing);
-  } catch (const std::bad_alloc&) {
-    // A pathologically deep tree indents quadratically; report instead of aborting.
-    report("quorvel: cannot write stdout: the listing does not fit in memory");
-    return 1;
-  }
-  if (std::string error = write_all(STDOUT_FILENO, listing); !error.empty()) {
-    report(fmt::format("quorvel: cannot write stdout: {}", error));
+  // The listing goes out in pieces as it is made: a deep tree's listing can be many times the
+  // size of its source (every line carries its indentation), and it never has to fit in memory.
+  std::string write_error;
+  const bool written =
+      stream_tree(output.syntax(), 0, kListingPiece, [&write_error](std::string_view piece) {
+        write_error = write_all(STDOUT_FILENO, piece);
+        return write_error.empty();
+      });
+  if (!written) {
+    report(fmt::format("quorvel: cannot write stdout: {}", write_error));
     return 1;
   }
 

@@ -41,10 +41,12 @@ RunResult run_with_terminal_stdin(const std::vector<std::string>& args) {
   return run_quorvel(args, options);
 }
 
-// Runs a shell line with "$0" standing for the quorvel binary (for redirections that
-// run_quorvel cannot set up).
-RunResult run_shell(const std::string& line) {
-  return run_program("sh", {"-c", line, QUORVEL_BINARY}, no_stdin());
+// Runs a shell line with "$0" standing for the quorvel binary and "$1".. for `args` (for
+// redirections and pipes that run_quorvel cannot set up).
+RunResult run_shell(const std::string& line, const std::vector<std::string>& args = {}) {
+  std::vector<std::string> argv = {"-c", line, QUORVEL_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_program("sh", argv, no_stdin());
 }
 
 TEST(ParseCommand, ReadsFilesAndReportsWhatCannotBeRead) {
@@ -113,10 +115,110 @@ TEST(ParseCommand, ReportsStandardInputThatCannotBeRead) {
   EXPECT_EQ(directory.err, "quorvel: cannot read stdin: Is a directory\n");
 }
 
-TEST(ParseCommand, ReportsAStandardOutputThatCannotBeWritten) {
-  const RunResult r = run_shell("echo x | \"$0\" parse - > /dev/full");
+TEST(ParseCommand, ParseErrorsFollowTheListingOnStandardError) {
+  const std::string path = ::testing::TempDir() + "/quorvel_errors.tex";
+  std::ofstream(path, std::ios::binary) << "}\n\\end{x}\n{a";
+  const RunResult r = run_quorvel({"parse", path}, no_stdin());
+  fs::remove(path);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "quorvel: cannot write stdout: No space left on device\n");
+  EXPECT_TRUE(starts_with(r.out, "ROOT@0..12\n  PARAGRAPH@0..12\n    R_BRACE@0..1 \"}\"\n"))
+      << r.out;
+  // The whole tree is listed: the stray `\end` and the unclosed group are in it.
+  EXPECT_NE(r.out.find("      CONTROL_WORD@2..6 \"\\\\end\"\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("      WORD@11..12 \"a\"\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "error @0..1: unmatched `}`\n"
+                   "error @2..6: `\\end` without matching `\\begin`\n"
+                   "error @10..11: unclosed `{`\n");
+}
+
+TEST(ParseCommand, AtIsALetterInPackagesOnly) {
+  const RunResult package = run_quorvel({"parse", "parse/at_letter.sty"}, in_dir(kFixtures));
+  EXPECT_EQ(package.status, 0) << package.err;
+  EXPECT_EQ(package.out, "ROOT@0..9\n"
+                         "  PARAGRAPH@0..8\n"
+                         "    COMMAND@0..8\n"
+                         "      CONTROL_WORD@0..8 \"\\\\foo@bar\"\n"
+                         "  NEWLINE@8..9 \"\\n\"\n");
+  // The same text read as a document: `@` ends the control word.
+  const RunResult document = run_quorvel({"parse", "-"}, with_stdin("\\foo@bar\n"));
+  EXPECT_EQ(document.status, 0) << document.err;
+  EXPECT_NE(document.out.find("      CONTROL_WORD@0..4 \"\\\\foo\"\n"), std::string::npos)
+      << document.out;
+  EXPECT_NE(document.out.find("    WORD@4..8 \"@bar\"\n"), std::string::npos) << document.out;
+}
+
+// 200,000 nested braces: the nesting cap keeps the first thousand groups, the innermost takes
+// the rest flatly, and every line of the listing carries up to 2006 spaces of indentation.
+struct DeepBraces {
+  static constexpr int kBraces = 200'000;
+  static constexpr int kKept = 1000; // groups before the nesting cap
+
+  // One file per test: tests run in parallel and each removes its file.
+  std::string path = ::testing::TempDir() + "/quorvel_deep_braces_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".tex";
+
+  DeepBraces() { std::ofstream(path, std::ios::binary) << std::string(kBraces, '{'); }
+  ~DeepBraces() { fs::remove(path); }
+
+  // The size of the listing, line by line.
+  static std::size_t listing_size() {
+    auto line = [](int depth, const std::string& text) { return 2 * depth + text.size() + 1; };
+    auto brace = [&line](int depth, int at) {
+      return line(depth,
+                  "L_BRACE@" + std::to_string(at) + ".." + std::to_string(at + 1) + " \"{\"");
+    };
+    const std::string end = ".." + std::to_string(kBraces);
+    std::size_t size = line(0, "ROOT@0" + end) + line(1, "PARAGRAPH@0" + end);
+    for (int k = 0; k <= kKept; ++k) {
+      size += line(2 + k, "GROUP@" + std::to_string(k) + end) + brace(3 + k, k);
+    }
+    for (int at = kKept + 1; at < kBraces; ++at)
+      size += brace(3 + kKept, at);
+    return size;
+  }
+
+  // The parse errors: the cap once, then every group the cap kept is unclosed.
+  static std::string errors() {
+    std::string text = "error @1000..1001: nesting exceeds 1000 levels\n";
+    for (int k = kKept; k >= 0; --k) {
+      text += "error @" + std::to_string(k) + ".." + std::to_string(k + 1) + ": unclosed `{`\n";
+    }
+    return text;
+  }
+};
+
+TEST(ParseCommand, StreamsTheListingOfADeepTree) {
+  const DeepBraces deep;
+  // The listing (about 400 MB) goes through a pipe into a byte count; the status follows it on
+  // standard error.
+  const RunResult r =
+      run_shell("{ \"$0\" parse \"$1\"; echo \"status $?\" >&2; } | wc -c", {deep.path});
+  EXPECT_EQ(r.err, DeepBraces::errors() + "status 1\n");
+  EXPECT_EQ(std::stoull(r.out), DeepBraces::listing_size());
+}
+
+TEST(ParseCommand, ReportsAStandardOutputThatCannotBeWritten) {
+  const DeepBraces deep;
+  struct Case {
+    std::string line; // "$1" is the deep file
+    std::string err;
+  };
+  const Case cases[] = {
+      {"echo x | \"$0\" parse - > /dev/full",
+       "quorvel: cannot write stdout: No space left on device\n"},
+      {"\"$0\" parse \"$1\" > /dev/full",
+       "quorvel: cannot write stdout: No space left on device\n"},
+      // The reader goes away after the first bytes: a later piece fails; no parse errors follow.
+      {"{ \"$0\" parse \"$1\"; echo \"status $?\" >&2; } | head -c 100 > /dev/null",
+       "quorvel: cannot write stdout: Broken pipe\nstatus 1\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run_shell(c.line, {deep.path});
+    EXPECT_EQ(r.err, c.err) << c.line;
+    if (c.line.find("status") == std::string::npos) {
+      EXPECT_EQ(r.status, 1) << c.line;
+    }
+  }
 }
 
 TEST(ParseCommand, RefusesSourcesOf4GiBOrMore) {

@@ -1,5 +1,6 @@
 #include "parser/lexer.hpp"
 
+#include "parser/huge_pages.hpp"
 #include "parser/lexer_runner.hpp"
 #include "parser/lexer_scan.hpp"
 #include "parser/lexer_steps.hpp"
@@ -79,9 +80,11 @@ void Runner::refresh_tables() {
 
 void Runner::run() {
   const std::size_t n = text_.size();
-  // About one token per four or five bytes in real sources; beyond a few million tokens the
-  // vector grows on its own, so that a huge text of few tokens reserves no huge block.
-  state_.tokens.reserve(state_.tokens.size() + std::min<std::size_t>(n / 4, 1 << 22) + 8);
+  // About one token per four or five bytes in real sources, one per three in dense ones: growing
+  // the vector would copy every token, while room that is never written costs nothing. Beyond
+  // 16 million tokens the vector grows on its own, so that a huge text reserves no huge block.
+  state_.tokens.reserve(state_.tokens.size() + std::min<std::size_t>(n / 3, 1 << 24) + 8);
+  advise_huge_pages(state_.tokens.data(), state_.tokens.capacity() * sizeof(Token));
   const auto after_rule = [this] {
     state_.at_line_start = false;
     state_.context = LexContext::Neutral;

@@ -56,7 +56,9 @@ private:
   // The end of `\begin{name` (the position of `}`), or npos.
   std::size_t begin_name_end() { return finder_.find('}', state_.pos + 7); }
 
-  void emit(std::size_t start, std::size_t len, SyntaxKind kind) {
+  // Runs for every token; always inlined so that the lexer's speed does not hang on the
+  // compiler's inlining budget.
+  [[gnu::always_inline]] void emit(std::size_t start, std::size_t len, SyntaxKind kind) {
     if (len > tree::kMaxTextSize) [[unlikely]] {
       emit_split(start, len, kind);
       return;

@@ -44,7 +44,7 @@ tree::GreenNodeRef build(const std::vector<Token>& tokens, const std::vector<Eve
       break;
     case Event::Tag::Token: {
       const Token& token = token_at(tokens, event.token);
-      builder.token(syntax::to_raw(token.kind), token.text.view());
+      builder.token(syntax::to_raw(token.kind), token.text);
       break;
     }
     case Event::Tag::TokenSlice: {

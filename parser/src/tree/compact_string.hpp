@@ -72,6 +72,32 @@ public:
   bool empty() const noexcept { return size() == 0; }
   bool is_inline() const noexcept { return !is_heap(); }
 
+  // An inline text as two words: its bytes, zero padding up to byte 15, and its length in byte
+  // 15. Equal inline texts have equal words, so they can be hashed and compared as two numbers.
+  // Only for inline texts.
+  struct Words {
+    std::uint64_t low;
+    std::uint64_t high;
+    friend bool operator==(const Words&, const Words&) = default;
+  };
+  Words inline_words() const noexcept {
+    Words w;
+    std::memcpy(&w.low, bytes_, 8);
+    std::memcpy(&w.high, bytes_ + 8, 8);
+    return w;
+  }
+  // The words that a text of up to kInlineCapacity bytes has inline.
+  static Words inline_words_of(std::string_view text) noexcept {
+    unsigned char bytes[16] = {};
+    const std::size_t n = text.size() < kInlineCapacity ? text.size() : kInlineCapacity;
+    if (n != 0) std::memcpy(bytes, text.data(), n);
+    bytes[15] = static_cast<unsigned char>(n);
+    Words w;
+    std::memcpy(&w.low, bytes, 8);
+    std::memcpy(&w.high, bytes + 8, 8);
+    return w;
+  }
+
   friend bool operator==(const CompactString& a, const CompactString& b) noexcept {
     return a.view() == b.view();
   }

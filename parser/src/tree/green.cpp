@@ -1,5 +1,7 @@
 #include "tree/green.hpp"
 
+#include "tree/green_slab.hpp"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -7,34 +9,71 @@
 
 namespace quorvel::tree {
 
+// Gives up slab elements in batches: the elements of a tree that die together mostly lie in
+// the same slab, one after the other, so one update of a slab's count serves many of them.
+// (A slab whose count is held back stays allocated a little longer, which is harmless.)
+class SlabReleases {
+public:
+  SlabReleases() = default;
+  SlabReleases(const SlabReleases&) = delete;
+  SlabReleases& operator=(const SlabReleases&) = delete;
+  ~SlabReleases() { flush(); }
+
+  void add(const GreenElement* e) {
+    const void* slab = GreenSlabs::slab_of(e);
+    if (slab != slab_) {
+      flush();
+      slab_ = slab;
+    }
+    ++count_;
+  }
+
+private:
+  void flush() {
+    if (count_ != 0) GreenSlabs::release_many(slab_, count_);
+    count_ = 0;
+  }
+
+  const void* slab_ = nullptr;
+  std::uint32_t count_ = 0;
+};
+
 namespace {
 
-void free_element(const GreenElement* e) {
-  if (const GreenToken* t = e->as_token()) {
-    t->~GreenToken();
-    ::operator delete(const_cast<GreenToken*>(t));
-  } else {
-    const GreenNode* n = e->as_node();
-    n->~GreenNode();
-    ::operator delete(const_cast<GreenNode*>(n));
-  }
-}
-
+// Drops one reference; true when it was the last. The only reference needs no atomic update:
+// no other thread holds one, so none can take or drop one meanwhile.
 bool drop_ref(const std::atomic<std::uint32_t>& refs) {
-  return const_cast<std::atomic<std::uint32_t>&>(refs).fetch_sub(1, std::memory_order_acq_rel) ==
-         1;
+  if (refs.load(std::memory_order_acquire) == 1) return true;
+  return const_cast<std::atomic<std::uint32_t>&>(refs).fetch_sub(1, std::memory_order_acq_rel) == 1;
 }
 
 } // namespace
 
+void GreenElement::destroy(const GreenElement* e, SlabReleases* batch) {
+  const bool in_slab = e->in_slab_ != 0;
+  if (const GreenToken* t = e->as_token()) {
+    t->~GreenToken();
+  } else {
+    e->as_node()->~GreenNode();
+  }
+  if (!in_slab) {
+    ::operator delete(const_cast<GreenElement*>(e));
+  } else if (batch != nullptr) {
+    batch->add(e);
+  } else {
+    GreenSlabs::release(e);
+  }
+}
+
 void GreenElement::release() const {
   if (!drop_ref(refs_)) return;
   if (is_token()) {
-    free_element(this);
+    destroy(this, nullptr);
     return;
   }
   // Free a whole subtree without recursing on its depth: children whose count drops to zero
   // wait on an explicit stack.
+  SlabReleases batch;
   std::vector<const GreenElement*> pending;
   pending.push_back(this);
   while (!pending.empty()) {
@@ -43,20 +82,23 @@ void GreenElement::release() const {
     if (const GreenNode* n = e->as_node()) {
       for (const GreenElement* c : n->children()) {
         if (c->is_token()) {
-          if (drop_ref(c->refs_)) free_element(c);
+          if (drop_ref(c->refs_)) destroy(c, &batch);
         } else if (drop_ref(c->refs_)) {
           pending.push_back(c);
         }
       }
     }
-    free_element(e);
+    destroy(e, &batch);
   }
 }
 
-GreenTokenRef GreenToken::create(RawKind kind, std::string_view text) {
+GreenTokenRef GreenToken::create(RawKind kind, std::string_view text, GreenSlabs* slabs) {
   const TextSize len = to_text_size(text.size());
-  void* raw = ::operator new(sizeof(GreenToken) + len);
-  auto* t = new (raw) GreenToken(kind, len);
+  const std::size_t bytes = sizeof(GreenToken) + len;
+  void* raw = slabs ? slabs->allocate(bytes) : nullptr;
+  const bool in_slab = raw != nullptr;
+  if (!in_slab) raw = ::operator new(bytes);
+  auto* t = new (raw) GreenToken(kind, len, in_slab);
   if (len != 0) std::memcpy(static_cast<char*>(raw) + sizeof(GreenToken), text.data(), len);
   return GreenTokenRef::adopt(t);
 }
@@ -64,12 +106,14 @@ GreenTokenRef GreenToken::create(RawKind kind, std::string_view text) {
 namespace {
 
 template <class Span, class Take>
-GreenNodeRef make_node(RawKind kind, Span children, Take take) {
+GreenNodeRef make_node(RawKind kind, Span children, Take take, GreenSlabs* slabs) {
   const std::uint32_t count = static_cast<std::uint32_t>(children.size());
   if (children.size() != count) invariant_failed("too many children in one green node");
   const std::size_t bytes =
-      sizeof(GreenNode) + count * (sizeof(const GreenElement*) + sizeof(TextSize));
-  void* raw = ::operator new(bytes);
+      sizeof(GreenNode) + std::size_t{count} * (sizeof(const GreenElement*) + sizeof(TextSize));
+  void* raw = slabs ? slabs->allocate(bytes) : nullptr;
+  const bool in_slab = raw != nullptr;
+  if (!in_slab) raw = ::operator new(bytes);
   auto* ptrs = reinterpret_cast<const GreenElement**>(static_cast<char*>(raw) + sizeof(GreenNode));
   auto* offs = reinterpret_cast<TextSize*>(reinterpret_cast<char*>(ptrs + count));
   TextSize len = 0;
@@ -79,24 +123,36 @@ GreenNodeRef make_node(RawKind kind, Span children, Take take) {
     offs[i] = len;
     len = checked_add(len, c->text_len());
   }
-  return GreenNode::adopt_raw(raw, kind, len, count);
+  return GreenNode::adopt_raw(raw, kind, len, count, in_slab);
 }
 
 } // namespace
 
-GreenNodeRef GreenNode::adopt_raw(void* raw, RawKind kind, TextSize len, std::uint32_t count) {
-  return GreenNodeRef::adopt(new (raw) GreenNode(kind, len, count));
+GreenNodeRef GreenNode::adopt_raw(void* raw, RawKind kind, TextSize len, std::uint32_t count,
+                                  bool in_slab) {
+  return GreenNodeRef::adopt(new (raw) GreenNode(kind, len, count, in_slab));
 }
 
 GreenNodeRef GreenNode::create(RawKind kind, std::span<const GreenElementRef> children) {
-  return make_node(kind, children, [](const GreenElementRef& c) {
-    c->retain();
-    return c.get();
-  });
+  return make_node(
+      kind, children,
+      [](const GreenElementRef& c) {
+        c->retain();
+        return c.get();
+      },
+      nullptr);
 }
 
-GreenNodeRef GreenNode::create_adopting(RawKind kind, std::span<GreenElementRef> children) {
-  return make_node(kind, children, [](GreenElementRef& c) { return c.leak(); });
+GreenNodeRef GreenNode::create_adopting(RawKind kind, std::span<GreenElementRef> children,
+                                        GreenSlabs* slabs) {
+  return make_node(
+      kind, children, [](GreenElementRef& c) { return c.leak(); }, slabs);
+}
+
+GreenNodeRef GreenNode::create_owning(RawKind kind, std::span<const GreenElement* const> children,
+                                      GreenSlabs* slabs) {
+  return make_node(
+      kind, children, [](const GreenElement* c) { return c; }, slabs);
 }
 
 std::uint32_t GreenNode::child_index_at(TextSize offset) const {
@@ -149,8 +205,7 @@ bool green_equal(const GreenElement& a, const GreenElement& b) {
     auto [x, y] = stack.back();
     stack.pop_back();
     if (x == y) continue;
-    if (x->kind() != y->kind() || x->is_token() != y->is_token() ||
-        x->text_len() != y->text_len())
+    if (x->kind() != y->kind() || x->is_token() != y->is_token() || x->text_len() != y->text_len())
       return false;
     if (x->is_token()) {
       if (x->as_token()->text() != y->as_token()->text()) return false;

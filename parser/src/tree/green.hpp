@@ -1,13 +1,13 @@
 #pragma once
 
+#include "tree/text_size.hpp"
+
 #include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include "tree/text_size.hpp"
 
 namespace quorvel::tree {
 
@@ -17,6 +17,8 @@ using RawKind = std::uint16_t;
 
 class GreenNode;
 class GreenToken;
+class GreenSlabs;
+class SlabReleases;
 
 // Common head of green nodes and tokens. Green elements are immutable, shared by an atomic
 // intrusive reference count, and hold their payload (children or text) in the same allocation.
@@ -30,6 +32,8 @@ public:
   const GreenToken* as_token() const;
 
   void retain() const { refs_.fetch_add(1, std::memory_order_relaxed); }
+  // Takes `count` new references at once.
+  void retain_many(std::uint32_t count) const { refs_.fetch_add(count, std::memory_order_relaxed); }
   // Drops one reference; the last one frees the element and, without recursion, every
   // descendant that it alone kept alive.
   void release() const;
@@ -38,15 +42,19 @@ public:
   GreenElement& operator=(const GreenElement&) = delete;
 
 protected:
-  GreenElement(RawKind kind, bool is_token, TextSize text_len)
-      : refs_(1), kind_(kind), is_token_(is_token ? 1 : 0), text_len_(text_len) {}
+  GreenElement(RawKind kind, bool is_token, TextSize text_len, bool in_slab)
+      : refs_(1), kind_(kind), is_token_(is_token ? 1 : 0), in_slab_(in_slab ? 1 : 0),
+        text_len_(text_len) {}
   ~GreenElement() = default;
 
 private:
+  // Destroys an element whose last reference is gone and gives back its storage (a slab's
+  // through `batch` when given).
+  static void destroy(const GreenElement* e, SlabReleases* batch);
   mutable std::atomic<std::uint32_t> refs_;
   RawKind kind_;
   std::uint8_t is_token_;
-  std::uint8_t reserved_ = 0;
+  std::uint8_t in_slab_; // carved out of a GreenSlabs slab, not allocated alone
   TextSize text_len_;
 };
 
@@ -71,8 +79,7 @@ public:
   }
   GreenRef(GreenRef&& o) noexcept : ptr_(std::exchange(o.ptr_, nullptr)) {}
   template <class U>
-    requires std::is_convertible_v<const U*, const T*>
-  GreenRef(GreenRef<U> o) : ptr_(o.leak()) {}
+  requires std::is_convertible_v<const U*, const T*> GreenRef(GreenRef<U> o) : ptr_(o.leak()) {}
   GreenRef& operator=(GreenRef o) noexcept {
     std::swap(ptr_, o.ptr_);
     return *this;
@@ -98,8 +105,8 @@ using GreenTokenRef = GreenRef<GreenToken>;
 
 class GreenToken final : public GreenElement {
 public:
-  // A new token with reference count 1.
-  static GreenTokenRef create(RawKind kind, std::string_view text);
+  // A new token with reference count 1, in `slabs` when given.
+  static GreenTokenRef create(RawKind kind, std::string_view text, GreenSlabs* slabs = nullptr);
 
   std::string_view text() const {
     return {reinterpret_cast<const char*>(this) + sizeof(GreenToken), text_len()};
@@ -107,15 +114,20 @@ public:
 
 private:
   friend class GreenElement;
-  GreenToken(RawKind kind, TextSize len) : GreenElement(kind, true, len) {}
+  GreenToken(RawKind kind, TextSize len, bool in_slab) : GreenElement(kind, true, len, in_slab) {}
 };
 
 class GreenNode final : public GreenElement {
 public:
   // A new node with reference count 1 over the given children (their references are copied).
   static GreenNodeRef create(RawKind kind, std::span<const GreenElementRef> children);
-  // The same, taking over the references: the children are left empty.
-  static GreenNodeRef create_adopting(RawKind kind, std::span<GreenElementRef> children);
+  // The same, taking over the references: the children are left empty. In `slabs` when given.
+  static GreenNodeRef create_adopting(RawKind kind, std::span<GreenElementRef> children,
+                                      GreenSlabs* slabs = nullptr);
+  // The same over children held as plain pointers, each carrying one reference that the new
+  // node takes over.
+  static GreenNodeRef create_owning(RawKind kind, std::span<const GreenElement* const> children,
+                                    GreenSlabs* slabs = nullptr);
 
   std::uint32_t child_count() const { return child_count_; }
   const GreenElement* child(std::uint32_t index) const { return children()[index]; }
@@ -145,13 +157,14 @@ public:
   void append_text(std::string& out) const;
 
   // Constructs a node in storage sized for `count` children whose pointers and offsets the
-  // caller has already written after the header.
-  static GreenNodeRef adopt_raw(void* raw, RawKind kind, TextSize len, std::uint32_t count);
+  // caller has already written after the header; `in_slab` when the storage is a slab's.
+  static GreenNodeRef adopt_raw(void* raw, RawKind kind, TextSize len, std::uint32_t count,
+                                bool in_slab = false);
 
 private:
   friend class GreenElement;
-  GreenNode(RawKind kind, TextSize len, std::uint32_t count)
-      : GreenElement(kind, false, len), child_count_(count) {}
+  GreenNode(RawKind kind, TextSize len, std::uint32_t count, bool in_slab)
+      : GreenElement(kind, false, len, in_slab), child_count_(count) {}
   std::uint32_t child_count_;
 };
 

@@ -1,5 +1,7 @@
 #include "tree/green_builder.hpp"
 
+#include <algorithm>
+
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
@@ -11,56 +13,141 @@ std::uint64_t token_hash(RawKind kind, std::string_view text) {
   return XXH3_64bits_withSeed(text.data(), text.size(), kind) | 1; // never 0: 0 marks empty
 }
 
+std::size_t table_size(std::size_t expected) {
+  std::size_t slots = 256;
+  while (slots < expected * 2)
+    slots *= 2;
+  return slots;
+}
+
+// Builds below this many tokens allocate each element alone: a slab would mostly stay empty.
+constexpr std::size_t kSlabMinTokens = 512;
+
+// The interning tables start no larger than this; a text with many distinct tokens grows them.
+constexpr std::size_t kMaxInitialDistinct = 8192;
+
 } // namespace
 
-TokenCache::TokenCache(std::size_t expected_distinct) {
-  std::size_t slots = 256;
-  while (slots < expected_distinct * 2) slots *= 2;
-  slots_.assign(slots, Slot{0, nullptr});
+TokenCache::TokenCache(std::size_t expected_distinct, GreenSlabs* slabs) : slabs_(slabs) {
+  short_slots_.assign(table_size(expected_distinct), ShortSlot{{0, 0}, nullptr, 0, 0});
+  slots_.assign(256, Slot{0, nullptr, 0});
 }
 
 TokenCache::~TokenCache() {
+  settle();
+  for (const ShortSlot& s : short_slots_) {
+    if (s.token) s.token->release();
+  }
   for (const Slot& s : slots_) {
     if (s.token) s.token->release();
   }
 }
 
+void TokenCache::settle() {
+  if (!unsettled_) return;
+  unsettled_ = false;
+  for (ShortSlot& s : short_slots_) {
+    if (s.handed_out != 0) s.token->retain_many(s.handed_out);
+    s.handed_out = 0;
+  }
+  for (Slot& s : slots_) {
+    if (s.handed_out != 0) s.token->retain_many(s.handed_out);
+    s.handed_out = 0;
+  }
+}
+
+void TokenCache::grow_short() {
+  std::vector<ShortSlot> old(short_slots_.size() * 2, ShortSlot{{0, 0}, nullptr, 0, 0});
+  old.swap(short_slots_);
+  const std::size_t mask = short_slots_.size() - 1;
+  for (const ShortSlot& s : old) {
+    if (!s.token) continue;
+    std::size_t i = short_hash(s.kind, s.words) & mask;
+    while (short_slots_[i].token)
+      i = (i + 1) & mask;
+    short_slots_[i] = s;
+  }
+}
+
 void TokenCache::grow() {
-  std::vector<Slot> old(slots_.size() * 2, Slot{0, nullptr});
+  std::vector<Slot> old(slots_.size() * 2, Slot{0, nullptr, 0});
   old.swap(slots_);
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& s : old) {
     if (!s.token) continue;
     std::size_t i = s.hash & mask;
-    while (slots_[i].token) i = (i + 1) & mask;
+    while (slots_[i].token)
+      i = (i + 1) & mask;
     slots_[i] = s;
   }
 }
 
-GreenTokenRef TokenCache::token(RawKind kind, std::string_view text) {
-  if (text.size() > kMaxInternedLength) return GreenToken::create(kind, text);
+const GreenToken* TokenCache::add_short(std::size_t i, RawKind kind, CompactString::Words words,
+                                        std::string_view text) {
+  // The new token's one reference is the cache's; the caller's is handed out.
+  const GreenToken* fresh = GreenToken::create(kind, text, slabs_).leak();
+  short_slots_[i] = ShortSlot{words, fresh, kind, 1};
+  unsettled_ = true;
+  if (++short_used_ * 2 > short_slots_.size()) grow_short();
+  return fresh;
+}
+
+const GreenToken* TokenCache::long_token(RawKind kind, std::string_view text) {
+  if (text.size() > kMaxInternedLength) return GreenToken::create(kind, text, slabs_).leak();
   const std::uint64_t h = token_hash(kind, text);
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = h & mask;
   while (const GreenToken* t = slots_[i].token) {
     if (slots_[i].hash == h && t->kind() == kind && t->text() == text) {
-      return GreenTokenRef::share(t);
+      ++slots_[i].handed_out;
+      unsettled_ = true;
+      return t;
     }
     i = (i + 1) & mask;
   }
-  GreenTokenRef fresh = GreenToken::create(kind, text);
-  slots_[i] = Slot{h, GreenTokenRef(fresh).leak()};
+  const GreenToken* fresh = GreenToken::create(kind, text, slabs_).leak();
+  slots_[i] = Slot{h, fresh, 1};
+  unsettled_ = true;
   if (++used_ * 2 > slots_.size()) grow();
   return fresh;
 }
 
-void GreenBuilder::start_node(RawKind kind) { parents_.push_back({kind, children_.size()}); }
-
-void GreenBuilder::token(RawKind kind, std::string_view text) {
-  children_.push_back(cache_.token(kind, text));
+const GreenToken* TokenCache::token(RawKind kind, std::string_view text) {
+  if (text.size() <= CompactString::kInlineCapacity) {
+    return short_token(kind, CompactString::inline_words_of(text), text);
+  }
+  return long_token(kind, text);
 }
 
-void GreenBuilder::element(GreenElementRef element) { children_.push_back(std::move(element)); }
+GreenBuilder::GreenBuilder(std::size_t expected_tokens)
+    : slabs_(expected_tokens >= kSlabMinTokens ? std::make_unique<GreenSlabs>() : nullptr),
+      cache_(std::min(expected_tokens / 8 + 64, kMaxInitialDistinct), slabs_.get()) {
+  children_.reserve(expected_tokens / 4 + 16);
+}
+
+GreenBuilder::~GreenBuilder() {
+  // The children may hold references that the cache has not added to their tokens yet.
+  cache_.settle();
+  for (const GreenElement* child : children_)
+    child->release();
+}
+
+void GreenBuilder::add_child_growing(const GreenElement* child) {
+  children_.reserve(children_.capacity() * 2 + 64);
+  children_.push_back(child);
+}
+
+void GreenBuilder::start_node(RawKind kind) {
+  parents_.push_back({kind, children_.size()});
+}
+
+void GreenBuilder::token(RawKind kind, std::string_view text) {
+  add_child(cache_.token(kind, text));
+}
+
+void GreenBuilder::element(GreenElementRef element) {
+  add_child(element.leak());
+}
 
 void GreenBuilder::start_node_at(Checkpoint checkpoint, RawKind kind) {
   const std::size_t floor = parents_.empty() ? 0 : parents_.back().first_child;
@@ -74,11 +161,11 @@ void GreenBuilder::finish_node() {
   if (parents_.empty()) invariant_failed("green builder: finish_node without an open node");
   const Open open = parents_.back();
   parents_.pop_back();
-  std::span<GreenElementRef> kids(children_.data() + open.first_child,
-                                  children_.size() - open.first_child);
-  GreenNodeRef node = GreenNode::create_adopting(open.kind, kids);
+  std::span<const GreenElement* const> kids(children_.data() + open.first_child,
+                                            children_.size() - open.first_child);
+  GreenNodeRef node = GreenNode::create_owning(open.kind, kids, slabs_.get());
   children_.resize(open.first_child);
-  children_.push_back(std::move(node));
+  add_child(node.leak());
 }
 
 GreenNodeRef GreenBuilder::finish() {
@@ -86,9 +173,11 @@ GreenNodeRef GreenBuilder::finish() {
   if (children_.size() != 1 || children_.front()->is_token()) {
     invariant_failed("green builder: expected exactly one root node at finish");
   }
-  GreenElementRef root = std::move(children_.front());
+  const GreenElement* root = children_.front();
   children_.clear();
-  return GreenNodeRef::adopt(root.leak()->as_node());
+  // From here on the tree's owner may drop references, so they must all be counted.
+  cache_.settle();
+  return GreenNodeRef::adopt(root->as_node());
 }
 
 } // namespace quorvel::tree

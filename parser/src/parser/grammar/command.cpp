@@ -1,6 +1,7 @@
 #include "parser/grammar/expl3.hpp"
 #include "parser/grammar/grammar.hpp"
 #include "parser/grammar/helpers.hpp"
+#include "parser/grammar/word_info.hpp"
 #include "semantic/expl3.hpp"
 
 #include <algorithm>
@@ -44,24 +45,16 @@ bool contains(const std::array<std::string_view, N>& names, std::string_view wor
   return std::find(names.begin(), names.end(), word) != names.end();
 }
 
-bool is_primitive_definition(std::string_view word) {
-  return word == "\\def" || word == "\\gdef" || word == "\\edef" || word == "\\xdef";
-}
-
 // The argument elements of an expl3 call at the control word under the cursor, or nothing when
 // the word is no expl3 call (it is then an ordinary command).
-[[gnu::noinline]] std::optional<std::vector<expl3::Expl3Element>> match_expl3_call(Parser& p) {
-  const std::string_view word = p.text_at(p.pos);
-  if (word.size() < 2 || word[0] != '\\' || word[1] == ':' || !p.mode_stack.empty()) {
-    return std::nullopt;
-  }
-  const auto classes = semantic::expl3::signature_args(word.substr(1));
-  if (!classes) return std::nullopt;
+[[gnu::noinline]] std::optional<std::vector<expl3::Expl3Element>>
+match_expl3_call(Parser& p, const WordInfo& info) {
+  if (!info.expl3_args || !p.mode_stack.empty()) return std::nullopt;
   TokenIndex limit = static_cast<TokenIndex>(p.token_count());
   if (p.region_limit) limit = std::min(limit, *p.region_limit);
   if (p.body_limit) limit = std::min(limit, *p.body_limit);
   expl3::Expl3Cursor cursor{{}, p, p.pos + 1, limit};
-  for (const semantic::expl3::ArgShape shape : *classes) {
+  for (const semantic::expl3::ArgShape shape : *info.expl3_args) {
     expl3::MatchOutcome outcome = expl3::MatchOutcome::Fail;
     switch (shape) {
     case semantic::expl3::ArgShape::SingleToken:
@@ -147,13 +140,6 @@ void note_unbraced_target(Parser& p, TokenIndex word) {
   p.expl3_active = true;
 }
 
-std::span<const semantic::ArgSpec> builtin_arguments(std::string_view word) {
-  if (word.empty() || word[0] != '\\') return {};
-  const semantic::CommandSignature* signature =
-      semantic::SignatureDb::builtin().command(word.substr(1));
-  return signature ? signature->args.items() : std::span<const semantic::ArgSpec>();
-}
-
 // What the control word under the cursor is, decided before it is consumed.
 struct CommandPlan {
   std::span<const semantic::ArgSpec> signature;
@@ -166,19 +152,17 @@ struct CommandPlan {
 
 // Sets `expl3_active` for the command's duration when it takes code (the caller restores it).
 [[gnu::noinline]] CommandPlan plan_command(Parser& p) {
-  const std::string_view word = p.text_at(p.pos);
-  CommandPlan plan{builtin_arguments(word),
-                   is_big_delimiter(word) ? ArgumentsMode::BigDelimiter : ArgumentsMode::Plain,
-                   p.expl3_active,
-                   is_primitive_definition(word) || is_definition_command(word),
-                   false,
-                   {}};
+  const WordInfo& info = p.words.get(p.tokens[p.pos]);
+  CommandPlan plan{
+      info.signature, info.big_delimiter ? ArgumentsMode::BigDelimiter : ArgumentsMode::Plain,
+      p.expl3_active, info.primitive_definition || info.definition_command,
+      false,          {}};
   if (!p.expl3_active) {
-    p.expl3_active = is_code_body_command(word) || p.pos == p.unbraced_definition_target;
+    p.expl3_active = info.code_body_command || p.pos == p.unbraced_definition_target;
   }
-  if (is_primitive_definition(word)) note_def_parameters(p, p.pos);
-  if (is_definition_command(word)) note_unbraced_target(p, p.pos);
-  if (auto elements = match_expl3_call(p)) {
+  if (info.primitive_definition) note_def_parameters(p, p.pos);
+  if (info.definition_command) note_unbraced_target(p, p.pos);
+  if (auto elements = match_expl3_call(p, info)) {
     plan.expl3_call = true;
     plan.expl3_elements = std::move(*elements);
   }

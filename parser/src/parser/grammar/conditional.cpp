@@ -95,7 +95,7 @@ std::optional<TokenIndex> match_fi(Parser& p) {
     }
     if (braces > 0) continue;
     if (is_control_symbol(p, i, "\\[") || is_control_symbol(p, i, "\\(")) break;
-    if (p.pre.conditional_openers.count(i) != 0) {
+    if (is_conditional_opener(p, i)) {
       open.push_back({i, environments});
       continue;
     }

@@ -39,7 +39,31 @@ std::optional<std::uint8_t> conditional_arity(std::string_view name) {
   return std::nullopt;
 }
 
+namespace {
+
+// Whether a name may be a branch word, an `if...` opener, `\endcsname` or a word with an arity:
+// all of those begin with one of these letters. (Every control word of a text is classified.)
+bool may_be_conditional(std::string_view name) {
+  if (name.empty()) return false;
+  switch (name[0]) {
+  case 'e':
+  case 'f':
+  case 'i':
+  case 'l':
+  case 'n':
+  case 'o':
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
 ConditionalRole classify_conditional(ConditionalTracker& tracker, std::string_view name) {
+  if (!tracker.in_csname && tracker.skip == 0 && !may_be_conditional(name)) {
+    return ConditionalRole::Other;
+  }
   const auto role = branch_role(name);
   if (tracker.in_csname) {
     if (name == "endcsname") {

@@ -1,6 +1,7 @@
 #include "parser/grammar/expl3.hpp"
 
 #include "parser/grammar/grammar.hpp"
+#include "parser/grammar/helpers.hpp"
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
@@ -240,8 +241,9 @@ bool is_barrier_word(Parser& p, TokenIndex index) {
       !grammar::is_expl3_position(p, index)) {
     return true;
   }
-  return p.pre.conditional_openers.count(index) != 0 ||
-         p.pre.opening_shorthands.count(index) != 0 || p.pre.closing_shorthands.count(index) != 0;
+  return is_conditional_opener(p, index) ||
+         (!p.pre.opening_shorthands.empty() && p.pre.opening_shorthands.count(index) != 0) ||
+         (!p.pre.closing_shorthands.empty() && p.pre.closing_shorthands.count(index) != 0);
 }
 
 bool is_barrier_symbol(Parser& p, TokenIndex index) {
@@ -258,20 +260,23 @@ std::optional<TokenIndex> matching_brace(Parser& p, TokenIndex open) {
   const bool valid = memo.built && memo.generation == p.region_generation &&
                      memo.region_limit == p.region_limit && memo.scan_start <= open;
   if (!valid) {
-    memo.matches.clear();
+    memo.opens.clear();
+    memo.closes.clear();
     const TokenIndex end =
         std::min<TokenIndex>(p.region_limit.value_or(static_cast<TokenIndex>(p.token_count())),
                              static_cast<TokenIndex>(p.token_count()));
-    std::vector<TokenIndex> stack;
+    std::vector<std::size_t> stack; // positions in `opens` of the braces still open
     for (TokenIndex i = open; i < end; ++i) {
       const SyntaxKind kind = p.kind_at(i);
       if ((kind != SyntaxKind::L_BRACE && kind != SyntaxKind::R_BRACE) || is_ignored(p, i)) {
         continue;
       }
       if (kind == SyntaxKind::L_BRACE) {
-        stack.push_back(i);
+        stack.push_back(memo.opens.size());
+        memo.opens.push_back(i);
+        memo.closes.push_back(BraceMatchMemo::kNoMatch);
       } else if (!stack.empty()) {
-        memo.matches.emplace(stack.back(), i);
+        memo.closes[stack.back()] = i;
         stack.pop_back();
       }
     }
@@ -280,9 +285,12 @@ std::optional<TokenIndex> matching_brace(Parser& p, TokenIndex open) {
     memo.scan_start = open;
     memo.generation = p.region_generation;
   }
-  auto it = memo.matches.find(open);
-  if (it == memo.matches.end()) return std::nullopt;
-  return it->second;
+  // The braces were recorded in increasing order.
+  const auto it = std::lower_bound(memo.opens.begin(), memo.opens.end(), open);
+  if (it == memo.opens.end() || *it != open) return std::nullopt;
+  const TokenIndex close = memo.closes[static_cast<std::size_t>(it - memo.opens.begin())];
+  if (close == BraceMatchMemo::kNoMatch) return std::nullopt;
+  return close;
 }
 
 } // namespace quorvel::parser::grammar::expl3

@@ -89,6 +89,10 @@ bool is_control_word(const Parser& p, TokenIndex index, std::string_view text);
 bool is_control_symbol(const Parser& p, TokenIndex index, std::string_view text);
 bool is_ignored_brace(const Parser& p, TokenIndex index);
 
+// Whether the pre-scan found a conditional opener at `index`. Only control words named `\if...`
+// can be one, so the set is only consulted for those.
+bool is_conditional_opener(const Parser& p, TokenIndex index);
+
 // The nearest token before `index` that is not WHITESPACE is a DOC_MARGIN: the token stands on
 // a `%` line of a documented source.
 bool follows_doc_margin(const Parser& p, TokenIndex index);

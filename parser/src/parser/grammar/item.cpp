@@ -65,7 +65,7 @@ enum class Symbol : std::uint8_t { DisplayOpen, InlineOpen, Closer, LineBreak, O
 [[gnu::noinline]] void control_word_item(Parser& p) {
   if (environment_item(p)) return;
   const TokenIndex index = p.pos;
-  if (p.pre.conditional_openers.count(index) != 0) {
+  if (is_conditional_opener(p, index)) {
     if (auto fi = match_fi(p)) {
       conditional(p, *fi);
       return;

@@ -137,14 +137,24 @@ private:
     --environments_;
   }
 
+  // Whether the closer at i closes the search of f.
   bool closes(TokenIndex i, const Frame& f) const {
     if (f.start > i) return false;
-    if (!d_.dollars) return is_control_symbol(p_, i, d_.closer);
-    return is_dollar(i) && (!f.display || is_dollar(i + 1));
+    return !f.display || is_dollar(i + 1);
   }
 
-  // The token at i stands at the depth of the innermost frames; it closes those it fits.
+  // Whether the token at i is a closer at all. Most tokens are not, and for them the frames
+  // need no visit: walking them for every token made a run of openers quadratic.
+  bool is_closer(TokenIndex i) const {
+    return d_.dollars ? is_dollar(i) : is_control_symbol(p_, i, d_.closer);
+  }
+
+  // The token at i stands at the depth of the innermost frames; it closes those it fits. A
+  // control-symbol closer closes every frame at its depth, so each frame is visited once; a
+  // dollar leaves at most the few `$$` frames that it cannot close (a later `$$` closes those
+  // of one depth together), so the visits stay linear in the number of tokens.
   void close_at(TokenIndex i) {
+    if (!is_closer(i)) return;
     auto first_here = frames_.end();
     while (first_here != frames_.begin() && std::prev(first_here)->braces == braces_)
       --first_here;

@@ -9,9 +9,6 @@
 namespace quorvel::parser::grammar {
 namespace {
 
-// Peeks at one position before the grammar is declared stuck.
-constexpr std::uint32_t kPeekLimit = 15'000'000;
-
 std::optional<TokenIndex> last_shorthand_close_of(const Prescan& pre) {
   std::optional<TokenIndex> last;
   auto note = [&last](TokenIndex i) {
@@ -32,38 +29,40 @@ Parser::Parser(const std::vector<Token>& tokens_in,
   last_shorthand_close = last_shorthand_close_of(pre);
 }
 
-const Token* Parser::current() {
-  count_peek();
-  return at(pos);
+void Parser::stuck() const {
+  tree::invariant_failed(fmt::format(
+      "parser exceeded {} peeks without consuming a token at position {} — non-advancing loop",
+      kPeekLimit, pos));
 }
 
-void Parser::count_peek() {
-  if (pos != peek_pos) {
-    peek_pos = pos;
-    peek_count = 1;
-    return;
+void Parser::grow_events(const Event& event) {
+  events.reserve(events.capacity() * 2 + 64);
+  events.push_back(event);
+}
+
+[[gnu::always_inline]] inline void Parser::push_event(const Event& event) {
+  // The list rarely grows (the driver reserves room); keeping the growth out of this path
+  // keeps the path short.
+  if (events.size() != events.capacity()) [[likely]] {
+    events.push_back(event);
+  } else {
+    grow_events(event);
   }
-  if (peek_count >= kPeekLimit) {
-    tree::invariant_failed(fmt::format(
-        "parser exceeded {} peeks without consuming a token at position {} — non-advancing loop",
-        kPeekLimit, pos));
-  }
-  ++peek_count;
 }
 
 void Parser::bump() {
   // Past the end there is no token to take; the event list must never name one.
   if (at_eof()) return;
-  events.push_back(Event::token_event(pos));
+  push_event(Event::token_event(pos));
   ++pos;
 }
 
 void Parser::start_node(syntax::SyntaxKind kind) {
-  events.push_back(Event::start_node(kind));
+  push_event(Event::start_node(kind));
 }
 
 void Parser::finish_node() {
-  events.push_back(Event::finish_node());
+  push_event(Event::finish_node());
 }
 
 void Parser::precede(std::size_t marker_at, syntax::SyntaxKind kind) {

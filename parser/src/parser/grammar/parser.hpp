@@ -2,7 +2,9 @@
 
 #include "declarations/parse_declarations.hpp"
 #include "parser/event.hpp"
+#include "parser/grammar/index_map.hpp"
 #include "parser/grammar/prescan.hpp"
+#include "parser/grammar/word_info.hpp"
 #include "parser/token.hpp"
 
 #include <array>
@@ -30,7 +32,7 @@ struct MemoKey {
 template <class Answer>
 struct LookaheadMemo {
   MemoKey key;
-  std::unordered_map<TokenIndex, Answer> answers;
+  IndexMap<Answer> answers;
 
   // Clears the memo when it was built under another state.
   void validate(const MemoKey& current) {
@@ -39,19 +41,19 @@ struct LookaheadMemo {
       key = current;
     }
   }
-  const Answer* find(TokenIndex i) const {
-    auto it = answers.find(i);
-    return it == answers.end() ? nullptr : &it->second;
-  }
+  const Answer* find(TokenIndex i) const { return answers.find(i); }
 };
 
-// Map from each `{` to its `}` over the current region (expl3 braced arguments).
+// The `}` of each `{` over the current region (expl3 braced arguments): the `{` in increasing
+// order, and beside each its `}` (or kNoMatch).
 struct BraceMatchMemo {
+  static constexpr TokenIndex kNoMatch = ~TokenIndex{0};
   bool built = false;
   std::optional<TokenIndex> region_limit;
   TokenIndex scan_start = 0;
   std::uint32_t generation = 0;
-  std::unordered_map<TokenIndex, TokenIndex> matches;
+  std::vector<TokenIndex> opens;
+  std::vector<TokenIndex> closes;
 };
 
 // The grammar's state during one parse.
@@ -95,6 +97,9 @@ struct Parser {
   // its arguments are code, as they are in the braced form. The token count when none.
   TokenIndex unbraced_definition_target = static_cast<TokenIndex>(-1);
 
+  // What each distinct control word means for a command, worked out once.
+  WordInfoCache words;
+
   // Lookahead memos.
   LookaheadMemo<bool> begin_cut_memo;                      // begin_cut_by_group
   LookaheadMemo<std::optional<TokenIndex>> shorthand_memo; // match_shorthand
@@ -112,13 +117,27 @@ struct Parser {
   std::size_t token_count() const { return tokens.size(); }
   bool at_eof() const { return pos >= tokens.size(); }
   // The token at the cursor, or null at the end; counts one peek for the progress guard.
-  const Token* current();
+  const Token* current() {
+    count_peek();
+    return at(pos);
+  }
   // Counts a peek without reading a token (for productions that test the cursor inline).
-  void count_peek();
+  void count_peek() {
+    if (pos != peek_pos) {
+      peek_pos = pos;
+      peek_count = 1;
+      return;
+    }
+    if (peek_count >= kPeekLimit) [[unlikely]]
+      stuck();
+    ++peek_count;
+  }
   const Token* at(TokenIndex i) const { return i < tokens.size() ? &tokens[i] : nullptr; }
   syntax::SyntaxKind kind_at(TokenIndex i) const { return tokens[i].kind; }
   std::string_view text_at(TokenIndex i) const { return tokens[i].text; }
 
+  // Out of line on purpose: the recursive productions call these everywhere, and inlined
+  // copies would enlarge their stack frames, which bound how deep the nesting cap may be.
   void bump();
   void start_node(syntax::SyntaxKind kind);
   void finish_node();
@@ -133,6 +152,16 @@ struct Parser {
   std::uint32_t offset_of(TokenIndex index) const;
 
   MemoKey memo_key() const;
+
+  // Peeks at one position before the grammar is declared stuck.
+  static constexpr std::uint32_t kPeekLimit = 15'000'000;
+
+private:
+  void push_event(const Event& event);
+  // Makes room for more events and appends one (off the path of every token).
+  [[gnu::noinline]] void grow_events(const Event& event);
+  // Aborts: the grammar looked at one token kPeekLimit times without consuming it.
+  [[noreturn, gnu::noinline]] void stuck() const;
 };
 
 } // namespace quorvel::parser::grammar

@@ -1,5 +1,6 @@
 #include "parser/grammar/prescan.hpp"
 
+#include "parser/huge_pages.hpp"
 #include "parser/lexer.hpp"
 
 #include <string_view>
@@ -18,6 +19,12 @@ bool is_def_primitive(std::string_view word) {
 // and never open math.
 class DefDollarTracker {
 public:
+  // Whether `step` needs to see the token: while no definition is under way, only control
+  // words matter.
+  bool wants(const Token& token) const {
+    return state_ != State::Idle || token.kind == SyntaxKind::CONTROL_WORD;
+  }
+
   void step(TokenIndex i, const Token& token, Prescan& out) {
     switch (state_) {
     case State::Idle:
@@ -138,6 +145,8 @@ Prescan prescan(const std::vector<Token>& tokens,
                 const declarations::ParseDeclarations& declarations) {
   Prescan out;
   out.token_offsets.reserve(tokens.size() + 1);
+  advise_huge_pages(out.token_offsets.data(), out.token_offsets.capacity() * sizeof(std::uint32_t));
+  out.token_offsets.resize(tokens.size() + 1);
   DefDollarTracker dollars;
   ShorthandFinder shorthands(declarations);
   const bool find_shorthands = shorthands.active();
@@ -151,7 +160,7 @@ Prescan prescan(const std::vector<Token>& tokens,
   const auto count = static_cast<TokenIndex>(tokens.size());
   for (TokenIndex i = 0; i < count; ++i) {
     const Token& token = tokens[i];
-    out.token_offsets.push_back(offset);
+    out.token_offsets[i] = offset;
     offset += static_cast<std::uint32_t>(token.text.size());
     record_last_closer(i, token, out);
 
@@ -164,7 +173,7 @@ Prescan prescan(const std::vector<Token>& tokens,
       margin_open = false;
     }
 
-    dollars.step(i, token, out);
+    if (dollars.wants(token)) dollars.step(i, token, out);
     if (find_shorthands) shorthands.step(tokens, i, expl3, out);
 
     if (token.kind != SyntaxKind::CONTROL_WORD) continue;
@@ -179,7 +188,7 @@ Prescan prescan(const std::vector<Token>& tokens,
     }
   }
   if (margin_open) out.margin_lines.push_back({margin_first, count});
-  out.token_offsets.push_back(offset);
+  out.token_offsets[count] = offset;
   return out;
 }
 

@@ -22,6 +22,15 @@ bool is_ignored_brace(const Parser& p, TokenIndex index) {
   return !p.ignored_braces.empty() && p.ignored_braces.count(index) != 0;
 }
 
+bool is_conditional_opener(const Parser& p, TokenIndex index) {
+  if (p.pre.conditional_openers.empty() || index >= p.token_count()) return false;
+  const Token& token = p.tokens[index];
+  if (token.kind != SyntaxKind::CONTROL_WORD) return false;
+  const std::string_view word = token.text.view();
+  if (word.size() < 3 || word[1] != 'i' || word[2] != 'f') return false;
+  return p.pre.conditional_openers.count(index) != 0;
+}
+
 bool follows_doc_margin(const Parser& p, TokenIndex index) {
   for (TokenIndex i = std::min<TokenIndex>(index, static_cast<TokenIndex>(p.token_count())); i > 0;
        --i) {

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace quorvel::tree {
+
+// Storage for the green elements of one build. A parse makes hundreds of thousands of small
+// elements that usually live and die together; carving them out of large slabs instead of
+// allocating each one keeps them close in memory and makes building and freeing cheap.
+//
+// Each slab is aligned to its own size, so an element finds its slab from its own address. A
+// slab counts the elements it holds and is freed with the last of them, whichever tree they
+// ended up in; while a builder fills a slab it holds the slab too. Elements too large for a
+// slab come from the heap (the caller then allocates them itself).
+class GreenSlabs {
+public:
+  static constexpr std::size_t kSlabSize = std::size_t{32} * 1024;
+  // Larger elements are not put in slabs, so that little of a slab is left unused.
+  static constexpr std::size_t kMaxElement = kSlabSize / 8;
+
+  GreenSlabs() = default;
+  GreenSlabs(const GreenSlabs&) = delete;
+  GreenSlabs& operator=(const GreenSlabs&) = delete;
+  ~GreenSlabs();
+
+  // Room for one element of `bytes` bytes (aligned to 8), or null when it is too large for a
+  // slab. The element must later be given up with `release`.
+  void* allocate(std::size_t bytes);
+
+  // Gives up an element that `allocate` made room for; the last one frees its slab.
+  static void release(const void* element) { release_many(slab_of(element), 1); }
+
+  // The slab that holds an element; elements of one slab can be given up together.
+  static const void* slab_of(const void* element) {
+    return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(element) &
+                                         ~(std::uintptr_t{kSlabSize} - 1));
+  }
+  // Gives up `count` elements of the slab `slab` (as found by slab_of).
+  static void release_many(const void* slab, std::uint32_t count);
+
+private:
+  struct Slab;
+  // Hands the slab being filled over to its elements.
+  void close_current();
+
+  Slab* current_ = nullptr;
+  std::size_t used_ = 0;        // bytes of the current slab in use, its header included
+  std::uint32_t allocated_ = 0; // elements carved out of the current slab
+};
+
+} // namespace quorvel::tree

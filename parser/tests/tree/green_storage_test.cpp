@@ -1,0 +1,94 @@
+// Large builds keep their elements in shared slabs and count the references to interned
+// tokens in the cache until the build ends. Whatever part of such a tree is kept, by another
+// tree or by a plain reference, must stay intact after the rest is dropped; and nothing may
+// outlive its last reference (the sanitizer builds check both).
+#include "tree/green_builder.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace quorvel::tree {
+namespace {
+
+constexpr RawKind kRoot = 100, kNode = 101, kWord = 1, kSpace = 2;
+
+// Enough tokens for slabs: lines of repeated short words, a long word and a unique word each.
+GreenNodeRef big_tree(int lines) {
+  GreenBuilder b(static_cast<std::size_t>(lines) * 6);
+  b.start_node(kRoot);
+  for (int i = 0; i < lines; ++i) {
+    b.start_node(kNode);
+    b.token(kWord, "x");
+    b.token(kSpace, " ");
+    b.token(kWord, std::string(40, 'l')); // too long to be interned
+    b.token(kWord, "w" + std::to_string(i));
+    b.start_node(kNode);
+    b.token(kWord, "x");
+    b.finish_node();
+    b.finish_node();
+  }
+  b.finish_node();
+  return b.finish();
+}
+
+TEST(GreenStorage, KeptPartsOutliveTheTree) {
+  constexpr int kLines = 5000;
+  GreenNodeRef root = big_tree(kLines);
+  ASSERT_EQ(root->child_count(), static_cast<std::uint32_t>(kLines));
+  // An interned token, a long token and a subtree from the middle, each kept alone.
+  const GreenNode* line = root->child(kLines / 2)->as_node();
+  GreenTokenRef interned = GreenTokenRef::share(line->child(0)->as_token());
+  GreenTokenRef long_word = GreenTokenRef::share(line->child(2)->as_token());
+  GreenNodeRef subtree = GreenNodeRef::share(line);
+  // Another tree that shares all lines but the first.
+  std::vector<GreenElementRef> rest;
+  for (std::uint32_t i = 1; i < root->child_count(); ++i)
+    rest.push_back(GreenElementRef::share(root->child(i)));
+  GreenNodeRef other = GreenNode::create(kRoot, rest);
+  EXPECT_EQ(root->child(0)->as_node()->child(0), interned.get()) << "one copy of each short token";
+
+  root = GreenNodeRef();
+  EXPECT_EQ(interned->text(), "x");
+  EXPECT_EQ(long_word->text(), std::string(40, 'l'));
+  EXPECT_EQ(subtree->text(), "x " + std::string(40, 'l') + "w" + std::to_string(kLines / 2) + "x");
+  EXPECT_EQ(other->child_count(), static_cast<std::uint32_t>(kLines - 1));
+  EXPECT_TRUE(green_equal(*other->child(0), *big_tree(2)->child(1)));
+
+  other = GreenNodeRef();
+  subtree = GreenNodeRef();
+  EXPECT_EQ(interned->text(), "x");
+  interned = GreenTokenRef();
+  EXPECT_EQ(long_word->text(), std::string(40, 'l'));
+}
+
+// A build that is given up half way frees what it made, including the references that the
+// cache had not yet added to its tokens.
+TEST(GreenStorage, AbandonedBuildFreesEverything) {
+  GreenTokenRef kept;
+  {
+    GreenBuilder b(4096);
+    b.start_node(kRoot);
+    for (int i = 0; i < 2000; ++i) {
+      b.start_node(kNode);
+      b.token(kWord, "x");
+      b.token(kSpace, " ");
+      b.finish_node();
+    }
+    b.start_node(kNode);
+    b.token(kWord, "x");
+    b.finish_node();
+    b.finish_node();
+    GreenNodeRef root = b.finish();
+    kept = GreenTokenRef::share(root->child(0)->as_node()->child(0)->as_token());
+    GreenBuilder unfinished(4096);
+    unfinished.start_node(kRoot);
+    for (int i = 0; i < 2000; ++i)
+      unfinished.token(kWord, "x");
+    unfinished.element(root); // a finished tree inside an unfinished one
+  }
+  EXPECT_EQ(kept->text(), "x");
+}
+
+} // namespace
+} // namespace quorvel::tree
