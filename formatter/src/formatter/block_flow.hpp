@@ -30,6 +30,9 @@ std::vector<Ir> block_elements(std::span<const tree::SyntaxElement> elements,
 // White space inside a format-off region is copied as written.
 std::vector<Ir> paragraph_preserve(std::vector<tree::SyntaxElement> elements,
                                    const FormatContext& context);
+// The same over the children of a paragraph, when they are its elements as they stand (no
+// statement to splice, no prose argument to open).
+std::vector<Ir> paragraph_preserve(const tree::SyntaxNode& paragraph, const FormatContext& context);
 
 // Appends one layout to a list.
 inline void push_ir(std::vector<Ir>& list, Ir ir) {

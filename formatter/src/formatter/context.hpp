@@ -23,6 +23,8 @@ namespace quorvel::formatter::core {
 // Sorted, non-overlapping half-open byte ranges of the document.
 using Regions = std::vector<tree::TextRange>;
 
+class DocIndex;
+
 // A node of one tree, identified by its green node and its place.
 struct NodeKey {
   const tree::GreenNode* green = nullptr;
@@ -89,6 +91,10 @@ struct FormatContext {
   bool trial_flow = false;
   // How many `format_node` calls enclose this one (see `kMaxLayoutDepth`).
   std::uint32_t depth = 0;
+  // Where the margins, guards and line breaks of a documented source lie (none for other
+  // documents): the tests on documented sources search it instead of walking the tree. Shared
+  // by all copies, like the memo table.
+  const DocIndex* doc_index = nullptr;
 
   const semantic::SignatureDb& signatures() const { return declarations.get(); }
 };

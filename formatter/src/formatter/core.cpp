@@ -1,6 +1,7 @@
 #include "formatter/core.hpp"
 
 #include "formatter/driver.hpp"
+#include "formatter/green_walk.hpp"
 
 namespace quorvel::formatter::core {
 
@@ -24,13 +25,11 @@ std::string finish_text(std::string text, ResolvedLineEnding line_ending, bool f
 }
 
 tl::expected<void, FormatError> check_parseable(const tree::SyntaxNode& root) {
-  const auto error = syntax::to_raw(syntax::SyntaxKind::ERROR);
-  for (const auto& event : root.preorder_with_tokens()) {
-    if (!event.is_enter() || !event.item.is_token()) continue;
-    const tree::SyntaxToken& token = event.item.token();
-    if (token.raw_kind() == error) {
+  GreenTokenWalk walk(root);
+  while (walk.next()) {
+    if (walk.kind() == syntax::SyntaxKind::ERROR) {
       return tl::unexpected(
-          FormatError::unsupported(syntax::SyntaxKind::ERROR, std::string(token.text())));
+          FormatError::unsupported(syntax::SyntaxKind::ERROR, std::string(walk.token().text())));
     }
   }
   return {};

@@ -23,13 +23,6 @@ bool holds_newline(const SyntaxNode& node) {
   return false;
 }
 
-bool inside_macrocode(const SyntaxNode& node) {
-  for (const SyntaxNode& ancestor : node.ancestors()) {
-    if (is_macrocode(ancestor)) return true;
-  }
-  return false;
-}
-
 // The node, which starts with an indented comment line, copied as written after the
 // indentation that the enclosing flow dropped.
 [[gnu::noinline]] Ir indented_comment_copy(const SyntaxNode& node) {
@@ -45,17 +38,16 @@ bool inside_macrocode(const SyntaxNode& node) {
 // The rules of documented sources; nothing when the dispatcher goes on with its next rules.
 [[gnu::noinline]] std::optional<Ir> documented_source_rules(const SyntaxNode& node, SyntaxKind kind,
                                                             const FormatContext& context) {
-  const bool code = kind == SyntaxKind::ROOT || inside_macrocode(node);
-  if (!code && holds_indented_comment(node)) return indented_comment_copy(node);
-  if (is_doc_block_env(node, context.margins_absorbed, true)) {
+  const bool code = kind == SyntaxKind::ROOT || inside_macrocode(node, context);
+  if (!code && holds_indented_comment(node, context)) return indented_comment_copy(node);
+  if (is_doc_block_env(node, context.margins_absorbed, context)) {
     FormatContext block = context;
     block.verbatim_constructs = false;
     block.margins_absorbed = true;
     block.dtx = true;
     return Ir::comment_block(format_node(node, block));
   }
-  if (kind == SyntaxKind::ENVIRONMENT &&
-      line_starts_with_margin(node, context.margins_absorbed, true)) {
+  if (kind == SyntaxKind::ENVIRONMENT && line_starts_with_margin(node, context)) {
     const std::optional<SyntaxNode> begin = syntax::first_begin(node);
     if (begin && holds_newline(*begin)) return copy_as_written(node);
     if (!begin_line_alone(node)) return copy_as_written(node);
@@ -158,14 +150,13 @@ Ir format_node(const SyntaxNode& node, const FormatContext& outer) {
   }
   if (context.verbatim_constructs && copied_construct(kind)) return copy_as_written(node);
 
-  if (kind == SyntaxKind::COMMAND &&
-      line_starts_with_margin(node, context.margins_absorbed, context.dtx) &&
-      walk_has_guard(node_walk(node))) {
+  if (kind == SyntaxKind::COMMAND && line_starts_with_margin(node, context) &&
+      holds_guard(node, context)) {
     return copy_as_written(node);
   }
   if (kind == SyntaxKind::PARAGRAPH) {
-    if (line_starts_with_margin(node, context.margins_absorbed, context.dtx) &&
-        first_child_is_control_word(node) && walk_has_guard(node_walk(node))) {
+    if (line_starts_with_margin(node, context) && first_child_is_control_word(node) &&
+        holds_guard(node, context)) {
       return copy_as_written(node);
     }
     if (is_guard_paragraph(node)) return guard_paragraph(node);

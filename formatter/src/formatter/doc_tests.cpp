@@ -1,5 +1,7 @@
 #include "formatter/doc_tests.hpp"
 
+#include "formatter/doc_index.hpp"
+#include "formatter/green_walk.hpp"
 #include "formatter/handlers.hpp"
 #include "formatter/node_tests.hpp"
 #include "formatter/regions.hpp"
@@ -41,6 +43,27 @@ std::optional<SyntaxElement> first_non_blank_child(const SyntaxNode& node) {
 bool is_verbatim_name(const std::optional<std::string>& name) {
   return name && (*name == "verbatim" || *name == "verbatim*");
 }
+
+// Finds "\begin{verbatim" in a text that arrives in pieces. The pattern's first character
+// occurs nowhere else in it, so after a mismatch a match can only start at that character.
+class VerbatimBeginScan {
+public:
+  // True once the text fed so far holds the pattern.
+  bool feed(std::string_view piece) {
+    for (const char c : piece) {
+      if (c == kPattern[matched_]) {
+        if (++matched_ == kPattern.size()) return true;
+      } else {
+        matched_ = c == kPattern[0] ? 1 : 0;
+      }
+    }
+    return false;
+  }
+
+private:
+  static constexpr std::string_view kPattern = "\\begin{verbatim";
+  std::size_t matched_ = 0;
+};
 
 } // namespace
 
@@ -120,17 +143,77 @@ bool is_guard_text(std::string_view text) {
   return any;
 }
 
+namespace {
+
+// `is_guard_text` over a text that arrives in pieces, deciding each line as soon as its first two
+// characters are known: the text is never built, and a line that is not a guard line ends the
+// scan.
+class GuardTextScan {
+public:
+  // False once the text cannot be guard text.
+  bool feed(std::string_view piece) {
+    std::size_t i = 0;
+    while (i < piece.size()) {
+      if (guard_line_) {
+        // The rest of a guard line does not matter: go to its end.
+        const std::size_t feed = piece.find('\n', i);
+        if (feed == std::string_view::npos) return true;
+        end_line();
+        i = feed + 1;
+        continue;
+      }
+      const char c = piece[i++];
+      if (c == '\n') {
+        // A line of one character is empty when it is the carriage return of a CRLF.
+        if (size_ == 1 && first_ != '\r') return false;
+        end_line();
+        continue;
+      }
+      if (size_ == 0) {
+        first_ = c;
+        size_ = 1;
+      } else {
+        // Two characters decide: the line begins with "%<", or it is not empty and does not.
+        if (first_ != '%' || c != '<') return false;
+        guard_line_ = true;
+        any_ = true;
+      }
+    }
+    return true;
+  }
+
+  // The answer once the whole text was fed (the last line has no line feed after it).
+  bool finish() const { return guard_line_ || (size_ == 0 && any_); }
+
+private:
+  void end_line() {
+    size_ = 0;
+    guard_line_ = false;
+  }
+
+  std::size_t size_ = 0; // characters of the current line seen, up to one
+  char first_ = 0;
+  bool guard_line_ = false; // the current line begins with "%<"
+  bool any_ = false;
+};
+
+} // namespace
+
 bool is_guard_paragraph(const SyntaxNode& paragraph) {
   // The first line that is not empty must begin with "%": look at the first token that is not
-  // a line break before building the text.
-  for (const auto& event : paragraph.preorder_with_tokens()) {
-    if (!event.is_enter() || !event.item.is_token()) continue;
-    const SyntaxToken& token = event.item.token();
-    if (kind_of(token) == SyntaxKind::NEWLINE) continue;
-    if (!token.text().starts_with('%')) return false;
+  // a line break first. Then the text is read token by token until a line decides.
+  GreenTokenWalk walk(paragraph);
+  while (walk.next()) {
+    if (walk.kind() == SyntaxKind::NEWLINE) continue;
+    if (!walk.token().text().starts_with('%')) return false;
     break;
   }
-  return is_guard_text(node_text(paragraph));
+  GreenTokenWalk text(paragraph);
+  GuardTextScan scan;
+  while (text.next()) {
+    if (!scan.feed(text.token().text())) return false;
+  }
+  return scan.finish();
 }
 
 bool is_doc_paragraph(const SyntaxNode& paragraph) {
@@ -166,51 +249,127 @@ bool is_doc_block_env(const SyntaxNode& node, bool margins_absorbed, bool dtx) {
     if (kind != SyntaxKind::WHITESPACE) return false;
   }
 
-  // Everything inside, in one walk.
+  // Everything inside, in one walk over the green tree; the order of the checks does not
+  // matter, since each of them can only fail the test.
+  if (is_verbatim_name(environment_name(node))) return false;
   bool expect_margin = false; // the previous token was a NEWLINE
-  for (const auto& event : node.preorder_with_tokens()) {
-    if (!event.is_enter()) continue;
-    if (event.item.is_node()) {
-      const SyntaxNode& inner = event.item.node();
-      const SyntaxKind kind = kind_of(inner);
-      if (kind == SyntaxKind::ENVIRONMENT && is_verbatim_name(environment_name(inner))) {
+  VerbatimBeginScan verbatim_begin;
+  GreenWalk walk(node);
+  PathCursors cursors(node);
+  while (walk.next()) {
+    const SyntaxKind kind = walk.kind();
+    if (walk.element().is_node()) {
+      if (kind == SyntaxKind::ENVIRONMENT &&
+          is_verbatim_name(environment_name(cursors.at(walk.path())))) {
         return false;
       }
-      if (kind == SyntaxKind::BEGIN) {
-        for (const auto& sub : inner.preorder_with_tokens()) {
-          if (sub.is_enter() && is_token_of(sub.item, SyntaxKind::NEWLINE)) return false;
-        }
+      if (kind == SyntaxKind::BEGIN &&
+          any_green_token(*walk.element().as_node(), [](const tree::GreenToken&, SyntaxKind k) {
+            return k == SyntaxKind::NEWLINE;
+          })) {
+        return false;
       }
       continue;
     }
-    const SyntaxToken& token = event.item.token();
-    const SyntaxKind kind = kind_of(token);
     if (expect_margin && kind != SyntaxKind::DOC_MARGIN) return false;
     expect_margin = false;
     if (kind == SyntaxKind::COMMENT || kind == SyntaxKind::GUARD ||
         kind == SyntaxKind::VERBATIM_BODY) {
       return false;
     }
+    const std::string_view text = walk.element().as_token()->text();
     if (kind == SyntaxKind::NEWLINE) {
       expect_margin = true;
-    } else if (token.text().find('\n') != std::string_view::npos) {
+    } else if (text.find('\n') != std::string_view::npos) {
       // A line break the block could not put its margin after.
       return false;
     }
+    if (verbatim_begin.feed(text)) return false;
   }
-  if (expect_margin) return false; // a NEWLINE ends the environment
-  return node_text(node).find("\\begin{verbatim") == std::string::npos;
+  return !expect_margin; // a NEWLINE ends the environment
 }
 
-bool margin_absorbed_by_next(const SyntaxToken& token, bool margins_absorbed, bool dtx) {
+namespace {
+
+// `margin_absorbed_by_next`, with the environment test given as `doc_block`.
+template <class DocBlock>
+bool margin_absorbed_by_next_with(const SyntaxToken& token, bool margins_absorbed,
+                                  DocBlock&& doc_block) {
   if (kind_of(token) != SyntaxKind::DOC_MARGIN || margins_absorbed) return false;
   const std::optional<SyntaxElement> next = next_sibling_after_whitespace(token);
   if (!next || !next->is_node()) return false;
   const SyntaxNode& node = next->node();
-  if (is_doc_block_env(node, false, dtx)) return true;
+  if (doc_block(node)) return true;
   if (kind_of(node) != SyntaxKind::PARAGRAPH) return false;
   const std::optional<SyntaxElement> first = first_non_blank_child(node);
-  return first && first->is_node() && is_doc_block_env_owned(dtx, first->node());
+  return first && first->is_node() && doc_block(first->node());
+}
+
+} // namespace
+
+bool margin_absorbed_by_next(const SyntaxToken& token, bool margins_absorbed, bool dtx) {
+  return margin_absorbed_by_next_with(token, margins_absorbed, [dtx](const SyntaxNode& node) {
+    return is_doc_block_env(node, false, dtx);
+  });
+}
+
+bool line_starts_with_margin(const SyntaxNode& node, const FormatContext& context) {
+  if (!context.dtx || context.margins_absorbed) return false;
+  if (context.doc_index) {
+    if (const std::optional<bool> known = context.doc_index->line_starts_with_margin(node)) {
+      return *known;
+    }
+  }
+  return line_starts_with_margin(node, false, true);
+}
+
+bool holds_margin_or_guard(const SyntaxNode& node, const FormatContext& context) {
+  if (!context.dtx || context.margins_absorbed) return false;
+  if (context.doc_index) {
+    if (const std::optional<bool> known = context.doc_index->holds_margin_or_guard(node)) {
+      return *known;
+    }
+  }
+  return holds_margin_or_guard(node, false, true);
+}
+
+bool holds_guard(const SyntaxNode& node, const FormatContext& context) {
+  if (context.doc_index) {
+    if (const std::optional<bool> known = context.doc_index->holds_guard(node)) return *known;
+  }
+  return walk_has_guard(node_walk(node));
+}
+
+bool holds_indented_comment(const SyntaxNode& node, const FormatContext& context) {
+  if (context.doc_index) {
+    if (const std::optional<bool> known = context.doc_index->holds_indented_comment(node)) {
+      return *known;
+    }
+  }
+  return holds_indented_comment(node);
+}
+
+bool inside_macrocode(const SyntaxNode& node, const FormatContext& context) {
+  if (context.doc_index) {
+    if (const std::optional<bool> known = context.doc_index->inside_macrocode(node)) {
+      return *known;
+    }
+  }
+  for (const SyntaxNode& ancestor : node.ancestors()) {
+    if (is_macrocode(ancestor)) return true;
+  }
+  return false;
+}
+
+bool is_doc_block_env(const SyntaxNode& node, bool margins_absorbed, const FormatContext& context) {
+  if (!context.dtx || margins_absorbed || kind_of(node) != SyntaxKind::ENVIRONMENT) return false;
+  if (!context.doc_index) return is_doc_block_env(node, false, true);
+  ReflowMemo& memo = context.doc_index->doc_block_memo();
+  const NodeKey key = NodeKey::of(node);
+  if (const auto it = memo.find(key); it != memo.end()) return it->second;
+  const bool answer = is_doc_block_env(node, false, true);
+  memo.emplace(key, answer);
+  return answer;
 }
 
 bool margin_before_reflowed_paragraph(const SyntaxToken& token, const FormatContext& context) {
@@ -220,7 +379,10 @@ bool margin_before_reflowed_paragraph(const SyntaxToken& token, const FormatCont
 }
 
 bool margin_dropped_for_block(const SyntaxToken& token, const FormatContext& context) {
-  if (!margin_absorbed_by_next(token, context.margins_absorbed, context.dtx)) return false;
+  const auto doc_block = [&context](const SyntaxNode& node) {
+    return is_doc_block_env(node, false, context);
+  };
+  if (!margin_absorbed_by_next_with(token, context.margins_absorbed, doc_block)) return false;
   // The node that writes the margin: the environment, or the paragraph that starts with it.
   const std::optional<SyntaxElement> next = next_sibling_after_whitespace(token);
   const TextRange range = next->text_range();

@@ -67,6 +67,21 @@ bool margin_absorbed_by_next(const tree::SyntaxToken& token, bool margins_absorb
 // documentation-prose reflow will lay out with margins of its own.
 bool margin_before_reflowed_paragraph(const tree::SyntaxToken& token, const FormatContext& context);
 
+// The tests above for a node laid out under `context` (its `margins_absorbed` and `dtx` flags),
+// answered from the context's index of the documented source when it has one.
+bool line_starts_with_margin(const tree::SyntaxNode& node, const FormatContext& context);
+bool holds_margin_or_guard(const tree::SyntaxNode& node, const FormatContext& context);
+// Some token under the node is a GUARD (`walk_has_guard` over the node's walk; no flags).
+bool holds_guard(const tree::SyntaxNode& node, const FormatContext& context);
+// `holds_indented_comment` (no flags).
+bool holds_indented_comment(const tree::SyntaxNode& node, const FormatContext& context);
+// The node or one of its ancestors is a macrocode environment (no flags).
+bool inside_macrocode(const tree::SyntaxNode& node, const FormatContext& context);
+// `is_doc_block_env` with the given `margins_absorbed` and the context's `dtx`, its answers
+// kept per node.
+bool is_doc_block_env(const tree::SyntaxNode& node, bool margins_absorbed,
+                      const FormatContext& context);
+
 // Whether a flow drops the DOC_MARGIN `token` because the node after it writes the margin
 // itself: `margin_absorbed_by_next`, as long as that node will really be laid out as a comment
 // block here (not copied as written because it lies in a format-off region or past the depth

@@ -1,6 +1,7 @@
 #include "formatter/expl3_regions.hpp"
 
 #include "formatter/doc_tests.hpp"
+#include "formatter/green_walk.hpp"
 #include "formatter/regions.hpp"
 #include "formatter/tree_access.hpp"
 
@@ -33,19 +34,20 @@ bool at_document_level(const SyntaxToken& token) {
   return true;
 }
 
-// Pass 1: the regions between the switches.
+// Pass 1: the regions between the switches. The walk reads the green tree; only a switch
+// token is given a cursor, to look at its place.
 Regions switch_regions(const SyntaxNode& root) {
   Regions regions;
   std::optional<tree::TextSize> open;
-  for (const SyntaxElement& element : root.descendants_with_tokens()) {
-    if (!is_token_of(element, SyntaxKind::CONTROL_WORD)) continue;
-    const SyntaxToken& token = element.token();
-    const std::uint8_t kind = expl3_switch_kind(token.text());
-    if (kind == 2 || !at_document_level(token)) continue;
+  GreenTokenWalk walk(root);
+  while (walk.next()) {
+    if (walk.kind() != SyntaxKind::CONTROL_WORD) continue;
+    const std::uint8_t kind = expl3_switch_kind(walk.token().text());
+    if (kind == 2 || !at_document_level(token_at_path(root, walk.path()))) continue;
     if (kind == 0) {
-      if (!open) open = token.offset();
+      if (!open) open = walk.offset();
     } else if (open) {
-      regions.emplace_back(*open, token.text_range().end());
+      regions.emplace_back(*open, walk.end());
       open.reset();
     }
   }
@@ -54,23 +56,21 @@ Regions switch_regions(const SyntaxNode& root) {
 }
 
 bool holds_token(const SyntaxNode& root, SyntaxKind kind) {
-  for (const SyntaxElement& element : root.descendants_with_tokens()) {
-    if (is_token_of(element, kind)) return true;
-  }
-  return false;
+  return any_green_token(root.green(),
+                         [kind](const tree::GreenToken&, SyntaxKind k) { return k == kind; });
 }
 
 // Pass 3: every documentation margin line, from the margin to the end of its line break.
 Regions margin_lines(const SyntaxNode& root) {
   Regions spans;
   std::optional<tree::TextSize> open;
-  for (const SyntaxElement& element : root.descendants_with_tokens()) {
-    if (!element.is_token()) continue;
-    const SyntaxKind kind = kind_of(element);
+  GreenTokenWalk walk(root);
+  while (walk.next()) {
+    const SyntaxKind kind = walk.kind();
     if (kind == SyntaxKind::DOC_MARGIN && !open) {
-      open = element.token().offset();
+      open = walk.offset();
     } else if (kind == SyntaxKind::NEWLINE && open) {
-      spans.emplace_back(*open, element.text_range().end());
+      spans.emplace_back(*open, walk.end());
       open.reset();
     }
   }
@@ -94,23 +94,22 @@ Regions guard_blocks(const SyntaxNode& root) {
   bool line_start = true;
   bool guard_line = false;
   tree::TextSize line_offset = 0;
-  for (const SyntaxElement& element : root.descendants_with_tokens()) {
-    if (!element.is_token()) continue;
-    const SyntaxToken& token = element.token();
-    const SyntaxKind kind = kind_of(token);
+  GreenTokenWalk walk(root);
+  while (walk.next()) {
+    const SyntaxKind kind = walk.kind();
     if (line_start) {
-      line_offset = token.offset();
+      line_offset = walk.offset();
       guard_line = kind == SyntaxKind::GUARD;
       line_start = false;
     }
     if (kind != SyntaxKind::NEWLINE) continue;
     if (guard_line) {
       if (run && run->end == line_offset) {
-        run->end = token.text_range().end();
+        run->end = walk.end();
         ++run->lines;
       } else {
         close();
-        run = Run{line_offset, token.text_range().end(), 1};
+        run = Run{line_offset, walk.end(), 1};
       }
     } else {
       close();

@@ -62,10 +62,10 @@ FlatMeasure measure_of(const Ir& ir) {
   switch (ir.tag()) {
   case Ir::Text:
   case Ir::RawText:
-    return adds(text_node(ir).width);
+    return adds(text_width_of(ir));
   case Ir::Verbatim:
-    if (text_node(ir).has_line_feed) return forced_break();
-    return adds(text_node(ir).width);
+    if (text_has_line_feed(ir)) return forced_break();
+    return adds(text_width_of(ir));
   case Ir::Line:
   case Ir::SoftLine:
     return adds(1);
@@ -87,7 +87,7 @@ bool forced_of(const Ir& ir) {
   case Ir::BlankLine:
     return true;
   case Ir::Verbatim:
-    return text_node(ir).has_line_feed;
+    return text_has_line_feed(ir);
   default:
     return is_compound_tag(ir.tag()) && compound(ir).forced;
   }
@@ -221,16 +221,74 @@ Ir make_text(Ir::Tag tag, std::string text) {
   return IrAccess::make(tag, node);
 }
 
-// The caches of a node over a sequence of items (Concat and the fills).
+// `m` followed by content of width `w` (`then` with `adds(w)`).
+void then_width(FlatMeasure& m, std::size_t w) {
+  if (!m.hard) {
+    m.hard_width = sat_add(m.hard_width, w);
+    m.hard_touch = true;
+  }
+  if (!m.stop) {
+    m.stop_width = sat_add(m.stop_width, w);
+    m.stop_touch = true;
+  }
+}
+
+// `m` followed by a forced break (`then` with `forced_break()`).
+void then_forced_break(FlatMeasure& m) {
+  m.hard = true;
+  m.stop = true;
+}
+
+// The caches of a node over a sequence of items (Concat and the fills): the measure, will_break,
+// forced and needs_normalize of every item folded in, read with one look at each item's tag.
 void cache_sequence(CompoundNode& node, std::span<const Ir> items, FlatMeasure start) {
   FlatMeasure m = start;
+  bool will_break = false;
+  bool forced = false;
+  bool needs_normalize = false;
   for (const Ir& item : items) {
-    m = detail::then(m, detail::measure_of(item));
-    node.will_break = node.will_break || item.will_break();
-    node.forced = node.forced || detail::forced_of(item);
-    node.needs_normalize = node.needs_normalize || detail::needs_normalize_of(item);
+    switch (item.tag()) {
+    case Ir::Text:
+    case Ir::RawText:
+      then_width(m, detail::text_width_of(item));
+      break;
+    case Ir::Verbatim:
+      if (detail::text_has_line_feed(item)) {
+        then_forced_break(m);
+        will_break = true;
+        forced = true;
+      } else {
+        then_width(m, detail::text_width_of(item));
+      }
+      break;
+    case Ir::Line:
+    case Ir::SoftLine:
+      then_width(m, 1);
+      break;
+    case Ir::HardLine:
+    case Ir::BlankLine:
+      then_forced_break(m);
+      will_break = true;
+      forced = true;
+      break;
+    case Ir::ZeroWidthLine:
+    case Ir::ZeroWidthVerbatim:
+    case Ir::Empty:
+      break;
+    default: {
+      const CompoundNode& inner = detail::compound(item);
+      m = detail::then(m, inner.measure);
+      will_break = will_break || inner.will_break;
+      forced = forced || inner.forced;
+      needs_normalize = needs_normalize || inner.needs_normalize;
+      break;
+    }
+    }
   }
   node.measure = m;
+  node.will_break = will_break;
+  node.forced = forced;
+  node.needs_normalize = needs_normalize;
 }
 
 // The caches of a node that stands for one of its children (wrappers).
@@ -331,6 +389,14 @@ Ir Ir::verbatim(std::string_view text) {
 }
 Ir Ir::verbatim_owned(std::string text) {
   return make_text(Verbatim, std::move(text));
+}
+Ir Ir::verbatim_borrowed(std::string_view text) {
+  if (text.size() <= UINT16_MAX) {
+    if (const std::optional<std::size_t> width = single_line_width(text)) {
+      return IrAccess::make_borrowed(Verbatim, text, static_cast<std::uint16_t>(*width));
+    }
+  }
+  return make_text(Verbatim, std::string(text));
 }
 Ir Ir::zero_width_verbatim(std::string text) {
   return make_text(ZeroWidthVerbatim, std::move(text));
@@ -497,7 +563,7 @@ bool Ir::will_break() const {
   case BlankLine:
     return true;
   case Verbatim:
-    return detail::text_node(*this).has_line_feed;
+    return detail::text_has_line_feed(*this);
   default:
     return detail::is_compound_tag(tag_) && detail::compound(*this).will_break;
   }
@@ -507,17 +573,17 @@ bool Ir::will_break() const {
 
 std::string_view Ir::str() const {
   if (!detail::is_text_tag(tag_)) wrong_variant("str");
-  return detail::text_node(*this).text;
+  return detail::text_of(*this).text;
 }
 
 std::size_t Ir::str_width() const {
   if (!detail::is_text_tag(tag_)) wrong_variant("str_width");
-  return detail::text_node(*this).width;
+  return detail::text_width_of(*this);
 }
 
 bool Ir::has_newline() const {
   if (tag_ != Verbatim) wrong_variant("has_newline");
-  return detail::text_node(*this).has_line_feed;
+  return detail::text_has_line_feed(*this);
 }
 
 const Ir& Ir::child() const {

@@ -84,18 +84,25 @@ public:
     FitMode fit_mode = FitMode::FirstLine;
   };
 
-  Ir() noexcept = default; // Ir::Empty
-  Ir(const Ir& o) noexcept : tag_(o.tag_), node_(o.node_) {
-    if (node_) ++node_->refs;
+  Ir() noexcept : node_(nullptr) {} // Ir::Empty
+  Ir(const Ir& o) noexcept
+      : tag_(o.tag_), borrowed_(o.borrowed_), borrowed_width_(o.borrowed_width_),
+        borrowed_size_(o.borrowed_size_) {
+    if (borrowed_) {
+      chars_ = o.chars_;
+    } else {
+      node_ = o.node_;
+      if (node_) ++node_->refs;
+    }
   }
-  Ir(Ir&& o) noexcept : tag_(o.tag_), node_(std::exchange(o.node_, nullptr)) { o.tag_ = Empty; }
+  Ir(Ir&& o) noexcept : node_(nullptr) { steal(o); }
   Ir& operator=(Ir o) noexcept {
-    std::swap(tag_, o.tag_);
-    std::swap(node_, o.node_);
+    const Ir old(std::move(*this));
+    steal(o);
     return *this;
   }
   ~Ir() {
-    if (node_ && --node_->refs == 0) detail::destroy(tag_, node_);
+    if (!borrowed_ && node_ && --node_->refs == 0) detail::destroy(tag_, node_);
   }
 
   Tag tag() const { return tag_; }
@@ -105,6 +112,10 @@ public:
   static Ir text(std::string text);
   static Ir verbatim(std::string_view text);
   static Ir verbatim_owned(std::string text);
+  // `Ir::verbatim` without the copy: the result refers to the text, which must outlive it and
+  // every copy of it (the token texts of a syntax tree that outlives the layout document).
+  // A text with a line feed, or too long to be measured in the handle, is copied.
+  static Ir verbatim_borrowed(std::string_view text);
   static Ir zero_width_verbatim(std::string text);
   static Ir raw_text(std::string text);
   static Ir line() { return Ir(Line); }
@@ -234,16 +245,41 @@ public:
   std::span<const std::uint8_t> gap_flags() const; // OptimalFill
   const LinePrefixes& prefixes() const;            // LinePrefixed
 
-  // The shared payload (null for the variants without one); equal for copies of one node.
-  const detail::IrNode* payload() const { return node_; }
+  // The shared payload (null for the variants without one, and for a borrowed text); equal for
+  // copies of one node.
+  const detail::IrNode* payload() const { return borrowed_ ? nullptr : node_; }
 
 private:
-  explicit Ir(Tag tag) : tag_(tag) {}
+  explicit Ir(Tag tag) : tag_(tag), node_(nullptr) {}
   Ir(Tag tag, detail::IrNode* node) : tag_(tag), node_(node) {}
   friend struct IrAccess;
 
+  // Takes over `from` (leaving it `Ir::Empty`); this handle holds nothing.
+  void steal(Ir& from) noexcept {
+    tag_ = from.tag_;
+    borrowed_ = from.borrowed_;
+    borrowed_width_ = from.borrowed_width_;
+    borrowed_size_ = from.borrowed_size_;
+    if (borrowed_) {
+      chars_ = from.chars_;
+    } else {
+      node_ = from.node_;
+    }
+    from.tag_ = Empty;
+    from.borrowed_ = false;
+    from.node_ = nullptr;
+  }
+
   Tag tag_ = Empty;
-  detail::IrNode* node_ = nullptr;
+  // A text variant made by `verbatim_borrowed` keeps its text in the handle: `chars_` points at
+  // it, with its size and its width; it has no payload and no reference count.
+  bool borrowed_ = false;
+  std::uint16_t borrowed_width_ = 0;
+  std::uint32_t borrowed_size_ = 0;
+  union {
+    detail::IrNode* node_; // when not borrowed
+    const char* chars_;    // when borrowed
+  };
 };
 
 // What `Ir::normalize` returns: whether the node holds a forced break, and the rebuilt node

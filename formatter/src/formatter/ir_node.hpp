@@ -110,11 +110,25 @@ namespace quorvel::formatter {
 // Typed access to the payloads (the friend of `Ir`).
 struct IrAccess {
   static Ir make(Ir::Tag tag, detail::IrNode* node) { return Ir(tag, node); }
-  static detail::IrNode* node(const Ir& ir) { return ir.node_; }
-  // Takes the payload out of `ir` (leaving `Ir::Empty`) without releasing it.
+  // A text variant that refers to its text (see `Ir::verbatim_borrowed`).
+  static Ir make_borrowed(Ir::Tag tag, std::string_view text, std::uint16_t width) {
+    Ir ir(tag);
+    ir.borrowed_ = true;
+    ir.borrowed_width_ = width;
+    ir.borrowed_size_ = static_cast<std::uint32_t>(text.size());
+    ir.chars_ = text.data();
+    return ir;
+  }
+  static detail::IrNode* node(const Ir& ir) { return ir.borrowed_ ? nullptr : ir.node_; }
+  static bool borrowed(const Ir& ir) { return ir.borrowed_; }
+  static std::string_view borrowed_text(const Ir& ir) { return {ir.chars_, ir.borrowed_size_}; }
+  static std::size_t borrowed_width(const Ir& ir) { return ir.borrowed_width_; }
+  // Takes the payload out of `ir` (leaving `Ir::Empty`) without releasing it; none for a
+  // borrowed text.
   static std::pair<Ir::Tag, detail::IrNode*> take(Ir& ir) {
-    std::pair<Ir::Tag, detail::IrNode*> taken{ir.tag_, ir.node_};
+    std::pair<Ir::Tag, detail::IrNode*> taken{ir.tag_, ir.borrowed_ ? nullptr : ir.node_};
     ir.tag_ = Ir::Empty;
+    ir.borrowed_ = false;
     ir.node_ = nullptr;
     return taken;
   }
@@ -126,8 +140,33 @@ struct IrAccess {
 
 namespace detail {
 
-inline const TextNode& text_node(const Ir& ir) {
-  return IrAccess::as<TextNode>(ir);
+// What the queries and the printer read of a text variant, whether its text is held in a
+// payload or borrowed.
+struct TextInfo {
+  std::string_view text;
+  std::size_t width = 0;
+  std::size_t first_line_width = 0;
+  bool has_line_feed = false;
+};
+
+inline TextInfo text_of(const Ir& ir) {
+  if (IrAccess::borrowed(ir)) {
+    const std::size_t width = IrAccess::borrowed_width(ir);
+    return TextInfo{IrAccess::borrowed_text(ir), width, width, false};
+  }
+  const TextNode& node = IrAccess::as<TextNode>(ir);
+  return TextInfo{node.text, node.width, node.first_line_width, node.has_line_feed};
+}
+
+// The width of a text variant.
+inline std::size_t text_width_of(const Ir& ir) {
+  if (IrAccess::borrowed(ir)) return IrAccess::borrowed_width(ir);
+  return IrAccess::as<TextNode>(ir).width;
+}
+
+// Whether a text variant holds a line feed (a borrowed text never does).
+inline bool text_has_line_feed(const Ir& ir) {
+  return !IrAccess::borrowed(ir) && IrAccess::as<TextNode>(ir).has_line_feed;
 }
 inline const CompoundNode& compound(const Ir& ir) {
   return IrAccess::as<CompoundNode>(ir);

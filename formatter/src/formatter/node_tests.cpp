@@ -17,13 +17,6 @@ bool has_token_child(const SyntaxNode& node, SyntaxKind kind) {
   return false;
 }
 
-template <class Pred>
-bool any_argument(const SyntaxNode& command, const FormatContext& context, Pred pred) {
-  const semantic::CommandSignature* signature = command_signature(command, context);
-  if (!signature) return false;
-  return std::any_of(signature->args.begin(), signature->args.end(), pred);
-}
-
 } // namespace
 
 bool has_verbatim_body(const SyntaxNode& node) {
@@ -46,21 +39,40 @@ bool has_ampersand(const SyntaxNode& environment) {
 
 const semantic::CommandSignature* command_signature(const SyntaxNode& command,
                                                     const FormatContext& context) {
-  const std::optional<tree::CompactString> name = syntax::Command::name(command);
-  if (!name) return nullptr;
-  return semantic::resolve_command(context.signatures(), name->view());
+  // The command's name as `syntax::Command::name` reads it (its first CONTROL_WORD child
+  // without the backslashes), borrowed from the tree.
+  const tree::GreenNode& green = command.green();
+  for (std::uint32_t i = 0; i < green.child_count(); ++i) {
+    const tree::GreenElement* child = green.child(i);
+    if (!child->is_token() || child->kind() != syntax::to_raw(SyntaxKind::CONTROL_WORD)) continue;
+    std::string_view name = child->as_token()->text();
+    while (!name.empty() && name.front() == '\\')
+      name.remove_prefix(1);
+    return semantic::resolve_command(context.signatures(), name);
+  }
+  return nullptr;
+}
+
+bool has_math_argument(const semantic::CommandSignature& signature) {
+  return std::any_of(
+      signature.args.begin(), signature.args.end(),
+      [](const semantic::ArgSpec& arg) { return arg.domain == semantic::ArgDomain::Math; });
 }
 
 bool has_math_argument(const SyntaxNode& command, const FormatContext& context) {
-  return any_argument(command, context, [](const semantic::ArgSpec& arg) {
-    return arg.domain == semantic::ArgDomain::Math;
-  });
+  const semantic::CommandSignature* signature = command_signature(command, context);
+  return signature && has_math_argument(*signature);
+}
+
+bool has_structured_argument(const semantic::CommandSignature& signature) {
+  return std::any_of(
+      signature.args.begin(), signature.args.end(),
+      [](const semantic::ArgSpec& arg) { return arg.content != semantic::ContentKind::Opaque; });
 }
 
 bool has_structured_argument(const SyntaxNode& command, const FormatContext& context) {
-  return any_argument(command, context, [](const semantic::ArgSpec& arg) {
-    return arg.content != semantic::ContentKind::Opaque;
-  });
+  const semantic::CommandSignature* signature = command_signature(command, context);
+  return signature && has_structured_argument(*signature);
 }
 
 bool is_inline_command(const SyntaxNode& command, const FormatContext& context) {

@@ -25,9 +25,11 @@ const semantic::CommandSignature* command_signature(const tree::SyntaxNode& comm
 
 // The command's signature has an argument in the math domain.
 bool has_math_argument(const tree::SyntaxNode& command, const FormatContext& context);
+bool has_math_argument(const semantic::CommandSignature& signature);
 
 // The command's signature has an argument whose content is not opaque.
 bool has_structured_argument(const tree::SyntaxNode& command, const FormatContext& context);
+bool has_structured_argument(const semantic::CommandSignature& signature);
 
 // The command's signature is declared inline.
 bool is_inline_command(const tree::SyntaxNode& command, const FormatContext& context);

@@ -9,7 +9,7 @@ namespace quorvel::formatter::printer {
 namespace detail {
 
 using formatter::detail::GroupNode;
-using formatter::detail::TextNode;
+using formatter::detail::TextInfo;
 
 [[noreturn]] void empty_candidates(Ir::Tag tag) {
   if (tag == Ir::ConditionalGroupAllLines)
@@ -145,7 +145,7 @@ void Printer::handle_node(Command cmd) {
   };
   switch (node.tag()) {
   case Ir::Text: {
-    const TextNode& text = formatter::detail::text_node(node);
+    const TextInfo text = formatter::detail::text_of(node);
     if (text.text.empty()) return;
     flush();
     write(text.text, false);
@@ -226,10 +226,10 @@ void Printer::handle_node(Command cmd) {
   }
   case Ir::Verbatim:
   case Ir::ZeroWidthVerbatim:
-    handle_verbatim(formatter::detail::text_node(node));
+    handle_verbatim(formatter::detail::text_of(node));
     return;
   case Ir::RawText: {
-    const TextNode& text = formatter::detail::text_node(node);
+    const TextInfo text = formatter::detail::text_of(node);
     pending_ = 0;
     write(text.text, true);
     column_ = sat_add(column_, text.width);
@@ -269,9 +269,10 @@ void Printer::handle_node(Command cmd) {
   }
 }
 
-void Printer::handle_verbatim(const TextNode& text) {
+void Printer::handle_verbatim(const TextInfo& text) {
   const std::string_view all = text.text;
-  std::size_t lf = all.find('\n');
+  // The flag tells whether there is a line feed to look for.
+  std::size_t lf = text.has_line_feed ? all.find('\n') : std::string_view::npos;
   flush();
   if (lf == std::string_view::npos) {
     write(all, true);

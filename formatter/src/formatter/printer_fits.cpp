@@ -34,7 +34,7 @@ FitResult fits_walk(std::size_t width, std::size_t column, const Ir& node, FitMo
       if (!add(ir.str_width(), true)) return *ended;
       break;
     case Ir::Verbatim:
-      if (formatter::detail::text_node(ir).has_line_feed) return forced_break();
+      if (formatter::detail::text_has_line_feed(ir)) return forced_break();
       if (!add(ir.str_width(), true)) return *ended;
       break;
     case Ir::Line:

@@ -123,7 +123,7 @@ private:
   void handle_fill_rest(Command cmd);
   void handle_optimal_fill(Command cmd, const Ir& node);
   void handle_optimal_fill_rest(Command cmd);
-  void handle_verbatim(const formatter::detail::TextNode& text);
+  void handle_verbatim(const formatter::detail::TextInfo& text);
 
   std::size_t start() const { return sat_add(column_, pending_); }
   bool rest_fits(std::size_t column) const;

@@ -106,7 +106,7 @@ bool fits_rest(Session& session, const PrintOptions& options, std::size_t column
     case Ir::BlankLine:
       return true;
     case Ir::Verbatim: {
-      const auto& text = formatter::detail::text_node(ir);
+      const formatter::detail::TextInfo text = formatter::detail::text_of(ir);
       if (text.has_line_feed) return sat_add(column, text.first_line_width) <= W;
       column = sat_add(column, text.width);
       if (column > W) return false;

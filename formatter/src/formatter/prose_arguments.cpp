@@ -34,6 +34,12 @@ std::optional<ArgKind> argument_kind(const SyntaxElement& element) {
   return std::nullopt;
 }
 
+// A command whose prose arguments the opening opens.
+bool opened_command(const SyntaxNode& command, const FormatContext& context) {
+  const semantic::CommandSignature* signature = command_signature(command, context);
+  return signature && signature->is_inline && has_prose_argument(*signature);
+}
+
 class Opener {
 public:
   Opener(const FormatContext& context, bool tighten) : context_(context), tighten_(tighten) {}
@@ -47,12 +53,10 @@ public:
 
 private:
   void add(const SyntaxElement& element, int depth) {
-    if (depth < kMaxOpenDepth && is_node_of(element, SyntaxKind::COMMAND)) {
-      const semantic::CommandSignature* signature = command_signature(element.node(), context_);
-      if (signature && signature->is_inline && has_prose_argument(*signature)) {
-        open_command(element.node(), *signature, depth);
-        return;
-      }
+    if (depth < kMaxOpenDepth && is_node_of(element, SyntaxKind::COMMAND) &&
+        opened_command(element.node(), context_)) {
+      open_command(element.node(), *command_signature(element.node(), context_), depth);
+      return;
     }
     out_.push_back(element);
   }
@@ -160,6 +164,20 @@ std::vector<SyntaxElement> splice_statements(std::vector<SyntaxElement> elements
       out.push_back(std::move(child));
   }
   return out;
+}
+
+bool opens_children(const SyntaxNode& node, const FormatContext& context) {
+  const tree::GreenNode& green = node.green();
+  for (std::uint32_t i = 0; i < green.child_count(); ++i) {
+    const tree::GreenElement* child = green.child(i);
+    if (!child->is_node()) continue;
+    const auto kind = static_cast<SyntaxKind>(child->kind());
+    if (kind == SyntaxKind::STATEMENT) return true;
+    if (kind == SyntaxKind::COMMAND && opened_command(node.child_at(i).node(), context)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::vector<SyntaxElement> open_prose_arguments(std::vector<SyntaxElement> elements,

@@ -22,4 +22,8 @@ std::vector<tree::SyntaxElement> open_prose_arguments(std::vector<tree::SyntaxEl
                                                       const FormatContext& context,
                                                       bool tighten_arguments);
 
+// Whether `open_prose_arguments(splice_statements(children))` of the node's children would
+// differ from the children: a child is a STATEMENT node, or a command that the opening opens.
+bool opens_children(const tree::SyntaxNode& node, const FormatContext& context);
+
 } // namespace quorvel::formatter::core

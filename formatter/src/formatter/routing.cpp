@@ -17,7 +17,7 @@ public:
   Plain(const SyntaxNode& node, const FormatContext& context) : node_(node), context_(context) {}
   explicit operator bool() {
     if (!known_) {
-      plain_ = !holds_margin_or_guard(node_, context_.margins_absorbed, context_.dtx);
+      plain_ = !holds_margin_or_guard(node_, context_);
       known_ = true;
     }
     return plain_;
@@ -31,8 +31,7 @@ private:
 };
 
 std::optional<Ir> route_group(const SyntaxNode& node, const FormatContext& context, Plain& plain) {
-  if (plain && context.wrap == WrapMode::Reflow &&
-      !line_starts_with_margin(node, context.margins_absorbed, context.dtx)) {
+  if (plain && context.wrap == WrapMode::Reflow && !line_starts_with_margin(node, context)) {
     if (std::optional<Ir> ir = format_group(node, context)) return ir;
   }
   if (plain && has_newline_child(node)) {
@@ -41,10 +40,13 @@ std::optional<Ir> route_group(const SyntaxNode& node, const FormatContext& conte
   return std::nullopt;
 }
 
+// The signature is resolved once for both rules.
 std::optional<Ir> route_command(const SyntaxNode& node, const FormatContext& context,
                                 Plain& plain) {
-  if (has_math_argument(node, context) && plain) return format_command(node, context, false);
-  if (context.wrap != WrapMode::Preserve && has_structured_argument(node, context) && plain) {
+  const semantic::CommandSignature* signature = command_signature(node, context);
+  if (!signature) return std::nullopt;
+  if (has_math_argument(*signature) && plain) return format_command(node, context, false);
+  if (context.wrap != WrapMode::Preserve && has_structured_argument(*signature) && plain) {
     return format_command(node, context, false);
   }
   return std::nullopt;
@@ -72,6 +74,8 @@ std::optional<Ir> route_environment(const SyntaxNode& node, const FormatContext&
 // A paragraph whose lines are preserved: its elements, statements spliced and prose arguments
 // opened, through the preserved-paragraph flow.
 Ir preserved_paragraph(const SyntaxNode& node, const FormatContext& context) {
+  // Most paragraphs have nothing to splice or open: their children are their elements.
+  if (!opens_children(node, context)) return Ir::concat(paragraph_preserve(node, context));
   std::vector<SyntaxElement> elements = splice_statements(node_children(node));
   elements = open_prose_arguments(std::move(elements), context, false);
   return Ir::concat(paragraph_preserve(std::move(elements), context));

@@ -1,7 +1,9 @@
 #include "formatter/session.hpp"
 
 #include "directives/collect.hpp"
+#include "directives/directive.hpp"
 #include "formatter/expl3_regions.hpp"
+#include "formatter/green_walk.hpp"
 #include "formatter/language_profile.hpp"
 #include "formatter/tree_access.hpp"
 #include "semantic/define/scan_signatures.hpp"
@@ -20,14 +22,55 @@ std::size_t target_width(std::size_t line_width) {
 }
 
 bool is_documented_source(const SyntaxNode& root) {
-  for (const SyntaxElement& element : root.descendants_with_tokens()) {
-    if (element.is_token()) {
-      const SyntaxKind kind = kind_of(element);
-      if (kind == SyntaxKind::DOC_MARGIN || kind == SyntaxKind::GUARD) return true;
+  return any_green_token(root.green(), [](const tree::GreenToken&, SyntaxKind kind) {
+    return kind == SyntaxKind::DOC_MARGIN || kind == SyntaxKind::GUARD;
+  });
+}
+
+namespace {
+
+// What one walk over the tokens tells about the document before its layout: whether it is a
+// documented source, whether one of its comments is a directive of the formatter (its own
+// family or the bare one: only those give format-off regions), and whether a control word is an
+// expl3 switch (without one there are no expl3 regions). The scans that find those regions walk
+// the tree with cursors, so they run only for the documents that need them.
+struct DocumentFacts {
+  bool dtx = false;
+  bool format_directive = false;
+  bool expl3_switch = false;
+};
+
+bool is_format_directive(std::string_view comment) {
+  // Every directive names the program.
+  if (comment.find(directives::kBareName) == std::string_view::npos) return false;
+  const std::optional<directives::Directive> directive = directives::parse_comment(comment);
+  return directive && directive->family != directives::DirectiveFamily::Lint;
+}
+
+DocumentFacts document_facts(const SyntaxNode& root) {
+  DocumentFacts facts;
+  GreenTokenWalk walk(root);
+  while (walk.next()) {
+    switch (walk.kind()) {
+    case SyntaxKind::DOC_MARGIN:
+    case SyntaxKind::GUARD:
+      facts.dtx = true;
+      break;
+    case SyntaxKind::COMMENT:
+      if (!facts.format_directive)
+        facts.format_directive = is_format_directive(walk.token().text());
+      break;
+    case SyntaxKind::CONTROL_WORD:
+      if (!facts.expl3_switch) facts.expl3_switch = expl3_switch_kind(walk.token().text()) != 2;
+      break;
+    default:
+      break;
     }
   }
-  return false;
+  return facts;
 }
+
+} // namespace
 
 FormatSession::FormatSession(const SyntaxNode& root, const ProseOptions& prose,
                              const LayoutOptions& layout, const semantic::SignatureDb& declarations,
@@ -36,9 +79,11 @@ FormatSession::FormatSession(const SyntaxNode& root, const ProseOptions& prose,
   // The document's own definitions win over the caller's.
   semantic::SignatureDb::merge(declarations_, semantic::define::scan_signatures(root),
                                std::nullopt);
-  expl3_regions_ = expl3_regions(root);
-  off_regions_ = directives::collect(root).format_regions;
-  dtx_ = is_documented_source(root);
+  const DocumentFacts facts = document_facts(root);
+  if (facts.expl3_switch) expl3_regions_ = expl3_regions(root);
+  if (facts.format_directive) off_regions_ = directives::collect(root).format_regions;
+  dtx_ = facts.dtx;
+  if (dtx_) doc_index_ = DocIndex::build(root);
 }
 
 FormatContext FormatSession::context() const {
@@ -63,6 +108,7 @@ FormatContext FormatSession::context() const {
       .soft_breaks = false,
       .trial_flow = false,
       .depth = 0,
+      .doc_index = doc_index_ ? &*doc_index_ : nullptr,
   };
 }
 

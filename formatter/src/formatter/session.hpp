@@ -3,11 +3,14 @@
 // Everything the layout of one document needs, prepared once per formatting call.
 
 #include "formatter/context.hpp"
+#include "formatter/doc_index.hpp"
 #include "formatter/format_mode.hpp"
 #include "formatter/options.hpp"
 #include "formatter/prose_options.hpp"
 #include "semantic/signature.hpp"
 #include "tree/cursor.hpp"
+
+#include <optional>
 
 namespace quorvel::formatter::core {
 
@@ -34,6 +37,7 @@ private:
   Regions off_regions_;
   mutable ReflowMemo memo_;
   bool dtx_ = false;
+  std::optional<DocIndex> doc_index_;
 };
 
 // `math_wrap` with `Auto` resolved: preserve when prose is preserved, else break.

@@ -5,20 +5,23 @@
 
 namespace quorvel::formatter::core {
 
-Ir token_ir(const SyntaxToken& token, const FormatContext& context) {
-  const SyntaxKind kind = kind_of(token);
+Ir token_ir(SyntaxKind kind, std::string_view text, TextRange range, const FormatContext& context) {
   if (kind == SyntaxKind::DOC_MARGIN && context.margins_absorbed) return Ir::empty();
   if (kind == SyntaxKind::DOC_MARGIN || kind == SyntaxKind::GUARD) {
-    return Ir::raw_text(std::string(token.text()));
+    return Ir::raw_text(std::string(text));
   }
-  if (context.absorbed_break && *context.absorbed_break == token.text_range()) {
-    const std::string_view text = token.text();
+  if (context.absorbed_break && *context.absorbed_break == range) {
     if (text.empty() || text.back() != '\n') {
       tree::invariant_failed("absorbed control symbol must end in a newline");
     }
-    return Ir::verbatim(text.substr(0, text.size() - 1));
+    return Ir::verbatim_borrowed(text.substr(0, text.size() - 1));
   }
-  return Ir::verbatim(token.text());
+  // The token's text lives in the tree, which outlives the layout.
+  return Ir::verbatim_borrowed(text);
+}
+
+Ir token_ir(const SyntaxToken& token, const FormatContext& context) {
+  return token_ir(kind_of(token), token.text(), token.text_range(), context);
 }
 
 } // namespace quorvel::formatter::core

@@ -2,7 +2,10 @@
 
 #include "formatter/context.hpp"
 #include "formatter/ir.hpp"
+#include "syntax/kind.hpp"
 #include "tree/cursor.hpp"
+
+#include <string_view>
 
 namespace quorvel::formatter::core {
 
@@ -12,5 +15,9 @@ namespace quorvel::formatter::core {
 // final line break when the token is the control symbol whose break an enclosing layout supplies
 // (`absorbed_break`).
 Ir token_ir(const tree::SyntaxToken& token, const FormatContext& context);
+// The same for a token given by its kind, text and range (read from the green tree). The text
+// must outlive the layout: the result may refer to it.
+Ir token_ir(syntax::SyntaxKind kind, std::string_view text, tree::TextRange range,
+            const FormatContext& context);
 
 } // namespace quorvel::formatter::core

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace quorvel::formatter {
@@ -28,5 +29,8 @@ inline constexpr std::size_t sat_mul(std::size_t a, std::size_t b) {
 // The number of characters of UTF-8 text: the bytes that are not continuation bytes. Malformed
 // text is counted the same way and never rejected.
 std::size_t text_width(std::string_view text);
+
+// `text_width` of a text without line feeds, or nothing when it has one; one pass over it.
+std::optional<std::size_t> single_line_width(std::string_view text);
 
 } // namespace quorvel::formatter
