@@ -133,6 +133,6 @@ void BM_FormatLinearity(benchmark::State& state) {
   format_trees(state, trees, text.size());
   state.counters["copies"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_FormatLinearity)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatLinearity)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 
 } // namespace
