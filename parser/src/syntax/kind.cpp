@@ -26,11 +26,8 @@ constexpr std::array<std::string_view, kKindCount + 1> kNames = {
 
 } // namespace
 
-SyntaxKind from_raw(tree::RawKind raw) {
-  if (raw >= kKindCount) {
-    tree::invariant_failed("invalid LaTeX SyntaxKind discriminant: " + std::to_string(raw));
-  }
-  return static_cast<SyntaxKind>(raw);
+void invalid_raw_kind(tree::RawKind raw) {
+  tree::invariant_failed("invalid LaTeX SyntaxKind discriminant: " + std::to_string(raw));
 }
 
 std::string_view kind_name(SyntaxKind kind) {

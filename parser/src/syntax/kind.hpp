@@ -1,10 +1,10 @@
 #pragma once
 
+#include "tree/green.hpp"
+
 #include <cstdint>
 #include <ostream>
 #include <string_view>
-
-#include "tree/green.hpp"
 
 namespace quorvel::syntax {
 
@@ -62,14 +62,23 @@ inline constexpr std::uint16_t kKindCount = 44;
 
 // Validates a raw kind read back from a tree. 44 or more is a broken invariant and aborts with
 // "invalid LaTeX SyntaxKind discriminant: {}".
-SyntaxKind from_raw(tree::RawKind raw);
+[[noreturn]] void invalid_raw_kind(tree::RawKind raw);
+inline SyntaxKind from_raw(tree::RawKind raw) {
+  if (raw >= kKindCount) [[unlikely]]
+    invalid_raw_kind(raw);
+  return static_cast<SyntaxKind>(raw);
+}
 
-inline tree::RawKind to_raw(SyntaxKind kind) { return static_cast<tree::RawKind>(kind); }
+inline tree::RawKind to_raw(SyntaxKind kind) {
+  return static_cast<tree::RawKind>(kind);
+}
 
 // The kind's name exactly as written in the enumeration ("__LAST" for the sentinel).
 std::string_view kind_name(SyntaxKind kind);
 
-inline constexpr bool is_token_kind(SyntaxKind kind) { return static_cast<std::uint16_t>(kind) <= 20; }
+inline constexpr bool is_token_kind(SyntaxKind kind) {
+  return static_cast<std::uint16_t>(kind) <= 20;
+}
 inline constexpr bool is_node_kind(SyntaxKind kind) {
   return static_cast<std::uint16_t>(kind) >= 21 && static_cast<std::uint16_t>(kind) <= 43;
 }
