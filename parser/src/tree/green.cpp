@@ -3,6 +3,7 @@
 #include "tree/green_slab.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -47,7 +48,71 @@ bool drop_ref(const std::atomic<std::uint32_t>& refs) {
   return const_cast<std::atomic<std::uint32_t>&>(refs).fetch_sub(1, std::memory_order_acq_rel) == 1;
 }
 
+// Drops `count` references at once; true when they were the last. References that are all
+// held here need no atomic update, for the reason given above.
+bool drop_refs(const std::atomic<std::uint32_t>& refs, std::uint32_t count) {
+  if (refs.load(std::memory_order_acquire) == count) return true;
+  return const_cast<std::atomic<std::uint32_t>&>(refs).fetch_sub(
+             count, std::memory_order_acq_rel) == count;
+}
+
 } // namespace
+
+// Drops the references of a dying tree to shared tokens in batches. The interned tokens (white
+// space, braces, common words) are referenced thousands of times from one tree, and dropping
+// each reference alone is an atomic update of the same few counts. The pending drops are kept
+// in a small table indexed by the token's address; a token that takes another's place has the
+// other's drops applied at once. Until then the tokens stay alive through the pending drops.
+// The first drops go at once, so that a small subtree does not pay for the table.
+class TokenReleases {
+public:
+  explicit TokenReleases(SlabReleases& batch) : batch_(batch) {}
+  TokenReleases(const TokenReleases&) = delete;
+  TokenReleases& operator=(const TokenReleases&) = delete;
+  ~TokenReleases() {
+    if (direct_ < kDirect) return;
+    for (Pending& p : pending_)
+      apply(p);
+  }
+
+  // Drops one reference to the token `t`.
+  void add(const GreenElement* t) {
+    if (direct_ < kDirect) {
+      if (++direct_ == kDirect) pending_.fill(Pending{});
+      if (drop_ref(t->refs_)) GreenElement::destroy(t, &batch_);
+      return;
+    }
+    // The only reference (a token that is not shared) goes at once: none can be pending.
+    if (t->refs_.load(std::memory_order_acquire) == 1) {
+      GreenElement::destroy(t, &batch_);
+      return;
+    }
+    const auto address = reinterpret_cast<std::uintptr_t>(t);
+    Pending& p = pending_[(address * 0x9E3779B97F4A7C15ULL) >> (64 - kBits)];
+    if (p.token != t) {
+      apply(p);
+      p.token = t;
+    }
+    ++p.count;
+  }
+
+private:
+  static constexpr unsigned kBits = 8;
+  static constexpr std::uint32_t kDirect = 64;
+  struct Pending {
+    const GreenElement* token;
+    std::uint32_t count;
+  };
+
+  void apply(Pending& p) {
+    if (p.count != 0 && drop_refs(p.token->refs_, p.count)) GreenElement::destroy(p.token, &batch_);
+    p.count = 0;
+  }
+
+  SlabReleases& batch_;
+  std::uint32_t direct_ = 0;                             // drops made at once so far, up to kDirect
+  std::array<Pending, std::size_t{1} << kBits> pending_; // filled when the table comes into use
+};
 
 void GreenElement::destroy(const GreenElement* e, SlabReleases* batch) {
   const bool in_slab = e->in_slab_ != 0;
@@ -74,6 +139,8 @@ void GreenElement::release() const {
   // Free a whole subtree without recursing on its depth: children whose count drops to zero
   // wait on an explicit stack.
   SlabReleases batch;
+  // Declared after `batch`: its last drops go through it.
+  TokenReleases tokens(batch);
   std::vector<const GreenElement*> pending;
   pending.push_back(this);
   while (!pending.empty()) {
@@ -82,7 +149,7 @@ void GreenElement::release() const {
     if (const GreenNode* n = e->as_node()) {
       for (const GreenElement* c : n->children()) {
         if (c->is_token()) {
-          if (drop_ref(c->refs_)) destroy(c, &batch);
+          tokens.add(c);
         } else if (drop_ref(c->refs_)) {
           pending.push_back(c);
         }

@@ -19,6 +19,7 @@ class GreenNode;
 class GreenToken;
 class GreenSlabs;
 class SlabReleases;
+class TokenReleases;
 
 // Common head of green nodes and tokens. Green elements are immutable, shared by an atomic
 // intrusive reference count, and hold their payload (children or text) in the same allocation.
@@ -48,6 +49,7 @@ protected:
   ~GreenElement() = default;
 
 private:
+  friend class TokenReleases;
   // Destroys an element whose last reference is gone and gives back its storage (a slab's
   // through `batch` when given).
   static void destroy(const GreenElement* e, SlabReleases* batch);

@@ -23,6 +23,9 @@ std::size_t table_size(std::size_t expected) {
 // Builds below this many tokens allocate each element alone: a slab would mostly stay empty.
 constexpr std::size_t kSlabMinTokens = 512;
 
+// Builds of this many tokens (a source of a megabyte or so) fill several huge-page blocks.
+constexpr std::size_t kBlockMinTokens = std::size_t{1} << 18;
+
 // The interning tables start no larger than this; a text with many distinct tokens grows them.
 constexpr std::size_t kMaxInitialDistinct = 8192;
 
@@ -120,7 +123,9 @@ const GreenToken* TokenCache::token(RawKind kind, std::string_view text) {
 }
 
 GreenBuilder::GreenBuilder(std::size_t expected_tokens)
-    : slabs_(expected_tokens >= kSlabMinTokens ? std::make_unique<GreenSlabs>() : nullptr),
+    : slabs_(expected_tokens >= kSlabMinTokens
+                 ? std::make_unique<GreenSlabs>(expected_tokens >= kBlockMinTokens)
+                 : nullptr),
       cache_(std::min(expected_tokens / 8 + 64, kMaxInitialDistinct), slabs_.get()) {
   children_.reserve(expected_tokens / 4 + 16);
 }

@@ -3,6 +3,7 @@
 #include "tree/compact_string.hpp"
 #include "tree/green.hpp"
 #include "tree/green_slab.hpp"
+#include "tree/word_hash.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,11 +62,9 @@ private:
     const GreenToken* token;
     std::uint32_t handed_out;
   };
-  // A hash of an inline text and a kind: two multiplications mix the words.
+  // A hash of an inline text and a kind.
   static std::uint64_t short_hash(RawKind kind, CompactString::Words w) {
-    std::uint64_t h = (w.low ^ kind) * 0x9E3779B97F4A7C15ULL;
-    h ^= (w.high + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL;
-    return h ^ (h >> 29);
+    return hash_words(w, kind);
   }
   const GreenToken* short_token(RawKind kind, CompactString::Words words, std::string_view text) {
     const std::size_t mask = short_slots_.size() - 1;

@@ -14,13 +14,20 @@ namespace quorvel::tree {
 // slab counts the elements it holds and is freed with the last of them, whichever tree they
 // ended up in; while a builder fills a slab it holds the slab too. Elements too large for a
 // slab come from the heap (the caller then allocates them itself).
+//
+// The slabs of a large build are carved out of blocks of one huge page each, which the
+// operating system is asked to back as such: the tree of a large source fills megabytes that
+// would otherwise cost a page fault every 4 KiB. A block is freed with the last of its slabs.
 class GreenSlabs {
 public:
   static constexpr std::size_t kSlabSize = std::size_t{32} * 1024;
   // Larger elements are not put in slabs, so that little of a slab is left unused.
   static constexpr std::size_t kMaxElement = kSlabSize / 8;
+  static constexpr std::size_t kBlockSize = std::size_t{2} * 1024 * 1024;
 
-  GreenSlabs() = default;
+  // `in_blocks`: carve the slabs out of huge-page blocks (for large builds only: a block is
+  // mostly left empty by a small one).
+  explicit GreenSlabs(bool in_blocks = false) : in_blocks_(in_blocks) {}
   GreenSlabs(const GreenSlabs&) = delete;
   GreenSlabs& operator=(const GreenSlabs&) = delete;
   ~GreenSlabs();
@@ -42,12 +49,24 @@ public:
 
 private:
   struct Slab;
+  struct Block;
   // Hands the slab being filled over to its elements.
   void close_current();
+  // Storage for a new slab: its own, or the next one of the current block.
+  void* new_slab_storage(Block*& block);
+  // Hands the block being carved over to its slabs.
+  void close_block();
+  // Frees a slab whose last element is gone.
+  static void free_slab(Slab* slab);
+  // Gives up `count` of a block's counts; the last one frees the block.
+  static void release_block(Block* block, std::uint32_t count);
 
   Slab* current_ = nullptr;
   std::size_t used_ = 0;        // bytes of the current slab in use, its header included
   std::uint32_t allocated_ = 0; // elements carved out of the current slab
+  bool in_blocks_ = false;
+  Block* block_ = nullptr;   // the block being carved, in block mode
+  std::uint32_t carved_ = 0; // slabs carved out of it
 };
 
 } // namespace quorvel::tree

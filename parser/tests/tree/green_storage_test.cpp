@@ -1,7 +1,8 @@
-// Large builds keep their elements in shared slabs and count the references to interned
-// tokens in the cache until the build ends. Whatever part of such a tree is kept, by another
-// tree or by a plain reference, must stay intact after the rest is dropped; and nothing may
-// outlive its last reference (the sanitizer builds check both).
+// Large builds keep their elements in shared slabs (the largest carve them out of huge-page
+// blocks) and count the references to interned tokens in the cache until the build ends.
+// Whatever part of such a tree is kept, by another tree or by a plain reference, must stay
+// intact after the rest is dropped; and nothing may outlive its last reference (the sanitizer
+// builds check both).
 #include "tree/green_builder.hpp"
 
 #include <gtest/gtest.h>
@@ -32,34 +33,38 @@ GreenNodeRef big_tree(int lines) {
   return b.finish();
 }
 
+// Checked for a build in slabs and for one large enough to carve its slabs out of blocks.
 TEST(GreenStorage, KeptPartsOutliveTheTree) {
-  constexpr int kLines = 5000;
-  GreenNodeRef root = big_tree(kLines);
-  ASSERT_EQ(root->child_count(), static_cast<std::uint32_t>(kLines));
-  // An interned token, a long token and a subtree from the middle, each kept alone.
-  const GreenNode* line = root->child(kLines / 2)->as_node();
-  GreenTokenRef interned = GreenTokenRef::share(line->child(0)->as_token());
-  GreenTokenRef long_word = GreenTokenRef::share(line->child(2)->as_token());
-  GreenNodeRef subtree = GreenNodeRef::share(line);
-  // Another tree that shares all lines but the first.
-  std::vector<GreenElementRef> rest;
-  for (std::uint32_t i = 1; i < root->child_count(); ++i)
-    rest.push_back(GreenElementRef::share(root->child(i)));
-  GreenNodeRef other = GreenNode::create(kRoot, rest);
-  EXPECT_EQ(root->child(0)->as_node()->child(0), interned.get()) << "one copy of each short token";
+  for (const int lines : {5000, 50000}) {
+    SCOPED_TRACE(lines);
+    GreenNodeRef root = big_tree(lines);
+    ASSERT_EQ(root->child_count(), static_cast<std::uint32_t>(lines));
+    // An interned token, a long token and a subtree from the middle, each kept alone.
+    const GreenNode* line = root->child(lines / 2)->as_node();
+    GreenTokenRef interned = GreenTokenRef::share(line->child(0)->as_token());
+    GreenTokenRef long_word = GreenTokenRef::share(line->child(2)->as_token());
+    GreenNodeRef subtree = GreenNodeRef::share(line);
+    // Another tree that shares all lines but the first.
+    std::vector<GreenElementRef> rest;
+    for (std::uint32_t i = 1; i < root->child_count(); ++i)
+      rest.push_back(GreenElementRef::share(root->child(i)));
+    GreenNodeRef other = GreenNode::create(kRoot, rest);
+    EXPECT_EQ(root->child(0)->as_node()->child(0), interned.get())
+        << "one copy of each short token";
 
-  root = GreenNodeRef();
-  EXPECT_EQ(interned->text(), "x");
-  EXPECT_EQ(long_word->text(), std::string(40, 'l'));
-  EXPECT_EQ(subtree->text(), "x " + std::string(40, 'l') + "w" + std::to_string(kLines / 2) + "x");
-  EXPECT_EQ(other->child_count(), static_cast<std::uint32_t>(kLines - 1));
-  EXPECT_TRUE(green_equal(*other->child(0), *big_tree(2)->child(1)));
+    root = GreenNodeRef();
+    EXPECT_EQ(interned->text(), "x");
+    EXPECT_EQ(long_word->text(), std::string(40, 'l'));
+    EXPECT_EQ(subtree->text(), "x " + std::string(40, 'l') + "w" + std::to_string(lines / 2) + "x");
+    EXPECT_EQ(other->child_count(), static_cast<std::uint32_t>(lines - 1));
+    EXPECT_TRUE(green_equal(*other->child(0), *big_tree(2)->child(1)));
 
-  other = GreenNodeRef();
-  subtree = GreenNodeRef();
-  EXPECT_EQ(interned->text(), "x");
-  interned = GreenTokenRef();
-  EXPECT_EQ(long_word->text(), std::string(40, 'l'));
+    other = GreenNodeRef();
+    subtree = GreenNodeRef();
+    EXPECT_EQ(interned->text(), "x");
+    interned = GreenTokenRef();
+    EXPECT_EQ(long_word->text(), std::string(40, 'l'));
+  }
 }
 
 // A build that is given up half way frees what it made, including the references that the

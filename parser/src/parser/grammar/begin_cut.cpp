@@ -68,7 +68,10 @@ private:
     if (word == "\\begin") {
       if (is_macrocode_name(name)) {
         answer_all(level, false);
-        return levels_.size() > 1;
+        if (levels_.size() == 1) return false;
+        // In a nested level it then stays open like any other `\begin`, so that it is answered
+        // too (nothing below it on its level changes its answer). A scan of its own would run on
+        // to the end of its group, or of the text when the group is never closed, once for each.
       }
       if (!is_expl3_position(p_, i)) level.push_back({i, std::move(name)});
       return true;

@@ -146,7 +146,6 @@ Prescan prescan(const std::vector<Token>& tokens,
   Prescan out;
   out.token_offsets.reserve(tokens.size() + 1);
   advise_huge_pages(out.token_offsets.data(), out.token_offsets.capacity() * sizeof(std::uint32_t));
-  out.token_offsets.resize(tokens.size() + 1);
   DefDollarTracker dollars;
   ShorthandFinder shorthands(declarations);
   const bool find_shorthands = shorthands.active();
@@ -160,7 +159,7 @@ Prescan prescan(const std::vector<Token>& tokens,
   const auto count = static_cast<TokenIndex>(tokens.size());
   for (TokenIndex i = 0; i < count; ++i) {
     const Token& token = tokens[i];
-    out.token_offsets[i] = offset;
+    out.token_offsets.push_back(offset); // appended, not filled in: one pass over the memory
     offset += static_cast<std::uint32_t>(token.text.size());
     record_last_closer(i, token, out);
 
@@ -188,7 +187,7 @@ Prescan prescan(const std::vector<Token>& tokens,
     }
   }
   if (margin_open) out.margin_lines.push_back({margin_first, count});
-  out.token_offsets[count] = offset;
+  out.token_offsets.push_back(offset);
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include "parser/token.hpp"
 #include "semantic/expl3.hpp"
 #include "semantic/signature.hpp"
+#include "tree/word_hash.hpp"
 
 #include <cstdint>
 #include <deque>
@@ -55,10 +56,7 @@ private:
     tree::CompactString::Words words;
     const WordInfo* info;
   };
-  static std::uint64_t hash(tree::CompactString::Words w) {
-    const std::uint64_t h = (w.low * 0x9E3779B97F4A7C15ULL) ^ (w.high * 0xC2B2AE3D27D4EB4FULL);
-    return h ^ (h >> 31);
-  }
+  static std::uint64_t hash(tree::CompactString::Words w) { return tree::hash_words(w, 0); }
   const WordInfo& add_short(tree::CompactString::Words words, std::string_view text);
   const WordInfo& long_word(std::string_view text);
   void grow();
