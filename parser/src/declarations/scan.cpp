@@ -99,15 +99,15 @@ bool redefines_verbatim_builtin(const tree::SyntaxNode& root, DefinitionSites si
 // that the text pass sees: a verbatim command, or a verbatim environment by a category code
 // change, needs text that may change category codes; the other verbatim environments need
 // \lstnewenvironment or \DefineVerbatimEnvironment; a delimiter needs a body that is only
-// \begin{env} or \end{env}; a redefined verbatim command needs a control word of a built-in
-// verbatim command's name, and then a definition of that name. Many documents have none of
+// \begin{env} or \end{env}; a redefined verbatim command needs a definition that may define
+// a built-in verbatim command's name, and then one that does. Many documents have none of
 // these, and their trees need not be scanned.
 bool may_contribute(const tree::SyntaxNode& root, const DefinitionSites& sites) {
   if (sites.offsets.empty()) return false;
   if (sites.may_change_catcodes || sites.verbatim_environment_site || sites.may_define_delimiter) {
     return true;
   }
-  return sites.names_verbatim_builtin && redefines_verbatim_builtin(root, sites);
+  return sites.may_redefine_verbatim_builtin && redefines_verbatim_builtin(root, sites);
 }
 
 ParseDeclarations scan_with_text(const tree::SyntaxNode& root, std::string_view text) {

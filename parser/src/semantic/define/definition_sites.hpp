@@ -15,12 +15,13 @@ struct DefinitionSites {
   bool may_change_catcodes = false;   // as text_may_change_catcodes of the whole text
   // A site names \lstnewenvironment or \DefineVerbatimEnvironment.
   bool verbatim_environment_site = false;
-  // A control word is named like a built-in command that reads verbatim text
-  // (is_builtin_verbatim_command), which a definition may redefine.
-  bool names_verbatim_builtin = false;
+  // A command definition may define a name of a built-in command that reads verbatim text
+  // (is_builtin_verbatim_command): the control word after it is named so, or the text there
+  // is not plainly a control word.
+  bool may_redefine_verbatim_builtin = false;
   // A \begin{env} or \end{env} of a delimiter environment (is_delimiter_environment) has only
-  // blanks, line breaks, braces and comments before it, as it has when it is all that a
-  // definition's body holds.
+  // blanks, line breaks, braces and comments before it, and no command or word after it, as
+  // when it is all that a definition's body holds.
   bool may_define_delimiter = false;
 };
 
