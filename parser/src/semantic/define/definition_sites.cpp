@@ -284,7 +284,15 @@ DefinitionSites find_definition_sites(std::string_view text, std::uint32_t base)
   std::size_t at = text_scan::next_backslash(text, 0);
   while (at + 1 < text.size()) {
     const auto [letters, next] = text_scan::after_backslash(text, at);
-    if (!sites.may_change_catcodes && may_change_at(text, at)) sites.may_change_catcodes = true;
+    if (sites.catcode_changes_counted && may_change_at(text, at)) {
+      sites.may_change_catcodes = true;
+      if (sites.catcode_changes.size() < DefinitionSites::kMaxCandidates) {
+        sites.catcode_changes.push_back(base + static_cast<std::uint32_t>(at));
+      } else {
+        sites.catcode_changes.clear();
+        sites.catcode_changes_counted = false;
+      }
+    }
     // A control word's name is the whole run of letters; every watched name is one.
     const Watched* w = watched.find(text.substr(at + 1, letters));
     if (w != nullptr) {
@@ -296,9 +304,15 @@ DefinitionSites find_definition_sites(std::string_view text, std::uint32_t base)
           sites.may_redefine_verbatim_builtin = true;
         }
       }
-      if (w->begin_or_end && !sites.may_define_delimiter && only_trivia_before(text, at) &&
+      if (w->begin_or_end && sites.delimiter_candidates_counted && only_trivia_before(text, at) &&
           may_name_delimiter_environment(text, at + 1 + letters, short_verbs)) {
         sites.may_define_delimiter = true;
+        if (sites.delimiter_candidates.size() < DefinitionSites::kMaxCandidates) {
+          sites.delimiter_candidates.push_back(base + static_cast<std::uint32_t>(at));
+        } else {
+          sites.delimiter_candidates.clear();
+          sites.delimiter_candidates_counted = false;
+        }
       }
     }
     at = next;

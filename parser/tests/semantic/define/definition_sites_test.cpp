@@ -152,7 +152,21 @@ TEST(DefinitionSites, OffsetsCountFromTheBase) {
   const DefinitionSites sites = find_definition_sites("x\\def \\defx \\\\gdef\\catcode`a=12", 5);
   EXPECT_EQ(sites.offsets, (std::vector<std::uint32_t>{6, 18}));
   EXPECT_TRUE(sites.may_change_catcodes);
+  EXPECT_EQ(sites.catcode_changes, (std::vector<std::uint32_t>{23}));
   EXPECT_FALSE(find_definition_sites("\\catcode`a=11 \\def", 0).may_change_catcodes);
+}
+
+TEST(DefinitionSites, CatcodeChangesAreCountedUpToALimit) {
+  std::string text;
+  for (std::size_t i = 0; i < DefinitionSites::kMaxCandidates; ++i)
+    text += "\\@makeother\\x";
+  const DefinitionSites some = find_definition_sites(text, 0);
+  EXPECT_EQ(some.catcode_changes.size(), DefinitionSites::kMaxCandidates);
+  EXPECT_TRUE(some.catcode_changes_counted);
+  const DefinitionSites more = find_definition_sites(text + "\\dospecials", 0);
+  EXPECT_TRUE(more.may_change_catcodes);
+  EXPECT_TRUE(more.catcode_changes.empty());
+  EXPECT_FALSE(more.catcode_changes_counted);
 }
 
 } // namespace
