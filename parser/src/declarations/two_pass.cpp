@@ -48,6 +48,7 @@ bool lexer_asks_about(std::string_view text, const std::vector<parser::Token>& t
   for (const parser::Token& token : tokens) {
     const std::size_t start = at;
     at += token.text.size();
+    if (start >= text.size()) break;
     if (text[start] != '\\' || text.compare(start, kBegin.size(), kBegin) != 0) continue;
     const std::size_t name = start + kBegin.size();
     const std::size_t close = text.find('}', name);

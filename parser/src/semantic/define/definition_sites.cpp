@@ -187,12 +187,11 @@ std::size_t line_end(std::string_view text, std::size_t at) {
 // Whether what follows the name group of a \begin or \end (from `after`, just past its "}")
 // may leave the command alone in a definition's body. Blanks, line breaks and comments are
 // passed over (where a "%" is the margin of a documented source's line instead, the body has a
-// second item anyway). A backslash then
-// starts a second item of the body (a command, a control symbol or a \verb, none of which the
-// command takes as an argument), and so does any other character, a word or a sign, unless it
-// is the body's "}", a brace, a star or a control character, or it stands right after the name
-// in a text that may make it a short verbatim character: those are given the benefit of the
-// doubt.
+// second item anyway). A backslash then starts a second item of the body (a command, a control
+// symbol or a \verb, none of which the command takes as an argument), and so does any other
+// character, a word or a sign, unless it is the body's "}", a brace, a star or a control
+// character, or it stands right after the name in a text that may make it a short verbatim
+// character: those are given the benefit of the doubt.
 bool may_end_body_after(std::string_view text, std::size_t after, ShortVerbs& short_verbs) {
   for (std::size_t from = after;;) {
     const std::size_t at = skip_blanks_and_breaks(text, from);
