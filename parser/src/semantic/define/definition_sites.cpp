@@ -121,20 +121,26 @@ bool is_blank_or_break(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Whether the text after a backslash begins a category code change (see
-// text_may_change_catcodes).
-bool may_change_at(std::string_view text, std::size_t backslash) {
+// Whether the text after a backslash, whose run of letters is `letters` long, begins a category
+// code change (see text_may_change_catcodes). The run rules out most control words at once: a
+// marker starts with "@" or is "dospecials" and more, and "\catcode" counts only when no
+// letter follows it.
+bool may_change_at(std::string_view text, std::size_t backslash, std::size_t letters) {
   const std::string_view rest = text.substr(backslash);
   if (rest.size() < 2) return false;
   switch (rest[1]) { // every marker's second character
   case '@':
   case 'd':
+    // "@makeother", "@sanitize", "dospecials" and more.
+    if (rest[1] == 'd' ? letters < 10 : rest.size() < 3 || (rest[2] != 'm' && rest[2] != 's')) {
+      return false;
+    }
     for (std::string_view marker : text_scan::kCatcodeMarkers) {
       if (rest.starts_with(marker)) return true;
     }
     return false;
   case 'c':
-    return rest.starts_with(text_scan::kCatcode) &&
+    return letters == 7 && rest.starts_with(text_scan::kCatcode) &&
            text_scan::catcode12_end(text, backslash + text_scan::kCatcode.size()).has_value();
   default:
     return false;
@@ -273,6 +279,23 @@ bool defines_command(DefinitionKind kind) {
          kind == DefinitionKind::DocumentCommand;
 }
 
+// Whether a command definition among the sites (tree offsets of their backslashes) may define
+// a command named like a built-in verbatim one.
+bool defines_verbatim_builtin_name(std::string_view text, std::uint32_t base,
+                                   const std::vector<std::uint32_t>& offsets,
+                                   const WatchTable& watched, ShortVerbs& short_verbs) {
+  for (const std::uint32_t offset : offsets) {
+    const std::size_t at = offset - base;
+    const std::size_t letters = text_scan::letter_run(text.substr(at + 1));
+    const Watched* w = watched.find(text.substr(at + 1, letters));
+    if (w != nullptr && w->definition && defines_command(w->kind) &&
+        may_define_verbatim_builtin(text, at + 1 + letters, watched, short_verbs)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 } // namespace
 
 DefinitionSites find_definition_sites(std::string_view text, std::uint32_t base) {
@@ -280,10 +303,11 @@ DefinitionSites find_definition_sites(std::string_view text, std::uint32_t base)
   ShortVerbs short_verbs(text);
   DefinitionSites sites;
   sites.may_redefine_verbatim_builtin = watched.unwatchable_verbatim_builtin();
+  bool names_verbatim_builtin = false;
   std::size_t at = text_scan::next_backslash(text, 0);
   while (at + 1 < text.size()) {
     const auto [letters, next] = text_scan::after_backslash(text, at);
-    if (sites.catcode_changes_counted && may_change_at(text, at)) {
+    if (sites.catcode_changes_counted && may_change_at(text, at, letters)) {
       sites.may_change_catcodes = true;
       if (sites.catcode_changes.size() < DefinitionSites::kMaxCandidates) {
         sites.catcode_changes.push_back(base + static_cast<std::uint32_t>(at));
@@ -298,11 +322,8 @@ DefinitionSites find_definition_sites(std::string_view text, std::uint32_t base)
       if (w->definition) {
         sites.offsets.push_back(base + static_cast<std::uint32_t>(at));
         if (w->kind == DefinitionKind::VerbatimEnvironment) sites.verbatim_environment_site = true;
-        if (!sites.may_redefine_verbatim_builtin && defines_command(w->kind) &&
-            may_define_verbatim_builtin(text, at + 1 + letters, watched, short_verbs)) {
-          sites.may_redefine_verbatim_builtin = true;
-        }
       }
+      if (w->verbatim_builtin) names_verbatim_builtin = true;
       if (w->begin_or_end && sites.delimiter_candidates_counted && only_trivia_before(text, at) &&
           may_name_delimiter_environment(text, at + 1 + letters, short_verbs)) {
         sites.may_define_delimiter = true;
@@ -315,6 +336,12 @@ DefinitionSites find_definition_sites(std::string_view text, std::uint32_t base)
       }
     }
     at = next;
+  }
+  // Only a text that names a built-in verbatim command somewhere can define one: most texts
+  // do not, and their definitions need no second look.
+  if (names_verbatim_builtin && !sites.may_redefine_verbatim_builtin) {
+    sites.may_redefine_verbatim_builtin =
+        defines_verbatim_builtin_name(text, base, sites.offsets, watched, short_verbs);
   }
   return sites;
 }

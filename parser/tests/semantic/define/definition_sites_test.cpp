@@ -73,7 +73,9 @@ TEST(DefinitionSites, FlagsOfEachKind) {
       {"\\def\\@ \\url{x}", {false, false, true, false}},
       {"\\def\\@url{x}\\def\\@\\relax{}", {}},
       {"\\def#1{x}\\def % c\n \\path{x}", {false, false, true, false}},
-      {"\\def#1{x}\\def~{y}\\newcommand [1]", {false, false, true, false}},
+      {"\\def#1{x}\\def~{y}\\newcommand [1]{\\url}", {false, false, true, false}},
+      // No definition can define a name that the text never names.
+      {"\\newcommand [1]{\\a}\\newcommand%\n{\\b}", {}},
       {"\\def#1{x}\\def~{y}\\def % c\n \\relax", {}},
       {"\\MakeShortVerb{\\|}\\newcommand|x|{\\url}", {false, false, true, false}},
       // \begin or \end of a delimiter environment with only blanks, braces or comments before.
