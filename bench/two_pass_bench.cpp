@@ -129,11 +129,11 @@ void BM_DefinitionSitesStyFiles(benchmark::State& state) {
     flagged = 0;
     for (const std::string& text : files) {
       const auto sites = quorvel::semantic::define::find_definition_sites(text, 0);
-      flagged +=
-          !sites.offsets.empty() && (sites.may_change_catcodes || sites.verbatim_environment_site ||
-                                     sites.names_verbatim_builtin || sites.may_define_delimiter)
-              ? 1
-              : 0;
+      flagged += !sites.offsets.empty() &&
+                         (sites.may_change_catcodes || sites.verbatim_environment_site ||
+                          sites.may_redefine_verbatim_builtin || sites.may_define_delimiter)
+                     ? 1
+                     : 0;
       benchmark::DoNotOptimize(sites.offsets.data());
     }
   }

@@ -95,19 +95,64 @@ bool redefines_verbatim_builtin(const tree::SyntaxNode& root, DefinitionSites si
   return false;
 }
 
+bool is_group(const tree::SyntaxNode& node) {
+  return node.raw_kind() == static_cast<tree::RawKind>(syntax::SyntaxKind::GROUP);
+}
+
+// Whether a group of the tree holds the byte at a tree offset.
+bool in_group(const tree::SyntaxNode& root, std::uint32_t at) {
+  const tree::SyntaxElement element = root.covering_element(tree::TextRange::at(at, 1));
+  if (element.is_node() && is_group(element.node())) return true;
+  for (auto node = element.parent(); node; node = node->parent()) {
+    if (is_group(*node)) return true;
+  }
+  return false;
+}
+
+// Whether a \begin or \end that the text pass found is a command that makes up a whole group
+// of a delimiter environment, as a delimiter command's body is.
+bool delimiter_body_at(const tree::SyntaxNode& root, std::uint32_t at) {
+  const tree::SyntaxElement element = root.covering_element(tree::TextRange::at(at, 1));
+  auto command = element.parent();
+  if (!command) return false;
+  auto body = command->parent();
+  if (!body || !is_group(*body)) return false;
+  const auto delimiter = semantic::define::delimiter_body(*body);
+  return delimiter && semantic::define::is_delimiter_environment(delimiter->environment);
+}
+
+// Whether a category code change of the text lies inside a brace group of the tree. A command
+// or environment reads verbatim text only when some definition's body (always a group) holds
+// a change itself, or refers to one that does.
+bool catcode_change_in_group(const tree::SyntaxNode& root, const DefinitionSites& sites) {
+  if (!sites.catcode_changes_counted) return true;
+  for (const std::uint32_t at : sites.catcode_changes) {
+    if (in_group(root, at)) return true;
+  }
+  return false;
+}
+
+bool delimiter_body_in_tree(const tree::SyntaxNode& root, const DefinitionSites& sites) {
+  if (!sites.delimiter_candidates_counted) return true;
+  for (const std::uint32_t at : sites.delimiter_candidates) {
+    if (delimiter_body_at(root, at)) return true;
+  }
+  return false;
+}
+
 // Whether the document's definitions can add anything to the sets. Each set needs something
-// that the text pass sees: a verbatim command, or a verbatim environment by a category code
-// change, needs text that may change category codes; the other verbatim environments need
-// \lstnewenvironment or \DefineVerbatimEnvironment; a delimiter needs a body that is only
-// \begin{env} or \end{env}; a redefined verbatim command needs a control word of a built-in
-// verbatim command's name, and then a definition of that name. Many documents have none of
-// these, and their trees need not be scanned.
+// that the text pass sees, and then the tree at those places confirms: a verbatim command, or
+// a verbatim environment by a category code change, needs a change inside a group; the other
+// verbatim environments need \lstnewenvironment or \DefineVerbatimEnvironment; a delimiter
+// needs a group that is only \begin{env} or \end{env}; a redefined verbatim command needs a
+// definition that may define a built-in verbatim command's name, and then one that does. Many
+// documents have none of these, and their trees need not be scanned.
 bool may_contribute(const tree::SyntaxNode& root, const DefinitionSites& sites) {
   if (sites.offsets.empty()) return false;
-  if (sites.may_change_catcodes || sites.verbatim_environment_site || sites.may_define_delimiter) {
-    return true;
-  }
-  return sites.names_verbatim_builtin && redefines_verbatim_builtin(root, sites);
+  if (sites.verbatim_environment_site) return true;
+  if (sites.may_define_delimiter && delimiter_body_in_tree(root, sites)) return true;
+  if (sites.may_redefine_verbatim_builtin && redefines_verbatim_builtin(root, sites)) return true;
+  return sites.may_change_catcodes && catcode_change_in_group(root, sites);
 }
 
 ParseDeclarations scan_with_text(const tree::SyntaxNode& root, std::string_view text) {

@@ -14,8 +14,9 @@ struct TwoPassParse {
   ParseDeclarations declarations;
   // The document's own declarations changed the sets, so the result is the second parse's.
   bool second_parse = false;
-  // The second parse needed no grammar run: only sets that the lexer alone reads changed, and
-  // the lexer gave the very tokens of the first parse, so the first tree is its result.
+  // The second parse needed no grammar run: the lexer gave (or, by the questions it asked,
+  // would give) the very tokens of the first parse, and no question that the grammar asked has
+  // a different answer now, so the first tree is its result.
   bool first_tree_reused = false;
 };
 

@@ -55,6 +55,21 @@ TEST(TwoPassParse, ACommandThatChangesCatcodesIsLexedVerbatimTheSecondTime) {
   EXPECT_EQ(tokens_of(result.output, SyntaxKind::VERB).size(), 1u) << render(result.output);
 }
 
+// Only a change inside a group can be part of a definition's body; the others make nothing
+// verbatim, and the tree is not scanned for them.
+TEST(TwoPassParse, CatcodeChangesOutsideGroupsMakeNothingVerbatim) {
+  for (const char* text : {"\\catcode`\\%=12 \\def\\v#1{x}\\v{a%b}\n",
+                           "\\@makeother\\# \\newcommand\\v[1]{\\relax}\n\\dospecials\n"}) {
+    EXPECT_FALSE(parse_plain(text).second_parse) << text;
+  }
+  for (const char* text : {"\\def\\v#1{{\\catcode`\\%=12 }}\\v{a%b}\n",
+                           "\\def\\aux{\\@makeother\\#}\\newcommand\\v[1]{\\aux}\\v{a%b}\n"}) {
+    const TwoPassParse result = parse_plain(text);
+    EXPECT_TRUE(result.second_parse) << text;
+    EXPECT_EQ(result.declarations.verbatim_commands.count(tree::CompactString("v")), 1u) << text;
+  }
+}
+
 TEST(TwoPassParse, RedefiningABuiltinVerbatimCommandMakesItOrdinary) {
   const std::string_view text = "\\renewcommand{\\url}[1]{\\texttt{#1}}\n\\url{a%b}\n";
   const parser::ParseOutput first = parser::parse(text, ParseDeclarations{}, false, false);
@@ -132,9 +147,9 @@ TEST(TwoPassParse, DocumentVerbatimEnvironments) {
   }
 }
 
-// A package that defines a command reading verbatim text but never uses it on text that the
-// lexer reads differently keeps its first tree; every result is what a second parse with the
-// final sets builds.
+// A package that defines a command reading verbatim text, or an environment with a verbatim
+// body, but never uses it where the lexer or the grammar asks about it keeps its first tree;
+// every result is what a second parse with the final sets builds.
 TEST(TwoPassParse, TheResultIsTheSecondParsesTree) {
   const struct {
     const char* text;
@@ -145,7 +160,19 @@ TEST(TwoPassParse, TheResultIsTheSecondParsesTree) {
       {"\\newcommand{\\myverb}[1]{\\@sanitize}\n\\myverb{a%b}\n", false},
       {"\\renewcommand{\\url}[1]{#1}\n", true},
       {"\\renewcommand{\\url}[1]{#1}\n\\url{a%b}\n", false},
-      {"\\lstnewenvironment{code}{}{}\n", false}, // environments matter to the grammar
+      // An environment that is never begun, or only in a comment, changes no answer; one that
+      // is begun does, even where the lexer gives the same tokens (an empty body, a blank
+      // before the name) and only the grammar reads the body differently.
+      {"\\lstnewenvironment{code}{}{}\n", true},
+      {"\\lstnewenvironment{code}{}{}\n% \\begin{code}$x\\end{code}\n\\begin{center}\\end{center}",
+       true},
+      {"\\lstnewenvironment{code}{}{}\n\\begin{code}\n$x {\n\\end{code}\n", false},
+      {"\\lstnewenvironment{code}{}{}\n\\begin{code}\\end{code}\n", false},
+      {"\\lstnewenvironment{code}{}{}\n\\begin {code}$x{\\end{code}\n", false},
+      {"\\lstnewenvironment{code}{}{}\\newcommand{\\myverb}[1]{\\@sanitize}\n", true},
+      {"\\lstnewenvironment{code}{}{}\\newcommand{\\myverb}[1]{\\@sanitize}\n\\begin "
+       "{code}x\\end{code}",
+       false},
       {"\\newcommand{\\beq}{\\begin{equation}}\\beq x\\end{equation}", false},
   };
   for (const auto& c : cases) {

@@ -121,20 +121,26 @@ bool is_blank_or_break(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Whether the text after a backslash begins a category code change (see
-// text_may_change_catcodes).
-bool may_change_at(std::string_view text, std::size_t backslash) {
+// Whether the text after a backslash, whose run of letters is `letters` long, begins a category
+// code change (see text_may_change_catcodes). The run rules out most control words at once: a
+// marker starts with "@" or is "dospecials" and more, and "\catcode" counts only when no
+// letter follows it.
+bool may_change_at(std::string_view text, std::size_t backslash, std::size_t letters) {
   const std::string_view rest = text.substr(backslash);
   if (rest.size() < 2) return false;
   switch (rest[1]) { // every marker's second character
   case '@':
   case 'd':
+    // "@makeother", "@sanitize", "dospecials" and more.
+    if (rest[1] == 'd' ? letters < 10 : rest.size() < 3 || (rest[2] != 'm' && rest[2] != 's')) {
+      return false;
+    }
     for (std::string_view marker : text_scan::kCatcodeMarkers) {
       if (rest.starts_with(marker)) return true;
     }
     return false;
   case 'c':
-    return rest.starts_with(text_scan::kCatcode) &&
+    return letters == 7 && rest.starts_with(text_scan::kCatcode) &&
            text_scan::catcode12_end(text, backslash + text_scan::kCatcode.size()).has_value();
   default:
     return false;
@@ -155,31 +161,161 @@ bool only_trivia_before(std::string_view text, std::size_t at) {
   return text.substr(line, i - line).find_first_of("%^") != npos;
 }
 
+std::size_t skip_blanks_and_breaks(std::string_view text, std::size_t at) {
+  while (at < text.size() && is_blank_or_break(text[at]))
+    ++at;
+  return at;
+}
+
+// Whether a character may open short verbatim text: only \MakeShortVerb makes one do so.
+class ShortVerbs {
+public:
+  explicit ShortVerbs(std::string_view text) : text_(text) {}
+  bool possible() {
+    if (!known_) {
+      possible_ = text_.find("MakeShortVerb") != npos;
+      known_ = true;
+    }
+    return possible_;
+  }
+
+private:
+  std::string_view text_;
+  bool known_ = false;
+  bool possible_ = false;
+};
+
+std::size_t line_end(std::string_view text, std::size_t at) {
+  const std::size_t end = text.find_first_of("\n\r", at);
+  return end == npos ? text.size() : end;
+}
+
+// Whether what follows the name group of a \begin or \end (from `after`, just past its "}")
+// may leave the command alone in a definition's body. Blanks, line breaks and comments are
+// passed over (where a "%" is the margin of a documented source's line instead, the body has a
+// second item anyway). A backslash then starts a second item of the body (a command, a control
+// symbol or a \verb, none of which the command takes as an argument), and so does any other
+// character, a word or a sign, unless it is the body's "}", a brace, a star or a control
+// character, or it stands right after the name in a text that may make it a short verbatim
+// character: those are given the benefit of the doubt.
+bool may_end_body_after(std::string_view text, std::size_t after, ShortVerbs& short_verbs) {
+  for (std::size_t from = after;;) {
+    const std::size_t at = skip_blanks_and_breaks(text, from);
+    if (at >= text.size()) return true;
+    const char c = text[at];
+    if (c == '%' || text.substr(at).starts_with("^^A")) {
+      from = line_end(text, at);
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '}' || c == '{' || c == '*' || byte < 0x20 || byte == 0x7F) return true;
+    if (c == '\\') return false;
+    return at == after && short_verbs.possible();
+  }
+}
+
 // Whether the group after a \begin or \end (its name ending at `after`) may name a delimiter
-// environment. Anything but a plain group there (a comment, nested braces, a command) is given
-// the benefit of the doubt; no group at all names nothing.
-bool may_name_delimiter_environment(std::string_view text, std::size_t after) {
-  std::size_t open = after;
-  while (open < text.size() && is_blank_or_break(text[open]))
-    ++open;
+// environment as the whole of a definition's body. Anything but a plain group there (a
+// comment, nested braces, a command) is given the benefit of the doubt; no group at all names
+// nothing.
+bool may_name_delimiter_environment(std::string_view text, std::size_t after,
+                                    ShortVerbs& short_verbs) {
+  const std::size_t open = skip_blanks_and_breaks(text, after);
   if (open >= text.size()) return false;
   if (text[open] != '{') return true;
   const std::size_t close = text.find_first_of("{}\\%^#", open + 1);
   if (close == npos || text[close] != '}') return true;
   return is_delimiter_environment(
-      unicode::trim_white_space(text.substr(open + 1, close - open - 1)));
+             unicode::trim_white_space(text.substr(open + 1, close - open - 1))) &&
+         may_end_body_after(text, close + 1, short_verbs);
+}
+
+// Whether the definition command whose name ends at `after` may define a command named like a
+// built-in verbatim one. The defined name is the control word that follows, in braces or not;
+// its letters answer (a name without letters at its start is no built-in's: the table marks
+// the text otherwise). Blanks, line breaks and comments are passed over. A control symbol
+// before the name is taken by the command (so is \@ before anything but a letter), and the
+// name is looked for after it. Another character ends the command's arguments, so that no
+// name follows, unless it is a star, a brace or a bracket (an argument of the command) or it
+// stands right after the command in a text that may make it a short verbatim character (a
+// verbatim argument): then the doubt counts.
+bool may_define_verbatim_builtin(std::string_view text, std::size_t after,
+                                 const WatchTable& watched, ShortVerbs& short_verbs) {
+  // Past a few control symbols and comments, the doubt is cheaper than the reading.
+  for (int items = 0; items < 4; ++items) {
+    std::size_t at = skip_blanks_and_breaks(text, after);
+    if (at >= text.size()) return false;
+    const char c = text[at];
+    if (c == '%' || text.substr(at).starts_with("^^A")) {
+      after = line_end(text, at);
+      continue;
+    }
+    if (c == '*' || c == '{' || c == '[') {
+      while (at < text.size() &&
+             (is_blank_or_break(text[at]) || text[at] == '*' || text[at] == '{')) {
+        ++at;
+      }
+      if (at + 1 >= text.size() || text[at] != '\\') return true;
+    } else if (c != '\\') {
+      if (text_scan::is_ascii_letter(c) || at > after) return false;
+      return short_verbs.possible();
+    }
+    if (at + 1 >= text.size()) return false;
+    const std::string_view name = text.substr(at + 1);
+    if (const std::size_t letters = text_scan::letter_run(name); letters != 0) {
+      const Watched* w = watched.find(name.substr(0, letters));
+      return w != nullptr && w->verbatim_builtin;
+    }
+    if (name.front() == '@' && name.size() > 1 && text_scan::is_ascii_letter(name[1])) {
+      return false;
+    }
+    after = at + 2;
+  }
+  return true;
+}
+
+bool defines_command(DefinitionKind kind) {
+  return kind == DefinitionKind::LatexCommand || kind == DefinitionKind::TexMacro ||
+         kind == DefinitionKind::DocumentCommand;
+}
+
+// Whether a command definition among the sites (tree offsets of their backslashes) may define
+// a command named like a built-in verbatim one.
+bool defines_verbatim_builtin_name(std::string_view text, std::uint32_t base,
+                                   const std::vector<std::uint32_t>& offsets,
+                                   const WatchTable& watched, ShortVerbs& short_verbs) {
+  for (const std::uint32_t offset : offsets) {
+    const std::size_t at = offset - base;
+    const std::size_t letters = text_scan::letter_run(text.substr(at + 1));
+    const Watched* w = watched.find(text.substr(at + 1, letters));
+    if (w != nullptr && w->definition && defines_command(w->kind) &&
+        may_define_verbatim_builtin(text, at + 1 + letters, watched, short_verbs)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 } // namespace
 
 DefinitionSites find_definition_sites(std::string_view text, std::uint32_t base) {
   const WatchTable& watched = watch_table();
+  ShortVerbs short_verbs(text);
   DefinitionSites sites;
-  sites.names_verbatim_builtin = watched.unwatchable_verbatim_builtin();
+  sites.may_redefine_verbatim_builtin = watched.unwatchable_verbatim_builtin();
+  bool names_verbatim_builtin = false;
   std::size_t at = text_scan::next_backslash(text, 0);
   while (at + 1 < text.size()) {
     const auto [letters, next] = text_scan::after_backslash(text, at);
-    if (!sites.may_change_catcodes && may_change_at(text, at)) sites.may_change_catcodes = true;
+    if (sites.catcode_changes_counted && may_change_at(text, at, letters)) {
+      sites.may_change_catcodes = true;
+      if (sites.catcode_changes.size() < DefinitionSites::kMaxCandidates) {
+        sites.catcode_changes.push_back(base + static_cast<std::uint32_t>(at));
+      } else {
+        sites.catcode_changes.clear();
+        sites.catcode_changes_counted = false;
+      }
+    }
     // A control word's name is the whole run of letters; every watched name is one.
     const Watched* w = watched.find(text.substr(at + 1, letters));
     if (w != nullptr) {
@@ -187,13 +323,25 @@ DefinitionSites find_definition_sites(std::string_view text, std::uint32_t base)
         sites.offsets.push_back(base + static_cast<std::uint32_t>(at));
         if (w->kind == DefinitionKind::VerbatimEnvironment) sites.verbatim_environment_site = true;
       }
-      if (w->verbatim_builtin) sites.names_verbatim_builtin = true;
-      if (w->begin_or_end && !sites.may_define_delimiter && only_trivia_before(text, at) &&
-          may_name_delimiter_environment(text, at + 1 + letters)) {
+      if (w->verbatim_builtin) names_verbatim_builtin = true;
+      if (w->begin_or_end && sites.delimiter_candidates_counted && only_trivia_before(text, at) &&
+          may_name_delimiter_environment(text, at + 1 + letters, short_verbs)) {
         sites.may_define_delimiter = true;
+        if (sites.delimiter_candidates.size() < DefinitionSites::kMaxCandidates) {
+          sites.delimiter_candidates.push_back(base + static_cast<std::uint32_t>(at));
+        } else {
+          sites.delimiter_candidates.clear();
+          sites.delimiter_candidates_counted = false;
+        }
       }
     }
     at = next;
+  }
+  // Only a text that names a built-in verbatim command somewhere can define one: most texts
+  // do not, and their definitions need no second look.
+  if (names_verbatim_builtin && !sites.may_redefine_verbatim_builtin) {
+    sites.may_redefine_verbatim_builtin =
+        defines_verbatim_builtin_name(text, base, sites.offsets, watched, short_verbs);
   }
   return sites;
 }

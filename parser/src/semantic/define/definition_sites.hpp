@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -13,15 +14,25 @@ namespace quorvel::semantic::define {
 struct DefinitionSites {
   std::vector<std::uint32_t> offsets; // tree offsets of those backslashes, in text order
   bool may_change_catcodes = false;   // as text_may_change_catcodes of the whole text
+  // Tree offsets of the backslashes that begin such a change, in text order, as long as there
+  // are at most kMaxCandidates of them; empty beyond (and `catcode_changes_counted` false).
+  static constexpr std::size_t kMaxCandidates = 64;
+  std::vector<std::uint32_t> catcode_changes;
+  bool catcode_changes_counted = true;
   // A site names \lstnewenvironment or \DefineVerbatimEnvironment.
   bool verbatim_environment_site = false;
-  // A control word is named like a built-in command that reads verbatim text
-  // (is_builtin_verbatim_command), which a definition may redefine.
-  bool names_verbatim_builtin = false;
+  // A command definition may define a name of a built-in command that reads verbatim text
+  // (is_builtin_verbatim_command): the control word after it is named so, or the text there
+  // is not plainly a control word.
+  bool may_redefine_verbatim_builtin = false;
   // A \begin{env} or \end{env} of a delimiter environment (is_delimiter_environment) has only
-  // blanks, line breaks, braces and comments before it, as it has when it is all that a
-  // definition's body holds.
+  // blanks, line breaks, braces and comments before it, and no command or word after it, as
+  // when it is all that a definition's body holds.
   bool may_define_delimiter = false;
+  // Tree offsets of the backslashes of those \begin and \end, in text order, as long as there
+  // are at most kMaxCandidates of them; empty beyond (and `delimiter_candidates_counted` false).
+  std::vector<std::uint32_t> delimiter_candidates;
+  bool delimiter_candidates_counted = true;
 };
 
 DefinitionSites find_definition_sites(std::string_view text, std::uint32_t base);

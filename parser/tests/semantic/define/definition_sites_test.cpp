@@ -14,20 +14,20 @@ namespace {
 struct Flags {
   bool may_change_catcodes = false;
   bool verbatim_environment_site = false;
-  bool names_verbatim_builtin = false;
+  bool may_redefine_verbatim_builtin = false;
   bool may_define_delimiter = false;
   friend bool operator==(const Flags&, const Flags&) = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Flags& f) {
   return out << "{catcodes " << f.may_change_catcodes << ", verbatim environment "
-             << f.verbatim_environment_site << ", verbatim built-in " << f.names_verbatim_builtin
-             << ", delimiter " << f.may_define_delimiter << "}";
+             << f.verbatim_environment_site << ", verbatim built-in "
+             << f.may_redefine_verbatim_builtin << ", delimiter " << f.may_define_delimiter << "}";
 }
 
 Flags flags_of(const DefinitionSites& sites) {
-  return {sites.may_change_catcodes, sites.verbatim_environment_site, sites.names_verbatim_builtin,
-          sites.may_define_delimiter};
+  return {sites.may_change_catcodes, sites.verbatim_environment_site,
+          sites.may_redefine_verbatim_builtin, sites.may_define_delimiter};
 }
 
 // What the scan of the tree finds that the parse declarations take.
@@ -38,7 +38,7 @@ Flags found_by_scan(std::string_view text, bool at_letter) {
   for (const auto& [name, sig] : db.commands()) {
     if (sig.verbatim) found.may_change_catcodes = true;
     if (!sig.verbatim && is_builtin_verbatim_command(name.view())) {
-      found.names_verbatim_builtin = true;
+      found.may_redefine_verbatim_builtin = true;
     }
   }
   for (const auto& [name, sig] : db.environments()) {
@@ -60,9 +60,24 @@ TEST(DefinitionSites, FlagsOfEachKind) {
       {"\\def\\v{\\catcode`\\%=11 }", {}},
       {"\\lstnewenvironment{code}{}{}", {false, true, false, false}},
       {"\\DefineVerbatimEnvironment{V}{Verbatim}{}", {false, true, false, false}},
-      // Any control word of a built-in verbatim command's name, and none that only starts so.
-      {"\\def\\a{\\url{x}}", {false, false, true, false}},
-      {"\\def\\a{\\urlstyle{x}\\verbatim\\pathx}", {}},
+      // A command definition of a built-in verbatim command's name, or one whose name the text
+      // does not plainly show; not a mere use of the name, nor a name that only starts so.
+      {"\\def\\url{x}", {false, false, true, false}},
+      {"\\renewcommand* { \\path}{x}", {false, false, true, false}},
+      {"\\newcommand%\n{\\url}{x}", {false, false, true, false}},
+      {"\\def\\a{\\url{x}}", {}},
+      {"\\def\\a{\\urlstyle{x}\\verbatim\\pathx}\\def\\urlx{}", {}},
+      {"\\newenvironment{url}{}{}", {}},
+      {"use \\newcommand to define \\url", {}},
+      {"\\def\\\"\\url{x}", {false, false, true, false}},
+      {"\\def\\@ \\url{x}", {false, false, true, false}},
+      {"\\def\\@url{x}\\def\\@\\relax{}", {}},
+      {"\\def#1{x}\\def % c\n \\path{x}", {false, false, true, false}},
+      {"\\def#1{x}\\def~{y}\\newcommand [1]{\\url}", {false, false, true, false}},
+      // No definition can define a name that the text never names.
+      {"\\newcommand [1]{\\a}\\newcommand%\n{\\b}", {}},
+      {"\\def#1{x}\\def~{y}\\def % c\n \\relax", {}},
+      {"\\MakeShortVerb{\\|}\\newcommand|x|{\\url}", {false, false, true, false}},
       // \begin or \end of a delimiter environment with only blanks, braces or comments before.
       {"\\def\\beq{\\begin{equation}}", {false, false, false, true}},
       {"\\def\\eeq{ \\end { equation } }", {false, false, false, true}},
@@ -71,6 +86,15 @@ TEST(DefinitionSites, FlagsOfEachKind) {
       {"\\def\\beq{\\begin{verbatim}}\\def\\bt{\\begin{tabular}}", {}},
       {"\\def\\beq{\\begin{unknownenv}}", {}},
       {"\\def\\beq{\\begin}", {false, false, false, true}},
+      // Nor with a command, or a word after a blank, after it in the body.
+      {"\\def\\a{\\begin{center}\\centering}", {}},
+      {"\\def\\a{\\begin{center}\n  Text}", {}},
+      {"\\def\\a{\\begin{center}x}", {}},
+      {"\\def\\a{\\begin{center}*}", {false, false, false, true}},
+      {"\\def\\a{\\begin{center} % c\n}", {false, false, false, true}},
+      {"\\def\\a{\\begin{center} % c\n \\centering}", {}},
+      {"% \\end{center}\n%\n% \\begin{center}[x]\n\\def\\b{\\begin{center}(x)", {}},
+      {"\\MakeShortVerb{\\|}\\def\\a{\\begin{center}|x|}", {false, false, false, true}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(flags_of(find_definition_sites(c.text, 0)), c.expected) << c.text;
@@ -99,6 +123,17 @@ TEST(DefinitionSites, FlagsForeseeWhatTheScanFinds) {
       "\\def\\beq{\n\n\\begin{equation}}",
       "\\def\\a{x}\\def\\b{\\begin{equation} x}",
       "% \\def\\url{x}\n\\def\\a{}",
+      "\\def\\a{x}\\def\\url@x{y}\\def\\b{\\url}",
+      "\\newcommand [x]{\\url}{y}\\newcommand x\\path{y}",
+      "\\def\\\"\\url{x}\\def 1\\path{x}",
+      "\\def\\@ \\url{x}\\newcommand\\@{\\path}{x}\\def\\@url{}",
+      "\\def#1{x}\\def~{y}\\newcommand%\n\\url{x}",
+      "\\MakeShortVerb{\\|}\\newcommand|x|{\\url}{y}",
+      "\\MakeShortVerb{\\|}\\def\\beq{\\begin{equation}|x|}\\beq y",
+      "\\def\\beq{\\begin{equation}% c\n}\\def\\eeq{\\end{equation}[x]}\\beq\\eeq",
+      "\\def\\beq{\\begin{equation}*}\\beq x",
+      "\\def\\beq{\\begin{equation} }\\def\\b{\\begin{equation} \\relax}",
+      "\\def\\beq{\\begin{equation}%\n}\\def\\eeq{\\end{equation}\n\n}",
   };
   for (const char* text : cases) {
     for (const bool at_letter : {false, true}) {
@@ -108,7 +143,8 @@ TEST(DefinitionSites, FlagsForeseeWhatTheScanFinds) {
       EXPECT_TRUE(sites.may_change_catcodes || sites.verbatim_environment_site ||
                   !found.verbatim_environment_site)
           << text;
-      EXPECT_TRUE(sites.names_verbatim_builtin || !found.names_verbatim_builtin) << text;
+      EXPECT_TRUE(sites.may_redefine_verbatim_builtin || !found.may_redefine_verbatim_builtin)
+          << text;
       EXPECT_TRUE(sites.may_define_delimiter || !found.may_define_delimiter) << text;
     }
   }
@@ -118,7 +154,21 @@ TEST(DefinitionSites, OffsetsCountFromTheBase) {
   const DefinitionSites sites = find_definition_sites("x\\def \\defx \\\\gdef\\catcode`a=12", 5);
   EXPECT_EQ(sites.offsets, (std::vector<std::uint32_t>{6, 18}));
   EXPECT_TRUE(sites.may_change_catcodes);
+  EXPECT_EQ(sites.catcode_changes, (std::vector<std::uint32_t>{23}));
   EXPECT_FALSE(find_definition_sites("\\catcode`a=11 \\def", 0).may_change_catcodes);
+}
+
+TEST(DefinitionSites, CatcodeChangesAreCountedUpToALimit) {
+  std::string text;
+  for (std::size_t i = 0; i < DefinitionSites::kMaxCandidates; ++i)
+    text += "\\@makeother\\x";
+  const DefinitionSites some = find_definition_sites(text, 0);
+  EXPECT_EQ(some.catcode_changes.size(), DefinitionSites::kMaxCandidates);
+  EXPECT_TRUE(some.catcode_changes_counted);
+  const DefinitionSites more = find_definition_sites(text + "\\dospecials", 0);
+  EXPECT_TRUE(more.may_change_catcodes);
+  EXPECT_TRUE(more.catcode_changes.empty());
+  EXPECT_FALSE(more.catcode_changes_counted);
 }
 
 } // namespace
