@@ -1,26 +1,59 @@
 #include "syntax/kind.hpp"
 
+#include "tree/invariant.hpp"
+
 #include <array>
 #include <string>
-
-#include "tree/invariant.hpp"
 
 namespace quorvel::syntax {
 
 namespace {
 
 constexpr std::array<std::string_view, kKindCount + 1> kNames = {
-    "CONTROL_WORD", "CONTROL_SYMBOL", "L_BRACE",      "R_BRACE",
-    "L_BRACKET",    "R_BRACKET",      "DOLLAR",       "AMPERSAND",
-    "HASH",         "CARET",          "UNDERSCORE",   "TILDE",
-    "COMMENT",      "WHITESPACE",     "NEWLINE",      "WORD",
-    "VERB",         "VERBATIM_BODY",  "DOC_MARGIN",   "GUARD",
-    "ERROR",        "GROUP",          "OPTIONAL",     "ARGUMENT",
-    "COMMAND",      "ENVIRONMENT",    "BEGIN",        "END",
-    "NAME_GROUP",   "CONDITIONAL",    "CONDITIONAL_BRANCH", "INLINE_MATH",
-    "DISPLAY_MATH", "MATH",           "SCRIPTED",     "SUBSCRIPT",
-    "SUPERSCRIPT",  "LEFT_RIGHT",     "PARAGRAPH",    "DOC_COMMENT",
-    "TEXT",         "LINE_BREAK",     "STATEMENT",    "ROOT",
+    "CONTROL_WORD",
+    "CONTROL_SYMBOL",
+    "L_BRACE",
+    "R_BRACE",
+    "L_BRACKET",
+    "R_BRACKET",
+    "DOLLAR",
+    "AMPERSAND",
+    "HASH",
+    "CARET",
+    "UNDERSCORE",
+    "TILDE",
+    "COMMENT",
+    "WHITESPACE",
+    "NEWLINE",
+    "WORD",
+    "VERB",
+    "VERBATIM_BODY",
+    "DOC_MARGIN",
+    "GUARD",
+    "ERROR",
+    "GROUP",
+    "OPTIONAL",
+    "ARGUMENT",
+    "COMMAND",
+    "ENVIRONMENT",
+    "BEGIN",
+    "END",
+    "NAME_GROUP",
+    "CONDITIONAL",
+    "CONDITIONAL_BRANCH",
+    "INLINE_MATH",
+    "DISPLAY_MATH",
+    "MATH",
+    "SCRIPTED",
+    "SUBSCRIPT",
+    "SUPERSCRIPT",
+    "LEFT_RIGHT",
+    "PARAGRAPH",
+    "DOC_COMMENT",
+    "TEXT",
+    "LINE_BREAK",
+    "STATEMENT",
+    "ROOT",
     "__LAST",
 };
 
@@ -35,6 +68,8 @@ std::string_view kind_name(SyntaxKind kind) {
   return n < kNames.size() ? kNames[n] : std::string_view("__LAST");
 }
 
-std::ostream& operator<<(std::ostream& os, SyntaxKind kind) { return os << kind_name(kind); }
+std::ostream& operator<<(std::ostream& os, SyntaxKind kind) {
+  return os << kind_name(kind);
+}
 
 } // namespace quorvel::syntax
