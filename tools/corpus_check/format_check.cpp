@@ -6,6 +6,7 @@
 #include "directives/collect.hpp"
 #include "format_invariants.hpp"
 #include "formatter/format_error.hpp"
+#include "lex_parse_checks.hpp"
 #include "syntax/kind.hpp"
 #include "tree/green.hpp"
 #include "unicode/utf8.hpp"
@@ -30,27 +31,15 @@ parser::ParseOutput parse(std::string_view text, discovery::FileKind kind,
       .output;
 }
 
-// The ranges of the tokens of one kind, in document order (an iterative walk of the green tree
-// that adds up the token lengths).
+// The ranges of the tokens of one kind, in document order.
 std::vector<ByteRange> token_ranges(const tree::GreenNode& root, SyntaxKind kind) {
   const auto wanted = syntax::to_raw(kind);
   std::vector<ByteRange> out;
   std::size_t pos = 0;
-  std::vector<std::pair<const tree::GreenNode*, std::uint32_t>> stack{{&root, 0}};
-  while (!stack.empty()) {
-    auto& [node, next] = stack.back();
-    if (next == node->child_count()) {
-      stack.pop_back();
-      continue;
-    }
-    const tree::GreenElement* child = node->child(next++);
-    if (const auto* token = child->as_token()) {
-      const std::size_t length = token->text().size();
-      if (token->kind() == wanted) out.push_back({pos, pos + length});
-      pos += length;
-    } else {
-      stack.emplace_back(child->as_node(), 0);
-    }
+  for (const tree::GreenToken* token : tree_tokens(root)) {
+    const std::size_t length = token->text().size();
+    if (token->kind() == wanted) out.push_back({pos, pos + length});
+    pos += length;
   }
   return out;
 }

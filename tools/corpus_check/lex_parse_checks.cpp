@@ -13,6 +13,25 @@
 
 namespace quorvel::corpus {
 
+std::vector<const tree::GreenToken*> tree_tokens(const tree::GreenNode& root) {
+  std::vector<const tree::GreenToken*> out;
+  std::vector<std::pair<const tree::GreenNode*, std::uint32_t>> stack{{&root, 0}};
+  while (!stack.empty()) {
+    auto& [node, next] = stack.back();
+    if (next == node->child_count()) {
+      stack.pop_back();
+      continue;
+    }
+    const tree::GreenElement* child = node->child(next++);
+    if (const auto* token = child->as_token()) {
+      out.push_back(token);
+    } else {
+      stack.emplace_back(child->as_node(), 0);
+    }
+  }
+  return out;
+}
+
 using discovery::FileKind;
 
 std::optional<std::string> check_lex(std::string_view text, FileKind kind) {
@@ -36,26 +55,6 @@ std::optional<std::string> check_lex(std::string_view text, FileKind kind) {
 }
 
 namespace {
-
-// Every token of the tree in document order, walked without recursion.
-std::vector<const tree::GreenToken*> tree_tokens(const tree::GreenNode& root) {
-  std::vector<const tree::GreenToken*> out;
-  std::vector<std::pair<const tree::GreenNode*, std::uint32_t>> stack{{&root, 0}};
-  while (!stack.empty()) {
-    auto& [node, next] = stack.back();
-    if (next == node->child_count()) {
-      stack.pop_back();
-      continue;
-    }
-    const tree::GreenElement* child = node->child(next++);
-    if (const auto* token = child->as_token()) {
-      out.push_back(token);
-    } else {
-      stack.emplace_back(child->as_node(), 0);
-    }
-  }
-  return out;
-}
 
 // The tree holds the lexer's tokens once each and in order; a WORD may be split into slices.
 std::optional<std::string> compare_tokens(const std::vector<parser::Token>& lexed,

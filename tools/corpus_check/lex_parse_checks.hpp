@@ -1,13 +1,18 @@
 #pragma once
 
 #include "discovery/file_kind.hpp"
+#include "tree/green.hpp"
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvel::corpus {
+
+// Every token of the tree in document order, walked without recursion.
+std::vector<const tree::GreenToken*> tree_tokens(const tree::GreenNode& root);
 
 // --lex: the lexer's tokens are non-empty and give back the text. The failure, if any.
 std::optional<std::string> check_lex(std::string_view text, discovery::FileKind kind);

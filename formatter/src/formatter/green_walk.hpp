@@ -18,14 +18,49 @@ inline syntax::SyntaxKind green_kind(const tree::GreenElement& element) {
   return static_cast<syntax::SyntaxKind>(element.kind());
 }
 
+// The stack of a walk over green nodes: for each open node, the next child to visit and the
+// absolute offset of the node, so that each child's offset is one addition away.
+class GreenFrames {
+public:
+  struct Frame {
+    const tree::GreenNode* node;
+    const tree::GreenElement* const* next;
+    const tree::GreenElement* const* end;
+    const tree::TextSize* offsets;
+    tree::TextSize offset;
+  };
+
+  GreenFrames() { frames_.reserve(16); }
+
+  void enter(const tree::GreenNode& node, tree::TextSize offset) {
+    const std::span<const tree::GreenElement* const> children = node.children();
+    frames_.push_back(Frame{&node, children.data(), children.data() + children.size(),
+                            node.offsets().data(), offset});
+  }
+  bool empty() const { return frames_.empty(); }
+  Frame& top() { return frames_.back(); }
+  void pop() { frames_.pop_back(); }
+
+  // The child indices from the first node down to the last element visited.
+  std::vector<std::uint32_t> path() const {
+    std::vector<std::uint32_t> out;
+    out.reserve(frames_.size());
+    for (const Frame& frame : frames_)
+      out.push_back(static_cast<std::uint32_t>(frame.next - frame.node->children().data() - 1));
+    return out;
+  }
+
+private:
+  std::vector<Frame> frames_;
+};
+
 // The tokens below one node, in document order, each with its absolute offset. The path of
 // child indices from the walk's node down to the current token is kept, so that the rare token
 // that needs its place in the tree can be reached with a cursor (`token_at_path`).
 class GreenTokenWalk {
 public:
   GreenTokenWalk(const tree::GreenNode& node, tree::TextSize offset) {
-    frames_.reserve(16);
-    enter(node, offset);
+    frames_.enter(node, offset);
   }
   explicit GreenTokenWalk(const tree::SyntaxNode& node)
       : GreenTokenWalk(node.green(), node.offset()) {}
@@ -33,15 +68,15 @@ public:
   // Advances to the next token; false at the end of the subtree.
   bool next() {
     while (!frames_.empty()) {
-      Frame& top = frames_.back();
+      GreenFrames::Frame& top = frames_.top();
       if (top.next == top.end) {
-        frames_.pop_back();
+        frames_.pop();
         continue;
       }
       const tree::GreenElement* child = *top.next++;
       const tree::TextSize offset = top.offset + *top.offsets++;
       if (child->is_node()) {
-        enter(*child->as_node(), offset);
+        frames_.enter(*child->as_node(), offset);
         continue;
       }
       token_ = child->as_token();
@@ -58,30 +93,10 @@ public:
   tree::TextSize end() const { return offset_ + token_->text_len(); }
 
   // The child indices from the walk's node down to the current token.
-  std::vector<std::uint32_t> path() const {
-    std::vector<std::uint32_t> out;
-    out.reserve(frames_.size());
-    for (const Frame& frame : frames_)
-      out.push_back(static_cast<std::uint32_t>(frame.next - frame.node->children().data() - 1));
-    return out;
-  }
+  std::vector<std::uint32_t> path() const { return frames_.path(); }
 
 private:
-  struct Frame {
-    const tree::GreenNode* node;
-    const tree::GreenElement* const* next;
-    const tree::GreenElement* const* end;
-    const tree::TextSize* offsets;
-    tree::TextSize offset;
-  };
-
-  void enter(const tree::GreenNode& node, tree::TextSize offset) {
-    const std::span<const tree::GreenElement* const> children = node.children();
-    frames_.push_back(Frame{&node, children.data(), children.data() + children.size(),
-                            node.offsets().data(), offset});
-  }
-
-  std::vector<Frame> frames_;
+  GreenFrames frames_;
   const tree::GreenToken* token_ = nullptr;
   tree::TextSize offset_ = 0;
 };
@@ -90,21 +105,18 @@ private:
 // absolute offset and the path of child indices that leads to it from the walk's node.
 class GreenWalk {
 public:
-  explicit GreenWalk(const tree::SyntaxNode& node) {
-    frames_.reserve(16);
-    enter(node.green(), node.offset());
-  }
+  explicit GreenWalk(const tree::SyntaxNode& node) { frames_.enter(node.green(), node.offset()); }
 
   // Advances to the next element; false at the end of the subtree.
   bool next() {
     if (entered_) {
-      enter(*element_->as_node(), offset_);
+      frames_.enter(*element_->as_node(), offset_);
       entered_ = false;
     }
     while (!frames_.empty()) {
-      Frame& top = frames_.back();
+      GreenFrames::Frame& top = frames_.top();
       if (top.next == top.end) {
-        frames_.pop_back();
+        frames_.pop();
         continue;
       }
       element_ = *top.next++;
@@ -121,30 +133,10 @@ public:
   syntax::SyntaxKind kind() const { return green_kind(*element_); }
   tree::TextSize offset() const { return offset_; }
 
-  std::vector<std::uint32_t> path() const {
-    std::vector<std::uint32_t> out;
-    out.reserve(frames_.size());
-    for (const Frame& frame : frames_)
-      out.push_back(static_cast<std::uint32_t>(frame.next - frame.node->children().data() - 1));
-    return out;
-  }
+  std::vector<std::uint32_t> path() const { return frames_.path(); }
 
 private:
-  struct Frame {
-    const tree::GreenNode* node;
-    const tree::GreenElement* const* next;
-    const tree::GreenElement* const* end;
-    const tree::TextSize* offsets;
-    tree::TextSize offset;
-  };
-
-  void enter(const tree::GreenNode& node, tree::TextSize offset) {
-    const std::span<const tree::GreenElement* const> children = node.children();
-    frames_.push_back(Frame{&node, children.data(), children.data() + children.size(),
-                            node.offsets().data(), offset});
-  }
-
-  std::vector<Frame> frames_;
+  GreenFrames frames_;
   const tree::GreenElement* element_ = nullptr;
   tree::TextSize offset_ = 0;
   bool entered_ = false;
