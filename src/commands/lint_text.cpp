@@ -1,0 +1,14 @@
+#include "commands/lint_text.hpp"
+
+#include "commands/parse_source.hpp"
+#include "linter/check.hpp"
+
+namespace quorvel::commands {
+
+std::vector<linter::Finding> lint_text(std::string_view path, std::string_view text, bool at_letter,
+                                       bool dtx, const declarations::ResolvedDeclarations& run) {
+  const LocalParse parsed = parse_with_local_declarations(text, at_letter, dtx, run);
+  return linter::check::check_with_rules(linter::rules::registry(), path, parsed.output.syntax());
+}
+
+} // namespace quorvel::commands
