@@ -107,6 +107,36 @@ TEST(Check, HooksSeeTheirElementsThenTheDocument) {
             visits.events.end());
 }
 
+TEST(Check, NodeRulesSeeTheSameElementsWithOrWithoutVisitors) {
+  // Nested groups, math, an environment and tokens at every depth.
+  const auto parsed = parse("\\section{A $x^{2}$}\n\\begin{itemize}\n\\item {a {b \\c{d}}}\n"
+                            "\\end{itemize}\n% c\n");
+  const auto run = [&](bool with_visitor) {
+    Journal seen;
+    Journal visits;
+    RuleList rules;
+    rules.push_back(std::make_unique<ScriptedRule>(
+        "node", std::vector{K::ROOT, K::COMMAND, K::WORD, K::GROUP, K::COMMENT, K::SUPERSCRIPT},
+        [&](const tree::SyntaxElement& element, std::vector<Finding>&) {
+          const auto range = element.text_range();
+          seen.events.push_back(fmt::format("{}@{}..{}",
+                                            syntax::kind_name(syntax::kind_of(element)),
+                                            range.start(), range.end()));
+        },
+        nullptr));
+    if (with_visitor) {
+      rules.push_back(
+          std::make_unique<ScriptedRule>("visitor", std::vector<K>{}, nullptr, nullptr, &visits));
+    }
+    check::check_with_rules(index_of(std::move(rules)), "n.tex", parsed.root());
+    return seen.events;
+  };
+  const std::vector<std::string> plain = run(false);
+  EXPECT_EQ(plain, run(true));
+  ASSERT_GT(plain.size(), 10u);
+  EXPECT_EQ(plain.front().rfind("ROOT@0..", 0), 0u);
+}
+
 TEST(Check, DocumentHooksRunWithoutAWalkOnAnEmptyDocument) {
   const auto parsed = parse("");
   int calls = 0;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace quorvel::commands {
@@ -66,6 +67,16 @@ int report(const std::vector<LintDocument>& documents, const LintSettings& setti
   return failed || !findings.empty() ? 1 : 0;
 }
 
+// A lint run parses one file after another, each tree freed before the next is built. By
+// default the C library hands large freed blocks back to the system and maps fresh ones for the
+// next file, and every page of them faults in again (costly on virtual machines): keeping freed
+// memory for reuse makes a run over many files about a third faster. The run is short, so
+// holding its peak memory until it ends costs nothing.
+void keep_freed_memory() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
 int fail(std::string_view message) {
   write_all(STDERR_FILENO, fmt::format("quorvel: {}\n", message));
   return 1;
@@ -78,6 +89,7 @@ bool lint_colour(cli::ColorMode mode) {
 }
 
 int run_lint_stdin(const LintSettings& settings, discovery::FileKind kind) {
+  keep_freed_memory();
   ReadText read = read_text_stdin();
   if (!read.text) return fail(fmt::format("cannot read stdin: {}", read.error));
   std::vector<LintDocument> documents;
@@ -88,6 +100,7 @@ int run_lint_stdin(const LintSettings& settings, discovery::FileKind kind) {
 int run_lint_files(const std::vector<std::filesystem::path>& paths,
                    const discovery::ExcludeMatcher& matcher, bool fix, bool unsafe_fixes,
                    const LintSettings& settings) {
+  keep_freed_memory();
   if (fix) {
     const FixRoadResult road =
         run_fix_road(paths, matcher, {unsafe_fixes, &settings.selection, &settings.declarations});

@@ -54,27 +54,20 @@ FileFixOutcome fix_file(const discovery::InputFile& file, const LintFixSettings&
   const std::string shown = config::display_path(file.path);
   ReadText read = read_text_file(file.path.native());
   if (!read.text) return Failed{fmt::format("quorvel: cannot fix {}: {}", shown, read.error)};
-  std::string text = std::move(*read.text);
-  std::size_t total = 0;
   // BibTeX files give no findings until the BibTeX linter exists.
-  if (discovery::is_latex(file.kind)) {
-    for (std::size_t round = 0; round < kMaxRounds; ++round) {
-      const std::vector<linter::Finding> findings =
-          lint_text(file.path.native(), text, discovery::at_letter(file.kind),
-                    discovery::is_dtx(file.kind), *settings.declarations);
-      const std::vector<linter::Fix> fixes = enabled_fixes(findings, *settings.selection);
-      if (fixes.empty()) break;
-      linter::fix::FixResult result = linter::fix::apply_fixes(text, fixes, settings.unsafe_fixes);
-      if (result.applied == 0) break;
-      text = std::move(result.text);
-      total += result.applied;
-    }
-  }
-  if (total == 0) return Unchanged{};
-  if (auto error = io::write_atomically(file.path, text)) {
+  if (!discovery::is_latex(file.kind)) return Unchanged{};
+  const FixedText fixed = fix_in_rounds(
+      std::move(*read.text),
+      [&](std::string_view text) {
+        return lint_text(file.path.native(), text, discovery::at_letter(file.kind),
+                         discovery::is_dtx(file.kind), *settings.declarations);
+      },
+      *settings.selection, settings.unsafe_fixes);
+  if (fixed.applied == 0) return Unchanged{};
+  if (auto error = io::write_atomically(file.path, fixed.text)) {
     return Failed{fmt::format("quorvel: cannot fix {}: {}", shown, *error)};
   }
-  return Applied{file.path, total};
+  return Applied{file.path, fixed.applied};
 }
 
 // The per-file phase; true when a file failed.
@@ -164,6 +157,20 @@ bool fix_across_files(const std::vector<discovery::InputFile>& files,
 }
 
 } // namespace
+
+FixedText fix_in_rounds(std::string text, const TextLinter& lint,
+                        const linter::RuleSelection& selection, bool unsafe_fixes) {
+  FixedText fixed{std::move(text), 0};
+  for (std::size_t round = 0; round < kMaxRounds; ++round) {
+    const std::vector<linter::Fix> fixes = enabled_fixes(lint(fixed.text), selection);
+    if (fixes.empty()) break;
+    linter::fix::FixResult result = linter::fix::apply_fixes(fixed.text, fixes, unsafe_fixes);
+    if (result.applied == 0) break;
+    fixed.text = std::move(result.text);
+    fixed.applied += result.applied;
+  }
+  return fixed;
+}
 
 FixRoadResult run_fix_road(const std::vector<std::filesystem::path>& paths,
                            const discovery::ExcludeMatcher& matcher,

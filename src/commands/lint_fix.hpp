@@ -2,10 +2,14 @@
 
 #include "declarations/resolved.hpp"
 #include "discovery/exclude_matcher.hpp"
+#include "linter/finding.hpp"
 #include "linter/selection.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvel::commands {
@@ -27,6 +31,16 @@ struct FixRoadResult {
   FixRoad road = FixRoad::Done;
   int status = 0; // for `Stop`
 };
+
+// One file's text after its fixes: lint it, apply the fixes of enabled rules, and again on the
+// new text, until no fix is offered or none applies, at most ten times.
+struct FixedText {
+  std::string text;
+  std::size_t applied = 0; // over all rounds
+};
+using TextLinter = std::function<std::vector<linter::Finding>(std::string_view text)>;
+FixedText fix_in_rounds(std::string text, const TextLinter& lint,
+                        const linter::RuleSelection& selection, bool unsafe_fixes);
 
 // Rewrites the input files with the fixes of their findings: each file on its own, up to ten
 // rounds of safe fixes (unsafe ones too with `unsafe_fixes`), written safely in place, with a

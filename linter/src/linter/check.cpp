@@ -1,5 +1,7 @@
 #include "linter/check.hpp"
 
+#include "formatter/green_walk.hpp"
+
 #include <algorithm>
 #include <memory>
 
@@ -12,20 +14,44 @@ bool is_suppression_rule(std::string_view rule) {
   return rule == "inert-suppression" || rule == "deprecated-suppression-syntax";
 }
 
-void walk(const rules::RuleIndex& index, const LintContext& context,
-          std::vector<std::unique_ptr<LintVisitor>>& visitors, std::vector<Finding>& out) {
+void call_node_rules(const rules::RuleIndex& index, const tree::SyntaxElement& element,
+                     const LintContext& context, std::vector<Finding>& out) {
+  const std::size_t kind = element.raw_kind();
+  if (kind >= index.by_kind.size()) return;
+  for (std::uint32_t position : index.by_kind[kind]) {
+    index.rules[position]->check_node(element, context, out);
+  }
+}
+
+// With visitors every element is visited, so every element gets a cursor.
+void walk_with_visitors(const rules::RuleIndex& index, const LintContext& context,
+                        std::vector<std::unique_ptr<LintVisitor>>& visitors,
+                        std::vector<Finding>& out) {
   for (const tree::SyntaxElement& element : context.root().descendants_with_tokens()) {
-    const std::size_t kind = element.raw_kind();
-    if (kind < index.by_kind.size()) {
-      for (std::uint32_t position : index.by_kind[kind]) {
-        index.rules[position]->check_node(element, context, out);
-      }
-    }
+    call_node_rules(index, element, context, out);
     for (const auto& visitor : visitors)
       visitor->visit(element, context, out);
   }
   for (const auto& visitor : visitors)
     visitor->finish(context, out);
+}
+
+// Without visitors only the elements of the kinds that rules list need cursors: the walk reads
+// the green tree and makes a cursor for those alone.
+void walk_node_rules(const rules::RuleIndex& index, const LintContext& context,
+                     std::vector<Finding>& out) {
+  const tree::SyntaxNode& root = context.root();
+  call_node_rules(index, root, context, out);
+  formatter::core::GreenWalk walk(root);
+  formatter::core::PathCursors cursors(root);
+  while (walk.next()) {
+    const auto kind = static_cast<std::size_t>(walk.element().kind());
+    if (kind >= index.by_kind.size() || index.by_kind[kind].empty()) continue;
+    const std::vector<std::uint32_t> path = walk.path();
+    const tree::SyntaxNode parent =
+        cursors.at(std::span<const std::uint32_t>(path).first(path.size() - 1));
+    call_node_rules(index, parent.child_at(path.back()), context, out);
+  }
 }
 
 } // namespace
@@ -52,7 +78,11 @@ std::vector<Finding> check_with_rules(const rules::RuleIndex& index, std::string
   for (const auto& rule : index.rules) {
     if (auto visitor = rule->visitor()) visitors.push_back(std::move(visitor));
   }
-  if (index.has_node_rules || !visitors.empty()) walk(index, context, visitors, findings);
+  if (!visitors.empty()) {
+    walk_with_visitors(index, context, visitors, findings);
+  } else if (index.has_node_rules) {
+    walk_node_rules(index, context, findings);
+  }
   for (const auto& rule : index.rules)
     rule->check_document(context, findings);
 

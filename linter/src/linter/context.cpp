@@ -1,12 +1,43 @@
 #include "linter/context.hpp"
 
+#include "directives/directive.hpp"
 #include "formatter/expl3_regions.hpp"
+#include "formatter/green_walk.hpp"
 #include "semantic/define/scan_signatures.hpp"
 
 namespace quorvel::linter {
 
+namespace {
+
+// Whether the text of the tree holds "quorvel", which every directive name starts with. Most
+// documents hold none, and then the walk of the directive scan is not needed. The green tokens
+// are read as one stream of bytes, so a word split across tokens is found too; as the word
+// repeats none of its beginning, a mismatch restarts the match at the current byte.
+bool may_hold_directives(const tree::SyntaxNode& root) {
+  constexpr std::string_view kWord = directives::kBareName;
+  formatter::core::GreenTokenWalk walk(root);
+  std::size_t matched = 0;
+  while (walk.next()) {
+    for (const char c : walk.token().text()) {
+      if (c == kWord[matched]) {
+        if (++matched == kWord.size()) return true;
+      } else {
+        matched = c == kWord[0] ? 1 : 0;
+      }
+    }
+  }
+  return false;
+}
+
+directives::Directives collect_directives(const tree::SyntaxNode& root) {
+  if (!may_hold_directives(root)) return {};
+  return directives::collect(root);
+}
+
+} // namespace
+
 LintContext::LintContext(std::string_view path, tree::SyntaxNode root, ProjectInputs project)
-    : path_(path), root_(std::move(root)), directives_(directives::collect(root_)),
+    : path_(path), root_(std::move(root)), directives_(collect_directives(root_)),
       project_(project) {}
 
 const semantic::RangeDomains& LintContext::argument_domains() const {

@@ -153,9 +153,13 @@ void concise_line(std::string& out, const Finding& finding, const text::Position
 std::vector<std::size_t> grouped_order(const std::vector<Finding>& findings) {
   std::vector<std::size_t> order(findings.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+  const auto path_before = [&](std::size_t a, std::size_t b) {
     return discovery::compare_paths(findings[a].path, findings[b].path) < 0;
-  });
+  };
+  // The lint command hands them over sorted already.
+  if (!std::is_sorted(order.begin(), order.end(), path_before)) {
+    std::stable_sort(order.begin(), order.end(), path_before);
+  }
   return order;
 }
 

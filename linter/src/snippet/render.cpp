@@ -120,22 +120,31 @@ struct DisplayLine {
 DisplayLine display_line(std::string_view content) {
   DisplayLine line;
   line.content_size = content.size();
+  line.text.reserve(content.size());
+  line.columns.reserve(content.size());
   std::size_t pos = 0;
   while (pos < content.size()) {
-    std::size_t length = unicode::sequence_length(static_cast<unsigned char>(content[pos]));
+    const auto byte = static_cast<unsigned char>(content[pos]);
+    line.columns.emplace_back(pos, line.width);
+    if (byte >= 0x20 && byte < 0x7F) {
+      line.text += static_cast<char>(byte);
+      ++line.width;
+      ++pos;
+      continue;
+    }
+    if (byte == '\t') {
+      line.text.append(kTabWidth, ' ');
+      line.width += kTabWidth;
+      ++pos;
+      continue;
+    }
+    std::size_t length = unicode::sequence_length(byte);
     if (length > content.size() - pos || !unicode::is_valid_utf8(content.substr(pos, length))) {
       length = 1;
     }
-    const std::string_view piece = content.substr(pos, length);
-    line.columns.emplace_back(pos, line.width);
-    if (piece == "\t") {
-      line.text.append(kTabWidth, ' ');
-      line.width += kTabWidth;
-    } else {
-      const std::string shown = escape_for_terminal(piece);
-      line.text += shown;
-      line.width += display_width(shown, kTabWidth);
-    }
+    const std::string shown = escape_for_terminal(content.substr(pos, length));
+    line.text += shown;
+    line.width += display_width(shown, kTabWidth);
     pos += length;
   }
   return line;
