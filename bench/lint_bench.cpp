@@ -1,15 +1,17 @@
 // Lint throughput on real sources, and rendering of many findings.
 //
 // BM_LintDocuments and BM_LintStyFiles take the road of one file through `quorvel lint`: the
-// two-pass parse, parse findings, then every LaTeX rule that exists. BM_LintRulesOnly runs the
-// rules over trees parsed beforehand. BM_RenderFindings renders N findings spread over one
-// document in each output format; the time per finding must stay flat as N grows.
+// two-pass parse, parse findings, the semantic model, then every LaTeX rule that exists.
+// BM_LintRulesOnly runs the rules over trees and models built beforehand. BM_RenderFindings renders
+// N findings spread over one document in each output format; the time per finding must stay flat as
+// N grows.
 #include "commands/lint_document.hpp"
 #include "commands/lint_project_pass.hpp"
 #include "commands/parse_source.hpp"
 #include "corpus.hpp"
 #include "linter/check.hpp"
 #include "linter/render.hpp"
+#include "semantic/model.hpp"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -65,12 +67,15 @@ BENCHMARK(BM_LintStyFiles)->Unit(benchmark::kMillisecond);
 void BM_LintRulesOnly(benchmark::State& state) {
   const auto& texts = quorvel::bench::texlive_files("tex/latex", ".sty");
   std::vector<quorvel::parser::ParseOutput> trees;
+  std::vector<quorvel::semantic::SemanticModel> models;
   for (const std::string& text : texts) {
     trees.push_back(quorvel::commands::parse_plain(text, true, false));
+    models.push_back(quorvel::semantic::SemanticModel::build_default(trees.back().syntax()));
   }
   for (auto _ : state) {
-    for (const auto& tree : trees) {
-      benchmark::DoNotOptimize(quorvel::linter::check::check("doc.sty", tree.syntax()));
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+      benchmark::DoNotOptimize(
+          quorvel::linter::check::check("doc.sty", trees[i].syntax(), models[i]));
     }
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes(texts)));

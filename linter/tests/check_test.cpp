@@ -71,8 +71,12 @@ private:
   Journal* visitor_journal_;
 };
 
-rules::RuleIndex index_of(std::vector<std::unique_ptr<LintRule>> rules) {
-  return rules::build_index(std::move(rules));
+// Runs the rules over a parsed text with its default semantic model.
+std::vector<Finding> run_rules(RuleList rules, std::string_view path,
+                               const testing::Parsed& parsed) {
+  const tree::SyntaxNode root = parsed.root();
+  const semantic::SemanticModel model = semantic::SemanticModel::build_default(root);
+  return check::check_with_rules(rules::build_index(std::move(rules)), path, root, model);
 }
 
 Finding emitted(std::string_view rule, std::size_t start, std::size_t end) {
@@ -96,7 +100,7 @@ TEST(Check, HooksSeeTheirElementsThenTheDocument) {
       }));
   rules.push_back(
       std::make_unique<ScriptedRule>("visitor", std::vector<K>{}, nullptr, nullptr, &visits));
-  const auto findings = check::check_with_rules(index_of(std::move(rules)), "x.tex", parsed.root());
+  const auto findings = run_rules(std::move(rules), "x.tex", parsed);
   EXPECT_TRUE(findings.empty());
   EXPECT_THAT(journal.events, ElementsAre("word a", "word c", "document x.tex"));
   // The visitor sees every element, nodes and tokens, in preorder, then finishes.
@@ -128,13 +132,29 @@ TEST(Check, NodeRulesSeeTheSameElementsWithOrWithoutVisitors) {
       rules.push_back(
           std::make_unique<ScriptedRule>("visitor", std::vector<K>{}, nullptr, nullptr, &visits));
     }
-    check::check_with_rules(index_of(std::move(rules)), "n.tex", parsed.root());
+    run_rules(std::move(rules), "n.tex", parsed);
     return seen.events;
   };
   const std::vector<std::string> plain = run(false);
   EXPECT_EQ(plain, run(true));
   ASSERT_GT(plain.size(), 10u);
   EXPECT_EQ(plain.front().rfind("ROOT@0..", 0), 0u);
+}
+
+TEST(Check, HooksReadTheDocumentsSemanticModel) {
+  const auto parsed = parse("\\section{A}\\label{sec:a} see \\ref{sec:a} and \\cite{k}\n");
+  std::vector<std::string> seen;
+  RuleList rules;
+  rules.push_back(std::make_unique<ScriptedRule>(
+      "doc", std::vector<K>{}, nullptr, [&](const LintContext& context, std::vector<Finding>&) {
+        for (const auto& label : context.semantic().labels)
+          seen.push_back(label.key.str());
+        for (const auto& citation : context.semantic().citations) {
+          seen.push_back(citation.key.str());
+        }
+      }));
+  run_rules(std::move(rules), "s.tex", parsed);
+  EXPECT_THAT(seen, ElementsAre("sec:a", "k"));
 }
 
 TEST(Check, DocumentHooksRunWithoutAWalkOnAnEmptyDocument) {
@@ -144,7 +164,7 @@ TEST(Check, DocumentHooksRunWithoutAWalkOnAnEmptyDocument) {
   rules.push_back(
       std::make_unique<ScriptedRule>("doc", std::vector<K>{}, nullptr,
                                      [&](const LintContext&, std::vector<Finding>&) { ++calls; }));
-  EXPECT_TRUE(check::check_with_rules(index_of(std::move(rules)), "e.tex", parsed.root()).empty());
+  EXPECT_TRUE(run_rules(std::move(rules), "e.tex", parsed).empty());
   EXPECT_EQ(calls, 1);
 }
 
@@ -164,7 +184,7 @@ TEST(Check, FindingsComeSortedWithThePathStamped) {
         out.push_back(emitted("document", 5, 6));
         out.push_back(emitted("document", 11, 12));
       }));
-  const auto findings = check::check_with_rules(index_of(std::move(rules)), "p.tex", parsed.root());
+  const auto findings = run_rules(std::move(rules), "p.tex", parsed);
   std::vector<std::string> order;
   for (const Finding& finding : findings) {
     EXPECT_EQ(finding.path, "p.tex");
@@ -216,7 +236,7 @@ TEST(Check, DirectivesOfTheDocumentSuppressFindings) {
         out.push_back(emitted("dash-length", range.start(), range.end()));
       },
       nullptr));
-  const auto findings = check::check_with_rules(index_of(std::move(rules)), "d.tex", parsed.root());
+  const auto findings = run_rules(std::move(rules), "d.tex", parsed);
   std::vector<std::string> seen;
   for (const Finding& finding : findings) {
     seen.push_back(fmt::format("{} {}", finding.rule, text.substr(finding.start, 1)));

@@ -29,7 +29,9 @@ inline Parsed parse(std::string_view text, bool at_letter = false, bool dtx = fa
 inline std::vector<Finding> lint(std::string_view text, std::string_view path = "doc.tex",
                                  bool dtx = false) {
   const Parsed parsed = parse(text, false, dtx);
-  return check::check(path, parsed.root());
+  const tree::SyntaxNode root = parsed.root();
+  const semantic::SemanticModel model = semantic::SemanticModel::build_default(root);
+  return check::check(path, root, model);
 }
 
 inline Finding finding_at(std::string_view rule, std::size_t start, std::size_t end,

@@ -3,6 +3,7 @@
 #include "commands/parse_source.hpp"
 #include "commands/per_file_pool.hpp"
 #include "linter/check.hpp"
+#include "semantic/model.hpp"
 
 namespace quorvel::commands {
 
@@ -19,7 +20,9 @@ std::vector<linter::Finding> check_document(const LintDocument& document,
   for (const parser::ParseError& error : parsed.output.errors) {
     findings.push_back(linter::parse_error_diagnostic(document.path, error));
   }
-  std::vector<linter::Finding> rules = linter::check::check(document.path, parsed.output.syntax());
+  const tree::SyntaxNode root = parsed.output.syntax();
+  const semantic::SemanticModel model = semantic::SemanticModel::build(root, run);
+  std::vector<linter::Finding> rules = linter::check::check(document.path, root, model);
   findings.insert(findings.end(), std::make_move_iterator(rules.begin()),
                   std::make_move_iterator(rules.end()));
   return findings;

@@ -70,8 +70,9 @@ void retain_unsuppressed(std::vector<Finding>& findings, const LintSuppressions&
 }
 
 std::vector<Finding> check_with_rules(const rules::RuleIndex& index, std::string_view path,
-                                      const tree::SyntaxNode& root, ProjectInputs project) {
-  const LintContext context(path, root, project);
+                                      const tree::SyntaxNode& root,
+                                      const semantic::SemanticModel& model, ProjectInputs project) {
+  const LintContext context(path, root, model, project);
   std::vector<Finding> findings;
 
   std::vector<std::unique_ptr<LintVisitor>> visitors;
@@ -96,8 +97,8 @@ std::vector<Finding> check_with_rules(const rules::RuleIndex& index, std::string
 }
 
 std::vector<Finding> check(std::string_view path, const tree::SyntaxNode& root,
-                           ProjectInputs project) {
-  return check_with_rules(rules::main_index(), path, root, project);
+                           const semantic::SemanticModel& model, ProjectInputs project) {
+  return check_with_rules(rules::main_index(), path, root, model, project);
 }
 
 } // namespace quorvel::linter::check

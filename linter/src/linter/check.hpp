@@ -16,11 +16,13 @@ namespace quorvel::linter::check {
 // suppression rules), stamps the path on the rest and sorts them by start, end and rule id
 // (stably). Never fails.
 std::vector<Finding> check_with_rules(const rules::RuleIndex& index, std::string_view path,
-                                      const tree::SyntaxNode& root, ProjectInputs project = {});
+                                      const tree::SyntaxNode& root,
+                                      const semantic::SemanticModel& model,
+                                      ProjectInputs project = {});
 
 // The same with the index of all rules.
 std::vector<Finding> check(std::string_view path, const tree::SyntaxNode& root,
-                           ProjectInputs project = {});
+                           const semantic::SemanticModel& model, ProjectInputs project = {});
 
 // Drops the suppressed findings, keeping those of `inert-suppression` and
 // `deprecated-suppression-syntax`; the rest keep their order.

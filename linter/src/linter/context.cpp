@@ -36,8 +36,9 @@ directives::Directives collect_directives(const tree::SyntaxNode& root) {
 
 } // namespace
 
-LintContext::LintContext(std::string_view path, tree::SyntaxNode root, ProjectInputs project)
-    : path_(path), root_(std::move(root)), directives_(collect_directives(root_)),
+LintContext::LintContext(std::string_view path, tree::SyntaxNode root,
+                         const semantic::SemanticModel& model, ProjectInputs project)
+    : path_(path), root_(std::move(root)), semantic_(model), directives_(collect_directives(root_)),
       project_(project) {}
 
 const semantic::RangeDomains& LintContext::argument_domains() const {

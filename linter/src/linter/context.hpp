@@ -4,6 +4,7 @@
 #include "formatter/context.hpp"
 #include "linter/conditional.hpp"
 #include "semantic/domains.hpp"
+#include "semantic/model.hpp"
 #include "semantic/signature.hpp"
 #include "tree/cursor.hpp"
 
@@ -33,7 +34,9 @@ struct ProjectInputs {
 // rest of the run (one run is one thread).
 class LintContext {
 public:
-  LintContext(std::string_view path, tree::SyntaxNode root, ProjectInputs project = {});
+  // The model must outlive the context.
+  LintContext(std::string_view path, tree::SyntaxNode root, const semantic::SemanticModel& model,
+              ProjectInputs project = {});
 
   LintContext(const LintContext&) = delete;
   LintContext& operator=(const LintContext&) = delete;
@@ -41,6 +44,8 @@ public:
   // The document's path as the caller gave it.
   const std::string& path() const { return path_; }
   const tree::SyntaxNode& root() const { return root_; }
+  // What the document means: its labels, references, citations, package metadata, ...
+  const semantic::SemanticModel& semantic() const { return semantic_; }
   // The directive comments of the document and the ranges they suppress.
   const directives::Directives& directives() const { return directives_; }
   const ProjectInputs& project() const { return project_; }
@@ -57,6 +62,7 @@ public:
 private:
   std::string path_;
   tree::SyntaxNode root_;
+  const semantic::SemanticModel& semantic_;
   directives::Directives directives_;
   ProjectInputs project_;
   mutable std::optional<semantic::RangeDomains> argument_domains_;

@@ -77,9 +77,11 @@ std::vector<Finding> run_example(std::string_view file_name, std::string_view co
   const declarations::TwoPassParse parsed =
       declarations::two_pass_parse(code, declarations::ResolvedDeclarations{},
                                    discovery::at_letter(kind), discovery::is_dtx(kind));
+  const tree::SyntaxNode root = parsed.output.syntax();
+  const semantic::SemanticModel model = semantic::SemanticModel::build_default(root);
   // The auxiliary files matter only to the project rules, which read them once the project
   // model is there.
-  return check::check(file_name, parsed.output.syntax());
+  return check::check(file_name, root, model);
 }
 
 std::string explain_rule(const LintRule& rule) {

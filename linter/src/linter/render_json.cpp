@@ -122,7 +122,8 @@ private:
     while (pos < text.size()) {
       // A run of bytes that stand as they are.
       std::size_t run = pos;
-      while (run < text.size() && is_plain(static_cast<unsigned char>(text[run]))) ++run;
+      while (run < text.size() && is_plain(static_cast<unsigned char>(text[run])))
+        ++run;
       out_.append(text.substr(pos, run - pos));
       pos = run;
       if (pos == text.size()) break;
