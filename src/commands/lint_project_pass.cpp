@@ -32,12 +32,13 @@ std::vector<linter::Finding> check_document(const LintDocument& document,
 
 std::vector<linter::Finding> lint_project_pass(const std::vector<LintDocument>& documents,
                                                const declarations::ResolvedDeclarations& run) {
-  const std::vector<std::vector<linter::Finding>> per_document =
+  std::vector<std::vector<linter::Finding>> per_document =
       run_per_file<std::vector<linter::Finding>>(
           documents, [&](const LintDocument& document) { return check_document(document, run); });
   std::vector<linter::Finding> findings;
-  for (const auto& document_findings : per_document) {
-    findings.insert(findings.end(), document_findings.begin(), document_findings.end());
+  for (auto& document_findings : per_document) {
+    findings.insert(findings.end(), std::make_move_iterator(document_findings.begin()),
+                    std::make_move_iterator(document_findings.end()));
   }
   return findings;
 }

@@ -17,15 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 std::string fixture(std::string_view name) {
-  return read(fs::path(QUORVEL_FIXTURES_DIR) / "lint" / name);
+  return read_file(fs::path(QUORVEL_FIXTURES_DIR) / "lint" / name);
 }
 
 // A document with one finding of each kind that exists today: a retired directive, an inert

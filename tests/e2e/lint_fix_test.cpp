@@ -16,13 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 const std::string kTwoRetired = "% quorvel-ignore ellipsis\na\n% quorvel-ignore-file x\n";
 const std::string kTwoFixed = "% quorvel-lint skip ellipsis\na\n% quorvel-lint skip-file x\n";
 
@@ -40,9 +33,9 @@ TEST(LintFix, RewritesFilesAndReportsWhatRemains) {
                    "./two.tex: 2 fixes applied\n"
                    "./one.tex:2:1: warning [inert-suppression] `on` has no matching `off`, so "
                    "this directive closes no region\n");
-  EXPECT_EQ(read(tree.path("two.tex")), kTwoFixed);
-  EXPECT_EQ(read(tree.path("one.tex")), "% quorvel-lint skip-file\n% quorvel-lint on\n");
-  EXPECT_EQ(read(tree.path("clean.tex")), "clean\n");
+  EXPECT_EQ(read_file(tree.path("two.tex")), kTwoFixed);
+  EXPECT_EQ(read_file(tree.path("one.tex")), "% quorvel-lint skip-file\n% quorvel-lint on\n");
+  EXPECT_EQ(read_file(tree.path("clean.tex")), "clean\n");
   struct stat info {};
   ASSERT_EQ(::stat(tree.path("two.tex").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -60,7 +53,7 @@ TEST(LintFix, FixesFollowTheRuleSelection) {
                             tree.in());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(read(tree.path("a.tex")), kTwoRetired);
+  EXPECT_EQ(read_file(tree.path("a.tex")), kTwoRetired);
 }
 
 TEST(LintFix, WithoutFixNothingIsWritten) {
@@ -68,7 +61,7 @@ TEST(LintFix, WithoutFixNothingIsWritten) {
   tree.write("a.tex", kTwoRetired);
   const RunResult r = run_quorvel({"lint", "--unsafe-fixes", "a.tex"}, tree.in());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(read(tree.path("a.tex")), kTwoRetired);
+  EXPECT_EQ(read_file(tree.path("a.tex")), kTwoRetired);
 }
 
 TEST(LintFix, AFileReachedTwiceIsFixedOnce) {
@@ -79,7 +72,7 @@ TEST(LintFix, AFileReachedTwiceIsFixedOnce) {
       run_quorvel({"lint", "--fix", "docs/a.tex", "./docs/a.tex", "link.tex"}, tree.in());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "./docs/a.tex: 2 fixes applied\n");
-  EXPECT_EQ(read(tree.path("docs/a.tex")), kTwoFixed);
+  EXPECT_EQ(read_file(tree.path("docs/a.tex")), kTwoFixed);
   EXPECT_TRUE(fs::is_symlink(tree.path("link.tex")));
 }
 
@@ -94,7 +87,7 @@ TEST(LintFix, AFileThatCannotBeWrittenStopsTheReport) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "./b.tex: 2 fixes applied\n"
                    "quorvel: cannot fix ./ro/a.tex: Permission denied\n");
-  EXPECT_EQ(read(tree.path("ro/a.tex")), kTwoRetired);
+  EXPECT_EQ(read_file(tree.path("ro/a.tex")), kTwoRetired);
 }
 
 TEST(LintFix, AFileThatCannotBeReadStopsTheReport) {
@@ -108,7 +101,7 @@ TEST(LintFix, AFileThatCannotBeReadStopsTheReport) {
   EXPECT_EQ(r.err, "quorvel: cannot fix ./a.tex: the text is not valid UTF-8\n"
                    "./b.tex: 2 fixes applied\n"
                    "quorvel: cannot apply cross-file fixes: the text is not valid UTF-8\n");
-  EXPECT_EQ(read(tree.path("b.tex")), kTwoFixed + "% quorvel-lint on\n");
+  EXPECT_EQ(read_file(tree.path("b.tex")), kTwoFixed + "% quorvel-lint on\n");
 }
 
 TEST(LintFix, NoInputs) {
@@ -121,7 +114,7 @@ TEST(LintFix, NoInputs) {
   r = run_quorvel({"lint", "--fix", "--exclude", "a.tex", "--force-exclude", "a.tex"}, tree.in());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(read(tree.path("a.tex")), kTwoRetired);
+  EXPECT_EQ(read_file(tree.path("a.tex")), kTwoRetired);
 }
 
 } // namespace
