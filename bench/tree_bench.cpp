@@ -6,7 +6,7 @@
 #include "corpus.hpp"
 #include "declarations/parse_declarations.hpp"
 #include "parser/lexer.hpp"
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "tree/green_builder.hpp"
 
 namespace {

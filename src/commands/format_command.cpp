@@ -4,10 +4,10 @@
 #include "commands/format_check.hpp"
 #include "commands/format_text.hpp"
 #include "commands/per_file_pool.hpp"
-#include "commands/read_text.hpp"
+#include "io/read_text.hpp"
 #include "commands/write_all.hpp"
 #include "commands/write_back.hpp"
-#include "config/display_path.hpp"
+#include "io/display_path.hpp"
 #include "discovery/walk.hpp"
 
 #include <fmt/format.h>
@@ -30,7 +30,7 @@ void print_check_report(const format::CheckOutcome& outcome, bool quiet, bool co
     std::string lines;
     for (const format::ChangedFile& file : outcome.changed) {
       fmt::format_to(std::back_inserter(lines), "would reformat {}\n",
-                     config::display_path(file.path));
+                     io::display_path(file.path));
     }
     write_all(STDOUT_FILENO, lines);
   } else {
@@ -39,7 +39,7 @@ void print_check_report(const format::CheckOutcome& outcome, bool quiet, bool co
       std::string block = first ? std::string() : std::string("\n");
       first = false;
       block +=
-          render_file_diff(config::display_path(file.path), file.input, file.formatted, colour);
+          render_file_diff(io::display_path(file.path), file.input, file.formatted, colour);
       write_all(STDOUT_FILENO, block);
     }
   }
@@ -50,7 +50,7 @@ void print_check_report(const format::CheckOutcome& outcome, bool quiet, bool co
 } // namespace
 
 int run_format_stdin(const FormatSettings& settings, discovery::FileKind kind) {
-  const ReadText read = read_text_stdin();
+  const io::ReadText read = io::read_text_stdin();
   if (!read.text) return fail(fmt::format("cannot read stdin: {}", read.error));
   const TextFormatResult formatted = format_stdin_text(*read.text, kind, settings);
   if (!formatted) return fail(text_format_error_message(formatted.error()));

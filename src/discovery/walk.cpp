@@ -1,6 +1,6 @@
 #include "discovery/walk.hpp"
 
-#include "config/display_path.hpp"
+#include "io/display_path.hpp"
 #include "discovery/git_excludes_file.hpp"
 #include "discovery/ignore_levels.hpp"
 #include "discovery/read_file.hpp"
@@ -127,7 +127,7 @@ tl::expected<void, std::string> walk_directory(const std::filesystem::path& inpu
     auto listing = list_directory(dir_path);
     if (!listing) {
       return tl::unexpected(fmt::format("cannot read directory {}: {}",
-                                        config::display_path(dir_path),
+                                        io::display_path(dir_path),
                                         error_text(listing.error())));
     }
     IgnoreFilesPresent present;

@@ -7,7 +7,7 @@
 #include "format_invariants.hpp"
 #include "latex/format_error.hpp"
 #include "lex_parse_checks.hpp"
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "tree/green.hpp"
 #include "unicode/utf8.hpp"
 

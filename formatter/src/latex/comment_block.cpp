@@ -1,6 +1,6 @@
 #include "latex/comment_block.hpp"
 
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 
 #include <string>
 #include <vector>

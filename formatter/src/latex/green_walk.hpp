@@ -4,7 +4,7 @@
 // made per node, so a scan of the whole document allocates nothing per element. For the scans
 // that a formatting call makes once over the document, and for the subtree tests of the layout.
 
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "tree/cursor.hpp"
 #include "tree/green.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "latex/context.hpp"
 #include "layout/ir.hpp"
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "tree/cursor.hpp"
 
 #include <string_view>

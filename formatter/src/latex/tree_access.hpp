@@ -2,8 +2,8 @@
 
 // Small accessors over the syntax tree that the dispatcher and the flows share.
 
-#include "syntax/kind.hpp"
-#include "syntax/nodes.hpp"
+#include "syntax/latex/kind.hpp"
+#include "syntax/latex/nodes.hpp"
 #include "tree/cursor.hpp"
 
 #include <cstddef>

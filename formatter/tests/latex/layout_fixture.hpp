@@ -6,8 +6,8 @@
 #include "declarations/parse_declarations.hpp"
 #include "latex/core.hpp"
 #include "parser/parse.hpp"
-#include "syntax/kind.hpp"
-#include "syntax/nodes.hpp"
+#include "syntax/latex/kind.hpp"
+#include "syntax/latex/nodes.hpp"
 #include "tree/cursor.hpp"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "latex/comment_block.hpp"
 #include "latex/table_rows.hpp"
 #include "layout/printer.hpp"
-#include "parser/parse_document.hpp"
+#include "document/parse_document.hpp"
 
 #include <gtest/gtest.h>
 
@@ -135,10 +135,10 @@ TEST(Joins, StringsCommentsAndCommentBlocks) {
 
   // Comment lines at the top level are direct children of the root, the paragraph between
   // them is not a comment.
-  const parser::ParseOutput parsed = parser::parse_document("% one\n% two\n\ntext\n");
+  const parser::ParseOutput parsed = document::parse_document("% one\n% two\n\ntext\n");
   EXPECT_EQ(show(join_comments(Ir::hard_line(), parsed.syntax())), "% one\n% two");
 
-  const parser::ParseOutput plain = parser::parse_document("no comments");
+  const parser::ParseOutput plain = document::parse_document("no comments");
   EXPECT_TRUE(join_comments(Ir::hard_line(), plain.syntax()).is_empty());
 
   EXPECT_TRUE(comment_block(Ir::empty()).is_empty());

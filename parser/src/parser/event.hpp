@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 
 namespace quorvel::parser {
 

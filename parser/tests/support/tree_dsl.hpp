@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "tree/cursor.hpp"
 #include "tree/green_builder.hpp"
 

@@ -1,12 +1,18 @@
 #pragma once
 
+// The parse of a whole document that honours its own definitions: it sits above the parser
+// and the declaration scan, which both know nothing of it.
+
 #include "declarations/parse_declarations.hpp"
 #include "declarations/resolved.hpp"
 #include "parser/parse.hpp"
 
 #include <string_view>
 
-namespace quorvel::declarations {
+namespace quorvel::document {
+
+using declarations::ParseDeclarations;
+using declarations::ResolvedDeclarations;
 
 // A parse that honours the document's own definitions, with the declarations it was built with.
 struct TwoPassParse {
@@ -27,4 +33,4 @@ struct TwoPassParse {
 TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& resolved,
                             bool at_letter, bool dtx);
 
-} // namespace quorvel::declarations
+} // namespace quorvel::document

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace quorvel::commands {
+namespace quorvel::io {
 
 // A source read whole: its text, or why it could not be read (an operating-system error, text
 // that is not UTF-8, or a text of 4 GiB or more, which no syntax tree can address).
@@ -15,4 +15,4 @@ struct ReadText {
 ReadText read_text_file(const std::string& path);
 ReadText read_text_stdin();
 
-} // namespace quorvel::commands
+} // namespace quorvel::io

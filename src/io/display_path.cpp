@@ -1,8 +1,8 @@
-#include "config/display_path.hpp"
+#include "io/display_path.hpp"
 
 #include "unicode/utf8.hpp"
 
-namespace quorvel::config {
+namespace quorvel::io {
 
 std::string display_path(const std::filesystem::path& path) {
   const std::string& bytes = path.native();
@@ -23,4 +23,4 @@ std::string display_path(const std::filesystem::path& path) {
   return out;
 }
 
-} // namespace quorvel::config
+} // namespace quorvel::io

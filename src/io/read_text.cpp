@@ -1,4 +1,4 @@
-#include "commands/read_text.hpp"
+#include "io/read_text.hpp"
 
 #include "tree/text_size.hpp"
 #include "unicode/utf8.hpp"
@@ -9,7 +9,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace quorvel::commands {
+namespace quorvel::io {
 
 namespace {
 
@@ -64,4 +64,4 @@ ReadText read_text_stdin() {
   return read_all(STDIN_FILENO);
 }
 
-} // namespace quorvel::commands
+} // namespace quorvel::io

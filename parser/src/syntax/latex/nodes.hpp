@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "tree/compact_string.hpp"
 #include "tree/cursor.hpp"
 

@@ -1,9 +1,9 @@
 #include "declarations/from_config.hpp"
 #include "declarations/scan.hpp"
-#include "declarations/two_pass.hpp"
-#include "declarations_fixture.hpp"
+#include "document/two_pass.hpp"
+#include "declarations/declarations_fixture.hpp"
 #include "grammar/parse_support.hpp"
-#include "parser/parse_document.hpp"
+#include "document/parse_document.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@ using parser::testing::render;
 using parser::testing::tree_tokens;
 using semantic::ArgSpec;
 using syntax::SyntaxKind;
+using document::two_pass_parse;
+using document::TwoPassParse;
 
 TwoPassParse parse_plain(std::string_view text) {
   return two_pass_parse(text, ResolvedDeclarations{}, false, false);
@@ -199,7 +201,7 @@ TEST(TwoPassParse, SetsThatDifferInOneArgumentFieldAreUnequal) {
 
 TEST(TwoPassParse, ParseDocumentReturnsTheSecondParse) {
   const std::string_view text = "\\lstnewenvironment{code}{}{}\n\\begin{code}\n}\n\\end{code}\n";
-  const parser::ParseOutput out = parser::parse_document(text);
+  const parser::ParseOutput out = document::parse_document(text);
   EXPECT_EQ(tokens_of(out, SyntaxKind::VERBATIM_BODY).size(), 1u);
   EXPECT_TRUE(out.errors.empty());
 }

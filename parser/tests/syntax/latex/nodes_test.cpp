@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/tree_dsl.hpp"
-#include "syntax/nodes.hpp"
+#include "syntax/latex/nodes.hpp"
 
 namespace quorvel::syntax {
 namespace {

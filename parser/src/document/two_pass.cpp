@@ -1,4 +1,4 @@
-#include "declarations/two_pass.hpp"
+#include "document/two_pass.hpp"
 
 #include "declarations/scan.hpp"
 #include "parser/grammar/grammar.hpp"
@@ -9,7 +9,10 @@
 #include <utility>
 #include <vector>
 
-namespace quorvel::declarations {
+namespace quorvel::document {
+
+using declarations::NameSet;
+using declarations::ParseDeclarations;
 
 namespace {
 
@@ -104,7 +107,7 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
   const std::vector<parser::Token> tokens = parser::lexer::lex(text, first, at_letter, dtx);
   parser::ParseOutput output = parse_tokens(tokens, first);
 
-  ParseDeclarations local = scan_parse_declarations(output.syntax(), text);
+  ParseDeclarations local = declarations::scan_parse_declarations(output.syntax(), text);
   local.extend_from(resolved);
   // The sets decide, not the text: a document that only repeats what the configuration
   // declares is parsed once.
@@ -131,4 +134,4 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
   return TwoPassParse{parse_tokens(relexed, local), std::move(local), true, false};
 }
 
-} // namespace quorvel::declarations
+} // namespace quorvel::document

@@ -1,4 +1,4 @@
-#include "syntax/nodes.hpp"
+#include "syntax/latex/nodes.hpp"
 
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"

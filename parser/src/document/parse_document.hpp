@@ -4,11 +4,11 @@
 
 #include <string_view>
 
-namespace quorvel::parser {
+namespace quorvel::document {
 
 // Parses a whole LaTeX source honouring its own definitions (a second parse when they change
 // the declaration sets), with no configuration and neither `@` as a letter nor
 // documented-source mode.
-ParseOutput parse_document(std::string_view text);
+parser::ParseOutput parse_document(std::string_view text);
 
-} // namespace quorvel::parser
+} // namespace quorvel::document

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 
 namespace quorvel::syntax {
 namespace {
