@@ -1,9 +1,9 @@
 #include "commands/format_check.hpp"
 
 #include "commands/per_file_pool.hpp"
-#include "io/read_text.hpp"
-#include "io/display_path.hpp"
 #include "discovery/walk.hpp"
+#include "io/display_path.hpp"
+#include "io/read_text.hpp"
 
 #include <fmt/format.h>
 

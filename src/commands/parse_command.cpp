@@ -2,9 +2,9 @@
 
 #include "commands/parse_source.hpp"
 #include "commands/print_tree.hpp"
-#include "io/read_text.hpp"
 #include "commands/write_all.hpp"
 #include "discovery/file_kind.hpp"
+#include "io/read_text.hpp"
 
 #include <fmt/format.h>
 #include <iterator>

@@ -1,9 +1,9 @@
 #include "commands/write_back.hpp"
 
 #include "commands/format_text.hpp"
-#include "io/read_text.hpp"
-#include "io/display_path.hpp"
 #include "io/atomic_write.hpp"
+#include "io/display_path.hpp"
+#include "io/read_text.hpp"
 
 #include <fmt/format.h>
 

@@ -24,7 +24,8 @@ std::string ConfigError::message() const {
             return fmt::format("failed to read {}: {}", io::display_path(e.path), e.error);
           },
           [](const Parse& e) {
-            return fmt::format("{}:{}:{}: {}", io::display_path(e.path), e.line, e.column, e.message);
+            return fmt::format("{}:{}:{}: {}", io::display_path(e.path), e.line, e.column,
+                               e.message);
           },
           [](const Invalid& e) {
             if (!e.path) return fmt::format("invalid `{}`: {}", e.key, e.message);

@@ -1,10 +1,10 @@
 #include "config/load.hpp"
 
-#include "io/read_text.hpp"
 #include "config/checks.hpp"
 #include "config/error_position.hpp"
 #include "config/toml_decode.hpp"
 #include "dirs/user_dirs.hpp"
+#include "io/read_text.hpp"
 
 #include <system_error>
 

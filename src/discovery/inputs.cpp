@@ -1,7 +1,7 @@
 #include "discovery/inputs.hpp"
 
-#include "io/display_path.hpp"
 #include "discovery/path_components.hpp"
+#include "io/display_path.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -26,8 +26,7 @@ std::string discovery_error_text(const DiscoveryError& error) {
                        io::display_path(unsupported->path));
   }
   const auto& failed = std::get<ScanFailed>(error);
-  return fmt::format("failed while scanning {}: {}", io::display_path(failed.path),
-                     failed.message);
+  return fmt::format("failed while scanning {}: {}", io::display_path(failed.path), failed.message);
 }
 
 void sort_inputs(std::vector<InputFile>& inputs) {

@@ -1,7 +1,7 @@
+#include "document/parse_document.hpp"
 #include "latex/comment_block.hpp"
 #include "latex/table_rows.hpp"
 #include "layout/printer.hpp"
-#include "document/parse_document.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,21 +1,21 @@
+#include "declarations/declarations_fixture.hpp"
 #include "declarations/from_config.hpp"
 #include "declarations/scan.hpp"
-#include "document/two_pass.hpp"
-#include "declarations/declarations_fixture.hpp"
-#include "grammar/parse_support.hpp"
 #include "document/parse_document.hpp"
+#include "document/two_pass.hpp"
+#include "grammar/parse_support.hpp"
 
 #include <gtest/gtest.h>
 
 namespace quorvel::declarations {
 namespace {
 
+using document::two_pass_parse;
+using document::TwoPassParse;
 using parser::testing::render;
 using parser::testing::tree_tokens;
 using semantic::ArgSpec;
 using syntax::SyntaxKind;
-using document::two_pass_parse;
-using document::TwoPassParse;
 
 TwoPassParse parse_plain(std::string_view text) {
   return two_pass_parse(text, ResolvedDeclarations{}, false, false);

@@ -48,7 +48,9 @@ TEST(BracedName, Cases) {
       {"\\begin{\\x y}", "\\x y"},
       {"\\begin x", std::nullopt},
       {"\\begin", std::nullopt},
-      {"\\begin{\xc2\xa0" "a\xc2\xa0}", "a"}, // no-break spaces are white space
+      {"\\begin{\xc2\xa0"
+       "a\xc2\xa0}",
+       "a"}, // no-break spaces are white space
   };
   for (const auto& c : cases) {
     EXPECT_EQ(braced_name(tokenize(c.text), 0), c.expected) << c.text;

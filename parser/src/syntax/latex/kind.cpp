@@ -13,7 +13,7 @@ constexpr std::array<std::string_view, kKindCount + 1> kNames = {
 #define QUORVEL_KIND_NAME(name, role) #name,
     QUORVEL_LATEX_SYNTAX_KINDS(QUORVEL_KIND_NAME)
 #undef QUORVEL_KIND_NAME
-    "__LAST",
+        "__LAST",
 };
 
 } // namespace

@@ -14,50 +14,50 @@ namespace quorvel::syntax {
 // elsewhere are indexed by them, so new kinds go at the end of their group only with care.
 // Each entry is X(NAME, ROLE), ROLE one of Token, Trivia (a token that is trivia) or Node; the
 // enumeration, the names and the token, node and trivia tests are all generated from it.
-#define QUORVEL_LATEX_SYNTAX_KINDS(X)                                                            \
-  X(CONTROL_WORD, Token)                                                                         \
-  X(CONTROL_SYMBOL, Token)                                                                       \
-  X(L_BRACE, Token)                                                                              \
-  X(R_BRACE, Token)                                                                              \
-  X(L_BRACKET, Token)                                                                            \
-  X(R_BRACKET, Token)                                                                            \
-  X(DOLLAR, Token)                                                                               \
-  X(AMPERSAND, Token)                                                                            \
-  X(HASH, Token)                                                                                 \
-  X(CARET, Token)                                                                                \
-  X(UNDERSCORE, Token)                                                                           \
-  X(TILDE, Token)                                                                                \
-  X(COMMENT, Trivia)                                                                             \
-  X(WHITESPACE, Trivia)                                                                          \
-  X(NEWLINE, Trivia)                                                                             \
-  X(WORD, Token)                                                                                 \
-  X(VERB, Token)                                                                                 \
-  X(VERBATIM_BODY, Token)                                                                        \
-  X(DOC_MARGIN, Trivia)                                                                          \
-  X(GUARD, Trivia)                                                                               \
-  X(ERROR, Token)                                                                                \
-  X(GROUP, Node)                                                                                 \
-  X(OPTIONAL, Node)                                                                              \
-  X(ARGUMENT, Node)                                                                              \
-  X(COMMAND, Node)                                                                               \
-  X(ENVIRONMENT, Node)                                                                           \
-  X(BEGIN, Node)                                                                                 \
-  X(END, Node)                                                                                   \
-  X(NAME_GROUP, Node)                                                                            \
-  X(CONDITIONAL, Node)                                                                           \
-  X(CONDITIONAL_BRANCH, Node)                                                                    \
-  X(INLINE_MATH, Node)                                                                           \
-  X(DISPLAY_MATH, Node)                                                                          \
-  X(MATH, Node)                                                                                  \
-  X(SCRIPTED, Node)                                                                              \
-  X(SUBSCRIPT, Node)                                                                             \
-  X(SUPERSCRIPT, Node)                                                                           \
-  X(LEFT_RIGHT, Node)                                                                            \
-  X(PARAGRAPH, Node)                                                                             \
-  X(DOC_COMMENT, Node)                                                                           \
-  X(TEXT, Node)                                                                                  \
-  X(LINE_BREAK, Node)                                                                            \
-  X(STATEMENT, Node)                                                                             \
+#define QUORVEL_LATEX_SYNTAX_KINDS(X)                                                              \
+  X(CONTROL_WORD, Token)                                                                           \
+  X(CONTROL_SYMBOL, Token)                                                                         \
+  X(L_BRACE, Token)                                                                                \
+  X(R_BRACE, Token)                                                                                \
+  X(L_BRACKET, Token)                                                                              \
+  X(R_BRACKET, Token)                                                                              \
+  X(DOLLAR, Token)                                                                                 \
+  X(AMPERSAND, Token)                                                                              \
+  X(HASH, Token)                                                                                   \
+  X(CARET, Token)                                                                                  \
+  X(UNDERSCORE, Token)                                                                             \
+  X(TILDE, Token)                                                                                  \
+  X(COMMENT, Trivia)                                                                               \
+  X(WHITESPACE, Trivia)                                                                            \
+  X(NEWLINE, Trivia)                                                                               \
+  X(WORD, Token)                                                                                   \
+  X(VERB, Token)                                                                                   \
+  X(VERBATIM_BODY, Token)                                                                          \
+  X(DOC_MARGIN, Trivia)                                                                            \
+  X(GUARD, Trivia)                                                                                 \
+  X(ERROR, Token)                                                                                  \
+  X(GROUP, Node)                                                                                   \
+  X(OPTIONAL, Node)                                                                                \
+  X(ARGUMENT, Node)                                                                                \
+  X(COMMAND, Node)                                                                                 \
+  X(ENVIRONMENT, Node)                                                                             \
+  X(BEGIN, Node)                                                                                   \
+  X(END, Node)                                                                                     \
+  X(NAME_GROUP, Node)                                                                              \
+  X(CONDITIONAL, Node)                                                                             \
+  X(CONDITIONAL_BRANCH, Node)                                                                      \
+  X(INLINE_MATH, Node)                                                                             \
+  X(DISPLAY_MATH, Node)                                                                            \
+  X(MATH, Node)                                                                                    \
+  X(SCRIPTED, Node)                                                                                \
+  X(SUBSCRIPT, Node)                                                                               \
+  X(SUPERSCRIPT, Node)                                                                             \
+  X(LEFT_RIGHT, Node)                                                                              \
+  X(PARAGRAPH, Node)                                                                               \
+  X(DOC_COMMENT, Node)                                                                             \
+  X(TEXT, Node)                                                                                    \
+  X(LINE_BREAK, Node)                                                                              \
+  X(STATEMENT, Node)                                                                               \
   X(ROOT, Node)
 
 enum class SyntaxKind : std::uint16_t {
@@ -126,7 +126,7 @@ inline constexpr bool is_node_kind(SyntaxKind kind) {
 inline constexpr bool is_trivia(SyntaxKind kind) {
   // One comparison per trivia kind behind a range check: the compiler turns it into a single
   // bit test (the form that keeps its flow analysis of the callers quiet).
-#define QUORVEL_KIND_TRIVIA_TEST(name, role)                                                     \
+#define QUORVEL_KIND_TRIVIA_TEST(name, role)                                                       \
   || (detail::KindRole::role == detail::KindRole::Trivia && kind == SyntaxKind::name)
   return static_cast<std::uint16_t>(kind) < detail::kFirstNodeKind &&
          (false QUORVEL_LATEX_SYNTAX_KINDS(QUORVEL_KIND_TRIVIA_TEST));

@@ -5,10 +5,18 @@
 
 namespace quorvel::syntax {
 
-SyntaxKind kind_of_node(const SyntaxNode& node) { return from_raw(node.raw_kind()); }
-SyntaxKind kind_of_token(const SyntaxToken& token) { return from_raw(token.raw_kind()); }
-SyntaxKind kind_of(const SyntaxElement& element) { return from_raw(element.raw_kind()); }
-TextRange element_text_range(const SyntaxElement& element) { return element.text_range(); }
+SyntaxKind kind_of_node(const SyntaxNode& node) {
+  return from_raw(node.raw_kind());
+}
+SyntaxKind kind_of_token(const SyntaxToken& token) {
+  return from_raw(token.raw_kind());
+}
+SyntaxKind kind_of(const SyntaxElement& element) {
+  return from_raw(element.raw_kind());
+}
+TextRange element_text_range(const SyntaxElement& element) {
+  return element.text_range();
+}
 
 namespace {
 
@@ -37,9 +45,8 @@ std::optional<SyntaxToken> first_control_word(const SyntaxNode& node) {
 }
 
 std::optional<SyntaxNode> first_child_of_kind(const SyntaxNode& node, SyntaxKind kind) {
-  auto i = find_child(node, [kind](const tree::GreenElement& e) {
-    return e.is_node() && has_kind(e, kind);
-  });
+  auto i = find_child(
+      node, [kind](const tree::GreenElement& e) { return e.is_node() && has_kind(e, kind); });
   if (!i) return std::nullopt;
   return node.child_at(*i).node();
 }
@@ -99,8 +106,8 @@ std::optional<std::string> Group::plain_text_string(const SyntaxNode& group) {
   return std::move(p->text);
 }
 
-std::optional<std::pair<TextRange, std::string>> Group::plain_text_with_range(
-    const SyntaxNode& group) {
+std::optional<std::pair<TextRange, std::string>>
+Group::plain_text_with_range(const SyntaxNode& group) {
   auto p = plain_text(group);
   if (!p) return std::nullopt;
   TextRange range = p->content ? *p->content : TextRange::empty_at(p->inner_start);
@@ -133,12 +140,13 @@ std::optional<CompactString> Command::name(const SyntaxNode& node) {
   auto cw = first_control_word(node);
   if (!cw) return std::nullopt;
   std::string_view text = cw->text();
-  while (!text.empty() && text.front() == '\\') text.remove_prefix(1);
+  while (!text.empty() && text.front() == '\\')
+    text.remove_prefix(1);
   return CompactString(text);
 }
 
-std::optional<std::pair<TextRange, std::string>> Command::group_text_with_range(
-    const SyntaxNode& node, std::uint32_t n) {
+std::optional<std::pair<TextRange, std::string>>
+Command::group_text_with_range(const SyntaxNode& node, std::uint32_t n) {
   auto g = nth_group(node, n);
   if (!g) return std::nullopt;
   return Group::plain_text_with_range(*g);

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "syntax/latex/kind.hpp"
+#include "tree/compact_string.hpp"
+#include "tree/cursor.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
-
-#include "syntax/latex/kind.hpp"
-#include "tree/compact_string.hpp"
-#include "tree/cursor.hpp"
 
 // Typed views and small accessors over LaTeX syntax trees. They never fail on ordinary trees:
 // a missing child, a node inside a group or an empty name give "nothing".
@@ -24,7 +24,9 @@ SyntaxKind kind_of_node(const SyntaxNode& node);
 SyntaxKind kind_of_token(const SyntaxToken& token);
 SyntaxKind kind_of(const SyntaxElement& element);
 TextRange element_text_range(const SyntaxElement& element);
-inline TextRange node_text_range(const SyntaxElement& element) { return element_text_range(element); }
+inline TextRange node_text_range(const SyntaxElement& element) {
+  return element_text_range(element);
+}
 
 // ---- child finders: direct children only, first match -----------------------------------
 std::optional<SyntaxToken> first_control_word(const SyntaxNode& node);
@@ -47,7 +49,9 @@ inline std::optional<SyntaxNode> first_optional(const SyntaxNode& n) {
 inline std::optional<SyntaxNode> name_group(const SyntaxNode& n) {
   return first_child_of_kind(n, SyntaxKind::NAME_GROUP);
 }
-inline std::optional<SyntaxNode> name_group_of(const SyntaxNode& n) { return name_group(n); }
+inline std::optional<SyntaxNode> name_group_of(const SyntaxNode& n) {
+  return name_group(n);
+}
 // The GROUP child with 0-based index n among the GROUP children.
 std::optional<SyntaxNode> nth_group(const SyntaxNode& node, std::uint32_t n);
 std::optional<std::string> nth_group_text(const SyntaxNode& node, std::uint32_t n);
@@ -55,8 +59,8 @@ std::optional<std::string> nth_group_text(const SyntaxNode& node, std::uint32_t 
 // ---- plain text of a group -----------------------------------------------------------------
 struct PlainText {
   std::string text;
-  TextSize inner_start = 0;           // end of the opening brace, or the group's own start
-  std::optional<TextRange> content;   // absent when only braces are present
+  TextSize inner_start = 0;         // end of the opening brace, or the group's own start
+  std::optional<TextRange> content; // absent when only braces are present
 };
 
 class Group {
@@ -68,7 +72,8 @@ public:
   static std::optional<PlainText> plain_text(const SyntaxNode& group);
   static std::optional<std::string> plain_text_string(const SyntaxNode& group);
   // The content range (or an empty range at the inner start) and the text.
-  static std::optional<std::pair<TextRange, std::string>> plain_text_with_range(const SyntaxNode& group);
+  static std::optional<std::pair<TextRange, std::string>>
+  plain_text_with_range(const SyntaxNode& group);
   // All token texts below the node with one leading "{" and one trailing "}" removed.
   static std::string inner_text(const SyntaxNode& node);
   static std::string inner_text_of(const SyntaxNode& node) { return inner_text(node); }
@@ -112,8 +117,8 @@ public:
   static std::optional<std::string> group_text(const SyntaxNode& node, std::uint32_t n) {
     return nth_group_text(node, n);
   }
-  static std::optional<std::pair<TextRange, std::string>> group_text_with_range(
-      const SyntaxNode& node, std::uint32_t n);
+  static std::optional<std::pair<TextRange, std::string>>
+  group_text_with_range(const SyntaxNode& node, std::uint32_t n);
   // From the node's start to the end of its first GROUP child; the whole node without one.
   static TextRange head_range(const SyntaxNode& node);
 

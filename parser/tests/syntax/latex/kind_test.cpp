@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <sstream>
-
 #include "syntax/latex/kind.hpp"
+
+#include <gtest/gtest.h>
+#include <sstream>
 
 namespace quorvel::syntax {
 namespace {

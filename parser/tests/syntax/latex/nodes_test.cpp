@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "support/tree_dsl.hpp"
 #include "syntax/latex/nodes.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quorvel::syntax {
 namespace {
@@ -44,7 +44,8 @@ TEST(GroupPlainText, TokensOnlyGroups) {
 
 TEST(GroupPlainText, NodesAndParametersAreNotPlain) {
   // {a\b}: the command is a node
-  auto r = testing::root({group({tok(K::WORD, "a"), node(K::COMMAND, {tok(K::CONTROL_WORD, "\\b")})})});
+  auto r =
+      testing::root({group({tok(K::WORD, "a"), node(K::COMMAND, {tok(K::CONTROL_WORD, "\\b")})})});
   EXPECT_FALSE(Group::plain_text(testing::first(r)));
   // {#1}
   r = testing::root({group({tok(K::HASH, "#"), tok(K::WORD, "1")})});
@@ -73,12 +74,12 @@ TEST(GroupInnerText, StripsOneBraceEachSide) {
 
 TEST(CommandAccessors, NamesGroupsAndHeadRange) {
   // \cmd[a]{b}{c}
-  auto r = testing::root({node(K::COMMAND, {tok(K::CONTROL_WORD, "\\cmd"),
-                                            node(K::OPTIONAL, {tok(K::L_BRACKET, "["),
-                                                               tok(K::WORD, "a"),
-                                                               tok(K::R_BRACKET, "]")}),
-                                            group({tok(K::WORD, "b")}), group({tok(K::WORD, "c")})}),
-                          tok(K::WHITESPACE, " ")});
+  auto r = testing::root(
+      {node(K::COMMAND,
+            {tok(K::CONTROL_WORD, "\\cmd"),
+             node(K::OPTIONAL, {tok(K::L_BRACKET, "["), tok(K::WORD, "a"), tok(K::R_BRACKET, "]")}),
+             group({tok(K::WORD, "b")}), group({tok(K::WORD, "c")})}),
+       tok(K::WHITESPACE, " ")});
   SyntaxNode cmd = testing::first(r);
   ASSERT_TRUE(Command::cast(cmd));
   EXPECT_FALSE(Environment::cast(cmd));
@@ -94,7 +95,8 @@ TEST(CommandAccessors, NamesGroupsAndHeadRange) {
   EXPECT_EQ(control_word_range(cmd), TextRange(0, 4));
 
   // A command without groups: the head range is the whole node.
-  r = testing::root({node(K::COMMAND, {tok(K::CONTROL_WORD, "\\section"), tok(K::WHITESPACE, " ")})});
+  r = testing::root(
+      {node(K::COMMAND, {tok(K::CONTROL_WORD, "\\section"), tok(K::WHITESPACE, " ")})});
   EXPECT_EQ(Command::head_range(testing::first(r)), TextRange(0, 9));
   EXPECT_EQ(Command::name(testing::first(r))->view(), "section");
 }
@@ -103,11 +105,10 @@ TEST(EnvironmentAccessors, BeginEndAndDelimiterNames) {
   auto name_group = [](std::string name) {
     return node(K::NAME_GROUP, {tok(K::L_BRACE, "{"), tok(K::WORD, name), tok(K::R_BRACE, "}")});
   };
-  auto r = testing::root(
-      {node(K::ENVIRONMENT,
-            {node(K::BEGIN, {tok(K::CONTROL_WORD, "\\begin"), name_group("itemize")}),
-             tok(K::WORD, "x"),
-             node(K::END, {tok(K::CONTROL_WORD, "\\end"), name_group("itemize")})})});
+  auto r = testing::root({node(
+      K::ENVIRONMENT,
+      {node(K::BEGIN, {tok(K::CONTROL_WORD, "\\begin"), name_group("itemize")}), tok(K::WORD, "x"),
+       node(K::END, {tok(K::CONTROL_WORD, "\\end"), name_group("itemize")})})});
   SyntaxNode env = testing::first(r);
   ASSERT_TRUE(Environment::cast(env));
   EXPECT_EQ(Environment::name(env), "itemize");
@@ -122,8 +123,9 @@ TEST(EnvironmentAccessors, BeginEndAndDelimiterNames) {
   EXPECT_EQ(Environment::name(testing::first(r)), "beq");
 
   // An empty name group has no name range.
-  r = testing::root({node(K::BEGIN, {tok(K::CONTROL_WORD, "\\begin"),
-                                     node(K::NAME_GROUP, {tok(K::L_BRACE, "{"), tok(K::R_BRACE, "}")})})});
+  r = testing::root(
+      {node(K::BEGIN, {tok(K::CONTROL_WORD, "\\begin"),
+                       node(K::NAME_GROUP, {tok(K::L_BRACE, "{"), tok(K::R_BRACE, "}")})})});
   EXPECT_FALSE(Begin::name_range(testing::first(r)));
   EXPECT_EQ(Begin::name(testing::first(r)), "");
 }
@@ -133,8 +135,8 @@ TEST(Names, DelimiterCommandNameRules) {
     std::string control_word;
     std::optional<std::string> name;
   };
-  const Case cases[] = {{"\\beq", "beq"}, {"\\begin", std::nullopt}, {"\\", std::nullopt},
-                        {"\\@x", "@x"}};
+  const Case cases[] = {
+      {"\\beq", "beq"}, {"\\begin", std::nullopt}, {"\\", std::nullopt}, {"\\@x", "@x"}};
   for (const Case& c : cases) {
     auto r = testing::root({node(K::BEGIN, {tok(K::CONTROL_WORD, c.control_word)})});
     EXPECT_EQ(delimiter_command_name(testing::first(r)), c.name) << c.control_word;
@@ -148,8 +150,11 @@ TEST(Names, FirstCommandOrVerbName) {
     std::string verb;
     std::optional<std::string> name;
   };
-  const Case cases[] = {{" \\cs_new:Npn ", "cs_new:Npn"}, {"\\é2@_", "é2@_"}, {"\\", std::nullopt},
-                        {"\\a-b", std::nullopt},          {"abc", std::nullopt}};
+  const Case cases[] = {{" \\cs_new:Npn ", "cs_new:Npn"},
+                        {"\\é2@_", "é2@_"},
+                        {"\\", std::nullopt},
+                        {"\\a-b", std::nullopt},
+                        {"abc", std::nullopt}};
   for (const Case& c : cases) {
     r = testing::root({node(K::ARGUMENT, {tok(K::VERB, c.verb)})});
     EXPECT_EQ(first_command_or_verb_name(testing::first(r)), c.name) << c.verb;
@@ -157,7 +162,8 @@ TEST(Names, FirstCommandOrVerbName) {
 }
 
 TEST(Names, ParameterDigit) {
-  auto r = testing::root({tok(K::HASH, "#"), tok(K::WORD, "1"), tok(K::WORD, "0"), tok(K::WORD, "12")});
+  auto r =
+      testing::root({tok(K::HASH, "#"), tok(K::WORD, "1"), tok(K::WORD, "0"), tok(K::WORD, "12")});
   auto t = r.first_token()->next_token();
   EXPECT_TRUE(is_parameter_digit(*t));
   EXPECT_FALSE(is_parameter_digit(*t->next_token()));
