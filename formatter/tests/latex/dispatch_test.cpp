@@ -4,11 +4,11 @@
 #include "latex/dispatch.hpp"
 #include "latex/session.hpp"
 #include "layout_fixture.hpp"
+#include "small_stack.hpp"
 #include "tree/green_builder.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 namespace quorvel::formatter::core {
 namespace {
@@ -31,24 +31,6 @@ std::string format_range_text(const std::string& text, std::string_view from,
       format_range(parse_tree(text), {}, semantic::SignatureDb{}, static_cast<std::uint32_t>(start),
                    static_cast<std::uint32_t>(end), {});
   return result ? *result : "<error>";
-}
-
-// Runs `body` on a thread with a small stack (as a pool thread may have) and waits for it.
-void on_small_stack(std::size_t bytes, const std::function<void()>& body) {
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
-  pthread_t thread;
-  auto* task = new std::function<void()>(body);
-  const auto run = [](void* arg) -> void* {
-    auto* f = static_cast<std::function<void()>*>(arg);
-    (*f)();
-    delete f;
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, run, task), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
 }
 
 std::string repeat(std::string_view piece, int times) {
@@ -180,7 +162,7 @@ TEST(Dispatch, RangeRequestsLayOutWhatTheTargetTouches) {
 // command line formats on oneTBB workers, which get 4 MB).
 std::string format_on_pool_stack(const tree::SyntaxNode& root) {
   std::string out = "<not run>";
-  on_small_stack(4 * 1024 * 1024, [&] {
+  test_support::run_on_small_stack(4 * 1024 * 1024, [&] {
     const auto result = format(root, {}, semantic::SignatureDb{}, {});
     out = result ? *result : "<error>";
   });

@@ -4,11 +4,11 @@
 #include "layout/ir.hpp"
 #include "layout/printer.hpp"
 #include "prefixed_block.hpp"
+#include "small_stack.hpp"
 
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 namespace quorvel::formatter {
 namespace {
@@ -17,20 +17,7 @@ constexpr int kDepth = 100000;
 
 // Runs `body` on a thread with a 2 MB stack and waits for it.
 void on_small_stack(const std::function<void()>& body) {
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, 2 * 1024 * 1024), 0);
-  pthread_t thread;
-  auto* task = new std::function<void()>(body);
-  const auto run = [](void* arg) -> void* {
-    auto* f = static_cast<std::function<void()>*>(arg);
-    (*f)();
-    delete f;
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, run, task), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
+  test_support::run_on_small_stack(2 * 1024 * 1024, body);
 }
 
 struct Shape {
