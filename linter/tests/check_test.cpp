@@ -3,7 +3,7 @@
 #include "linter/check.hpp"
 #include "linter/context.hpp"
 #include "linter/suppression.hpp"
-#include "syntax/nodes.hpp"
+#include "syntax/latex/nodes.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>

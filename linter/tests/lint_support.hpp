@@ -1,6 +1,6 @@
 #pragma once
 
-#include "declarations/two_pass.hpp"
+#include "document/two_pass.hpp"
 #include "linter/check.hpp"
 #include "linter/finding.hpp"
 
@@ -19,9 +19,9 @@ struct Parsed {
 
 inline Parsed parse(std::string_view text, bool at_letter = false, bool dtx = false) {
   Parsed parsed{std::string(text), {}};
-  parsed.output = declarations::two_pass_parse(parsed.text, declarations::ResolvedDeclarations{},
-                                               at_letter, dtx)
-                      .output;
+  parsed.output =
+      document::two_pass_parse(parsed.text, declarations::ResolvedDeclarations{}, at_letter, dtx)
+          .output;
   return parsed;
 }
 

@@ -5,11 +5,11 @@
 #include "commands/lint_fix.hpp"
 #include "commands/lint_project_pass.hpp"
 #include "commands/per_file_pool.hpp"
-#include "commands/read_text.hpp"
 #include "commands/write_all.hpp"
-#include "config/display_path.hpp"
 #include "discovery/path_components.hpp"
 #include "discovery/walk.hpp"
+#include "io/display_path.hpp"
+#include "io/read_text.hpp"
 #include "linter/render.hpp"
 
 #include <algorithm>
@@ -90,7 +90,7 @@ bool lint_colour(cli::ColorMode mode) {
 
 int run_lint_stdin(const LintSettings& settings, discovery::FileKind kind) {
   keep_freed_memory();
-  ReadText read = read_text_stdin();
+  io::ReadText read = io::read_text_stdin();
   if (!read.text) return fail(fmt::format("cannot read stdin: {}", read.error));
   std::vector<LintDocument> documents;
   documents.push_back({"<stdin>", std::move(*read.text), kind});
@@ -115,16 +115,18 @@ int run_lint_files(const std::vector<std::filesystem::path>& paths,
                 "paths");
   }
 
-  std::vector<ReadText> reads = run_per_file<ReadText>(
-      *files, [](const discovery::InputFile& file) { return read_text_file(file.path.native()); });
+  std::vector<io::ReadText> reads =
+      run_per_file<io::ReadText>(*files, [](const discovery::InputFile& file) {
+        return io::read_text_file(file.path.native());
+      });
   std::vector<LintDocument> documents;
   std::string messages;
   bool failed = false;
   for (std::size_t i = 0; i < files->size(); ++i) {
     const discovery::InputFile& file = (*files)[i];
     if (!reads[i].text) {
-      messages += fmt::format("quorvel: cannot read {}: {}\n", config::display_path(file.path),
-                              reads[i].error);
+      messages +=
+          fmt::format("quorvel: cannot read {}: {}\n", io::display_path(file.path), reads[i].error);
       failed = true;
       continue;
     }

@@ -4,12 +4,12 @@
 #include "commands/lint_project_pass.hpp"
 #include "commands/lint_text.hpp"
 #include "commands/per_file_pool.hpp"
-#include "commands/read_text.hpp"
 #include "commands/write_all.hpp"
-#include "config/display_path.hpp"
 #include "discovery/path_components.hpp"
 #include "discovery/walk.hpp"
 #include "io/atomic_write.hpp"
+#include "io/display_path.hpp"
+#include "io/read_text.hpp"
 #include "linter/fix.hpp"
 
 #include <fmt/format.h>
@@ -51,8 +51,8 @@ std::vector<linter::Fix> enabled_fixes(const std::vector<linter::Finding>& findi
 }
 
 FileFixOutcome fix_file(const discovery::InputFile& file, const LintFixSettings& settings) {
-  const std::string shown = config::display_path(file.path);
-  ReadText read = read_text_file(file.path.native());
+  const std::string shown = io::display_path(file.path);
+  io::ReadText read = io::read_text_file(file.path.native());
   if (!read.text) return Failed{fmt::format("quorvel: cannot fix {}: {}", shown, read.error)};
   // BibTeX files give no findings until the BibTeX linter exists.
   if (!discovery::is_latex(file.kind)) return Unchanged{};
@@ -80,8 +80,7 @@ bool fix_each_file(const std::vector<discovery::InputFile>& files,
   for (const FileFixOutcome& outcome : outcomes) {
     if (const auto* applied = std::get_if<Applied>(&outcome)) {
       fmt::format_to(std::back_inserter(lines), "{}: {} fix{} applied\n",
-                     config::display_path(applied->path), applied->total,
-                     plural_es(applied->total));
+                     io::display_path(applied->path), applied->total, plural_es(applied->total));
     } else if (const auto* failure = std::get_if<Failed>(&outcome)) {
       lines += failure->message;
       lines += '\n';
@@ -113,7 +112,7 @@ bool fix_across_files(const std::vector<discovery::InputFile>& files,
 
   std::unordered_map<std::string, std::string> texts;
   for (const discovery::InputFile* file : latex) {
-    ReadText read = read_text_file(file->path.native());
+    io::ReadText read = io::read_text_file(file->path.native());
     if (!read.text) return fail(read.error);
     texts[file->path.native()] = std::move(*read.text);
   }

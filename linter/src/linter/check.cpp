@@ -1,6 +1,6 @@
 #include "linter/check.hpp"
 
-#include "formatter/green_walk.hpp"
+#include "linter/element_walk.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -42,15 +42,11 @@ void walk_node_rules(const rules::RuleIndex& index, const LintContext& context,
                      std::vector<Finding>& out) {
   const tree::SyntaxNode& root = context.root();
   call_node_rules(index, root, context, out);
-  formatter::core::GreenWalk walk(root);
-  formatter::core::PathCursors cursors(root);
+  ElementWalk walk(root);
   while (walk.next()) {
-    const auto kind = static_cast<std::size_t>(walk.element().kind());
+    const std::size_t kind = walk.raw_kind();
     if (kind >= index.by_kind.size() || index.by_kind[kind].empty()) continue;
-    const std::vector<std::uint32_t> path = walk.path();
-    const tree::SyntaxNode parent =
-        cursors.at(std::span<const std::uint32_t>(path).first(path.size() - 1));
-    call_node_rules(index, parent.child_at(path.back()), context, out);
+    call_node_rules(index, walk.cursor(), context, out);
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include "parser/grammar/prescan.hpp"
 #include "semantic/define/definition_kind.hpp"
-#include "syntax/nodes.hpp"
+#include "syntax/latex/nodes.hpp"
 
 #include <algorithm>
 

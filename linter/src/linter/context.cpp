@@ -1,8 +1,7 @@
 #include "linter/context.hpp"
 
 #include "directives/directive.hpp"
-#include "formatter/expl3_regions.hpp"
-#include "formatter/green_walk.hpp"
+#include "linter/element_walk.hpp"
 #include "semantic/define/scan_signatures.hpp"
 
 namespace quorvel::linter {
@@ -15,10 +14,11 @@ namespace {
 // repeats none of its beginning, a mismatch restarts the match at the current byte.
 bool may_hold_directives(const tree::SyntaxNode& root) {
   constexpr std::string_view kWord = directives::kBareName;
-  formatter::core::GreenTokenWalk walk(root);
+  ElementWalk walk(root);
   std::size_t matched = 0;
   while (walk.next()) {
-    for (const char c : walk.token().text()) {
+    if (walk.green().is_node()) continue;
+    for (const char c : walk.green().as_token()->text()) {
       if (c == kWord[matched]) {
         if (++matched == kWord.size()) return true;
       } else {
@@ -51,11 +51,6 @@ const semantic::RangeDomains& LintContext::argument_domains() const {
 const conditional::ConditionalBranches& LintContext::conditionals() const {
   if (!conditionals_) conditionals_ = conditional::branch_points(root_);
   return *conditionals_;
-}
-
-const formatter::core::Regions& LintContext::expl3_regions() const {
-  if (!expl3_regions_) expl3_regions_ = formatter::core::expl3_regions(root_);
-  return *expl3_regions_;
 }
 
 const semantic::SignatureDb& LintContext::document_signatures() const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "directives/collect.hpp"
-#include "formatter/context.hpp"
 #include "linter/conditional.hpp"
 #include "semantic/domains.hpp"
 #include "semantic/model.hpp"
@@ -54,8 +53,6 @@ public:
   const semantic::RangeDomains& argument_domains() const;
   // The TeX conditional branches of the document.
   const conditional::ConditionalBranches& conditionals() const;
-  // The sorted, non-overlapping byte ranges of expl3 code.
-  const formatter::core::Regions& expl3_regions() const;
   // The commands and environments the document defines itself.
   const semantic::SignatureDb& document_signatures() const;
 
@@ -67,7 +64,6 @@ private:
   ProjectInputs project_;
   mutable std::optional<semantic::RangeDomains> argument_domains_;
   mutable std::optional<conditional::ConditionalBranches> conditionals_;
-  mutable std::optional<formatter::core::Regions> expl3_regions_;
   mutable std::optional<semantic::SignatureDb> document_signatures_;
 };
 

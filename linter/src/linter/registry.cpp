@@ -1,8 +1,8 @@
 #include "linter/registry.hpp"
 
+#include "base/internal_error.hpp"
 #include "linter/bib_rule_table.hpp"
 #include "linter/registry_table.hpp"
-#include "tree/invariant.hpp"
 
 #include <algorithm>
 #include <array>
@@ -72,7 +72,7 @@ RuleIndex build_index(RuleList rules) {
     for (syntax::SyntaxKind kind : kinds) {
       const auto raw = static_cast<std::size_t>(kind);
       if (raw >= syntax::kKindCount) {
-        tree::invariant_failed("a lint rule lists a syntax kind that no element has");
+        base::internal_error("a lint rule lists a syntax kind that no element has");
       }
       index.by_kind[raw].push_back(i);
     }

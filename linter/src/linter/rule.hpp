@@ -1,7 +1,7 @@
 #pragma once
 
 #include "linter/finding.hpp"
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "tree/cursor.hpp"
 
 #include <memory>

@@ -6,7 +6,7 @@
 #include "semantic/node_walk.hpp"
 #include "semantic/optional_argument.hpp"
 #include "semantic/signature.hpp"
-#include "syntax/nodes.hpp"
+#include "syntax/latex/nodes.hpp"
 #include "unicode/properties.hpp"
 
 #include <unordered_set>

@@ -1,6 +1,6 @@
 #include "semantic/label_option.hpp"
 
-#include "syntax/nodes.hpp"
+#include "syntax/latex/nodes.hpp"
 #include "unicode/properties.hpp"
 
 #include <string>

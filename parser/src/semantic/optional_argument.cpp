@@ -1,6 +1,6 @@
 #include "semantic/optional_argument.hpp"
 
-#include "syntax/nodes.hpp"
+#include "syntax/latex/nodes.hpp"
 
 namespace quorvel::semantic {
 

@@ -1,7 +1,7 @@
 #include "semantic/pkgmeta.hpp"
 
 #include "semantic/optional_argument.hpp"
-#include "syntax/nodes.hpp"
+#include "syntax/latex/nodes.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 

@@ -1,6 +1,6 @@
 #include "grammar/parse_support.hpp"
 #include "semantic/model.hpp"
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "tree/green_builder.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "grammar/parse_support.hpp"
 #include "semantic/pkgmeta.hpp"
-#include "syntax/nodes.hpp"
+#include "syntax/latex/nodes.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>
