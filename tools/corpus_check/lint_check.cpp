@@ -77,6 +77,13 @@ LintCheck check_lint(std::string_view text, discovery::FileKind kind) {
   check.findings = findings.size();
   if (auto failure = check_ranges(text, findings)) failures.push_back(*failure);
 
+  // The fix pass runs the fixable rules alone, so a text whose findings offer no fix has none
+  // to apply.
+  if (std::none_of(findings.begin(), findings.end(),
+                   [](const linter::Finding& finding) { return finding.fix.has_value(); })) {
+    check.failure = failures.empty() ? std::string() : failures.front();
+    return check;
+  }
   const commands::TextLinter lint = [&](std::string_view current) {
     return commands::lint_text(path, current, discovery::at_letter(kind), discovery::is_dtx(kind),
                                kNoDeclarations);
