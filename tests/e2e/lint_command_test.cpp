@@ -188,6 +188,11 @@ TEST(LintCommand, RuleSelection) {
   const auto configured = rules_of({"lint", "--output", "json", "r.tex"});
   EXPECT_EQ(configured.first, Rules{"inert-suppression"});
   EXPECT_EQ(configured.second, "quorvel: warning: unknown lint rule `what`\n");
+  EXPECT_EQ(rules_of({"lint", "--no-config", "--output", "json", "r.tex"}).first,
+            (Rules{"deprecated-suppression-syntax", "inert-suppression"}));
+  tree.write("other.toml", "[lint]\nignore = [\"deprecated-suppression-syntax\"]\n");
+  EXPECT_EQ(rules_of({"lint", "--config", "other.toml", "--output", "json", "r.tex"}).first,
+            Rules{"inert-suppression"});
 }
 
 TEST(LintCommand, ExplainEveryKnownIdAndRefuseAnUnknownOne) {
