@@ -33,8 +33,8 @@ private:
 
 TEST(DeepNesting, AHundredThousandNestedGroupsOnASmallStack) {
   constexpr int kLevels = 100000;
-  const std::string text = std::string(kLevels, '{') + "x % quorvel-lint on\n\\iftrue y\\fi" +
-                           std::string(kLevels, '}') + "\n";
+  const std::string text = std::string(kLevels, '{') + "x % quorvel-lint on\n" +
+                           std::string(kLevels, '}') + "\\iftrue y\\fi\n";
   const testing::Parsed parsed = testing::parse(text);
   test_support::run_on_small_stack(2u << 20, [&] {
     const tree::SyntaxNode root = parsed.root();
