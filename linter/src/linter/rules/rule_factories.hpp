@@ -8,7 +8,20 @@
 // them.
 namespace quorvel::linter::rules {
 
+std::unique_ptr<LintRule> make_abbreviation_spacing();
+std::unique_ptr<LintRule> make_dash_length();
 std::unique_ptr<LintRule> make_deprecated_suppression_syntax();
+std::unique_ptr<LintRule> make_dollar_display_math();
+std::unique_ptr<LintRule> make_ellipsis();
+std::unique_ptr<LintRule> make_hard_coded_reference();
 std::unique_ptr<LintRule> make_inert_suppression();
+std::unique_ptr<LintRule> make_math_operator_name();
+std::unique_ptr<LintRule> make_missing_nonbreaking_space();
+std::unique_ptr<LintRule> make_redundant_script_braces();
+std::unique_ptr<LintRule> make_space_before_command();
+std::unique_ptr<LintRule> make_straight_quotes();
+std::unique_ptr<LintRule> make_swallowed_space();
+std::unique_ptr<LintRule> make_times_variable();
+std::unique_ptr<LintRule> make_unclosed_math_delimiter();
 
 } // namespace quorvel::linter::rules
