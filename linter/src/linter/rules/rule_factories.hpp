@@ -10,14 +10,20 @@ namespace quorvel::linter::rules {
 
 std::unique_ptr<LintRule> make_abbreviation_spacing();
 std::unique_ptr<LintRule> make_dash_length();
+std::unique_ptr<LintRule> make_deprecated_command();
 std::unique_ptr<LintRule> make_deprecated_suppression_syntax();
 std::unique_ptr<LintRule> make_dollar_display_math();
 std::unique_ptr<LintRule> make_ellipsis();
 std::unique_ptr<LintRule> make_hard_coded_reference();
 std::unique_ptr<LintRule> make_inert_suppression();
+std::unique_ptr<LintRule> make_makeat_macro();
 std::unique_ptr<LintRule> make_math_operator_name();
 std::unique_ptr<LintRule> make_missing_nonbreaking_space();
+std::unique_ptr<LintRule> make_missing_required_argument();
+std::unique_ptr<LintRule> make_obsolete_environment();
+std::unique_ptr<LintRule> make_primitive_command();
 std::unique_ptr<LintRule> make_redundant_script_braces();
+std::unique_ptr<LintRule> make_sectioning_level_jump();
 std::unique_ptr<LintRule> make_space_before_command();
 std::unique_ptr<LintRule> make_straight_quotes();
 std::unique_ptr<LintRule> make_swallowed_space();

@@ -1,0 +1,82 @@
+// makeat-macro: an `@` macro name used where `@` is not a letter.
+#include "linter/rules/rule_factories.hpp"
+#include "linter/rules/support.hpp"
+
+#include <array>
+
+namespace quorvel::linter::rules {
+
+namespace {
+
+constexpr std::string_view kDescription = R"(
+Reports a macro whose name contains `@` used outside a `\makeatletter` ... `\makeatother` region.
+There `@` is not a letter, so `\foo@bar` reads as `\foo` followed by the text `@bar`. The rule
+decides from the lexer's tokens, so package and class files, where `@` is a letter from the
+start, are never concerned, and the end-of-sentence `\@` is not flagged. It only reports: the fix
+is to wrap the use in `\makeatletter` and `\makeatother`.
+)";
+
+constexpr std::array kExamples{
+    RuleExample{"An internal `@` macro used without `\\makeatletter`:", "\\my@command\n"},
+    RuleExample{"A leading-`@` macro (a `\\@`-prefixed internal) outside a region:",
+                "\\@ifstar{\\StarredForm}{\\PlainForm}\n"},
+};
+
+// The length of the leading run of ASCII letters and `@`.
+std::size_t name_run(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size() &&
+         (is_ascii_letter(static_cast<unsigned char>(text[n])) || text[n] == '@')) {
+    ++n;
+  }
+  return n;
+}
+
+class MakeatMacro final : public LintRule {
+public:
+  std::string_view id() const override { return "makeat-macro"; }
+  Severity severity() const override { return Severity::Warning; }
+  std::string_view description() const override { return kDescription; }
+  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+
+  void check_node(const SyntaxElement& element, const LintContext& /*context*/,
+                  std::vector<Finding>& out) const override {
+    std::optional<SyntaxToken> control;
+    if (element.is_token()) {
+      if (element.token().text() != "\\@") return;
+      control = element.token();
+    } else {
+      control = first_control_word(element.node());
+      if (!control) return;
+      std::string_view name = control->text();
+      while (!name.empty() && name.front() == '\\')
+        name.remove_prefix(1);
+      if (name == "xymatrix" || name == "ar") return;
+    }
+    const std::optional<SyntaxToken> next = control->next_token();
+    if (!next || kind_of(*next) != SyntaxKind::WORD) return;
+    const std::string_view text = next->text();
+    if (element.is_node() && (text.empty() || text[0] != '@')) return;
+    const std::size_t n = name_run(text);
+    if (n == 0) return;
+    const std::string head(control->text());
+    const std::string tail(text.substr(0, n));
+    out.push_back(make_finding(*this, control->offset(), next->offset() + n,
+                               "`" + head + tail +
+                                   "` uses `@` in a macro name outside a `\\makeatletter` region; "
+                                   "`@` is not a letter here, so this reads as `" +
+                                   head + "` followed by the text `" + tail + "`"));
+  }
+
+private:
+  static constexpr std::array kKinds{SyntaxKind::COMMAND, SyntaxKind::CONTROL_SYMBOL};
+};
+
+} // namespace
+
+std::unique_ptr<LintRule> make_makeat_macro() {
+  return std::make_unique<MakeatMacro>();
+}
+
+} // namespace quorvel::linter::rules
