@@ -14,8 +14,10 @@ std::unique_ptr<LintRule> make_deprecated_command();
 std::unique_ptr<LintRule> make_deprecated_suppression_syntax();
 std::unique_ptr<LintRule> make_dollar_display_math();
 std::unique_ptr<LintRule> make_ellipsis();
+std::unique_ptr<LintRule> make_extra_alignment_tab();
 std::unique_ptr<LintRule> make_hard_coded_reference();
 std::unique_ptr<LintRule> make_inert_suppression();
+std::unique_ptr<LintRule> make_invalid_macrocode_frame();
 std::unique_ptr<LintRule> make_makeat_macro();
 std::unique_ptr<LintRule> make_math_operator_name();
 std::unique_ptr<LintRule> make_missing_nonbreaking_space();
@@ -29,5 +31,6 @@ std::unique_ptr<LintRule> make_straight_quotes();
 std::unique_ptr<LintRule> make_swallowed_space();
 std::unique_ptr<LintRule> make_times_variable();
 std::unique_ptr<LintRule> make_unclosed_math_delimiter();
+std::unique_ptr<LintRule> make_verbatim_trailing_text();
 
 } // namespace quorvel::linter::rules
