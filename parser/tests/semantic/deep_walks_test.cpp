@@ -1,5 +1,7 @@
 #include "grammar/parse_support.hpp"
+#include "semantic/doc.hpp"
 #include "semantic/model.hpp"
+#include "semantic/outline.hpp"
 #include "syntax/kind.hpp"
 #include "tree/green_builder.hpp"
 
@@ -29,13 +31,26 @@ void token(tree::GreenBuilder& b, SyntaxKind kind, std::string_view text) {
   b.token(syntax::to_raw(kind), text);
 }
 
-// `depth` nested wrappers of the given kind (each `{` ... `}` for groups), around `\label{deep}`.
+void begin_figure(tree::GreenBuilder& b) {
+  b.start_node(syntax::to_raw(SyntaxKind::BEGIN));
+  token(b, SyntaxKind::CONTROL_WORD, "\\begin");
+  b.start_node(syntax::to_raw(SyntaxKind::NAME_GROUP));
+  token(b, SyntaxKind::L_BRACE, "{");
+  token(b, SyntaxKind::WORD, "figure");
+  token(b, SyntaxKind::R_BRACE, "}");
+  b.finish_node();
+  b.finish_node();
+}
+
+// `depth` nested wrappers of the given kind (`{` ... `}` for groups, a figure for
+// environments), around `\label{deep}`.
 tree::SyntaxNode nested(SyntaxKind wrapper, std::size_t depth) {
   tree::GreenBuilder b;
   b.start_node(syntax::to_raw(SyntaxKind::ROOT));
   for (std::size_t i = 0; i < depth; ++i) {
     b.start_node(syntax::to_raw(wrapper));
     if (wrapper == SyntaxKind::GROUP) token(b, SyntaxKind::L_BRACE, "{");
+    if (wrapper == SyntaxKind::ENVIRONMENT) begin_figure(b);
   }
   b.start_node(syntax::to_raw(SyntaxKind::COMMAND));
   token(b, SyntaxKind::CONTROL_WORD, "\\label");
@@ -70,6 +85,31 @@ TEST(DeepWalks, ModelOfAParsedMillionNestedGroups) {
   const SemanticModel model = SemanticModel::build_default(output.syntax());
   ASSERT_EQ(model.labels.size(), 1u);
   EXPECT_TRUE(model.labels[0].referenced);
+}
+
+TEST(DeepWalks, OutlineAndLabelContextOfAMillionNestedGroups) {
+  const tree::SyntaxNode root = nested(SyntaxKind::GROUP, kDepth);
+  const std::vector<OutlineItem> items = document_symbols(root);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].name, "deep");
+  EXPECT_FALSE(label_context(root, static_cast<tree::TextSize>(kDepth + 2)));
+  EXPECT_TRUE(doc::doc_associations(root).empty());
+}
+
+TEST(DeepWalks, AMillionNestedFloatsMakeAndFreeAMillionDeepOutline) {
+  const tree::SyntaxNode root = nested(SyntaxKind::ENVIRONMENT, kDepth);
+  {
+    const std::vector<OutlineItem> items = document_symbols(root);
+    std::size_t depth = 0;
+    const std::vector<OutlineItem>* level = &items;
+    while (!level->empty()) {
+      ++depth;
+      level = &level->front().children;
+    }
+    EXPECT_EQ(depth, kDepth + 1); // every figure, then the label
+  }                               // freed here, without recursion
+  EXPECT_EQ(label_context(root, static_cast<tree::TextSize>(kDepth * 14 + 7)),
+            LabelContext(FloatContext{std::nullopt, "figure"}));
 }
 
 } // namespace
