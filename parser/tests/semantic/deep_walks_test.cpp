@@ -1,3 +1,5 @@
+#include "declarations/resolved.hpp"
+#include "declarations/two_pass.hpp"
 #include "grammar/parse_support.hpp"
 #include "semantic/doc.hpp"
 #include "semantic/model.hpp"
@@ -76,15 +78,22 @@ TEST(DeepWalks, ModelOfAMillionNestedGroups) {
   EXPECT_EQ(model.labels[0].key_range.start(), kDepth + 7);
 }
 
-TEST(DeepWalks, ModelOfAParsedMillionNestedGroups) {
-  // Past its nesting limit the parser stops making nodes; the label and the reference stand
-  // outside the nesting.
-  const std::string text =
-      "\\label{x}" + std::string(kDepth, '{') + "y" + std::string(kDepth, '}') + "\\ref{x}";
-  const parser::ParseOutput output = parser::testing::parse_text(text);
-  const SemanticModel model = SemanticModel::build_default(output.syntax());
+TEST(DeepWalks, ParsedMillionNestedGroupsWithDefinitions) {
+  // The whole road of a document: the two-pass parse (its definition scan follows which
+  // definitions change category codes), the model and the outline. Past its nesting limit the
+  // parser stops making nodes; the label and the reference stand outside the nesting.
+  const std::string text = "\\label{x}\\section{S}" + std::string(kDepth, '{') +
+                           "\\def\\a{\\b}\\def\\b{\\makeatletter}" + std::string(kDepth, '}') +
+                           "\\ref{x}";
+  const declarations::ResolvedDeclarations none;
+  const auto parsed = declarations::two_pass_parse(text, none, false, false);
+  const SemanticModel model = SemanticModel::build_default(parsed.output.syntax());
   ASSERT_EQ(model.labels.size(), 1u);
   EXPECT_TRUE(model.labels[0].referenced);
+  const std::vector<OutlineItem> items = document_symbols(parsed.output.syntax());
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1].name, "S");
+  EXPECT_EQ(items[1].range.end(), text.size());
 }
 
 TEST(DeepWalks, OutlineAndLabelContextOfAMillionNestedGroups) {
@@ -96,8 +105,11 @@ TEST(DeepWalks, OutlineAndLabelContextOfAMillionNestedGroups) {
   EXPECT_TRUE(doc::doc_associations(root).empty());
 }
 
-TEST(DeepWalks, AMillionNestedFloatsMakeAndFreeAMillionDeepOutline) {
-  const tree::SyntaxNode root = nested(SyntaxKind::ENVIRONMENT, kDepth);
+TEST(DeepWalks, NestedFloatsMakeAndFreeADeepOutline) {
+  // A quarter of the depth keeps the test quick and is still far past what a recursive free
+  // of the outline would survive.
+  constexpr std::size_t kFloats = kDepth / 4;
+  const tree::SyntaxNode root = nested(SyntaxKind::ENVIRONMENT, kFloats);
   {
     const std::vector<OutlineItem> items = document_symbols(root);
     std::size_t depth = 0;
@@ -106,9 +118,9 @@ TEST(DeepWalks, AMillionNestedFloatsMakeAndFreeAMillionDeepOutline) {
       ++depth;
       level = &level->front().children;
     }
-    EXPECT_EQ(depth, kDepth + 1); // every figure, then the label
-  }                               // freed here, without recursion
-  EXPECT_EQ(label_context(root, static_cast<tree::TextSize>(kDepth * 14 + 7)),
+    EXPECT_EQ(depth, kFloats + 1); // every figure, then the label
+  }                                // freed here, without recursion
+  EXPECT_EQ(label_context(root, static_cast<tree::TextSize>(kFloats * 14 + 7)),
             LabelContext(FloatContext{std::nullopt, "figure"}));
 }
 
