@@ -146,6 +146,13 @@ TEST(Printer, TrailingBlanksOfCopiedTextStayBeforeItsOwnLineFeeds) {
   EXPECT_EQ(printer::print(PrintOptions{}, Ir::concat(Ir::verbatim("x  "), hard(), t("y"))),
             "x\ny");
   EXPECT_EQ(printer::print(PrintOptions{}, Ir::concat(t("a "), Ir::verbatim("\nb"))), "a\nb");
+  // A control space is text, not layout: its blank stays before a break, while a blank after
+  // an escaped backslash (a line break command) goes.
+  EXPECT_EQ(printer::print(PrintOptions{}, Ir::concat(Ir::verbatim("x\\ "), hard(), t("y"))),
+            "x\\ \ny");
+  EXPECT_EQ(printer::print(PrintOptions{}, Ir::concat(Ir::verbatim("x\\\\ "), hard(), t("y"))),
+            "x\\\\\ny");
+  EXPECT_EQ(printer::print(PrintOptions{}, Ir::concat(t("\\  "), hard(), t("y"))), "\\ \ny");
   EXPECT_EQ(printer::print(PrintOptions{}, Ir::concat(t("a"), line()), 0, 0, PrintMode::Flat), "a ")
       << "blanks at the very end are written";
 }

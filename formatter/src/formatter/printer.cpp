@@ -1,5 +1,6 @@
 #include "formatter/printer.hpp"
 
+#include "formatter/control_space.hpp"
 #include "formatter/optimal_fill.hpp"
 #include "formatter/printer_internal.hpp"
 #include "tree/invariant.hpp"
@@ -20,11 +21,21 @@ using formatter::detail::TextInfo;
 
 // Output.
 
+namespace {
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+} // namespace
+
 void Printer::write(std::string_view text, bool verbatim) {
   if (!emit_) return;
   std::size_t body = text.size();
-  while (body > 0 && (text[body - 1] == ' ' || text[body - 1] == '\t'))
+  while (body > 0 && is_blank(text[body - 1]))
     --body;
+  // A control space keeps its blank.
+  if (body < text.size() && follows_escape(text, body)) ++body;
   if (body > 0) {
     out_ += held_;
     held_.clear();

@@ -44,6 +44,10 @@ TEST(FinishText, TrimsBlanksAndEndsWithOneLineBreak) {
       {"text\u00A0", true, "text\u00A0\n"},
       {"text\u3000 \n", true, "text\u3000\n"},
       {"\u00E9 ", true, "\u00E9\n"},
+      // A control space keeps its blank; a blank after an escaped backslash is layout.
+      {"a\\ ", true, "a\\ \n"},
+      {"a\\\t \n", true, "a\\\t\n"},
+      {"a\\\\  ", true, "a\\\\\n"},
       // A range never gets a final line break.
       {"text  \n\n", false, "text"},
       {"  \n", false, ""},
