@@ -41,7 +41,7 @@ void append_failure_lines(std::string& out, const std::string& path, const Check
 // Visits the results in file order: messages, counts, dump files and report entries.
 class ResultVisitor {
 public:
-  ResultVisitor(const DebugFormatRun& run) : run_(run) { summary_.checks = run.checks; }
+  explicit ResultVisitor(const DebugFormatRun& run) : run_(run) { summary_.checks = run.checks; }
 
   void visit(FileCheckResult& result) {
     std::string messages;
@@ -72,12 +72,12 @@ public:
     if (run_.report) {
       out = render_report(summary_, entries_);
     } else if (entries_.empty() && !summary_.artifact_errors) {
-      out = summary_.skipped == 0
-                ? fmt::format("All checks passed (checks: {}, files: {})\n",
-                              check_selection_name(run_.checks), summary_.checked)
-                : fmt::format("All checks passed (checks: {}, files: {}, skipped: {})\n",
-                              check_selection_name(run_.checks), summary_.checked,
-                              summary_.skipped);
+      out =
+          summary_.skipped == 0
+              ? fmt::format("All checks passed (checks: {}, files: {})\n",
+                            check_selection_name(run_.checks), summary_.checked)
+              : fmt::format("All checks passed (checks: {}, files: {}, skipped: {})\n",
+                            check_selection_name(run_.checks), summary_.checked, summary_.skipped);
     }
     if (std::string error = write_all(STDOUT_FILENO, out); !error.empty()) {
       return fail(fmt::format("cannot write stdout: {}", error), 1);
