@@ -11,7 +11,7 @@
 #include "corpus.hpp"
 #include "linter/check.hpp"
 #include "linter/render.hpp"
-#include "semantic/model.hpp"
+#include "model/model.hpp"
 
 #include <benchmark/benchmark.h>
 #include <string>

@@ -3,7 +3,7 @@
 #include "commands/parse_source.hpp"
 #include "commands/per_file_pool.hpp"
 #include "linter/check.hpp"
-#include "semantic/model.hpp"
+#include "model/model.hpp"
 
 namespace quorvel::commands {
 

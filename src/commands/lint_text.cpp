@@ -2,7 +2,7 @@
 
 #include "commands/parse_source.hpp"
 #include "linter/check.hpp"
-#include "semantic/model.hpp"
+#include "model/model.hpp"
 
 namespace quorvel::commands {
 

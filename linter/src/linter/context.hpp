@@ -2,8 +2,8 @@
 
 #include "directives/collect.hpp"
 #include "linter/conditional.hpp"
+#include "model/model.hpp"
 #include "semantic/domains.hpp"
-#include "semantic/model.hpp"
 #include "semantic/signature.hpp"
 #include "tree/cursor.hpp"
 

@@ -56,4 +56,32 @@ private:
   bool started_ = false;
 };
 
+inline bool NodeWalk::next() {
+  if (!started_) {
+    started_ = true;
+    entering_ = true;
+    frames_.push_back(current_);
+    return true;
+  }
+  while (!frames_.empty()) {
+    Frame& top = frames_.back();
+    const std::uint32_t count = top.green->child_count();
+    while (top.next_child < count) {
+      const std::uint32_t index = top.next_child++;
+      const tree::GreenElement* child = top.green->child(index);
+      if (!child->is_node()) continue;
+      current_ = Frame{child->as_node(), top.offset + top.green->child_offset(index), index, 0};
+      frames_.push_back(current_);
+      entering_ = true;
+      return true;
+    }
+    current_ = top;
+    frames_.pop_back();
+    if (cursors_.size() > frames_.size() && !frames_.empty()) cursors_.resize(frames_.size());
+    entering_ = false;
+    return true;
+  }
+  return false;
+}
+
 } // namespace quorvel::semantic

@@ -8,13 +8,16 @@ namespace {
 
 using syntax::SyntaxKind;
 
-// The first element after the node that is not a space, a comment or the one line break TeX
-// passes over before an optional argument; nothing at a blank line or the end of the parent.
-std::optional<tree::SyntaxElement> next_significant(const tree::SyntaxNode& node) {
+// The first token after the node, in document order, that is not a space, a comment or the one
+// line break TeX passes over before an optional argument; nothing at a blank line or the end.
+// It may stand in another node: after `\begin{theorem}` the text that follows opens a
+// paragraph, whose first token is the `[`.
+std::optional<tree::SyntaxToken> next_significant(const tree::SyntaxNode& node) {
+  const std::optional<tree::SyntaxToken> last = node.last_token();
+  if (!last) return std::nullopt;
   int line_breaks = 0;
-  for (auto next = node.next_sibling_or_token(); next; next = next->next_sibling_or_token()) {
-    if (next->is_node()) return next;
-    switch (syntax::kind_of(*next)) {
+  for (auto next = last->next_token(); next; next = next->next_token()) {
+    switch (syntax::kind_of_token(*next)) {
     case SyntaxKind::WHITESPACE:
     case SyntaxKind::COMMENT:
     case SyntaxKind::DOC_MARGIN:
@@ -38,8 +41,9 @@ std::optional<std::vector<tree::SyntaxElement>> optional_argument(const tree::Sy
       out.push_back(child);
     return out;
   }
-  std::optional<tree::SyntaxElement> at = next_significant(node);
-  if (!at || !at->is_token() || syntax::kind_of(*at) != SyntaxKind::L_BRACKET) return std::nullopt;
+  const std::optional<tree::SyntaxToken> open = next_significant(node);
+  if (!open || syntax::kind_of_token(*open) != SyntaxKind::L_BRACKET) return std::nullopt;
+  std::optional<tree::SyntaxElement> at = tree::SyntaxElement(*open);
   // Brace tokens count here: the tail of a verbatim environment's `\begin` line is left as
   // tokens, and a `]` inside its braces does not end the argument.
   int depth = 0;

@@ -86,6 +86,77 @@ bool is_starred(const tree::SyntaxNode& command) {
   return false;
 }
 
+// Collects the text of tokens as TeX reads it: a comment and the line break that ends it are
+// dropped, and so are the spaces that open the next line (`\ProvidesPackage{%` NEWLINE
+// `  scrbase%` NEWLINE `}` provides `scrbase`). A node or a parameter makes it absent.
+class TexText {
+public:
+  // Takes one element; false when the text can no longer be plain.
+  bool take(const tree::GreenElement& element) {
+    if (element.is_node()) return false;
+    const auto kind = syntax::from_raw(element.kind());
+    switch (kind) {
+    case SyntaxKind::HASH:
+      return false;
+    case SyntaxKind::COMMENT:
+      after_comment_ = true;
+      return true;
+    case SyntaxKind::NEWLINE:
+      if (after_comment_) {
+        after_comment_ = false;
+        line_start_ = true;
+        return true;
+      }
+      break;
+    case SyntaxKind::WHITESPACE:
+      if (line_start_) return true;
+      break;
+    default:
+      break;
+    }
+    after_comment_ = false;
+    line_start_ = false;
+    text_.append(element.as_token()->text());
+    return true;
+  }
+  std::string take_text() { return std::move(text_); }
+
+private:
+  std::string text_;
+  bool after_comment_ = false;
+  bool line_start_ = false;
+};
+
+// The n-th brace group's text as TeX reads it; nothing when there is no plain group.
+std::optional<std::string> group_text(const tree::SyntaxNode& command, std::uint32_t n) {
+  const std::optional<tree::SyntaxNode> group = syntax::nth_group(command, n);
+  if (!group) return std::nullopt;
+  TexText text;
+  for (const tree::GreenElement* child : group->green().children()) {
+    const auto kind = syntax::from_raw(child->kind());
+    if (child->is_token() && (kind == SyntaxKind::L_BRACE || kind == SyntaxKind::R_BRACE)) continue;
+    if (!text.take(*child)) return std::nullopt;
+  }
+  return text.take_text();
+}
+
+// The optional argument's text as TeX reads it (see optional_text, which keeps comments).
+std::optional<std::string> release_text(const tree::SyntaxNode& command) {
+  const auto argument = optional_argument(command);
+  if (!argument) return std::nullopt;
+  TexText text;
+  for (const tree::SyntaxElement& element : *argument) {
+    if (element.is_token()) {
+      const SyntaxKind kind = syntax::kind_of(element);
+      if (kind == SyntaxKind::L_BRACKET || kind == SyntaxKind::R_BRACKET) continue;
+      if (!text.take(element.token().green())) return std::nullopt;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return text.take_text();
+}
+
 } // namespace
 
 std::string_view bounded(std::string_view text) {
@@ -138,7 +209,7 @@ std::optional<PackageInfo> read_provides(const tree::SyntaxNode& command) {
   const std::optional<CompactString> name = syntax::Command::name(command);
   const std::optional<ProvidesForm> form = provides_form(*name);
   if (!form) return std::nullopt;
-  const std::optional<std::string> provided = syntax::Command::group_text(command, 0);
+  const std::optional<std::string> provided = group_text(command, 0);
   if (!provided) return std::nullopt;
 
   PackageInfo info;
@@ -146,12 +217,12 @@ std::optional<PackageInfo> read_provides(const tree::SyntaxNode& command) {
   info.range = control_word->text_range();
   info.kind = form->kind;
   if (form->expl) {
-    info.date = trimmed_nonempty(view(syntax::Command::group_text(command, 1)));
-    info.version = trimmed_nonempty(view(syntax::Command::group_text(command, 2)));
-    info.description = trimmed_nonempty(view(syntax::Command::group_text(command, 3)));
+    info.date = trimmed_nonempty(view(group_text(command, 1)));
+    info.version = trimmed_nonempty(view(group_text(command, 2)));
+    info.description = trimmed_nonempty(view(group_text(command, 3)));
     return info;
   }
-  const std::optional<std::string> release = optional_text(command);
+  const std::optional<std::string> release = release_text(command);
   if (!release) return info;
   const std::vector<std::string_view> all = words(*release);
   if (!all.empty() && is_date(all.front())) info.date = bounded_string(all.front());
@@ -168,11 +239,11 @@ std::optional<PackageInfo> read_provides(const tree::SyntaxNode& command) {
 std::optional<FormatRequirement> read_needs_format(const tree::SyntaxNode& command) {
   const std::optional<tree::SyntaxToken> control_word = syntax::first_control_word(command);
   if (!control_word || *syntax::Command::name(command) != "NeedsTeXFormat") return std::nullopt;
-  const std::optional<std::string> format = syntax::Command::group_text(command, 0);
+  const std::optional<std::string> format = group_text(command, 0);
   if (!format) return std::nullopt;
   FormatRequirement out;
   out.format = bounded_string(unicode::trim_white_space(*format));
-  out.release = trimmed_nonempty(view(optional_text(command)));
+  out.release = trimmed_nonempty(view(release_text(command)));
   out.range = control_word->text_range();
   return out;
 }
@@ -183,7 +254,7 @@ std::optional<DeclaredOption> read_declare_option(const tree::SyntaxNode& comman
   DeclaredOption out;
   out.range = control_word->text_range();
   if (is_starred(command)) return out;
-  if (const std::optional<std::string> name = syntax::Command::group_text(command, 0)) {
+  if (const std::optional<std::string> name = group_text(command, 0)) {
     out.name = bounded_string(unicode::trim_white_space(*name));
   }
   return out;

@@ -13,6 +13,8 @@
 // `\ProvidesFile` (and their expl3 forms), `\NeedsTeXFormat` and `\DeclareOption`. Each reader
 // takes one COMMAND node and gives a record, or nothing for an unexpected shape. Every range is
 // the one of the command's control word, so that a finding placed there underlines the command.
+// Texts are read as TeX reads them: comments, with the line breaks that end them, are not part
+// of a name or a release text (`\ProvidesPackage{%` NEWLINE `scrbase}` provides `scrbase`).
 namespace quorvel::semantic::pkgmeta {
 
 using tree::CompactString;

@@ -1,5 +1,9 @@
+#include "declarations/resolved.hpp"
+#include "document/two_pass.hpp"
 #include "grammar/parse_support.hpp"
-#include "semantic/model.hpp"
+#include "model/model.hpp"
+#include "semantic/doc.hpp"
+#include "semantic/outline.hpp"
 #include "syntax/latex/kind.hpp"
 #include "tree/green_builder.hpp"
 
@@ -29,13 +33,26 @@ void token(tree::GreenBuilder& b, SyntaxKind kind, std::string_view text) {
   b.token(syntax::to_raw(kind), text);
 }
 
-// `depth` nested wrappers of the given kind (each `{` ... `}` for groups), around `\label{deep}`.
+void begin_figure(tree::GreenBuilder& b) {
+  b.start_node(syntax::to_raw(SyntaxKind::BEGIN));
+  token(b, SyntaxKind::CONTROL_WORD, "\\begin");
+  b.start_node(syntax::to_raw(SyntaxKind::NAME_GROUP));
+  token(b, SyntaxKind::L_BRACE, "{");
+  token(b, SyntaxKind::WORD, "figure");
+  token(b, SyntaxKind::R_BRACE, "}");
+  b.finish_node();
+  b.finish_node();
+}
+
+// `depth` nested wrappers of the given kind (`{` ... `}` for groups, a figure for
+// environments), around `\label{deep}`.
 tree::SyntaxNode nested(SyntaxKind wrapper, std::size_t depth) {
   tree::GreenBuilder b;
   b.start_node(syntax::to_raw(SyntaxKind::ROOT));
   for (std::size_t i = 0; i < depth; ++i) {
     b.start_node(syntax::to_raw(wrapper));
     if (wrapper == SyntaxKind::GROUP) token(b, SyntaxKind::L_BRACE, "{");
+    if (wrapper == SyntaxKind::ENVIRONMENT) begin_figure(b);
   }
   b.start_node(syntax::to_raw(SyntaxKind::COMMAND));
   token(b, SyntaxKind::CONTROL_WORD, "\\label");
@@ -61,15 +78,50 @@ TEST(DeepWalks, ModelOfAMillionNestedGroups) {
   EXPECT_EQ(model.labels[0].key_range.start(), kDepth + 7);
 }
 
-TEST(DeepWalks, ModelOfAParsedMillionNestedGroups) {
-  // Past its nesting limit the parser stops making nodes; the label and the reference stand
-  // outside the nesting.
-  const std::string text =
-      "\\label{x}" + std::string(kDepth, '{') + "y" + std::string(kDepth, '}') + "\\ref{x}";
-  const parser::ParseOutput output = parser::testing::parse_text(text);
-  const SemanticModel model = SemanticModel::build_default(output.syntax());
+TEST(DeepWalks, ParsedMillionNestedGroupsWithDefinitions) {
+  // The whole road of a document: the two-pass parse (its definition scan follows which
+  // definitions change category codes), the model and the outline. Past its nesting limit the
+  // parser stops making nodes; the label and the reference stand outside the nesting.
+  const std::string text = "\\label{x}\\section{S}" + std::string(kDepth, '{') +
+                           "\\def\\a{\\b}\\def\\b{\\makeatletter}" + std::string(kDepth, '}') +
+                           "\\ref{x}";
+  const declarations::ResolvedDeclarations none;
+  const auto parsed = document::two_pass_parse(text, none, false, false);
+  const SemanticModel model = SemanticModel::build_default(parsed.output.syntax());
   ASSERT_EQ(model.labels.size(), 1u);
   EXPECT_TRUE(model.labels[0].referenced);
+  const std::vector<OutlineItem> items = document_symbols(parsed.output.syntax());
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1].name, "S");
+  EXPECT_EQ(items[1].range.end(), text.size());
+}
+
+TEST(DeepWalks, OutlineAndLabelContextOfAMillionNestedGroups) {
+  const tree::SyntaxNode root = nested(SyntaxKind::GROUP, kDepth);
+  const std::vector<OutlineItem> items = document_symbols(root);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].name, "deep");
+  EXPECT_FALSE(label_context(root, static_cast<tree::TextSize>(kDepth + 2)));
+  EXPECT_TRUE(doc::doc_associations(root).empty());
+}
+
+TEST(DeepWalks, NestedFloatsMakeAndFreeADeepOutline) {
+  // A quarter of the depth keeps the test quick and is still far past what a recursive free
+  // of the outline would survive.
+  constexpr std::size_t kFloats = kDepth / 4;
+  const tree::SyntaxNode root = nested(SyntaxKind::ENVIRONMENT, kFloats);
+  {
+    const std::vector<OutlineItem> items = document_symbols(root);
+    std::size_t depth = 0;
+    const std::vector<OutlineItem>* level = &items;
+    while (!level->empty()) {
+      ++depth;
+      level = &level->front().children;
+    }
+    EXPECT_EQ(depth, kFloats + 1); // every figure, then the label
+  }                                // freed here, without recursion
+  EXPECT_EQ(label_context(root, static_cast<tree::TextSize>(kFloats * 14 + 7)),
+            LabelContext(FloatContext{std::nullopt, "figure"}));
 }
 
 } // namespace

@@ -56,6 +56,12 @@ TEST(PackageMetadata, ProvidesForms) {
        ProvidesKind::Package},
       {"\\ProvidesExplClass{c}{d}{v}{A class}", "c", "d", "v", "A class", ProvidesKind::Class},
       {"\\ProvidesExplFile{f}{d}", "f", "d", std::nullopt, std::nullopt, ProvidesKind::File},
+      // Comments are not part of what TeX reads.
+      {"\\ProvidesPackage{%\n  scrbase%\n}[%\n  2022/10/12 v3.38 KOMA-Script%\n  package]",
+       "scrbase", "2022/10/12", "v3.38", "2022/10/12 v3.38 KOMA-Scriptpackage",
+       ProvidesKind::Package},
+      {"\\ProvidesPackage{a}[2024/01/01 % the date\n v1 Text]", "a", "2024/01/01", "v1",
+       "2024/01/01 v1 Text", ProvidesKind::Package},
   };
   for (const Case& c : cases) {
     const FirstCommand parsed = first_command(c.text);

@@ -17,6 +17,8 @@
 // entries and colours it defines, what a package declares about itself, which user-declared
 // aliases of reference and citation commands it uses, and whether it cites everything. Built
 // from the syntax tree in one preorder walk; an immutable value afterwards.
+// The model reads the declarations of the configuration, which build on the signature
+// database of semantic/, so it lives in a folder above both but keeps the semantic namespace.
 namespace quorvel::semantic {
 
 using tree::CompactString;

@@ -1,5 +1,5 @@
 #include "grammar/parse_support.hpp"
-#include "semantic/model.hpp"
+#include "model/model.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
+#include "model/model.hpp"
 #include "semantic/define/command_walk.hpp"
 #include "semantic/green_names.hpp"
 #include "semantic/label_option.hpp"
-#include "semantic/model.hpp"
 #include "semantic/name_filter.hpp"
 #include "semantic/node_walk.hpp"
 #include "semantic/optional_argument.hpp"
