@@ -66,7 +66,8 @@ std::map<std::string, std::size_t> parse_errors(std::string_view text, discovery
 LintCheck check_lint(std::string_view text, discovery::FileKind kind) {
   static const declarations::ResolvedDeclarations kNoDeclarations;
   static const linter::RuleSelection kDefault = linter::rules::resolve_selection(std::nullopt, {});
-  const std::string path = "corpus.tex";
+  // The name tells the rules that only concern documented sources what the file is.
+  const std::string path = discovery::is_dtx(kind) ? "corpus.dtx" : "corpus.tex";
   LintCheck check;
   std::vector<std::string> failures;
 
@@ -75,6 +76,8 @@ LintCheck check_lint(std::string_view text, discovery::FileKind kind) {
   const std::vector<linter::Finding> findings =
       commands::lint_project_pass(documents, kNoDeclarations);
   check.findings = findings.size();
+  for (const linter::Finding& finding : findings)
+    ++check.by_rule[std::string(finding.rule)];
   if (auto failure = check_ranges(text, findings)) failures.push_back(*failure);
 
   // The fix pass runs the fixable rules alone, so a text whose findings offer no fix has none

@@ -37,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <optional>
 #include <string>
 #include <tbb/parallel_for_each.h>
@@ -62,7 +63,8 @@ struct Result {
   bool second_parse = false;
   std::size_t findings = 0;
   std::size_t fixes = 0;
-  std::optional<bool> provides_stem; // --semantic, for .sty and .cls files
+  std::map<std::string, std::size_t, std::less<>> by_rule; // --lint
+  std::optional<bool> provides_stem;                       // --semantic, for .sty and .cls files
   bool has_provides = false;
   bool rollback_copy = false;
 };
@@ -102,6 +104,7 @@ Result run_check(const std::string& text, const Input& input, Mode mode) {
     if (!check.failure.empty()) return failed("lint: " + check.failure);
     r.findings = check.findings;
     r.fixes = check.fixes_applied;
+    r.by_rule = std::move(check.by_rule);
     break;
   }
   case Mode::Format: {
@@ -212,6 +215,7 @@ int main(int argc, char** argv) {
 
   std::size_t failures = 0, bytes = 0, with_errors = 0, second_parses = 0;
   std::size_t findings = 0, fixes = 0, fixed_files = 0;
+  std::map<std::string, std::size_t, std::less<>> by_rule;
   std::size_t not_utf8 = 0, too_large = 0, unparsed = 0;
   std::size_t provides_checked = 0, provides_stem = 0, with_provides = 0, rollback = 0;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -227,6 +231,8 @@ int main(int argc, char** argv) {
     }
     if (r.second_parse) ++second_parses;
     findings += r.findings;
+    for (const auto& [rule, count] : r.by_rule)
+      by_rule[rule] += count;
     fixes += r.fixes;
     if (r.fixes > 0) ++fixed_files;
     if (r.outcome == Outcome::Failed) {
@@ -264,6 +270,8 @@ int main(int argc, char** argv) {
                 inputs.size(), failures, skipped, not_utf8, unparsed, large.c_str(), mbps);
     break;
   case Mode::Lint:
+    for (const auto& [rule, count] : by_rule)
+      std::printf("  %s: %zu\n", rule.c_str(), count);
     std::printf("%zu files, %zu failures, %zu findings, %zu fixes in %zu files, %zu skipped (not "
                 "UTF-8%s), %.1f MB/s\n",
                 inputs.size(), failures, findings, fixes, fixed_files, skipped, large.c_str(),

@@ -31,7 +31,7 @@ constexpr std::string_view kTex = "example.tex";
 // clang-format off
 const std::array<RegistryEntry, 34> kTable{{
     {"abbreviation-spacing",          W, true,  kVisitor,  kNone,            kTex,          true,  &make_abbreviation_spacing},
-    {"blank-line-in-keyval",          E, true,  kNode,     kCommand,         kTex,          true,  nullptr},
+    {"blank-line-in-keyval",          E, true,  kNode,     kCommand,         kTex,          true,  &make_blank_line_in_keyval},
     {"duplicate-label",               W, true,  kDocument, kNone,            kTex,          false, nullptr},
     {"deprecated-command",            W, true,  kNode,     kCommand,         kTex,          true,  &make_deprecated_command},
     {"deprecated-suppression-syntax", W, true,  kDocument, kNone,            kTex,          true,  &make_deprecated_suppression_syntax},
@@ -42,7 +42,7 @@ const std::array<RegistryEntry, 34> kTable{{
     {"ellipsis",                      W, true,  kNode,     kWord,            kTex,          true,  &make_ellipsis},
     {"extra-alignment-tab",           E, true,  kNode,     kEnvironment,     kTex,          false, &make_extra_alignment_tab},
     {"hard-coded-reference",          W, true,  kNode,     kWord,            kTex,          false, &make_hard_coded_reference},
-    {"indented-docstrip-guard",       W, true,  kNode,     kComment,         "example.dtx", false, nullptr},
+    {"indented-docstrip-guard",       W, true,  kNode,     kComment,         "example.dtx", false, &make_indented_docstrip_guard},
     {"inert-suppression",             W, true,  kDocument, kNone,            kTex,          false, &make_inert_suppression},
     {"invalid-macrocode-frame",       E, true,  kNode,     kEnvironment,     "example.dtx", true,  &make_invalid_macrocode_frame},
     {"straight-quotes",               W, true,  kVisitor,  kNone,            kTex,          true,  &make_straight_quotes},
@@ -63,7 +63,7 @@ const std::array<RegistryEntry, 34> kTable{{
     {"unknown-option",                W, true,  kNode,     kCommand,         kTex,          false, nullptr},
     {"redundant-script-braces",       H, true,  kNode,     kScripts,         kTex,          true,  &make_redundant_script_braces},
     {"unclosed-math-delimiter",       W, true,  kNode,     kMathOpeners,     kTex,          false, &make_unclosed_math_delimiter},
-    {"label-before-caption",          W, true,  kNode,     kEnvironment,     kTex,          true,  nullptr},
+    {"label-before-caption",          W, true,  kNode,     kEnvironment,     kTex,          true,  &make_label_before_caption},
 }};
 // clang-format on
 

@@ -62,6 +62,29 @@ bool in_title_or_item_label(const SyntaxElement& element) {
   return false;
 }
 
+// `\begin{thm}[Conway's Theorem 0]` where the parser keeps the title as bracketed text of the
+// body: the word sits in a bracket run that opens right after the `\begin{...}`.
+bool in_bracketed_title(const SyntaxToken& word) {
+  std::optional<SyntaxToken> before = word.prev_token();
+  for (int budget = 256; before && budget > 0; --budget, before = before->prev_token()) {
+    const SyntaxKind kind = kind_of(*before);
+    if (kind == SyntaxKind::R_BRACKET) return false;
+    if (kind == SyntaxKind::L_BRACKET) break;
+  }
+  if (!before || kind_of(*before) != SyntaxKind::L_BRACKET) return false;
+  std::optional<SyntaxToken> opener = before->prev_token();
+  while (opener &&
+         (kind_of(*opener) == SyntaxKind::WHITESPACE || kind_of(*opener) == SyntaxKind::NEWLINE)) {
+    opener = opener->prev_token();
+  }
+  if (!opener) return false;
+  for (std::optional<SyntaxNode> up = opener->parent(); up; up = up->parent()) {
+    if (kind_of(*up) == SyntaxKind::BEGIN)
+      return up->text_range().end() == opener->text_range().end();
+  }
+  return false;
+}
+
 class HardCodedReference final : public LintRule {
 public:
   std::string_view id() const override { return "hard-coded-reference"; }
@@ -104,7 +127,7 @@ public:
     }
     if (!candidate || kind_of(*candidate) != SyntaxKind::WORD) return;
     const std::optional<std::size_t> k = leading_number(candidate->text());
-    if (!k) return;
+    if (!k || in_bracketed_title(word)) return;
     out.push_back(make_finding(*this, s, candidate->offset() + *k,
                                "hard-coded reference `" + std::string(t) + std::string(separator) +
                                    std::string(candidate->text().substr(0, *k)) +

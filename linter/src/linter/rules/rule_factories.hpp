@@ -9,6 +9,7 @@
 namespace quorvel::linter::rules {
 
 std::unique_ptr<LintRule> make_abbreviation_spacing();
+std::unique_ptr<LintRule> make_blank_line_in_keyval();
 std::unique_ptr<LintRule> make_dash_length();
 std::unique_ptr<LintRule> make_deprecated_command();
 std::unique_ptr<LintRule> make_deprecated_suppression_syntax();
@@ -16,8 +17,10 @@ std::unique_ptr<LintRule> make_dollar_display_math();
 std::unique_ptr<LintRule> make_ellipsis();
 std::unique_ptr<LintRule> make_extra_alignment_tab();
 std::unique_ptr<LintRule> make_hard_coded_reference();
+std::unique_ptr<LintRule> make_indented_docstrip_guard();
 std::unique_ptr<LintRule> make_inert_suppression();
 std::unique_ptr<LintRule> make_invalid_macrocode_frame();
+std::unique_ptr<LintRule> make_label_before_caption();
 std::unique_ptr<LintRule> make_makeat_macro();
 std::unique_ptr<LintRule> make_math_operator_name();
 std::unique_ptr<LintRule> make_missing_nonbreaking_space();
