@@ -1,6 +1,7 @@
 #include "linter/context.hpp"
 
 #include "directives/directive.hpp"
+#include "linter/at_letter_code.hpp"
 #include "linter/element_walk.hpp"
 #include "linter/expl3_regions.hpp"
 #include "semantic/define/scan_signatures.hpp"
@@ -62,6 +63,11 @@ const semantic::SignatureDb& LintContext::document_signatures() const {
 const std::vector<tree::TextRange>& LintContext::expl3_regions() const {
   if (!expl3_regions_) expl3_regions_ = linter::expl3_regions(root_);
   return *expl3_regions_;
+}
+
+bool LintContext::reads_at_as_letter() const {
+  if (!reads_at_as_letter_) reads_at_as_letter_ = linter::reads_at_as_letter(root_);
+  return *reads_at_as_letter_;
 }
 
 } // namespace quorvel::linter

@@ -58,6 +58,8 @@ public:
   const semantic::SignatureDb& document_signatures() const;
   // The sorted byte ranges of expl3 code in the document.
   const std::vector<tree::TextRange>& expl3_regions() const;
+  // Whether the document is code read with `@` as a letter, which the lexer cannot tell.
+  bool reads_at_as_letter() const;
 
 private:
   std::string path_;
@@ -69,6 +71,7 @@ private:
   mutable std::optional<conditional::ConditionalBranches> conditionals_;
   mutable std::optional<semantic::SignatureDb> document_signatures_;
   mutable std::optional<std::vector<tree::TextRange>> expl3_regions_;
+  mutable std::optional<bool> reads_at_as_letter_;
 };
 
 } // namespace quorvel::linter

@@ -63,7 +63,15 @@ TEST(MakeatMacro, SplitAtNames) {
                                   {"NASA\\@. x\n", {}},
                                   {"\\xymatrix@R=1em{a} \\ar@{-->}[r]\n", {}},
                                   {"\\makeatletter\n\\my@command\n\\makeatother\n", {}},
+                                  // Code read with `@` as a letter, which the lexer cannot see.
+                                  {"\\catcode`\\@=11\n\\my@command\n", {}},
+                                  {"\\catcode`@=11 \\my@command\n", {}},
+                                  {"\\def\\pkg@a{x}\n\\my@command\n", {}},
+                                  {"\\def\\@a{x}\n\\my@command\n", {}},
+                                  {"\\def\\a{x}\\catcode`\\%=14 \\my@command\n", {"\\my@command"}},
                               });
+  check_cases("makeat-macro", {{"\\begingroup\\makeatother\\endgroup \\my@command\n", {}}},
+              "pkg.sty");
   EXPECT_EQ(single_finding("makeat-macro", "\\my@command\n").message,
             "`\\my@command` uses `@` in a macro name outside a `\\makeatletter` region; `@` is not "
             "a letter here, so this reads as `\\my` followed by the text `@command`");

@@ -3,6 +3,7 @@
 #include "linter/rules/support.hpp"
 
 #include <array>
+#include <string>
 
 namespace quorvel::linter::rules {
 
@@ -12,7 +13,9 @@ constexpr std::string_view kDescription = R"(
 Reports a macro whose name contains `@` used outside a `\makeatletter` ... `\makeatother` region.
 There `@` is not a letter, so `\foo@bar` reads as `\foo` followed by the text `@bar`. The rule
 decides from the lexer's tokens, so package and class files, where `@` is a letter from the
-start, are never concerned, and the end-of-sentence `\@` is not flagged. It only reports: the fix
+start, are never concerned, nor is a file that sets the category code of `@` itself or defines
+`@` names (code that a package reads with `@` as a letter). The end-of-sentence `\@` is not
+flagged. It only reports: the fix
 is to wrap the use in `\makeatletter` and `\makeatother`.
 )";
 
@@ -32,6 +35,15 @@ std::size_t name_run(std::string_view text) {
   return n;
 }
 
+bool is_code_file(std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  std::string ext(path.substr(dot + 1));
+  for (char& c : ext)
+    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return ext == "sty" || ext == "cls" || ext == "dtx" || ext == "ins";
+}
+
 class MakeatMacro final : public LintRule {
 public:
   std::string_view id() const override { return "makeat-macro"; }
@@ -40,7 +52,7 @@ public:
   std::span<const RuleExample> examples() const override { return kExamples; }
   std::span<const SyntaxKind> kinds() const override { return kKinds; }
 
-  void check_node(const SyntaxElement& element, const LintContext& /*context*/,
+  void check_node(const SyntaxElement& element, const LintContext& context,
                   std::vector<Finding>& out) const override {
     std::optional<SyntaxToken> control;
     if (element.is_token()) {
@@ -60,6 +72,10 @@ public:
     if (element.is_node() && (text.empty() || text[0] != '@')) return;
     const std::size_t n = name_run(text);
     if (n == 0) return;
+    // Package, class and documented sources are code read with `@` as a letter; a split name
+    // there comes from a `\makeatother` inside a group, which the lexer does not scope. The
+    // same holds for a file that sets the category code of `@` or defines `@` names itself.
+    if (is_code_file(context.path()) || context.reads_at_as_letter()) return;
     const std::string head(control->text());
     const std::string tail(text.substr(0, n));
     out.push_back(make_finding(*this, control->offset(), next->offset() + n,
