@@ -36,6 +36,8 @@ TEST(PrimitiveCommand, PrimitivesWithLaTeXForms) {
                   {"\\let\\lower\\sb\n", {"\\sb"}, "\\let\\lower\\sb\n"},
                   {"\\newcommand{\\over}{x}\n$a \\over b$\n", {}},
               });
+  // Implicit braces are the idiom of macro code.
+  check_cases("primitive-command", {{"\\bgroup x\\egroup $a \\over b$\n", {"\\over"}}}, "pkg.sty");
   EXPECT_EQ(single_finding("primitive-command", "$a \\over b$\n").message,
             "`\\over` is a raw TeX primitive; use `\\frac{...}{...}`");
 }

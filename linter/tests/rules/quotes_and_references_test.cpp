@@ -45,6 +45,14 @@ TEST(StraightQuotes, MultiByteCharacterBeforeTheQuote) {
             "straight double quotes; use `` `` `` (opening) and `''` (closing)");
 }
 
+TEST(StraightQuotes, SilentInMacroCode) {
+  for (const char* path : {"pkg.sty", "doc.cls"}) {
+    EXPECT_TRUE(rule_findings("straight-quotes", "\\special{\"x\"}\n", path).empty()) << path;
+  }
+  EXPECT_TRUE(rule_findings("straight-quotes", "\\def\\pkg@x{1}\nsay \"hi\"\n").empty());
+  EXPECT_EQ(rule_findings("straight-quotes", "say \"hi\"\n", "doc.dtx").size(), 1u);
+}
+
 TEST(StraightQuotes, PairFixIsOneUnsafeFixOfTwoEdits) {
   const Finding finding = single_finding("straight-quotes", "say \"hi\" now\n");
   ASSERT_TRUE(finding.fix);

@@ -35,15 +35,6 @@ std::size_t name_run(std::string_view text) {
   return n;
 }
 
-bool is_code_file(std::string_view path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos) return false;
-  std::string ext(path.substr(dot + 1));
-  for (char& c : ext)
-    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return ext == "sty" || ext == "cls" || ext == "dtx" || ext == "ins";
-}
-
 class MakeatMacro final : public LintRule {
 public:
   std::string_view id() const override { return "makeat-macro"; }
@@ -75,7 +66,10 @@ public:
     // Package, class and documented sources are code read with `@` as a letter; a split name
     // there comes from a `\makeatother` inside a group, which the lexer does not scope. The
     // same holds for a file that sets the category code of `@` or defines `@` names itself.
-    if (is_code_file(context.path()) || context.reads_at_as_letter()) return;
+    if (is_macro_code(context) || has_dtx_extension(context.path()) ||
+        has_extension(context.path(), "ins")) {
+      return;
+    }
     const std::string head(control->text());
     const std::string tail(text.substr(0, n));
     out.push_back(make_finding(*this, control->offset(), next->offset() + n,

@@ -14,7 +14,8 @@ Reports raw plain-TeX primitives that are discouraged in LaTeX source and names 
 that supersedes each (`\over` becomes `\frac`, `\centerline` the `center` environment, ...). Most
 are report-only, because their LaTeX form restructures the arguments (`a \over b` becomes
 `\frac{a}{b}`); `\sb` and `\sp` carry a safe one-for-one swap to `_` and `^`, withheld where the
-name is merely referenced (`\let\x\sb`). Names the file defines itself are not flagged. A sibling
+name is merely referenced (`\let\x\sb`). Names the file defines itself are not flagged, nor are
+`\bgroup` and `\egroup` in macro code (package and class files), where they are the idiom. A sibling
 of `deprecated-command`.
 )";
 
@@ -64,6 +65,8 @@ public:
       if (p.name == name) primitive = &p;
     }
     if (!primitive || document_defines_command(context, name)) return;
+    // `\bgroup` and `\egroup` are the idiom of macro code, where an explicit brace cannot stand.
+    if ((name == "bgroup" || name == "egroup") && is_macro_code(context)) return;
     const tree::TextRange range = control_word_or_node_range(command);
     const std::string n(name);
     Finding finding =

@@ -18,7 +18,7 @@ own. The fix is unsafe because the direction is inferred: a quote after white sp
 break, `(`, `[`, `{`, a backtick or the start of the document opens, anything else closes.
 
 Single quotes are left alone; comments, verbatim, math, TeX hexadecimal constants (`"2D`), Lua
-code and `\pdfmapline` font maps are never touched.
+code, `\pdfmapline` font maps and package and class code are never touched.
 )";
 
 constexpr std::array kExamples{
@@ -67,6 +67,8 @@ public:
     if (t.find('"') == std::string_view::npos) return;
     const std::size_t s = token.offset();
     if (!in_text(context, s) || in_lua_argument(element) || in_pdfmap_argument(element)) return;
+    // In package and class code a `"` belongs to a string of Lua, JavaScript or a file name.
+    if (is_macro_code(context)) return;
     for (std::size_t k = t.find('"'); k != std::string_view::npos; k = t.find('"', k + 1)) {
       if (is_hex_constant(t, k)) continue;
       // The character before the quote, decoded whole: a quote after "é" closes, one after a

@@ -79,15 +79,23 @@ bool is_alphanumeric(char32_t c) {
   return unicode::is_alphanumeric(c);
 }
 
-bool has_dtx_extension(std::string_view path) {
+bool has_extension(std::string_view path, std::string_view extension) {
   const std::size_t slash = path.find_last_of("/\\");
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return false;
   const std::string_view ext = name.substr(dot + 1);
-  if (ext.size() != 3) return false;
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  return lower(ext[0]) == 'd' && lower(ext[1]) == 't' && lower(ext[2]) == 'x';
+  if (ext.size() != extension.size()) return false;
+  for (std::size_t i = 0; i < ext.size(); ++i) {
+    const char c = ext[i] >= 'A' && ext[i] <= 'Z' ? static_cast<char>(ext[i] + 32) : ext[i];
+    if (c != extension[i]) return false;
+  }
+  return true;
+}
+
+bool is_macro_code(const LintContext& context) {
+  return has_extension(context.path(), "sty") || has_extension(context.path(), "cls") ||
+         context.reads_at_as_letter();
 }
 
 bool document_defines_command(const LintContext& context, std::string_view name) {

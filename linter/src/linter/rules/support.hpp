@@ -91,8 +91,16 @@ inline bool is_ascii_lower(char32_t c) {
 // An ASCII letter or digit, or what Unicode calls alphanumeric.
 bool is_alphanumeric(char32_t c);
 
-// Whether the extension of a path's file name is "dtx", in any ASCII case.
-bool has_dtx_extension(std::string_view path);
+// Whether the extension of a path's file name is `extension` (lower case), in any ASCII case.
+bool has_extension(std::string_view path, std::string_view extension);
+inline bool has_dtx_extension(std::string_view path) {
+  return has_extension(path, "dtx");
+}
+
+// Whether the document is macro code rather than a document: a package or class file, or a file
+// that a package reads with `@` as a letter. Straight quotes there are strings of code (Lua,
+// JavaScript, file names), and `\bgroup`/`\egroup` are the idiom of code.
+bool is_macro_code(const LintContext& context);
 
 // Whether the document defines a command or environment of that name itself.
 bool document_defines_command(const LintContext& context, std::string_view name);
