@@ -61,13 +61,32 @@ std::map<std::string, std::size_t> parse_errors(std::string_view text, discovery
   return errors;
 }
 
+std::string corpus_name(discovery::FileKind kind) {
+  switch (kind) {
+  case discovery::FileKind::CodeTex:
+    return "corpus.code.tex";
+  case discovery::FileKind::Sty:
+    return "corpus.sty";
+  case discovery::FileKind::Cls:
+    return "corpus.cls";
+  case discovery::FileKind::Dtx:
+    return "corpus.dtx";
+  case discovery::FileKind::Ins:
+    return "corpus.ins";
+  case discovery::FileKind::Tex:
+  case discovery::FileKind::Bib:
+    break;
+  }
+  return "corpus.tex";
+}
+
 } // namespace
 
 LintCheck check_lint(std::string_view text, discovery::FileKind kind) {
   static const declarations::ResolvedDeclarations kNoDeclarations;
   static const linter::RuleSelection kDefault = linter::rules::resolve_selection(std::nullopt, {});
-  // The name tells the rules that only concern documented sources what the file is.
-  const std::string path = discovery::is_dtx(kind) ? "corpus.dtx" : "corpus.tex";
+  // The name tells the rules what kind of file they read, as the file's own name does.
+  const std::string path = corpus_name(kind);
   LintCheck check;
   std::vector<std::string> failures;
 

@@ -94,7 +94,8 @@ bool has_extension(std::string_view path, std::string_view extension) {
 }
 
 bool is_macro_code(const LintContext& context) {
-  return has_extension(context.path(), "sty") || has_extension(context.path(), "cls") ||
+  const std::string_view path = context.path();
+  return has_extension(path, "sty") || has_extension(path, "cls") || path.ends_with(".code.tex") ||
          context.reads_at_as_letter();
 }
 
