@@ -61,6 +61,7 @@ TEST(UnclosedMathDelimiter, OpenersWithoutClosers) {
                                              {"$a + \\left( b$\n", {"\\left"}},
                                              {"\\left( x\n", {}},
                                              {"$a \\left( b \\right) c$\n", {}},
+                                             {"\\def\\filedate$#1: #2${x}\n", {}},
                                          });
   EXPECT_EQ(single_finding("unclosed-math-delimiter", "\\[ x\n").message,
             "`\\[` has no matching `\\]` (unclosed display math)");

@@ -10,19 +10,21 @@ using testing::check_cases;
 using testing::single_finding;
 
 TEST(SectioningLevelJump, DownwardJumps) {
-  check_cases("sectioning-level-jump",
-              {
-                  {"\\section{A}\n\\subsubsection{B}\n", {"\\subsubsection"}},
-                  {"\\documentclass{article}\n\\part{P}\n\\section{S}\n", {}},
-                  {"\\documentclass{article}\n\\part{P}\n\\subsection{S}\n", {"\\subsection"}},
-                  {"\\documentclass{book}\n\\part{P}\n\\section{S}\n", {"\\section"}},
-                  {"\\documentclass{ book }\n\\chapter{C}\n\\section{S}\n", {}},
-                  {"\\section{A}\\paragraph{x}\\subsection{B}\n", {}},
-                  {"\\section*{A}\n", {}},
-                  {"\\section{A}\\subsection*{B}\\subsubsection{C}\n", {"\\subsubsection"}},
-                  {"\\subsection{A}\n\\section{B}\n\\subsection{C}\n", {}},
-                  {"\\subsubsection{First}\n", {}},
-              });
+  check_cases(
+      "sectioning-level-jump",
+      {
+          {"\\section{A}\n\\subsubsection{B}\n", {"\\subsubsection"}},
+          {"\\documentclass{article}\n\\part{P}\n\\section{S}\n", {}},
+          {"\\documentclass{article}\n\\part{P}\n\\subsection{S}\n", {"\\subsection"}},
+          {"\\documentclass{book}\n\\part{P}\n\\section{S}\n", {"\\section"}},
+          {"\\documentclass{ book }\n\\chapter{C}\n\\section{S}\n", {}},
+          {"\\section{A}\\paragraph{x}\\subsection{B}\n", {}},
+          {"\\section*{A}\n", {}},
+          {"\\section{A}\\subsection*{B}\\subsubsection{C}\n", {"\\subsubsection"}},
+          {"\\subsection{A}\n\\section{B}\n\\subsection{C}\n", {}},
+          {"\\subsubsection{First}\n", {}},
+          {"\\section{A}\n\\let\\chapter\\subsubsection\n\\titleformat{\\subsubsection}\n", {}},
+      });
   EXPECT_EQ(
       single_finding("sectioning-level-jump", "\\section{A}\n\\subsubsection{B}\n").message,
       "`\\subsubsection` skips a sectioning level after `\\section` (expected `\\subsection`)");
@@ -46,6 +48,8 @@ TEST(MissingRequiredArgument, OnlyAtHardBoundaries) {
                   {"\\let\\bold\\textbf\n", {}},
                   {"{\\textbf}\n", {}},
                   {"\\foo{\\textbf}\n", {}},
+                  {"\\newcommand\\Cref{Chapter~\\ref}\n", {}},
+                  {"\\DeclareOption*{x}\n", {}},
                   {"\\renewcommand{\\textbf}[1]{x}\n\\emph{\\textbf}\n", {}},
               });
   EXPECT_EQ(single_finding("missing-required-argument", "$\\frac{1}$\n").message,

@@ -18,7 +18,8 @@ signature. TeX accepts an unbraced single token as an argument (`\frac12`), so t
 only at a hard boundary, where nothing can follow that would supply the argument: the end of the
 enclosing group, of the math or of the environment, `&`, `\\`, a blank line or the end of the
 file. Macro definition bodies, arguments of commands without a built-in signature, standalone
-`{...}` groups, `\let`-style aliases and names the file defines itself are skipped. The rule
+`{...}` groups, `\let`-style aliases, starred forms (whose arguments differ) and names the file
+defines itself are skipped. The rule
 only reports.
 )";
 
@@ -33,6 +34,31 @@ bool is_passable_token(SyntaxKind kind) {
          kind == SyntaxKind::DOC_MARGIN || kind == SyntaxKind::GUARD;
 }
 
+// A command right after a definition command is the name being defined (`\newcommand\Cref{...}`).
+bool is_defined_name(const SyntaxNode& command) {
+  std::optional<SyntaxElement> before = command.prev_sibling_or_token();
+  while (before && before->is_token() && is_trivia_kind(kind_of(before->token()))) {
+    before = before->prev_sibling_or_token();
+  }
+  return before && is_node_of(*before, SyntaxKind::COMMAND) &&
+         semantic::define::is_definition_command(command_name(before->node()));
+}
+
+// `\DeclareOption*{...}`: the starred form has arguments of its own.
+bool is_starred(const SyntaxNode& command) {
+  bool after_word = false;
+  for (const SyntaxElement& child : command.children_with_tokens()) {
+    if (is_token_of(child, SyntaxKind::CONTROL_WORD)) {
+      after_word = true;
+      continue;
+    }
+    if (!after_word) continue;
+    if (child.is_token() && is_trivia_kind(kind_of(child.token()))) continue;
+    return is_token_of(child, SyntaxKind::WORD) && child.token().text().starts_with("*");
+  }
+  return false;
+}
+
 bool in_exempt_context(const SyntaxNode& command) {
   for (std::optional<SyntaxNode> up = command.parent(); up; up = up->parent()) {
     const SyntaxKind kind = kind_of(*up);
@@ -45,6 +71,7 @@ bool in_exempt_context(const SyntaxNode& command) {
     const std::string_view name = command_name(*parent);
     if (semantic::define::is_definition_command(name)) return true;
     if (!semantic::SignatureDb::builtin().command(name)) return true;
+    if (is_defined_name(*parent)) return true;
   }
   return false;
 }
@@ -129,6 +156,7 @@ public:
     }
     if (provided >= required) return;
     if (document_defines_command(context, name)) return;
+    if (is_starred(command)) return;
     if (in_exempt_context(command) || follows_bare_command(command)) return;
     if (!at_hard_boundary(command)) return;
     const std::string n(name);

@@ -16,7 +16,8 @@ Reports a structural heading that descends more than one level below the heading
 as `\section` followed directly by `\subsubsection`. The ladder follows the document class:
 `\chapter` counts only for classes known to provide it (`book`, `report`, `memoir`, ...) or once
 the source uses it. `\paragraph` and `\subparagraph` are transparent, because papers use them as
-run-in labels, and starred headings are ignored. Only downward jumps are reported, always
+run-in labels, and starred headings are ignored, as are names without a title
+(`\let\chapter\subsection`, `\titleformat{\section}`). Only downward jumps are reported, always
 relative to the previous heading. The rule only reports.
 )";
 
@@ -75,6 +76,9 @@ public:
     }
     const std::uint8_t level = *signature->sectioning;
     if (is_starred(command)) return;
+    // A heading has a title; a bare name is referenced, not used (`\let\chapter\subsection`,
+    // `\titleformat{\section}`).
+    if (!syntax::first_child_of_kind(command, SyntaxKind::GROUP)) return;
     if (name == "paragraph" || name == "subparagraph") return;
     if (name == "chapter") chapter_available_ = true;
     if (have_previous_ && rank(level) > rank(previous_level_) + 1) {

@@ -14,7 +14,7 @@ Reports a math opener that the parser had to leave unpaired because no closer wa
 `$`, a `\[` or a `\(`, and a `\left` without `\right`. Such an opener is routine in macro code
 but almost always a dropped closer in prose, so only openers in document prose are reported:
 not inside a brace group or an optional argument, not in expl3 code and not in a `macrocode`
-body. There is no fix: inserting a closer and deleting the opener are both plausible.
+body, and not as a delimiter in the parameter text of a `\def`. There is no fix: inserting a closer and deleting the opener are both plausible.
 )";
 
 constexpr std::array kExamples{
@@ -23,6 +23,25 @@ constexpr std::array kExamples{
                 "The bound \\[ x + y follows immediately.\n"},
     RuleExample{"A `\\left` with no matching `\\right`:", "$a + \\left( b + c$\n"},
 };
+
+// `\def\filedate$#1: #2$`: a `$` in the parameter text of a definition is a delimiter.
+bool in_definition_head(const SyntaxToken& token) {
+  std::optional<SyntaxToken> before = token.prev_token();
+  for (int budget = 64; before && budget > 0; --budget, before = before->prev_token()) {
+    const SyntaxKind kind = kind_of(*before);
+    if (kind == SyntaxKind::CONTROL_WORD) {
+      std::string_view name = before->text();
+      name.remove_prefix(1);
+      if (name == "def" || name == "gdef" || name == "edef" || name == "xdef") return true;
+      continue;
+    }
+    if (kind != SyntaxKind::WORD && kind != SyntaxKind::HASH && kind != SyntaxKind::WHITESPACE &&
+        kind != SyntaxKind::CONTROL_SYMBOL && kind != SyntaxKind::DOLLAR) {
+      return false;
+    }
+  }
+  return false;
+}
 
 bool in_tolerated_context(const SyntaxNode& node, const LintContext& context, std::size_t offset) {
   if (in_regions(context.expl3_regions(), static_cast<std::uint32_t>(offset))) return true;
@@ -71,6 +90,7 @@ public:
       }
       if (is_math_node(token.parent())) return;
       if (in_tolerated_context(token.parent(), context, token.offset())) return;
+      if (kind == SyntaxKind::DOLLAR && in_definition_head(token)) return;
       out.push_back(make_finding(*this, token.offset(), token.text_range().end(), message));
       return;
     }
