@@ -112,6 +112,10 @@ public:
     out.push_back(std::move(finding));
   }
 
+  bool wants(SyntaxKind kind) const override {
+    return kind == SyntaxKind::WORD || kind == SyntaxKind::CONTROL_WORD;
+  }
+
   void finish(const LintContext&, std::vector<Finding>&) override {}
 
 private:

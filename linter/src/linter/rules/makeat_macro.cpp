@@ -50,6 +50,23 @@ public:
       if (element.token().text() != "\\@") return;
       control = element.token();
     } else {
+      // Cheap test on the green node first: a split name leaves a word starting with `@` right
+      // after the control word, as the next child or, when the control word ends the command,
+      // as the token after the command.
+      const tree::GreenNode& green = element.node().green();
+      std::uint32_t i = 0;
+      while (i < green.child_count() &&
+             (green.child(i)->is_node() ||
+              green.child(i)->kind() != syntax::to_raw(SyntaxKind::CONTROL_WORD))) {
+        ++i;
+      }
+      if (i + 1 < green.child_count()) {
+        const tree::GreenElement* next = green.child(i + 1);
+        if (next->is_node() || next->kind() != syntax::to_raw(SyntaxKind::WORD) ||
+            !next->as_token()->text().starts_with("@")) {
+          return;
+        }
+      }
       control = first_control_word(element.node());
       if (!control) return;
       std::string_view name = control->text();

@@ -173,6 +173,8 @@ public:
     out.push_back(make_finding(rule_, range.start(), range.end(), std::move(message)));
   }
 
+  bool wants(SyntaxKind kind) const override { return kind == SyntaxKind::COMMAND; }
+
   void finish(const LintContext&, std::vector<Finding>&) override {}
 
 private:

@@ -95,6 +95,8 @@ public:
     have_previous_ = true;
   }
 
+  bool wants(SyntaxKind kind) const override { return kind == SyntaxKind::COMMAND; }
+
   void finish(const LintContext&, std::vector<Finding>&) override {}
 
 private:

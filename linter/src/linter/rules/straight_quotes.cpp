@@ -54,14 +54,17 @@ public:
     const SyntaxToken& token = element.token();
     const SyntaxKind kind = kind_of(token);
     if (kind == SyntaxKind::NEWLINE) {
-      if (++newline_run_ >= 2) {
+      // A blank line (spaces on it allowed) ends the paragraph: the token before this line
+      // break, passing over spaces, is another line break.
+      std::optional<SyntaxToken> before = token.prev_token();
+      while (before && kind_of(*before) == SyntaxKind::WHITESPACE)
+        before = before->prev_token();
+      if (before && kind_of(*before) == SyntaxKind::NEWLINE) {
         if (pending_) out.push_back(single(pending_offset_, true));
         pending_ = false;
       }
       return;
     }
-    if (kind == SyntaxKind::WHITESPACE) return;
-    newline_run_ = 0;
     if (kind != SyntaxKind::WORD) return;
     const std::string_view t = token.text();
     if (t.find('"') == std::string_view::npos) return;
@@ -102,6 +105,10 @@ public:
     }
   }
 
+  bool wants(SyntaxKind kind) const override {
+    return kind == SyntaxKind::WORD || kind == SyntaxKind::NEWLINE;
+  }
+
   void finish(const LintContext&, std::vector<Finding>& out) override {
     if (pending_) out.push_back(single(pending_offset_, true));
     pending_ = false;
@@ -124,7 +131,6 @@ private:
   const LintRule& rule_;
   bool pending_ = false;
   std::size_t pending_offset_ = 0;
-  std::size_t newline_run_ = 0;
 };
 
 class StraightQuotes final : public LintRule {

@@ -16,20 +16,34 @@ Finding make_finding(const LintRule& rule, std::size_t start, std::size_t end,
   return finding;
 }
 
+namespace {
+
+// The index of the first CONTROL_WORD child, read from the green node without making cursors.
+std::optional<std::uint32_t> control_word_index(const SyntaxNode& command) {
+  const tree::GreenNode& green = command.green();
+  const auto wanted = syntax::to_raw(SyntaxKind::CONTROL_WORD);
+  for (std::uint32_t i = 0; i < green.child_count(); ++i) {
+    const tree::GreenElement* child = green.child(i);
+    if (!child->is_node() && child->kind() == wanted) return i;
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
 std::string_view command_name(const SyntaxNode& command) {
-  const std::optional<SyntaxToken> word = first_control_word(command);
-  if (!word) return {};
-  std::string_view text = word->text();
+  const std::optional<std::uint32_t> index = control_word_index(command);
+  if (!index) return {};
+  std::string_view text = command.green().child(*index)->as_token()->text();
   while (!text.empty() && text.front() == '\\')
     text.remove_prefix(1);
   return text;
 }
 
 std::optional<SyntaxToken> first_control_word(const SyntaxNode& command) {
-  for (const SyntaxElement& child : command.children_with_tokens()) {
-    if (is_token_of(child, SyntaxKind::CONTROL_WORD)) return child.token();
-  }
-  return std::nullopt;
+  const std::optional<std::uint32_t> index = control_word_index(command);
+  if (!index) return std::nullopt;
+  return command.child_at(*index).token();
 }
 
 tree::TextRange control_word_or_node_range(const SyntaxNode& command) {
