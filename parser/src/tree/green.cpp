@@ -232,12 +232,43 @@ std::uint32_t GreenNode::child_index_at(TextSize offset) const {
 }
 
 GreenNodeRef GreenNode::replace_child(std::uint32_t index, GreenElementRef replacement) const {
-  std::vector<GreenElementRef> kids;
-  kids.reserve(child_count());
-  for (std::uint32_t i = 0; i < child_count(); ++i) {
-    kids.push_back(i == index ? replacement : GreenElementRef::share(child(i)));
+  return splice_children(index, 1, std::span<const GreenElementRef>(&replacement, 1));
+}
+
+GreenNodeRef GreenNode::splice_children(std::uint32_t first, std::uint32_t count,
+                                        std::span<const GreenElementRef> replacement) const {
+  const std::uint32_t old_count = child_count();
+  if (first > old_count || count > old_count - first)
+    invariant_failed("splice outside the children of a green node");
+  const std::size_t wide_count = std::size_t{old_count} - count + replacement.size();
+  const auto new_count = static_cast<std::uint32_t>(wide_count);
+  if (wide_count != new_count) invariant_failed("too many children in one green node");
+  const std::size_t bytes =
+      sizeof(GreenNode) + wide_count * (sizeof(const GreenElement*) + sizeof(TextSize));
+  void* raw = ::operator new(bytes);
+  auto* ptrs = reinterpret_cast<const GreenElement**>(static_cast<char*>(raw) + sizeof(GreenNode));
+  auto* offs = reinterpret_cast<TextSize*>(reinterpret_cast<char*>(ptrs + new_count));
+  // The children before the splice keep their offsets; the others are laid out anew.
+  const std::span<const GreenElement* const> old = children();
+  std::uint32_t at = 0;
+  for (; at < first; ++at) {
+    old[at]->retain();
+    ptrs[at] = old[at];
+    offs[at] = offsets()[at];
   }
-  return create(kind(), kids);
+  TextSize len = first == 0 ? 0 : offs[first - 1] + old[first - 1]->text_len();
+  const auto place = [&](const GreenElement* c) {
+    c->retain();
+    ptrs[at] = c;
+    offs[at] = len;
+    len = checked_add(len, c->text_len());
+    ++at;
+  };
+  for (const GreenElementRef& c : replacement)
+    place(c.get());
+  for (std::uint32_t i = first + count; i < old_count; ++i)
+    place(old[i]);
+  return adopt_raw(raw, kind(), len, new_count);
 }
 
 void GreenNode::append_text(std::string& out) const {

@@ -153,6 +153,10 @@ public:
 
   // A copy of this node with one child replaced.
   GreenNodeRef replace_child(std::uint32_t index, GreenElementRef replacement) const;
+  // A copy of this node in which the `count` children from `first` on are replaced by
+  // `replacement` (any number, none included); the other children are shared.
+  GreenNodeRef splice_children(std::uint32_t first, std::uint32_t count,
+                               std::span<const GreenElementRef> replacement) const;
 
   // The concatenated text of all tokens below this node, in order.
   std::string text() const;

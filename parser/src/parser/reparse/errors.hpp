@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "parser/edit.hpp"
+#include "parser/event.hpp"
+
+namespace quorvel::parser::reparse {
+
+// The errors of the new text when the subtree over [start, end) of the old text is replaced and
+// its errors stay as they were: errors before it stay, errors after it move by the edit's length
+// change. Nothing when an error overlaps the replaced range (an empty error at either of its ends
+// included: a full parse may move it) or a moved offset overflows.
+std::optional<std::vector<ParseError>> shift_errors(std::span<const ParseError> errors,
+                                                    std::size_t start, std::size_t end,
+                                                    const Edit& edit);
+
+// The errors of the new text when the subtree over [start, end) of the old text is replaced by
+// a fragment parse with `fragment_errors` (offsets from the fragment's start): the old errors
+// before it, the fragment's moved by `start`, the old errors after it moved by the edit's length
+// change. Nothing on an overlap as above, an overflow, or when the result is not in strictly
+// increasing order of start (the order in which a full parse reports them).
+std::optional<std::vector<ParseError>> merge_errors(std::span<const ParseError> errors,
+                                                    std::size_t start, std::size_t end,
+                                                    std::span<const ParseError> fragment_errors,
+                                                    const Edit& edit);
+
+// Whether the errors' starts strictly increase.
+bool strictly_ordered(std::span<const ParseError> errors);
+
+} // namespace quorvel::parser::reparse
