@@ -272,6 +272,38 @@ TEST(Cursor, ReplaceSharesTheRest) {
   EXPECT_TRUE(green_equal(*sample_tree().green_ref(), root.green()));
 }
 
+TEST(Cursor, SpliceReplacesARunOfChildren) {
+  SyntaxNode root = sample_tree();
+  const SyntaxNode first = *root.first_child(); // NODE("a" " " "bc")
+  const std::vector<GreenElementRef> two = {GreenToken::create(kWord, "x"),
+                                            GreenToken::create(kSpace, "  ")};
+  struct Case {
+    std::uint32_t first, count;
+    std::vector<GreenElementRef> replacement;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, 1, two, "ax  bcdef"},  // one child by two
+      {0, 3, {}, "def"},         // all children by none
+      {3, 0, two, "a bcx  def"}, // an insertion after the last child
+      {0, 0, two, "x  a bcdef"}, // and before the first
+  };
+  for (const Case& c : cases) {
+    GreenNodeRef spliced = first.splice_children(c.first, c.count, c.replacement);
+    EXPECT_EQ(spliced->text(), c.text);
+    SyntaxNode new_root = SyntaxNode::new_root(spliced);
+    // The offsets of the children after the splice follow the new lengths.
+    const SyntaxNode node = *new_root.first_child();
+    TextSize offset = node.offset();
+    for (std::uint32_t i = 0; i < node.child_count(); ++i) {
+      EXPECT_EQ(node.child_at(i).text_range().start(), offset) << c.text << " child " << i;
+      offset += node.child_at(i).text_range().len();
+    }
+    EXPECT_EQ(spliced->child(2), root.green().child(2)) << "the siblings are shared";
+  }
+  EXPECT_EQ(root.text(), "a bcdef") << "the old tree is unchanged";
+}
+
 TEST(Cursor, CursorsOutliveTheirRootCursor) {
   std::optional<SyntaxToken> tok;
   {

@@ -101,8 +101,9 @@ bool same_structure(std::span<const Token> a, std::span<const Token> b) {
 }
 
 bool machines_agree(std::span<const Token> old_tokens, std::span<const Token> new_tokens,
-                    const declarations::ParseDeclarations& declarations) {
+                    const declarations::ParseDeclarations& declarations, bool idle_at_start) {
   for (const DefState s : {DefState::Idle, DefState::AfterDefiner, DefState::InParameters}) {
+    if (idle_at_start && s != DefState::Idle) continue;
     if (!(run_def_tracker(old_tokens, s) == run_def_tracker(new_tokens, s))) return false;
   }
   if (!declarations.begin_delimiters.empty() || !declarations.end_delimiters.empty()) {

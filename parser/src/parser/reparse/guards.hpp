@@ -19,8 +19,11 @@ bool same_structure(std::span<const Token> a, std::span<const Token> b);
 // Whether the pre-scan's state machines that run across a piece's edges (the `$` signs of a
 // `\def` parameter text; the names a definition passes over before shorthand look-ups) treat the
 // old and the new tokens alike from every state they may enter in, and leave in the same state.
+// `idle_at_start`: the piece starts with a `$` that opens math, so no parameter text was under
+// way before it.
 bool machines_agree(std::span<const Token> old_tokens, std::span<const Token> new_tokens,
-                    const declarations::ParseDeclarations& declarations);
+                    const declarations::ParseDeclarations& declarations,
+                    bool idle_at_start = false);
 
 // The number of blank lines (two line breaks with no comment between) in a token list.
 std::size_t blank_lines(std::span<const Token> tokens);

@@ -174,7 +174,8 @@ std::optional<ReparseOutput> try_container(const PreviousParse& previous,
       !braces_stay_local(old_tokens, new_tokens, previous.declarations) ||
       guards::blank_lines(old_tokens) != guards::blank_lines(new_tokens) ||
       guards::bracket_brace_pairs(old_tokens) != guards::bracket_brace_pairs(new_tokens) ||
-      !guards::machines_agree(old_tokens, new_tokens, previous.declarations))
+      !guards::machines_agree(old_tokens, new_tokens, previous.declarations,
+                              !old_tokens.empty() && old_tokens[0].kind == SyntaxKind::DOLLAR))
     return std::nullopt;
   if (old_tokens.size() != new_tokens.size() && guards::def_scan_reaches(root, edit.start))
     return std::nullopt;

@@ -42,8 +42,9 @@ enum class Form : std::uint8_t {
 
 // Where the region's children sit in the holder's content: what comes before and after them.
 struct Edges {
-  bool at_body_start = false; // right after an environment's BEGIN, with no blank line between
-  bool before_end = false;    // the environment's END follows the region
+  bool at_body_start = false;  // right after an environment's BEGIN, with no blank line between
+  bool after_comment = false;  // whole-line comments stand between the region and a blank line
+  bool before_end = false;     // the environment's END follows the region
 };
 
 std::uint32_t index_at(const tree::GreenNode& node, std::size_t relative) {
@@ -61,6 +62,19 @@ bool blank_line_before(const tree::GreenNode& holder, std::uint32_t i) {
     } else if (k == SyntaxKind::COMMENT) {
       newlines = 0;
     }
+  }
+  return false;
+}
+
+// Whether a comment stands among the trivia children of `holder` between index `i` and the
+// blank line before it: a run of whole-line comments there joins the command that follows it.
+bool comment_before(const tree::GreenNode& holder, std::uint32_t i) {
+  int newlines = 0;
+  while (i > 0) {
+    const SyntaxKind k = kind_of(*holder.child(--i));
+    if (!syntax::is_trivia(k)) return false;
+    if (k == SyntaxKind::COMMENT) return true;
+    if (k == SyntaxKind::NEWLINE && ++newlines == 2) return false;
   }
   return false;
 }
@@ -182,6 +196,12 @@ std::optional<ReparseOutput> prove_and_splice(const PreviousParse& previous,
     if (may_extend_begin(old_tokens) || may_extend_begin(new_tokens)) return std::nullopt;
   } else if (region.start != 0) {
     if (new_tokens.empty() || syntax::is_trivia(new_tokens.front().kind)) return std::nullopt;
+    // Comments before the region join a command it starts with.
+    const auto head = [](const std::vector<Token>& t) {
+      return std::span(t).first(std::min<std::size_t>(1, t.size()));
+    };
+    if (edges.after_comment && !guards::same_structure(head(old_tokens), head(new_tokens)))
+      return std::nullopt;
   }
   // A bracket's look-ahead stops at a blank line but passes an `\end`: with the END right after
   // the region, removing a blank line may let it reach past the region.
@@ -254,6 +274,7 @@ Edges edges_of(const tree::SyntaxNode& holder, const Content& content, std::uint
   Edges edges;
   const tree::GreenNode& g = holder.green();
   edges.at_body_start = kind_of(holder) == SyntaxKind::ENVIRONMENT && !blank_line_before(g, first);
+  edges.after_comment = comment_before(g, first);
   edges.before_end = content.has_end && end == content.end;
   return edges;
 }
