@@ -124,5 +124,16 @@ TEST(ReparseFaults, DefinitionParameterTexts) {
   EXPECT_EQ(reparse_strategy(text, insert_after(text, "\\def\\x w", " v")), std::nullopt);
 }
 
+// A full parse lists an unclosed environment's error after the errors found inside it: new
+// errors inside it cannot simply go between the old ones by offset.
+TEST(ReparseFaults, ErrorsInsideAnUnclosedEnvironment) {
+  const std::string text = "\\begin{a}\nx \\[ y\nz \\] w\n";
+  EXPECT_EQ(reparse_strategy(text, insert_after(text, "y", "\n\n")), std::nullopt);
+  // Closed, the environment reports nothing after its body.
+  const std::string closed = "\\begin{a}\nx \\[ y\nz \\] w\n\\end{a}\n";
+  EXPECT_EQ(reparse_strategy(closed, insert_after(closed, "y", "\n\n")),
+            ReparseStrategy::RegionLevel);
+}
+
 } // namespace
 } // namespace quorvel::parser

@@ -1,5 +1,8 @@
 #include "parser/reparse/errors.hpp"
 
+#include "syntax/kind.hpp"
+#include "syntax/nodes.hpp"
+
 #include <cstdint>
 #include <limits>
 
@@ -74,6 +77,35 @@ std::optional<std::vector<ParseError>> merge_errors(std::span<const ParseError> 
   }
   if (!strictly_ordered(out)) return std::nullopt;
   return out;
+}
+
+bool inside_unfinished(const tree::SyntaxNode& node) {
+  using syntax::SyntaxKind;
+  for (const tree::SyntaxNode& a : node.ancestors()) {
+    const tree::GreenNode& g = a.green();
+    const SyntaxKind last =
+        g.child_count() == 0 ? SyntaxKind::ERROR : syntax::from_raw(g.child(g.child_count() - 1)->kind());
+    switch (syntax::from_raw(a.raw_kind())) {
+    case SyntaxKind::ENVIRONMENT:
+      if (last != SyntaxKind::END) return true;
+      break;
+    case SyntaxKind::GROUP:
+    case SyntaxKind::NAME_GROUP:
+      if (last != SyntaxKind::R_BRACE) return true;
+      break;
+    case SyntaxKind::OPTIONAL:
+      if (last != SyntaxKind::R_BRACKET) return true;
+      break;
+    case SyntaxKind::LEFT_RIGHT:
+      if (!syntax::first_child_of_kind(a, SyntaxKind::MATH) ||
+          last == SyntaxKind::MATH)
+        return true;
+      break;
+    default:
+      break;
+    }
+  }
+  return false;
 }
 
 bool strictly_ordered(std::span<const ParseError> errors) {

@@ -7,6 +7,7 @@
 
 #include "parser/edit.hpp"
 #include "parser/event.hpp"
+#include "tree/cursor.hpp"
 
 namespace quorvel::parser::reparse {
 
@@ -27,6 +28,12 @@ std::optional<std::vector<ParseError>> merge_errors(std::span<const ParseError> 
                                                     std::size_t start, std::size_t end,
                                                     std::span<const ParseError> fragment_errors,
                                                     const Edit& edit);
+
+// Whether a node or one of its ancestors is a construct that a full parse closes with an error
+// reported after its content (an environment without its `\end`, a group without its `}`, an
+// optional argument without its `]`, a `\left` without its `\right`): errors found inside it come
+// before that error in the list, whatever their offsets.
+bool inside_unfinished(const tree::SyntaxNode& node);
 
 // Whether the errors' starts strictly increase.
 bool strictly_ordered(std::span<const ParseError> errors);

@@ -180,6 +180,9 @@ std::optional<ReparseOutput> try_container(const PreviousParse& previous,
   if (old_tokens.size() != new_tokens.size() && guards::def_scan_reaches(root, edit.start))
     return std::nullopt;
 
+  if (!new_parse->output.errors.empty() && container.parent() &&
+      inside_unfinished(*container.parent()))
+    return std::nullopt;
   std::optional<std::vector<ParseError>> errors = merge_errors(
       previous.errors, range.start(), range.end(), new_parse->output.errors, edit);
   if (!errors) return std::nullopt;

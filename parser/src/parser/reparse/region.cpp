@@ -212,6 +212,7 @@ std::optional<ReparseOutput> prove_and_splice(const PreviousParse& previous,
       guards::is_statement_body(region.holder, previous.declarations))
     return std::nullopt;
 
+  if (!new_parse->output.errors.empty() && inside_unfinished(region.holder)) return std::nullopt;
   std::optional<std::vector<ParseError>> errors =
       form == Form::Paragraph
           ? shift_errors(previous.errors, region.start, region.end, edit)
