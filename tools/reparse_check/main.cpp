@@ -1,7 +1,7 @@
 // Differential check of the incremental reparse over real documents. Prints one FAIL line per
 // edit whose reparse differs from a full parse, and a summary; exits 1 on any mismatch.
 //
-//   reparse_check [--edits N] [--seed S] [--max-edits K] DIR-OR-FILE...
+//   reparse_check [--edits N] [--seed S] [--max-edits K] [--threads T] DIR-OR-FILE...
 //   reparse_check --typing [--no-verify] DIR-OR-FILE...
 //   reparse_check [--dump DIR] ...       (writes the text and edits of each failing step)
 //   reparse_check --replay TEXT EDITS    (replays one dumped step)
@@ -29,7 +29,9 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <tbb/global_control.h>
 #include <tbb/parallel_for_each.h>
 #include <vector>
 
@@ -71,6 +73,7 @@ struct Options {
   int max_edits = 3;
   bool typing = false;
   bool verify = true;
+  std::size_t threads = 0; // 0: as many as the machine has
 };
 
 struct FileResult {
@@ -278,6 +281,8 @@ int main(int argc, char** argv) {
       options.max_edits = std::max(1, std::stoi(value()));
     } else if (arg == "--typing") {
       options.typing = true;
+    } else if (arg == "--threads") {
+      options.threads = std::stoull(value());
     } else if (arg == "--no-verify") {
       options.verify = false;
     } else if (arg.starts_with("--")) {
@@ -292,6 +297,9 @@ int main(int argc, char** argv) {
                          "[--typing] [--no-verify] DIR-OR-FILE...\n");
     return 2;
   }
+  std::optional<tbb::global_control> threads;
+  if (options.threads > 0)
+    threads.emplace(tbb::global_control::max_allowed_parallelism, options.threads);
   const std::vector<Input> inputs = quorvel::corpus::collect_inputs(roots);
   std::vector<FileResult> results(inputs.size());
   const auto started = std::chrono::steady_clock::now();

@@ -41,6 +41,15 @@ bool may_change_expl_marks(std::string_view old_text, const Edit& edit, std::str
              mark_window(new_text, edit.start, edit.start + edit.insert.size()));
 }
 
+// Whether applying the edit to `text` gives `expected`: a length check and one byte comparison.
+bool gives(std::string_view text, const Edit& edit, std::string_view expected) {
+  if (expected.size() != text.size() - (edit.end - edit.start) + edit.insert.size()) return false;
+  const std::size_t tail = text.size() - edit.end;
+  return expected.substr(0, edit.start) == text.substr(0, edit.start) &&
+         expected.substr(edit.start, edit.insert.size()) == edit.insert &&
+         expected.substr(expected.size() - tail) == text.substr(edit.end);
+}
+
 } // namespace
 
 std::optional<ReparseOutput> finish(tree::GreenNodeRef green, std::vector<ParseError> errors,
@@ -69,13 +78,25 @@ std::optional<ReparseOutput> apply_edits(const ReparseInput& input, std::span<co
     modes = std::make_shared<const LexerModes>(
         LexerModes::compute(input.text, input.declarations, input.at_letter, input.dtx));
   }
-  std::string text(input.text);
+  // The texts between the edits are built in turn; the last edit must give the expected text,
+  // which is checked before it is reparsed and then stands for the new text (no copy).
+  std::string_view text = input.text;
+  std::string between[2];
   tree::GreenNodeRef green = input.green;
   std::vector<ParseError> errors(input.errors.begin(), input.errors.end());
   std::optional<ReparseStrategy> widest;
-  for (const Edit& edit : edits) {
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    const Edit& edit = edits[i];
     if (!edit.fits(text)) return std::nullopt;
-    const std::string new_text = edit.apply(text);
+    std::string_view new_text;
+    if (i + 1 == edits.size()) {
+      if (!gives(text, edit, expected_text)) return std::nullopt;
+      new_text = expected_text;
+    } else {
+      std::string& built = between[i % 2];
+      built = edit.apply(text);
+      new_text = built;
+    }
     const PreviousParse previous{text,      errors,    *green,
                                  input.declarations, input.at_letter, input.dtx,
                                  input.dtx && modes->provides_expl(), *modes};
@@ -89,7 +110,6 @@ std::optional<ReparseOutput> apply_edits(const ReparseInput& input, std::span<co
     text = new_text;
     widest = std::max(widest.value_or(step->strategy), step->strategy);
   }
-  if (text != expected_text) return std::nullopt;
   return ReparseOutput{std::move(errors), std::move(green), *widest, std::move(modes)};
 }
 
