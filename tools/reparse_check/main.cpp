@@ -2,7 +2,7 @@
 // edit whose reparse differs from a full parse, and a summary; exits 1 on any mismatch.
 //
 //   reparse_check [--edits N] [--seed S] [--max-edits K] [--threads T] DIR-OR-FILE...
-//   reparse_check --typing [--no-verify] DIR-OR-FILE...
+//   reparse_check --typing [--no-verify] [--min-accepted PERCENT] DIR-OR-FILE...
 //   reparse_check [--dump DIR] ...       (writes the text and edits of each failing step)
 //   reparse_check --replay TEXT EDITS    (replays one dumped step)
 //
@@ -14,7 +14,8 @@
 // Typing mode: types each file from empty to full, one character at a time at the end of the
 // text, reparsing after every keystroke (a full parse when the reparse declines), and reports
 // how many keystrokes were accepted, per strategy, among those that fall in ordinary prose
-// (words, spaces and line breaks of a paragraph, outside math) and among all.
+// (words, spaces and line breaks of a paragraph, outside math) and among all; with
+// --min-accepted, fails when the share of accepted prose keystrokes is lower.
 #include "corpus_files.hpp"
 #include "declarations/two_pass.hpp"
 #include "differential.hpp"
@@ -73,7 +74,8 @@ struct Options {
   int max_edits = 3;
   bool typing = false;
   bool verify = true;
-  std::size_t threads = 0; // 0: as many as the machine has
+  std::size_t threads = 0;     // 0: as many as the machine has
+  double min_accepted = -1;    // typing: the least share of prose keystrokes to accept, in %
 };
 
 struct FileResult {
@@ -281,6 +283,8 @@ int main(int argc, char** argv) {
       options.max_edits = std::max(1, std::stoi(value()));
     } else if (arg == "--typing") {
       options.typing = true;
+    } else if (arg == "--min-accepted") {
+      options.min_accepted = std::stod(value());
     } else if (arg == "--threads") {
       options.threads = std::stoull(value());
     } else if (arg == "--no-verify") {
@@ -329,5 +333,19 @@ int main(int argc, char** argv) {
   std::printf("%zu files, %.1f s\n", files, seconds);
   if (options.typing) print_tally("prose keystrokes", prose);
   print_tally(options.typing ? "all keystrokes" : "edit steps", all);
-  return all.mismatches == 0 ? 0 : 1;
+  if (all.mismatches != 0) return 1;
+  if (options.typing && options.min_accepted >= 0) {
+    std::size_t accepted = 0;
+    for (std::size_t a : prose.accepted)
+      accepted += a;
+    const double share = prose.steps() == 0 ? 100.0
+                                            : 100.0 * static_cast<double>(accepted) /
+                                                  static_cast<double>(prose.steps());
+    if (share < options.min_accepted) {
+      std::printf("FAIL: %.1f%% of the prose keystrokes accepted, below %.1f%%\n", share,
+                  options.min_accepted);
+      return 1;
+    }
+  }
+  return 0;
 }

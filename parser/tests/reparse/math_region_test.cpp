@@ -108,9 +108,9 @@ TEST(RegionReparse, DtxSourcesUseOnlyTheParagraphForm) {
 }
 
 TEST(RegionReparse, PlainText) {
-  EXPECT_TRUE(reparse::region::is_plain_text("words, more words; and (brackets)!\n"));
+  EXPECT_TRUE(reparse::is_plain_text("words, more words; and (brackets)!\n"));
   for (const char* special : {"#", "$", "%", "&", ":", "@", "[", "\\", "]", "^", "_", "{", "}", "~"})
-    EXPECT_FALSE(reparse::region::is_plain_text(std::string("a") + special)) << special;
+    EXPECT_FALSE(reparse::is_plain_text(std::string("a") + special)) << special;
 }
 
 } // namespace

@@ -75,7 +75,6 @@ std::optional<std::vector<ParseError>> merge_errors(std::span<const ParseError> 
     if (place_of(errors[i], start, end) != Place::After) return std::nullopt;
     if (!push_moved(out, errors[i], edit.delta())) return std::nullopt;
   }
-  if (!strictly_ordered(out)) return std::nullopt;
   return out;
 }
 

@@ -22,8 +22,10 @@ std::optional<std::vector<ParseError>> shift_errors(std::span<const ParseError> 
 // The errors of the new text when the subtree over [start, end) of the old text is replaced by
 // a fragment parse with `fragment_errors` (offsets from the fragment's start): the old errors
 // before it, the fragment's moved by `start`, the old errors after it moved by the edit's length
-// change. Nothing on an overlap as above, an overflow, or when the result is not in strictly
-// increasing order of start (the order in which a full parse reports them).
+// change. Nothing on an overlap as above, an overflow, or when old errors after the range come
+// before old errors before it in the list. (A full parse reports the fragment's errors between
+// the two groups unless the range lies inside a construct that reports its error after its
+// content: see `inside_unfinished`.)
 std::optional<std::vector<ParseError>> merge_errors(std::span<const ParseError> errors,
                                                     std::size_t start, std::size_t end,
                                                     std::span<const ParseError> fragment_errors,

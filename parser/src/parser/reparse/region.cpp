@@ -417,10 +417,6 @@ std::optional<ReparseOutput> paragraph_run(const PreviousParse& previous,
 
 } // namespace
 
-bool is_plain_text(std::string_view text) {
-  return text.find_first_of("#$%&:@[\\]^_{}~") == std::string_view::npos;
-}
-
 std::optional<ReparseOutput> reparse(const PreviousParse& previous, const Edit& edit,
                                      std::string_view new_text) {
   if (!is_plain_text(edit.insert) || edit.end > std::numeric_limits<std::uint32_t>::max())
@@ -433,3 +429,11 @@ std::optional<ReparseOutput> reparse(const PreviousParse& previous, const Edit& 
 }
 
 } // namespace quorvel::parser::reparse::region
+
+namespace quorvel::parser::reparse {
+
+bool is_plain_text(std::string_view text) {
+  return text.find_first_of("#$%&:@[\\]^_{}~") == std::string_view::npos;
+}
+
+} // namespace quorvel::parser::reparse

@@ -90,11 +90,14 @@ bool same_braces(std::span<const Token> a, std::span<const Token> b) {
   }
 }
 
-// A backtick before a brace is a character constant whose reading depends on the brace depth
-// before it, which a fresh lexer does not know.
-bool has_brace_constant(std::string_view text) {
-  for (std::size_t i = text.find('`'); i != std::string_view::npos; i = text.find('`', i + 1)) {
-    if (i + 1 < text.size() && (text[i + 1] == '{' || text[i + 1] == '}')) return true;
+// A character constant `` `{ `` or `` `} `` is one word only where no group is open (and a number
+// is expected): a fresh lexer, which starts outside every group, may read one where the lexer of
+// the whole text does not.
+bool has_brace_constant(std::span<const Token> tokens) {
+  for (const Token& t : tokens) {
+    const std::string_view s = t.text.view();
+    if (t.kind == SyntaxKind::WORD && s.size() >= 2 && s[0] == '`' && (s[1] == '{' || s[1] == '}'))
+      return true;
   }
   return false;
 }
@@ -170,9 +173,9 @@ bool relex_lines_hold(const PreviousParse& previous, const tree::SyntaxNode& roo
 
   const std::size_t new_to = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(to) + edit.delta());
   const std::string_view new_lines = new_text.substr(from, new_to - from);
-  if (has_brace_constant(new_lines)) return false;
   const std::optional<PieceLex> new_lex = lex_piece(previous, new_lines);
   if (!new_lex || !tokens_equal(new_lex->tokens, {*before, replacement, *after})) return false;
+  if (has_brace_constant(new_lex->tokens)) return false;
   // What the lines leave for the text after them: the context, and the brace depth that reads
   // character constants.
   if (new_lex->context != old_lex->context) return false;
