@@ -1,27 +1,28 @@
 // Incremental reparse against a full parse on a 1 MB document: the English chapters of the
 // KOMA-Script manual (source/latex/koma-script/doc/*-en.tex) in one `document` environment, cut
 // at a paragraph break after 1 MiB. Each keystroke benchmark reports the median and the 99th
-// percentile of the reparse in CPU time (`p50_us`, `p99_us`), the share it answered (`accepted`), and the
-// green-tree bytes a keystroke allocates that the old tree does not share (`new_tree_bytes`).
+// percentile of the reparse in CPU time (`p50_us`, `p99_us`), the share it answered (`accepted`),
+// and the green-tree bytes a keystroke allocates that the old tree does not share
+// (`new_tree_bytes`).
 //   BM_ReparseFullParse: a full parse of the document, for comparison.
 //   BM_ReparseKeystroke: a letter typed inside a word of a paragraph, at 2,000 places.
 //   BM_ReparseTyping: " word," typed character by character after a word, at 400 places (the
 //   space, the first letter of a new word and punctuation included).
-#include "declarations/two_pass.hpp"
+#include "document/two_pass.hpp"
 #include "parser/parse.hpp"
 #include "parser/reparse/reparse.hpp"
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "tree/cursor.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,7 @@ const Manual& manual() {
     }
     if (body.size() > kTarget) body.resize(body.rfind("\n\n", kTarget) + 2);
     out.text = "\\documentclass{scrbook}\n\\begin{document}\n\n" + body + "\\end{document}\n";
-    const auto two_pass = quorvel::declarations::two_pass_parse(
+    const auto two_pass = quorvel::document::two_pass_parse(
         out.text, quorvel::declarations::ResolvedDeclarations{}, false, false);
     out.declarations = two_pass.declarations;
     out.parse = quorvel::parser::parse(out.text, out.declarations, false, false);
@@ -89,7 +90,8 @@ const Manual& manual() {
         LexerModes::compute(out.text, out.declarations, false, false));
     for (const auto& e : out.parse.syntax().descendants_with_tokens()) {
       if (!e.is_token() || quorvel::syntax::from_raw(e.raw_kind()) != SyntaxKind::WORD) continue;
-      if (quorvel::syntax::from_raw(e.token().parent().raw_kind()) != SyntaxKind::PARAGRAPH) continue;
+      if (quorvel::syntax::from_raw(e.token().parent().raw_kind()) != SyntaxKind::PARAGRAPH)
+        continue;
       const std::string_view word = e.token().text();
       if (word.size() < 3 || !std::all_of(word.begin(), word.end(), [](char c) {
             return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -115,7 +117,8 @@ std::vector<std::size_t> sample(const std::vector<std::size_t>& from, std::size_
 // that differ from the old node at the same place.
 std::size_t unshared_bytes(const tree::GreenNode& fresh, const tree::GreenNode& old) {
   std::size_t bytes = 0;
-  std::vector<std::pair<const tree::GreenElement*, const tree::GreenElement*>> stack{{&fresh, &old}};
+  std::vector<std::pair<const tree::GreenElement*, const tree::GreenElement*>> stack{
+      {&fresh, &old}};
   while (!stack.empty()) {
     auto [n, o] = stack.back();
     stack.pop_back();
@@ -125,8 +128,8 @@ std::size_t unshared_bytes(const tree::GreenNode& fresh, const tree::GreenNode& 
       continue;
     }
     const tree::GreenNode* node = n->as_node();
-    bytes += sizeof(tree::GreenNode) +
-             node->child_count() * (sizeof(void*) + sizeof(tree::TextSize));
+    bytes +=
+        sizeof(tree::GreenNode) + node->child_count() * (sizeof(void*) + sizeof(tree::TextSize));
     const tree::GreenNode* old_node = o && o->is_node() ? o->as_node() : nullptr;
     for (std::uint32_t i = 0; i < node->child_count(); ++i) {
       const tree::GreenElement* before =

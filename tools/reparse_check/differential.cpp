@@ -1,6 +1,6 @@
 #include "differential.hpp"
 
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "tree/cursor.hpp"
 
 #include <fmt/format.h>

@@ -9,15 +9,31 @@
 namespace quorvel::reparse_check {
 namespace {
 
-constexpr std::array<std::string_view, 40> kTyped = {
-    "a",  "e",  "x",  "Q",   "1",  " ",      " ",  "\n", "\n\n", "\t", ".",  ",",  ";", "*",
-    "$",  "{",  "}",  "[",   "]",  "%",      "\\", "&",  "^",    "_",  "~",  "#",  "@", ":",
-    "`",  "'",  "|",  "é",   "中", "\xF0\x9F\x98\x80", "-", "(", ")", "=", "/", "!"};
+constexpr std::array<std::string_view, 40> kTyped = {"a",    "e",
+                                                     "x",    "Q",
+                                                     "1",    " ",
+                                                     " ",    "\n",
+                                                     "\n\n", "\t",
+                                                     ".",    ",",
+                                                     ";",    "*",
+                                                     "$",    "{",
+                                                     "}",    "[",
+                                                     "]",    "%",
+                                                     "\\",   "&",
+                                                     "^",    "_",
+                                                     "~",    "#",
+                                                     "@",    ":",
+                                                     "`",    "'",
+                                                     "|",    "é",
+                                                     "中",   "\xF0\x9F\x98\x80",
+                                                     "-",    "(",
+                                                     ")",    "=",
+                                                     "/",    "!"};
 
 constexpr std::array<std::string_view, 16> kSnippets = {
-    "\\alpha", "$x$",     "{a}",       "\\begin{itemize}", "\\end{itemize}", "% note\n",
-    "\\\\",    "\\verb|x|", "word word", "\\[y\\]",         "\\emph{z}",      "\n%",
-    "\\fi",    "\\left(",  "\\right)",  "x_{1}^2"};
+    "\\alpha", "$x$",       "{a}",       "\\begin{itemize}", "\\end{itemize}", "% note\n",
+    "\\\\",    "\\verb|x|", "word word", "\\[y\\]",          "\\emph{z}",      "\n%",
+    "\\fi",    "\\left(",   "\\right)",  "x_{1}^2"};
 
 constexpr std::array<std::string_view, 12> kLandmarks = {
     "$", "\\begin", "\\end", "%", "{", "}", "\\verb", "verbatim", "\n%", "\\[", "\\item", "\\\\"};

@@ -17,10 +17,10 @@
 // (words, spaces and line breaks of a paragraph, outside math) and among all; with
 // --min-accepted, fails when the share of accepted prose keystrokes is lower.
 #include "corpus_files.hpp"
-#include "declarations/two_pass.hpp"
 #include "differential.hpp"
+#include "document/two_pass.hpp"
 #include "edits.hpp"
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "tree/cursor.hpp"
 #include "unicode/utf8.hpp"
 
@@ -74,8 +74,8 @@ struct Options {
   int max_edits = 3;
   bool typing = false;
   bool verify = true;
-  std::size_t threads = 0;     // 0: as many as the machine has
-  double min_accepted = -1;    // typing: the least share of prose keystrokes to accept, in %
+  std::size_t threads = 0;  // 0: as many as the machine has
+  double min_accepted = -1; // typing: the least share of prose keystrokes to accept, in %
 };
 
 struct FileResult {
@@ -85,15 +85,21 @@ struct FileResult {
   bool skipped = false;
 };
 
-bool at_letter_for(FileKind kind) { return quorvel::discovery::at_letter(kind); }
+bool at_letter_for(FileKind kind) {
+  return quorvel::discovery::at_letter(kind);
+}
 
 std::string quote(std::string_view s) {
   std::string out = "\"";
   for (char c : s) {
-    if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '"' || c == '\\') out += std::string("\\") + c;
-    else out += c;
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '"' || c == '\\')
+      out += std::string("\\") + c;
+    else
+      out += c;
   }
   return out + "\"";
 }
@@ -149,7 +155,7 @@ int replay(const fs::path& text_path, const fs::path& edits_path) {
   const FileKind kind = quorvel::discovery::file_kind_from_path(text_path).value_or(FileKind::Tex);
   const bool dtx = kind == FileKind::Dtx;
   const bool at_letter = at_letter_for(kind);
-  const auto two_pass = quorvel::declarations::two_pass_parse(
+  const auto two_pass = quorvel::document::two_pass_parse(
       *text, quorvel::declarations::ResolvedDeclarations{}, at_letter, dtx);
   const Differential differential(two_pass.declarations, at_letter, dtx);
   DocumentState document = differential.open(*text);
@@ -166,7 +172,7 @@ FileResult run_edits(const std::string& text, const Input& input, const Options&
   FileResult result;
   const bool dtx = input.kind == FileKind::Dtx;
   const bool at_letter = at_letter_for(input.kind);
-  const auto two_pass = quorvel::declarations::two_pass_parse(
+  const auto two_pass = quorvel::document::two_pass_parse(
       text, quorvel::declarations::ResolvedDeclarations{}, at_letter, dtx);
   const Differential differential(two_pass.declarations, at_letter, dtx);
   Random random(options.seed ^ std::hash<std::string>{}(input.path.string()));
@@ -180,9 +186,8 @@ FileResult run_edits(const std::string& text, const Input& input, const Options&
     result.all.count(step);
     if (step.verdict == Verdict::Mismatch) {
       if (!options.dump.empty()) dump_failure(options.dump, input, i, before, edits);
-      result.failures.push_back("step " + std::to_string(i) + " (" +
-                                strategy_name(step.strategy) + "):" + describe_edits(edits) +
-                                ": " + step.detail);
+      result.failures.push_back("step " + std::to_string(i) + " (" + strategy_name(step.strategy) +
+                                "):" + describe_edits(edits) + ": " + step.detail);
     }
   }
   return result;
@@ -198,8 +203,7 @@ std::vector<bool> prose_bytes(const quorvel::parser::ParseOutput& parse, std::si
     const auto kind = quorvel::syntax::from_raw(e.raw_kind());
     if (kind != SyntaxKind::WORD && kind != SyntaxKind::WHITESPACE && kind != SyntaxKind::NEWLINE)
       continue;
-    if (quorvel::syntax::from_raw(e.token().parent().raw_kind()) != SyntaxKind::PARAGRAPH)
-      continue;
+    if (quorvel::syntax::from_raw(e.token().parent().raw_kind()) != SyntaxKind::PARAGRAPH) continue;
     bool math = false;
     for (const auto& a : e.token().ancestors())
       math = math || quorvel::syntax::from_raw(a.raw_kind()) == SyntaxKind::MATH;
@@ -215,12 +219,11 @@ FileResult run_typing(const std::string& text, const Input& input, const Options
   FileResult result;
   const bool dtx = input.kind == FileKind::Dtx;
   const bool at_letter = at_letter_for(input.kind);
-  const auto two_pass = quorvel::declarations::two_pass_parse(
+  const auto two_pass = quorvel::document::two_pass_parse(
       text, quorvel::declarations::ResolvedDeclarations{}, at_letter, dtx);
   const Differential differential(two_pass.declarations, at_letter, dtx);
   const std::vector<bool> prose =
-      prose_bytes(quorvel::parser::parse(text, two_pass.declarations, at_letter, dtx),
-                  text.size());
+      prose_bytes(quorvel::parser::parse(text, two_pass.declarations, at_letter, dtx), text.size());
   DocumentState document = differential.open("");
   std::size_t pos = 0;
   while (pos < text.size()) {

@@ -307,7 +307,8 @@ void Runner::backslash_token(std::size_t letters) {
 
 void Runner::apply_effect(words::Effect effect, std::size_t after) {
   change_modes(effect, after);
-  if (state_.mode_log) log_mode_change(after - effect_word_length_, after, effect_reach(effect, after));
+  if (state_.mode_log)
+    log_mode_change(after - effect_word_length_, after, effect_reach(effect, after));
 }
 
 std::size_t Runner::effect_reach(words::Effect effect, std::size_t after) {
@@ -410,7 +411,9 @@ std::vector<Token> run(LexerState state) {
   return std::move(state.tokens);
 }
 
-void run_in_place(LexerState& state) { detail::Runner(state).run(); }
+void run_in_place(LexerState& state) {
+  detail::Runner(state).run();
+}
 
 std::vector<Token> lex(std::string_view text, const declarations::ParseDeclarations& declarations,
                        bool at_letter, bool dtx) {

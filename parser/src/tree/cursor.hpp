@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tree/green.hpp"
+
 #include <atomic>
 #include <cstdint>
 #include <iterator>
@@ -8,8 +10,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include "tree/green.hpp"
 
 namespace quorvel::tree {
 

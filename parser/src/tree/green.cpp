@@ -306,10 +306,10 @@ GreenNodeRef GreenNode::splice_children(std::uint32_t first, std::uint32_t count
                                         std::span<const GreenElementRef> replacement) const {
   const std::uint32_t old_count = child_count();
   if (first > old_count || count > old_count - first)
-    invariant_failed("splice outside the children of a green node");
+    base::internal_error("splice outside the children of a green node");
   const std::size_t wide_count = std::size_t{old_count} - count + replacement.size();
   if (wide_count > std::numeric_limits<std::uint32_t>::max())
-    invariant_failed("too many children in one green node");
+    base::internal_error("too many children in one green node");
   const Borrow* b = borrow();
   const std::uint32_t depth = b ? b->depth + 1 : 1;
   if (old_count >= kBorrowWidth && depth <= kMaxBorrowDepth)
@@ -319,8 +319,7 @@ GreenNodeRef GreenNode::splice_children(std::uint32_t first, std::uint32_t count
 
 GreenNodeRef GreenNode::splice_owning(std::uint32_t first, std::uint32_t count,
                                       std::span<const GreenElementRef> replacement) const {
-  const auto new_count =
-      static_cast<std::uint32_t>(child_count() - count + replacement.size());
+  const auto new_count = static_cast<std::uint32_t>(child_count() - count + replacement.size());
   const std::size_t bytes =
       sizeof(GreenNode) + std::size_t{new_count} * (sizeof(const GreenElement*) + sizeof(TextSize));
   void* raw = ::operator new(bytes);
@@ -334,8 +333,7 @@ GreenNodeRef GreenNode::splice_owning(std::uint32_t first, std::uint32_t count,
 GreenNodeRef GreenNode::splice_borrowing(std::uint32_t first, std::uint32_t count,
                                          std::span<const GreenElementRef> replacement,
                                          std::uint32_t depth) const {
-  const auto new_count =
-      static_cast<std::uint32_t>(child_count() - count + replacement.size());
+  const auto new_count = static_cast<std::uint32_t>(child_count() - count + replacement.size());
   void* raw = ::operator new(borrow_offset(new_count) + sizeof(Borrow));
   auto* ptrs = reinterpret_cast<const GreenElement**>(static_cast<char*>(raw) + sizeof(GreenNode));
   auto* offs = reinterpret_cast<TextSize*>(reinterpret_cast<char*>(ptrs + new_count));

@@ -43,7 +43,7 @@ public:
   GreenElement& operator=(const GreenElement&) = delete;
 
 protected:
-  static constexpr std::uint8_t kInSlab = 1;  // carved out of a GreenSlabs slab, not allocated alone
+  static constexpr std::uint8_t kInSlab = 1; // carved out of a GreenSlabs slab, not allocated alone
   static constexpr std::uint8_t kBorrows = 2; // a node that borrows children (GreenNode::splice)
 
   GreenElement(RawKind kind, bool is_token, TextSize text_len, std::uint8_t flags)

@@ -34,8 +34,8 @@ TEST(ReparseDriver, DeclinesWhatItCannotCheck) {
   EXPECT_FALSE(reparse::apply_edits(input, {&inside_character, 1}, "é")) << "not a char boundary";
   const std::string utf8 = "caf\xC3\xA9 au lait";
   const ParseOutput parsed_utf8 = testing::parse_text(utf8);
-  const reparse::ReparseInput input_utf8(utf8, parsed_utf8.errors, parsed_utf8.green,
-                                         declarations, false, false);
+  const reparse::ReparseInput input_utf8(utf8, parsed_utf8.errors, parsed_utf8.green, declarations,
+                                         false, false);
   const Edit splits_e{"x", 4, 4};
   EXPECT_FALSE(reparse::apply_edits(input_utf8, {&splits_e, 1}, "caf\xC3x\xA9 au lait"));
   const Edit past_end{"x", 40, 40};
@@ -71,7 +71,8 @@ TEST(ReparseDriver, HandsBackTheLexerModesForTheNextCall) {
                                    out->modes);
   const Edit again = insert_after(after, "Somex", "y");
   const std::string final_text = again.apply(after);
-  std::optional<reparse::ReparseOutput> second = reparse::apply_edits(next, {&again, 1}, final_text);
+  std::optional<reparse::ReparseOutput> second =
+      reparse::apply_edits(next, {&again, 1}, final_text);
   ASSERT_TRUE(second);
   EXPECT_TRUE(tree::green_equal(*second->green, *testing::parse_text(final_text).green));
   // Inside the `\makeatletter` region the modes are not a fresh lexer's.

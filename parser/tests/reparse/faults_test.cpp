@@ -11,9 +11,9 @@ using testing::insert_after;
 using testing::insert_at_end;
 using testing::insert_before;
 using testing::ParseOptions;
-using testing::replace;
 using testing::reparse_strategy;
 using testing::ReparseStrategy;
+using testing::replace;
 
 // The lexer's state before the edit: a fresh lexer does not know short-verbatim characters or
 // `@` as a letter.
@@ -27,8 +27,7 @@ TEST(ReparseFaults, LexerStateBeforeTheEdit) {
   EXPECT_EQ(reparse_strategy(at_letter, insert_after(at_letter, "\\a", "@")), std::nullopt);
   // After `\makeatother` the modes are fresh again.
   const std::string after = "\\makeatletter\n\\a@b\n\\makeatother\nSome text.\n";
-  EXPECT_EQ(reparse_strategy(after, insert_after(after, "Some", "x")),
-            ReparseStrategy::TokenLevel);
+  EXPECT_EQ(reparse_strategy(after, insert_after(after, "Some", "x")), ReparseStrategy::TokenLevel);
   // A documentation class makes `|` short verbatim for the rest of the text.
   const std::string doc_class = "\\documentclass{ltxdoc}\n\nSome text here.\n";
   EXPECT_EQ(reparse_strategy(doc_class, insert_after(doc_class, "Some", "|a|")), std::nullopt);

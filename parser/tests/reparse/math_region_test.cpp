@@ -9,9 +9,9 @@ using testing::insert_after;
 using testing::insert_at_end;
 using testing::insert_before;
 using testing::ParseOptions;
-using testing::replace;
 using testing::reparse_strategy;
 using testing::ReparseStrategy;
+using testing::replace;
 
 constexpr auto Token = ReparseStrategy::TokenLevel;
 constexpr auto Math = ReparseStrategy::MathLevel;
@@ -52,7 +52,9 @@ const Case kMath[] = {
      [](std::string_view t) { return insert_after(t, "$a", "{"); }, std::nullopt},
 };
 
-TEST(MathReparse, Cases) { check_all(kMath); }
+TEST(MathReparse, Cases) {
+  check_all(kMath);
+}
 
 TEST(MathReparse, AnErrorInsideTheContainerDeclines) {
   const std::string text = "Let $a^$ be.\n";
@@ -85,7 +87,9 @@ const Case kRegion[] = {
      [](std::string_view t) { return insert_after(t, "One", " and a half"); }, Region},
 };
 
-TEST(RegionReparse, Cases) { check_all(kRegion); }
+TEST(RegionReparse, Cases) {
+  check_all(kRegion);
+}
 
 TEST(RegionReparse, AnErrorInsideTheParagraphDeclines) {
   const std::string text = "Alpha } beta gamma.\n";
@@ -109,7 +113,8 @@ TEST(RegionReparse, DtxSourcesUseOnlyTheParagraphForm) {
 
 TEST(RegionReparse, PlainText) {
   EXPECT_TRUE(reparse::is_plain_text("words, more words; and (brackets)!\n"));
-  for (const char* special : {"#", "$", "%", "&", ":", "@", "[", "\\", "]", "^", "_", "{", "}", "~"})
+  for (const char* special :
+       {"#", "$", "%", "&", ":", "@", "[", "\\", "]", "^", "_", "{", "}", "~"})
     EXPECT_FALSE(reparse::is_plain_text(std::string("a") + special)) << special;
 }
 

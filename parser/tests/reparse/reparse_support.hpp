@@ -5,7 +5,6 @@
 #include "parser/reparse/reparse.hpp"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <string_view>

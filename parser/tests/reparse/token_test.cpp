@@ -8,9 +8,9 @@ namespace {
 
 using testing::insert_after;
 using testing::insert_at_end;
-using testing::replace;
 using testing::reparse_strategy;
 using testing::ReparseStrategy;
+using testing::replace;
 
 constexpr auto Token = ReparseStrategy::TokenLevel;
 constexpr auto Relex = ReparseStrategy::RelexLevel;
@@ -41,12 +41,12 @@ const Case kCases[] = {
     // The letter would extend the control word.
     {"a letter after a control word", "\\foo bar\n",
      [](std::string_view t) { return insert_after(t, "\\foo", "x"); }, std::nullopt},
-    {"a word in math", "$ab + c$\n",
-     [](std::string_view t) { return insert_after(t, "a", "x"); }, Token},
+    {"a word in math", "$ab + c$\n", [](std::string_view t) { return insert_after(t, "a", "x"); },
+     Token},
     // A script's operand stays one character: the token reparse declines, the math reparse
     // takes it.
-    {"a subscript operand", "$x_a$\n", [](std::string_view t) { return insert_after(t, "_a", "b"); },
-     Math},
+    {"a subscript operand", "$x_a$\n",
+     [](std::string_view t) { return insert_after(t, "_a", "b"); }, Math},
     {"the name of an environment", "\\begin{itemize}\n\\item a\n\\end{itemize}\n",
      [](std::string_view t) { return insert_after(t, "item", "s"); }, std::nullopt},
     {"a word on the line of a definition", "\\def\\x{abc}\n",

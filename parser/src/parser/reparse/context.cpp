@@ -3,7 +3,7 @@
 #include "parser/grammar/grammar.hpp"
 #include "parser/lexer.hpp"
 #include "semantic/define/definition_kind.hpp"
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 
 namespace quorvel::parser::reparse {
 namespace {
@@ -13,7 +13,9 @@ using syntax::SyntaxKind;
 // How far back the look for a structural word on the token's line goes; a longer line refuses.
 constexpr int kLineLookBack = 256;
 
-SyntaxKind kind_of(const tree::GreenElement& e) { return syntax::from_raw(e.kind()); }
+SyntaxKind kind_of(const tree::GreenElement& e) {
+  return syntax::from_raw(e.kind());
+}
 
 // The text of a COMMAND's first control word or control symbol.
 std::string_view command_head(const tree::SyntaxNode& command) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "tree/cursor.hpp"
+
 #include <cstdint>
 #include <string_view>
-
-#include "tree/cursor.hpp"
 
 namespace quorvel::parser::reparse {
 

@@ -28,7 +28,8 @@ std::size_t line_end_after(std::string_view text, std::size_t pos) {
 
 // The text around [from, to) in which an edit there can make or break a mark of expl3 code.
 std::string_view mark_window(std::string_view text, std::size_t from, std::size_t to) {
-  const std::size_t start = line_start_before(text, from > kExplMarkReach ? from - kExplMarkReach : 0);
+  const std::size_t start =
+      line_start_before(text, from > kExplMarkReach ? from - kExplMarkReach : 0);
   const std::size_t end = line_end_after(text, std::min(text.size(), to + kExplMarkReach));
   return text.substr(start, end - start);
 }
@@ -97,9 +98,14 @@ std::optional<ReparseOutput> apply_edits(const ReparseInput& input, std::span<co
       built = edit.apply(text);
       new_text = built;
     }
-    const PreviousParse previous{text,      errors,    *green,
-                                 input.declarations, input.at_letter, input.dtx,
-                                 input.dtx && modes->provides_expl(), *modes};
+    const PreviousParse previous{text,
+                                 errors,
+                                 *green,
+                                 input.declarations,
+                                 input.at_letter,
+                                 input.dtx,
+                                 input.dtx && modes->provides_expl(),
+                                 *modes};
     std::optional<ReparseOutput> step = try_incremental(previous, edit, new_text);
     if (!step) return std::nullopt;
     // Every strategy proved the lexer's modes fresh around the edit; the changes after it move.

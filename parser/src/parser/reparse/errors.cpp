@@ -1,7 +1,7 @@
 #include "parser/reparse/errors.hpp"
 
-#include "syntax/kind.hpp"
-#include "syntax/nodes.hpp"
+#include "syntax/latex/kind.hpp"
+#include "syntax/latex/nodes.hpp"
 
 #include <cstdint>
 #include <limits>
@@ -82,8 +82,9 @@ bool inside_unfinished(const tree::SyntaxNode& node) {
   using syntax::SyntaxKind;
   for (const tree::SyntaxNode& a : node.ancestors()) {
     const tree::GreenNode& g = a.green();
-    const SyntaxKind last =
-        g.child_count() == 0 ? SyntaxKind::ERROR : syntax::from_raw(g.child(g.child_count() - 1)->kind());
+    const SyntaxKind last = g.child_count() == 0
+                                ? SyntaxKind::ERROR
+                                : syntax::from_raw(g.child(g.child_count() - 1)->kind());
     switch (syntax::from_raw(a.raw_kind())) {
     case SyntaxKind::ENVIRONMENT:
       if (last != SyntaxKind::END) return true;
@@ -96,8 +97,7 @@ bool inside_unfinished(const tree::SyntaxNode& node) {
       if (last != SyntaxKind::R_BRACKET) return true;
       break;
     case SyntaxKind::LEFT_RIGHT:
-      if (!syntax::first_child_of_kind(a, SyntaxKind::MATH) ||
-          last == SyntaxKind::MATH)
+      if (!syntax::first_child_of_kind(a, SyntaxKind::MATH) || last == SyntaxKind::MATH)
         return true;
       break;
     default:

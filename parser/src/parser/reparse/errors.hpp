@@ -1,13 +1,13 @@
 #pragma once
 
+#include "parser/edit.hpp"
+#include "parser/event.hpp"
+#include "tree/cursor.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <vector>
-
-#include "parser/edit.hpp"
-#include "parser/event.hpp"
-#include "tree/cursor.hpp"
 
 namespace quorvel::parser::reparse {
 

@@ -8,8 +8,8 @@ namespace quorvel::parser::reparse {
 std::optional<FragmentParse> parse_piece(const PreviousParse& previous, std::string_view piece,
                                          bool dtx) {
   std::vector<lexer::ModeChange> log;
-  lexer::LexerState state = lexer::init_state(piece, previous.declarations, previous.at_letter,
-                                              dtx, previous.provides_expl ? 1 : 0);
+  lexer::LexerState state = lexer::init_state(piece, previous.declarations, previous.at_letter, dtx,
+                                              previous.provides_expl ? 1 : 0);
   state.mode_log = &log;
   lexer::run_in_place(state);
   if (!log.empty()) return std::nullopt;
@@ -31,8 +31,7 @@ std::optional<tree::SyntaxNode> spanning_node(const tree::SyntaxNode& root, synt
       it.skip_subtree();
       continue;
     }
-    if (syntax::from_raw(node.raw_kind()) == kind && node.green().text_len() == length)
-      return node;
+    if (syntax::from_raw(node.raw_kind()) == kind && node.green().text_len() == length) return node;
   }
   return std::nullopt;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <optional>
-#include <string_view>
-#include <vector>
-
 #include "parser/parse.hpp"
 #include "parser/reparse/reparse.hpp"
 #include "parser/token.hpp"
+
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace quorvel::parser::reparse {
 

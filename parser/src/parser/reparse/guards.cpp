@@ -2,7 +2,7 @@
 
 #include "parser/grammar/grammar.hpp"
 #include "parser/lexer.hpp"
-#include "syntax/nodes.hpp"
+#include "syntax/latex/nodes.hpp"
 
 #include <array>
 #include <vector>
@@ -143,8 +143,7 @@ std::size_t bracket_brace_pairs(std::span<const Token> tokens) {
 
 bool def_scan_reaches(const tree::SyntaxNode& root, std::size_t pos) {
   if (pos == 0) return false;
-  const tree::SyntaxNode::TokenAtOffset at =
-      root.token_at_offset(static_cast<tree::TextSize>(pos));
+  const tree::SyntaxNode::TokenAtOffset at = root.token_at_offset(static_cast<tree::TextSize>(pos));
   if (at.is_none()) return false;
   std::optional<tree::SyntaxToken> t = at.left();
   // The token holding `pos` counts as well: the scan may stop inside it.
@@ -172,7 +171,8 @@ bool is_statement_body(const tree::SyntaxNode& container,
   if (syntax::name_group(*begin)) {
     name = syntax::Begin::name_group_text(*begin);
   } else if (const auto command = syntax::delimiter_command_name(*begin)) {
-    if (const auto env = declarations.begin_delimiter_environment(*command)) name = std::string(*env);
+    if (const auto env = declarations.begin_delimiter_environment(*command))
+      name = std::string(*env);
   }
   // An environment whose name cannot be read, or is written with white space around it, may be
   // anything.

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstddef>
-#include <span>
-
 #include "declarations/parse_declarations.hpp"
 #include "parser/token.hpp"
 #include "tree/cursor.hpp"
+
+#include <cstddef>
+#include <span>
 
 // Grammar-level conditions under which a piece of the new text, parsed on its own, parses as it
 // would inside the whole text. The proof that the old piece reproduces the old subtree covers the

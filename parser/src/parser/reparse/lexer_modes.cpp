@@ -22,16 +22,16 @@ int expl3_switch(std::string_view control_word) {
 struct Event {
   std::size_t start;
   std::size_t reach;
-  bool from_lexer;   // else a grammar switch
-  bool lexer_fresh;  // lexer modes after a lexer event
-  bool expl3_on;     // grammar syntax after a switch
+  bool from_lexer;  // else a grammar switch
+  bool lexer_fresh; // lexer modes after a lexer event
+  bool expl3_on;    // grammar syntax after a switch
 };
 
 } // namespace
 
 LexerModes LexerModes::compute(std::string_view text,
-                               const declarations::ParseDeclarations& declarations,
-                               bool at_letter, bool dtx) {
+                               const declarations::ParseDeclarations& declarations, bool at_letter,
+                               bool dtx) {
   std::vector<lexer::ModeChange> log;
   lexer::LexerState state = lexer::init_state(text, declarations, at_letter, dtx, 2);
   state.mode_log = &log;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "declarations/parse_declarations.hpp"
+#include "parser/edit.hpp"
+
 #include <cstddef>
 #include <string_view>
 #include <vector>
-
-#include "declarations/parse_declarations.hpp"
-#include "parser/edit.hpp"
 
 namespace quorvel::parser::reparse {
 

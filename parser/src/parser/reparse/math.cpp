@@ -6,7 +6,7 @@
 #include "parser/reparse/guards.hpp"
 #include "parser/reparse/relex_lines.hpp"
 #include "parser/reparse/token.hpp"
-#include "syntax/math_container.hpp"
+#include "syntax/latex/math_container.hpp"
 
 #include <limits>
 
@@ -18,8 +18,12 @@ using syntax::SyntaxKind;
 // The longest token after a container that the trailing-context check appends.
 constexpr std::size_t kMaxTrailing = 1024;
 
-SyntaxKind kind_of(const tree::SyntaxNode& n) { return syntax::from_raw(n.raw_kind()); }
-SyntaxKind kind_of(const tree::SyntaxToken& t) { return syntax::from_raw(t.raw_kind()); }
+SyntaxKind kind_of(const tree::SyntaxNode& n) {
+  return syntax::from_raw(n.raw_kind());
+}
+SyntaxKind kind_of(const tree::SyntaxToken& t) {
+  return syntax::from_raw(t.raw_kind());
+}
 
 bool contains_edit(const tree::TextRange& range, const Edit& edit) {
   return range.start() <= edit.start && range.end() >= edit.end;
@@ -183,15 +187,14 @@ std::optional<ReparseOutput> try_container(const PreviousParse& previous,
   if (!new_parse->output.errors.empty() && container.parent() &&
       inside_unfinished(*container.parent()))
     return std::nullopt;
-  std::optional<std::vector<ParseError>> errors = merge_errors(
-      previous.errors, range.start(), range.end(), new_parse->output.errors, edit);
+  std::optional<std::vector<ParseError>> errors =
+      merge_errors(previous.errors, range.start(), range.end(), new_parse->output.errors, edit);
   if (!errors) return std::nullopt;
   const std::vector<TokenView> replacement = views_of(new_tokens);
   if (!relex_lines_hold(previous, root, range.start(), range.end(), replacement, edit, new_text))
     return std::nullopt;
   tree::GreenNodeRef green = container.replace_with(new_node->green_ref());
-  return finish(std::move(green), std::move(*errors), ReparseStrategy::MathLevel,
-                new_text.size());
+  return finish(std::move(green), std::move(*errors), ReparseStrategy::MathLevel, new_text.size());
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "parser/reparse/reparse.hpp"
+
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
-
-#include "parser/reparse/reparse.hpp"
 
 // The math strategy: an edit inside a formula reparses the innermost math container (an inline
 // or display formula, or a math environment) on its own and puts the result in its place.

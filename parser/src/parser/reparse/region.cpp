@@ -6,7 +6,7 @@
 #include "parser/reparse/guards.hpp"
 #include "parser/reparse/relex_lines.hpp"
 #include "parser/reparse/token.hpp"
-#include "syntax/nodes.hpp"
+#include "syntax/latex/nodes.hpp"
 
 #include <limits>
 
@@ -18,12 +18,22 @@ using syntax::SyntaxKind;
 // The longest region the strategy reparses (twice); a longer one declines.
 constexpr std::size_t kMaxRegion = 64 * 1024;
 
-SyntaxKind kind_of(const tree::GreenElement& e) { return syntax::from_raw(e.kind()); }
-SyntaxKind kind_of(const tree::SyntaxNode& n) { return syntax::from_raw(n.raw_kind()); }
-SyntaxKind kind_of(const tree::SyntaxToken& t) { return syntax::from_raw(t.raw_kind()); }
+SyntaxKind kind_of(const tree::GreenElement& e) {
+  return syntax::from_raw(e.kind());
+}
+SyntaxKind kind_of(const tree::SyntaxNode& n) {
+  return syntax::from_raw(n.raw_kind());
+}
+SyntaxKind kind_of(const tree::SyntaxToken& t) {
+  return syntax::from_raw(t.raw_kind());
+}
 
-bool is_blank(SyntaxKind k) { return k == SyntaxKind::WHITESPACE || k == SyntaxKind::NEWLINE; }
-bool is_text_token(SyntaxKind k) { return is_blank(k) || k == SyntaxKind::WORD; }
+bool is_blank(SyntaxKind k) {
+  return k == SyntaxKind::WHITESPACE || k == SyntaxKind::NEWLINE;
+}
+bool is_text_token(SyntaxKind k) {
+  return is_blank(k) || k == SyntaxKind::WORD;
+}
 
 // A stretch of children of one node, replaced by the children of a fragment parse.
 struct Region {
@@ -42,9 +52,9 @@ enum class Form : std::uint8_t {
 
 // Where the region's children sit in the holder's content: what comes before and after them.
 struct Edges {
-  bool at_body_start = false;  // right after an environment's BEGIN, with no blank line between
-  bool after_comment = false;  // whole-line comments stand between the region and a blank line
-  bool before_end = false;     // the environment's END follows the region
+  bool at_body_start = false; // right after an environment's BEGIN, with no blank line between
+  bool after_comment = false; // whole-line comments stand between the region and a blank line
+  bool before_end = false;    // the environment's END follows the region
 };
 
 std::uint32_t index_at(const tree::GreenNode& node, std::size_t relative) {
@@ -299,8 +309,7 @@ std::optional<ReparseOutput> within_paragraph(const PreviousParse& previous,
     if (!e.is_token()) continue;
     const tree::TextRange r = e.text_range();
     if (!(r.start() < edit.end && r.end() > edit.start)) continue;
-    if (e.token().parent() != *paragraph || !is_text_token(kind_of(e.token())))
-      return std::nullopt;
+    if (e.token().parent() != *paragraph || !is_text_token(kind_of(e.token()))) return std::nullopt;
     ++touched;
   }
   if (touched < 2) return std::nullopt;
@@ -408,7 +417,8 @@ std::optional<ReparseOutput> paragraph_run(const PreviousParse& previous,
   while (end < content->end && !blank_line_from(g, end))
     ++end;
   const auto offset_of = [&](std::uint32_t i) {
-    return base + (i < g.child_count() ? std::size_t{g.child_offset(i)} : std::size_t{g.text_len()});
+    return base +
+           (i < g.child_count() ? std::size_t{g.child_offset(i)} : std::size_t{g.text_len()});
   };
   Region region{*holder, first, end - first, offset_of(first), offset_of(end)};
   return prove_and_splice(previous, root, region, Form::Run,

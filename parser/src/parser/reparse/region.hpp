@@ -1,9 +1,9 @@
 #pragma once
 
+#include "parser/reparse/reparse.hpp"
+
 #include <optional>
 #include <string_view>
-
-#include "parser/reparse/reparse.hpp"
 
 // The region strategy: an edit at a paragraph break, inside a paragraph, or typed between the
 // words of one reparses the paragraphs around it on their own and splices the result into the

@@ -12,7 +12,9 @@ constexpr std::size_t kMaxLines = 64 * 1024;
 // How many white-space tokens and braces the look back for the lexer's context crosses.
 constexpr int kContextLookBack = 64;
 
-bool is_break(char c) { return c == '\n' || c == '\r'; }
+bool is_break(char c) {
+  return c == '\n' || c == '\r';
+}
 
 // The start of the line that holds `pos` (a position inside a CR LF belongs to its line).
 std::size_t line_start(std::string_view text, std::size_t pos) {
@@ -171,7 +173,8 @@ bool relex_lines_hold(const PreviousParse& previous, const tree::SyntaxNode& roo
   const std::optional<PieceLex> old_lex = lex_piece(previous, old_text.substr(from, to - from));
   if (!old_lex || !tokens_equal(old_lex->tokens, {*before, *replaced, *after})) return false;
 
-  const std::size_t new_to = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(to) + edit.delta());
+  const std::size_t new_to =
+      static_cast<std::size_t>(static_cast<std::ptrdiff_t>(to) + edit.delta());
   const std::string_view new_lines = new_text.substr(from, new_to - from);
   const std::optional<PieceLex> new_lex = lex_piece(previous, new_lines);
   if (!new_lex || !tokens_equal(new_lex->tokens, {*before, replacement, *after})) return false;

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "parser/lexer.hpp"
+#include "parser/reparse/reparse.hpp"
+#include "parser/token.hpp"
+#include "tree/cursor.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
-
-#include "parser/lexer.hpp"
-#include "parser/reparse/reparse.hpp"
-#include "parser/token.hpp"
-#include "tree/cursor.hpp"
 
 // The lexer-level proof shared by every strategy: the lines around an edit, lexed alone by a
 // fresh lexer, give the tokens the tree holds there, and after the edit the tokens the strategy

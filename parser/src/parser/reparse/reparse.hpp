@@ -1,17 +1,17 @@
 #pragma once
 
+#include "declarations/parse_declarations.hpp"
+#include "parser/edit.hpp"
+#include "parser/event.hpp"
+#include "parser/reparse/lexer_modes.hpp"
+#include "tree/green.hpp"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
-
-#include "declarations/parse_declarations.hpp"
-#include "parser/edit.hpp"
-#include "parser/event.hpp"
-#include "parser/reparse/lexer_modes.hpp"
-#include "tree/green.hpp"
 
 // Incremental reparse: turns the parse of a text and a list of edits into the parse of the
 // edited text, sharing every subtree the edits did not touch. Each edit is tried by ever wider

@@ -15,10 +15,16 @@ using syntax::SyntaxKind;
 // The longest neighbour, or run of words, that a boundary check relexes.
 constexpr std::size_t kMaxRelex = 1024;
 
-SyntaxKind kind_of(const tree::SyntaxToken& t) { return syntax::from_raw(t.raw_kind()); }
-SyntaxKind kind_of(const tree::SyntaxNode& n) { return syntax::from_raw(n.raw_kind()); }
+SyntaxKind kind_of(const tree::SyntaxToken& t) {
+  return syntax::from_raw(t.raw_kind());
+}
+SyntaxKind kind_of(const tree::SyntaxNode& n) {
+  return syntax::from_raw(n.raw_kind());
+}
 
-bool has_line_break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool has_line_break(std::string_view s) {
+  return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 bool fits_32_bits(const Edit& edit) {
   return edit.end <= std::numeric_limits<std::uint32_t>::max();
@@ -109,10 +115,9 @@ std::optional<ReparseOutput> token_candidate(const PreviousParse& previous,
   const std::optional<tree::SyntaxToken> after = token.next_token();
   const SyntaxKind parent = kind_of(token.parent());
   const bool special =
-      kind == SyntaxKind::WORD &&
-      (context == TokenContext::InMath || is_script_node(parent) ||
-       (before && kind_of(*before) == SyntaxKind::WORD) ||
-       (after && kind_of(*after) == SyntaxKind::WORD));
+      kind == SyntaxKind::WORD && (context == TokenContext::InMath || is_script_node(parent) ||
+                                   (before && kind_of(*before) == SyntaxKind::WORD) ||
+                                   (after && kind_of(*after) == SyntaxKind::WORD));
   if (special) {
     if (!text_still_valid(kind, token.text(), *edited, false)) return std::nullopt;
     const std::optional<WordRun> run = word_run(token, *edited);
@@ -131,8 +136,7 @@ std::optional<ReparseOutput> token_candidate(const PreviousParse& previous,
         !boundary_holds(previous, after, *edited, Side::Next))
       return std::nullopt;
   }
-  return replace_token(previous, root, token, *edited, edit, new_text,
-                       ReparseStrategy::TokenLevel);
+  return replace_token(previous, root, token, *edited, edit, new_text, ReparseStrategy::TokenLevel);
 }
 
 // The tokens of a node in document order.
@@ -173,8 +177,8 @@ std::optional<ReparseOutput> relex_candidate(const PreviousParse& previous,
     span_node = token.parent();
     span = tokens_of(*span_node);
   }
-  const TokenContext context = span_node ? span_context(*span_node, span.front())
-                                         : token_context(token);
+  const TokenContext context =
+      span_node ? span_context(*span_node, span.front()) : token_context(token);
   if (context == TokenContext::Refuse) return std::nullopt;
   // An environment without its `\end` runs to the end of the text; an edit there may close it.
   if (kind == SyntaxKind::VERBATIM_BODY && span.back() == token) return std::nullopt;
@@ -198,8 +202,7 @@ std::optional<ReparseOutput> relex_candidate(const PreviousParse& previous,
     const std::string_view expected = span[i] == token ? std::string_view(*edited) : span[i].text();
     if (t.kind != kind_of(span[i]) || t.text.view() != expected) return std::nullopt;
   }
-  return replace_token(previous, root, token, *edited, edit, new_text,
-                       ReparseStrategy::RelexLevel);
+  return replace_token(previous, root, token, *edited, edit, new_text, ReparseStrategy::RelexLevel);
 }
 
 } // namespace
