@@ -5,6 +5,7 @@
 // and the green-tree bytes a keystroke allocates that the old tree does not share
 // (`new_tree_bytes`).
 //   BM_ReparseFullParse: a full parse of the document, for comparison.
+//   BM_ReparseLexerModes: the lexer-mode index of the document (a lexer pass).
 //   BM_ReparseKeystroke: a letter typed inside a word of a paragraph, at 2,000 places.
 //   BM_ReparseTyping: " word," typed character by character after a word, at 400 places (the
 //   space, the first letter of a new word and punctuation included).
@@ -193,6 +194,18 @@ void BM_ReparseFullParse(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * m.text.size()));
 }
 BENCHMARK(BM_ReparseFullParse)->Unit(benchmark::kMillisecond);
+
+// The lexer-mode index of the document, which a caller without one pays for at the first
+// reparse after a full parse.
+void BM_ReparseLexerModes(benchmark::State& state) {
+  const Manual& m = manual();
+  for (auto _ : state) {
+    auto modes = LexerModes::compute(m.text, m.declarations, false, false);
+    benchmark::DoNotOptimize(modes.change_count());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * m.text.size()));
+}
+BENCHMARK(BM_ReparseLexerModes)->Unit(benchmark::kMillisecond);
 
 void BM_ReparseKeystroke(benchmark::State& state) {
   const Manual& m = manual();
