@@ -1,3 +1,4 @@
+#include "internal_error_matchers.hpp"
 #include "parse_support.hpp"
 #include "parser/lexer.hpp"
 
@@ -77,15 +78,18 @@ TEST(TreeBuilder, EmptyEventsGiveAChildlessRoot) {
   EXPECT_EQ(root->child_count(), 0u);
 }
 
-TEST(TreeBuilderDeathTest, BrokenEventListsAbort) {
+TEST(TreeBuilder, BrokenEventListsAreInternalErrors) {
   const std::vector<Token> tokens = {token(SyntaxKind::WORD, "aé")};
-  EXPECT_DEATH(tree_builder::build(tokens, {Event::token_event(1)}), "out of bounds");
-  EXPECT_DEATH(tree_builder::build(tokens, {Event::slice(0, 2, 1)}), "slice");
-  EXPECT_DEATH(tree_builder::build(tokens, {Event::slice(0, 0, 2)}), "slice"); // inside é
-  EXPECT_DEATH(tree_builder::build(tokens, {Event::slice(0, 0, 4)}), "slice");
-  EXPECT_DEATH(tree_builder::build(tokens, {Event::finish_node()}), "without an open node");
-  EXPECT_DEATH(tree_builder::build(tokens, {Event::start_node(SyntaxKind::GROUP)}), "left open");
-  EXPECT_DEATH(tree_builder::build(tokens, {Event::start_node(SyntaxKind::ROOT)}), "no inner");
+  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::token_event(1)}), "out of bounds");
+  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::slice(0, 2, 1)}), "slice");
+  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::slice(0, 0, 2)}), "slice"); // inside é
+  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::slice(0, 0, 4)}), "slice");
+  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::finish_node()}),
+                        "without an open node");
+  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::start_node(SyntaxKind::GROUP)}),
+                        "left open");
+  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::start_node(SyntaxKind::ROOT)}),
+                        "no inner");
 }
 
 } // namespace
