@@ -180,7 +180,7 @@ TEST(Dispatch, NestingPastTheDepthLimitIsCopiedAsWritten) {
   // Past the limit the innermost subtree is copied, its spacing included.
   const int deep = static_cast<int>(kMaxLayoutDepth); // twice as many nodes
   const std::string text = nested(deep);
-  const parser::ParseOutput parsed = parser::parse(text, {}, false, false);
+  const parser::ParseOutput parsed = parser::parse(text, {}, parser::ParseFlags{});
   ASSERT_TRUE(parsed.errors.empty());
   EXPECT_EQ(format_on_pool_stack(parsed.syntax()), text);
 

@@ -35,8 +35,9 @@ TEST(ParseEntry, FragmentDecidingExpl3ItselfMatchesAWholeParse) {
   for (const char* text : texts) {
     for (const bool dtx : {false, true}) {
       for (const bool at_letter : {false, true}) {
-        const ParseOutput whole = parse(text, none, at_letter, dtx);
-        const ParseOutput fragment = parse_fragment(text, none, at_letter, dtx, 2);
+        const ParseOutput whole = parse(text, none, {.at_letter = at_letter, .dtx = dtx});
+        const ParseOutput fragment = parse_fragment(
+            text, none, {.at_letter = at_letter, .dtx = dtx}, ExplProvision::FromText);
         EXPECT_TRUE(tree::green_equal(*whole.green, *fragment.green)) << text;
         EXPECT_EQ(whole.errors, fragment.errors) << text;
         EXPECT_EQ(fragment.green->text(), text);
