@@ -49,13 +49,7 @@ bool CommandWalk::next() {
 }
 
 const tree::SyntaxNode& CommandWalk::node() {
-  // The start frame always has a cursor; each deeper one is made from its parent's.
-  while (cursors_.size() < frames_.size()) {
-    const Frame& frame = frames_[cursors_.size()];
-    tree::SyntaxNode child = cursors_.back().child_at(frame.index_in_parent).node();
-    cursors_.push_back(std::move(child));
-  }
-  return cursors_.back();
+  return deepest_cursor(frames_, cursors_);
 }
 
 } // namespace quorvel::semantic::define

@@ -14,6 +14,20 @@ namespace quorvel::semantic::define {
 // child token with every leading backslash removed; nothing when it has no control word.
 std::optional<std::string_view> green_command_name(const tree::GreenNode& command);
 
+// The cursor of the last of the walk's `frames` (each knowing its `index_in_parent`), made from
+// its parent's cursor for every frame that has none yet in `cursors`; `cursors` starts with the
+// cursor of the first frame. The walks over green nodes make cursors this way, only on demand.
+template <class Frame>
+const tree::SyntaxNode& deepest_cursor(const std::vector<Frame>& frames,
+                                       std::vector<tree::SyntaxNode>& cursors) {
+  while (cursors.size() < frames.size()) {
+    const Frame& frame = frames[cursors.size()];
+    tree::SyntaxNode child = cursors.back().child_at(frame.index_in_parent).node();
+    cursors.push_back(std::move(child));
+  }
+  return cursors.back();
+}
+
 // Visits the COMMAND nodes below a start node (the start node included) in document preorder,
 // without recursion. The walk runs over the green tree and makes a cursor only for a node that
 // the caller asks for, so passing over the commands of a document costs no allocation.
