@@ -49,7 +49,4 @@ formatter::core::FormatResult format_stdin(std::string_view text,
                                            const formatter::core::ProseOptions& prose,
                                            const declarations::ResolvedDeclarations& run);
 
-// Still to come with the linter, on top of `parse_with_local_declarations`: `lint_text` (one
-// text without project data).
-
 } // namespace quorvel::commands
