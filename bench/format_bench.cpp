@@ -30,7 +30,7 @@ const quorvel::commands::FormatSettings& settings() {
 }
 
 ParseOutput parse_document(const std::string& text) {
-  return quorvel::commands::parse_with_local_declarations(text, false, false,
+  return quorvel::commands::parse_with_local_declarations(text, quorvel::parser::ParseFlags{},
                                                           settings().declarations)
       .output;
 }

@@ -1,5 +1,6 @@
 #include "commands/format_check.hpp"
 
+#include "base/overloaded.hpp"
 #include "commands/per_file_pool.hpp"
 #include "discovery/walk.hpp"
 #include "io/display_path.hpp"
@@ -10,13 +11,6 @@
 namespace quorvel::commands::format {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 FormatError failed_format(const std::filesystem::path& path, TextFormatError error) {
   if (auto* latex = std::get_if<formatter::core::FormatError>(&error)) {
@@ -30,7 +24,7 @@ FormatError failed_format(const std::filesystem::path& path, TextFormatError err
 std::string FormatError::message() const {
   using io::display_path;
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [](const CheckNeedsPaths&) -> std::string {
             return "--check requires at least one input path (file or directory)";
           },

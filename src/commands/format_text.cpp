@@ -44,16 +44,14 @@ formatter::LayoutOptions layout_for(const FormatSettings& settings, discovery::F
 TextFormatResult format_file_text(std::string_view text, const std::filesystem::path& path,
                                   discovery::FileKind kind, const FormatSettings& settings) {
   if (kind == discovery::FileKind::Bib) return tl::unexpected(BibFormatUnavailable{});
-  const ParseFlags flags = parse_flags(kind);
-  return from_latex(parse_and_format(text, path, layout_for(settings, kind), flags.at_letter,
-                                     flags.dtx, settings.prose, settings.declarations));
+  return from_latex(parse_and_format(text, path, layout_for(settings, kind), parse_flags(kind),
+                                     settings.prose, settings.declarations));
 }
 
 TextFormatResult format_stdin_text(std::string_view text, discovery::FileKind kind,
                                    const FormatSettings& settings) {
   if (kind == discovery::FileKind::Bib) return tl::unexpected(BibFormatUnavailable{});
-  const ParseFlags flags = parse_flags(kind);
-  return from_latex(format_stdin(text, layout_for(settings, kind), flags.at_letter, flags.dtx,
+  return from_latex(format_stdin(text, layout_for(settings, kind), parse_flags(kind),
                                  settings.prose, settings.declarations));
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 // Standard input is plain LaTeX; a file takes the flags of its kind (a `.bib` file, or a name
 // of no known kind, is parsed as plain LaTeX too).
-ParseFlags flags_for(const ParseSource& source) {
+parser::ParseFlags flags_for(const ParseSource& source) {
   if (source.from_stdin) return {};
   return parse_flags(discovery::file_kind_from_path_opt(source.path));
 }
@@ -42,9 +42,9 @@ int run_parse(const ParseSource& source, const declarations::ResolvedDeclaration
     return 1;
   }
 
-  const ParseFlags flags = flags_for(source);
+  const parser::ParseFlags flags = flags_for(source);
   const parser::ParseOutput output =
-      parse_with_local_declarations(*read.text, flags.at_letter, flags.dtx, declarations).output;
+      parse_with_local_declarations(*read.text, flags, declarations).output;
 
   // The listing goes out in pieces as it is made: a deep tree's listing can be many times the
   // size of its source (every line carries its indentation), and it never has to fit in memory.

@@ -36,13 +36,13 @@ TEST(FormatText, WrapModeFollowsTheFileKindUnlessGiven) {
 
 TEST(FormatText, ParseErrorsAreReportedWithoutFormatting) {
   const std::string_view text = "\\end{x}\n\\end{y}\n\\end{z}\n";
-  const std::size_t errors = parse_plain(text, false, false).errors.size();
+  const std::size_t errors = parse_plain(text, parser::ParseFlags{}).errors.size();
   ASSERT_EQ(errors, 3u);
-  const auto from_file = parse_and_format(text, "dir/a.tex", {}, false, false, {}, {});
+  const auto from_file = parse_and_format(text, "dir/a.tex", {}, parser::ParseFlags{}, {}, {});
   ASSERT_FALSE(from_file);
   EXPECT_EQ(from_file.error().message(),
             "input contains 3 parser diagnostic(s); formatter only supports parseable input");
-  const auto from_stdin = format_stdin(text, {}, false, false, {}, {});
+  const auto from_stdin = format_stdin(text, {}, parser::ParseFlags{}, {}, {});
   ASSERT_FALSE(from_stdin);
   EXPECT_EQ(from_stdin.error(), formatter::core::FormatError::parse_errors(3));
 }

@@ -25,8 +25,7 @@ using syntax::SyntaxKind;
 // A parsed text: the tree and its parse errors.
 parser::ParseOutput parse(std::string_view text, discovery::FileKind kind,
                           const commands::FormatSettings& settings) {
-  const commands::ParseFlags flags = commands::parse_flags(kind);
-  return commands::parse_with_local_declarations(text, flags.at_letter, flags.dtx,
+  return commands::parse_with_local_declarations(text, commands::parse_flags(kind),
                                                  settings.declarations)
       .output;
 }

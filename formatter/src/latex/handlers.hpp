@@ -18,25 +18,37 @@
 #include "tree/cursor.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace quorvel::formatter::core {
 
 using tree::SyntaxNode;
 
+// How a delimited group breaks its lines: as its source does (the dispatcher), or always (a
+// key-value list that a signature declares).
+enum class GroupBreaks : std::uint8_t { AsWritten = 0, Forced = 1 };
+
+// Where a bracket or key-value argument comes from: met by the dispatcher, or declared as a
+// key-value list by the command's signature.
+enum class ListOrigin : std::uint8_t { Undeclared = 0, Declared = 1 };
+
+// The surroundings of a command: text (the dispatcher), or math (the math layout).
+enum class CommandSetting : std::uint8_t { Text = 0, Math = 1 };
+
 // Braces and brackets.
 std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& context);
-// A group that keeps its source line breaks; `flag` is false from the dispatcher.
+// A group that keeps its source line breaks.
 std::optional<Ir> format_delimited_group(const SyntaxNode& node, syntax::SyntaxKind open,
                                          syntax::SyntaxKind close, const FormatContext& context,
-                                         bool flag);
+                                         GroupBreaks breaks);
 std::optional<Ir> format_optional(const SyntaxNode& optional, syntax::SyntaxKind open,
                                   syntax::SyntaxKind close, const FormatContext& context,
-                                  bool flag);
+                                  ListOrigin origin);
 
-// Commands; `math` is false from the dispatcher.
+// Commands with a signature that gives the layout something to do.
 std::optional<Ir> format_command(const SyntaxNode& command, const FormatContext& context,
-                                 bool math);
+                                 CommandSetting setting);
 
 std::optional<Ir> format_conditional(const SyntaxNode& conditional, const FormatContext& context);
 

@@ -12,16 +12,16 @@ std::optional<Ir> format_group(const SyntaxNode&, const FormatContext&) {
 }
 
 std::optional<Ir> format_delimited_group(const SyntaxNode&, SyntaxKind, SyntaxKind,
-                                         const FormatContext&, bool) {
+                                         const FormatContext&, GroupBreaks) {
   return std::nullopt;
 }
 
 std::optional<Ir> format_optional(const SyntaxNode&, SyntaxKind, SyntaxKind, const FormatContext&,
-                                  bool) {
+                                  ListOrigin) {
   return std::nullopt;
 }
 
-std::optional<Ir> format_command(const SyntaxNode&, const FormatContext&, bool) {
+std::optional<Ir> format_command(const SyntaxNode&, const FormatContext&, CommandSetting) {
   return std::nullopt;
 }
 

@@ -56,18 +56,9 @@ TEST(RootLayout, LeadingSpacesGoLeadingLineBreaksStay) {
 
 TEST(PreservedParagraph, KeepsLinesAndShrinksSpacesToOne) {
   const LayoutOptions preserve = with_wrap(WrapMode::Preserve);
-  const Case cases[] = {
-      {"a   b\n", "a b\n"},
-      {"one   two\n   three\n\n\n\nfour\n", "one two\nthree\n\nfour\n"},
-      // The prose argument of an inline command is opened: its spaces shrink too, its edges
-      // lose their white space; other arguments stay whole.
-      {"x \\emph{ a   b } y\n", "x \\emph{a b} y\n"},
-      {"x \\ref{a   b} y\n", "x \\ref{a   b} y\n"},
-      // A comment at the end of an opened argument keeps its line break.
-      {"x \\emph{a % c\n} y\n", "x \\emph{a % c\n} y\n"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(format_text(c.input, preserve), c.expected) << c.input;
+  // The other cases (lines kept, opened prose arguments, comments in them) are golden
+  // fixtures: tests/fixtures/format/preserve/.
+  EXPECT_EQ(format_text("a   b\n", preserve), "a b\n");
   // Without preserve the paragraph goes to the prose layout, which keeps the spaces here.
   EXPECT_EQ(format_text("a   b\n"), "a   b\n");
 }

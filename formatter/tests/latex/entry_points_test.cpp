@@ -16,7 +16,7 @@ namespace {
 using syntax::SyntaxKind;
 
 tree::SyntaxNode parse(std::string_view text) {
-  return parser::parse(text, declarations::ParseDeclarations{}, false, false).syntax();
+  return parser::parse(text, declarations::ParseDeclarations{}, parser::ParseFlags{}).syntax();
 }
 
 // A root whose tokens are given directly, for trees the parser does not build.

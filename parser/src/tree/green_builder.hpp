@@ -122,7 +122,7 @@ public:
   void start_node_at(Checkpoint checkpoint, RawKind kind);
 
   // Ends the build. Exactly one node must stand at the top level and none may be open;
-  // anything else is a broken invariant and aborts.
+  // anything else is a broken invariant (`base::internal_error`).
   GreenNodeRef finish();
 
 private:

@@ -20,8 +20,8 @@ tl::expected<std::string, std::string> rebuilt_text(std::string_view text,
   if (kind == discovery::FileKind::Bib) {
     return tl::unexpected(std::string("BibTeX parsing is not available yet"));
   }
-  const ParseFlags flags = parse_flags(kind);
-  return parse_plain(text, flags.at_letter, flags.dtx).syntax().text();
+  const parser::ParseFlags flags = parse_flags(kind);
+  return parse_plain(text, flags).syntax().text();
 }
 
 void check_losslessness(const std::string& text, discovery::FileKind kind, FileChecks& checks) {
@@ -39,16 +39,16 @@ void check_losslessness(const std::string& text, discovery::FileKind kind, FileC
 // The content and comment checks: formatting keeps every non-trivia token and every comment.
 void check_kept_text(const std::string& text, const std::string& once, discovery::FileKind kind,
                      FileChecks& checks) {
-  const ParseFlags flags = parse_flags(kind);
+  const parser::ParseFlags flags = parse_flags(kind);
   const std::string input = text + "\n";
-  std::string before = parsed_content(input, flags.at_letter, flags.dtx);
-  std::string after = parsed_content(once, flags.at_letter, flags.dtx);
+  std::string before = parsed_content(input, flags);
+  std::string after = parsed_content(once, flags);
   if (before != after) {
     checks.failures.push_back(
         {std::move(before), std::move(after), {}, FailureKind::ContentChange});
   }
-  before = comment_texts(input, flags.at_letter, flags.dtx);
-  after = comment_texts(once, flags.at_letter, flags.dtx);
+  before = comment_texts(input, flags);
+  after = comment_texts(once, flags);
   if (before != after) {
     checks.failures.push_back(
         {std::move(before), std::move(after), {}, FailureKind::CommentChange});
@@ -90,9 +90,9 @@ formatter::perturb::FormatFunction oracle_format(const discovery::InputFile& fil
 
 void check_trivia(const std::string& text, const discovery::InputFile& file,
                   const FormatSettings& settings, FileChecks& checks) {
-  const ParseFlags flags = parse_flags(file.kind);
+  const parser::ParseFlags flags = parse_flags(file.kind);
   formatter::perturb::FixedPointOutcome outcome = formatter::perturb::check_fixed_point(
-      text, flags.at_letter, flags.dtx, kTriviaFlipLimit, oracle_format(file, settings));
+      text, flags, kTriviaFlipLimit, oracle_format(file, settings));
   if (auto* error = std::get_if<BaseFormatError>(&outcome)) {
     checks.failures.push_back({std::move(error->message), {}, {}, FailureKind::FormatError});
   } else if (auto* divergence = std::get_if<formatter::perturb::Divergence>(&outcome)) {
@@ -105,9 +105,9 @@ void check_trivia(const std::string& text, const discovery::InputFile& file,
 
 void check_trivia_strict(const std::string& text, const discovery::InputFile& file,
                          const FormatSettings& settings, FileChecks& checks) {
-  const ParseFlags flags = parse_flags(file.kind);
+  const parser::ParseFlags flags = parse_flags(file.kind);
   formatter::perturb::StrictOutcome outcome = formatter::perturb::check_strict(
-      text, flags.at_letter, flags.dtx, kTriviaFlipLimit, oracle_format(file, settings));
+      text, flags, kTriviaFlipLimit, oracle_format(file, settings));
   if (auto* error = std::get_if<BaseFormatError>(&outcome)) {
     checks.failures.push_back({std::move(error->message), {}, {}, FailureKind::FormatError});
     return;

@@ -32,7 +32,7 @@ Flags flags_of(const DefinitionSites& sites) {
 
 // What the scan of the tree finds that the parse declarations take.
 Flags found_by_scan(std::string_view text, bool at_letter) {
-  const parser::ParseOutput out = parser::parse(text, {}, at_letter, false);
+  const parser::ParseOutput out = parser::parse(text, {}, {.at_letter = at_letter});
   const SignatureDb db = scan_signatures(out.syntax());
   Flags found;
   for (const auto& [name, sig] : db.commands()) {
