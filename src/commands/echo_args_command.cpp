@@ -2,6 +2,7 @@
 
 #include "commands/write_all.hpp"
 #include "io/atomic_write.hpp"
+#include "io/display_path.hpp"
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -16,7 +17,7 @@ int run_echo_args(const std::filesystem::path& out, const std::vector<std::strin
   }
   if (auto error = io::write_atomically(out, content)) {
     write_all(STDERR_FILENO,
-              fmt::format("quorvel: failed to write {}: {}\n", out.string(), *error));
+              fmt::format("quorvel: failed to write {}: {}\n", io::display_path(out), *error));
     return 2;
   }
   return 0;

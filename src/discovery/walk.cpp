@@ -169,6 +169,15 @@ tl::expected<void, std::string> walk_directory(const std::filesystem::path& inpu
   return {};
 }
 
+// Why an input is neither a regular file nor a directory: it does not exist, it cannot be
+// reached (a symbolic-link loop, a directory on the way that may not be searched), or it is
+// something else (a FIFO, a device, a socket; `/dev/stdin`).
+std::string unusable_input_reason(int stat_error) {
+  if (stat_error == 0) return "not a regular file or directory";
+  if (stat_error == ENOENT) return "path does not exist";
+  return error_text(stat_error);
+}
+
 IgnoreRules load_global_excludes(const WalkOptions& options) {
   IgnoreRules rules;
   if (options.global_excludes_file) {
@@ -192,6 +201,7 @@ walk_inputs(const std::vector<std::filesystem::path>& paths, const ExcludeMatche
   for (const std::filesystem::path& path : paths) {
     struct stat info {};
     const bool exists = !path.empty() && ::stat(path.c_str(), &info) == 0;
+    const int stat_error = exists ? 0 : path.empty() ? ENOENT : errno;
     if (exists && S_ISREG(info.st_mode)) {
       if (matcher.force_exclude && matcher.patterns && !matcher.patterns->empty() &&
           matcher.patterns->match_file_or_parents(path.native()) == IgnoreMatch::Ignore) {
@@ -206,7 +216,7 @@ walk_inputs(const std::vector<std::filesystem::path>& paths, const ExcludeMatche
         return tl::unexpected(DiscoveryError(ScanFailed{path, std::move(walked.error())}));
       }
     } else {
-      return tl::unexpected(DiscoveryError(ScanFailed{path, "path does not exist"}));
+      return tl::unexpected(DiscoveryError(ScanFailed{path, unusable_input_reason(stat_error)}));
     }
   }
   if (found.size() >= 2) sort_inputs(found);
