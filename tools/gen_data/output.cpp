@@ -6,6 +6,7 @@ std::span<const Output> outputs() {
   static constexpr Output kOutputs[] = {
       {"math-symbols", "math_symbols.tsv", &generate_math_symbols},
       {"known-commands", "known_commands.tsv", &generate_known_commands},
+      {"verbatim-environments", "verbatim_environments.tsv", &generate_verbatim_environments},
   };
   return kOutputs;
 }
