@@ -5,6 +5,7 @@
 #include "discovery/read_file.hpp"
 #include "io/display_path.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
@@ -227,6 +228,14 @@ walk_inputs(const std::vector<std::filesystem::path>& paths, const ExcludeMatche
 
 tl::expected<std::vector<InputFile>, DiscoveryError>
 walk_inputs(const std::vector<std::filesystem::path>& paths, const ExcludeMatcher& matcher) {
+  // The user's git configuration is read only when a directory is walked: named files need no
+  // ignore rules, and a one-file run should not pay for reading it.
+  const bool walks_a_directory =
+      std::any_of(paths.begin(), paths.end(), [](const std::filesystem::path& path) {
+        struct stat info {};
+        return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+      });
+  if (!walks_a_directory) return walk_inputs(paths, matcher, WalkOptions{});
   return walk_inputs(paths, matcher, walk_options_from(dirs::Environment::of_process()));
 }
 
