@@ -73,8 +73,7 @@ std::optional<std::string> invalid_value(const OptionSpec& option, std::string_v
   };
   // An empty value (`--exclude=` or `--config ""`) names nothing: no option takes one.
   if (text.empty() && option.takes_value() && !option.positional() &&
-      option.kind != ValueKind::Width &&
-      option.kind != ValueKind::Count32) {
+      option.kind != ValueKind::Width && option.kind != ValueKind::Count32) {
     return bad("a value may not be empty");
   }
   switch (option.kind) {

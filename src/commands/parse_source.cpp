@@ -1,8 +1,8 @@
 #include "commands/parse_source.hpp"
 
+#include "config/error_position.hpp"
 #include "document/two_pass.hpp"
 #include "project/include_scan.hpp"
-#include "config/error_position.hpp"
 
 #include <utility>
 

@@ -25,7 +25,6 @@ ReadText failure(std::string error) {
   return ReadText{std::nullopt, std::move(error), std::nullopt};
 }
 
-
 // Reads a descriptor to its end, refusing to hold more than `limit` bytes (`too_large` then).
 ReadText read_all(int fd, std::size_t limit, std::string_view too_large) {
   struct stat info {};
@@ -72,8 +71,8 @@ std::string invalid_utf8_error(std::string_view text) {
        at += unicode::sequence_length(static_cast<unsigned char>(text[at]))) {
     ++column;
   }
-  return fmt::format("the text is not valid UTF-8 (first invalid byte at line {}, column {})",
-                     line, column);
+  return fmt::format("the text is not valid UTF-8 (first invalid byte at line {}, column {})", line,
+                     column);
 }
 
 ReadText read_text_file(const std::string& path) {

@@ -55,8 +55,8 @@ int replace_content(int fd, std::string_view content) {
 
 bool has_extended_attributes(int dir_fd, const std::string& name) {
   // No listxattrat: read the list through a descriptor of the file itself.
-  const FileDescriptor file(openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC |
-                                                             O_NONBLOCK | O_NOCTTY));
+  const FileDescriptor file(
+      openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) return false;
   const ssize_t size = flistxattr(file.get(), nullptr, 0);
   return size > 0;

@@ -45,10 +45,9 @@ TEST(FormatText, ParseErrorsAreReportedWithoutFormatting) {
   const auto from_stdin = format_stdin(text, {}, false, false, {}, {});
   ASSERT_FALSE(from_stdin);
   // The refusal points at the first error.
-  EXPECT_EQ(from_stdin.error(),
-            formatter::core::FormatError::parse_errors(
-                3, formatter::core::FormatError::ParseErrors::First{
-                       1, 1, "`\\end` without matching `\\begin`"}));
+  EXPECT_EQ(from_stdin.error(), formatter::core::FormatError::parse_errors(
+                                    3, formatter::core::FormatError::ParseErrors::First{
+                                           1, 1, "`\\end` without matching `\\begin`"}));
 }
 
 TEST(FormatText, BibTeXTextsAreNotFormattableYet) {

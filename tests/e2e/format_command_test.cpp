@@ -79,7 +79,8 @@ TEST(FormatCommand, StandardInputGoesToStandardOutput) {
        "caf\xE9\n",
        1,
        "",
-       "quorvel: cannot read stdin: the text is not valid UTF-8 (first invalid byte at line 1, column 4)\n"},
+       "quorvel: cannot read stdin: the text is not valid UTF-8 (first invalid byte at line 1, "
+       "column 4)\n"},
   };
   Sandbox tree;
   for (const auto& c : cases) {
@@ -134,7 +135,8 @@ TEST(FormatCommand, WriteBackReportsEachFailingFile) {
   EXPECT_EQ(r.out, "");
   std::string expected = "quorvel: cannot format docs/bad.tex: " + kParseError + "\n" +
                          "quorvel: docs/bad.tex:1:3: unclosed `{`\n" +
-                         "quorvel: cannot read docs/binary.tex: the text is not valid UTF-8 (first invalid byte at line 1, column 1)\n";
+                         "quorvel: cannot read docs/binary.tex: the text is not valid UTF-8 (first "
+                         "invalid byte at line 1, column 1)\n";
   for (int i = 0; i < 20; ++i) {
     const std::string name = "docs/more/e" + std::to_string(10 + i) + ".tex";
     expected += "quorvel: cannot format " + name + ": " + kParseError + "\n" + "quorvel: " + name +
@@ -263,8 +265,8 @@ TEST_F(CheckReport, ListsTheHunksOfEachChangedFile) {
                                "Diff in docs/b.tex:1:\n"
                                " x\n"
                                "-y\n"
-                   "\\ No newline at end of file\n"
-                   "+y\n"
+                               "\\ No newline at end of file\n"
+                               "+y\n"
                                "2 of 3 file(s) would be reformatted\n";
   for (const Args& args :
        {Args{"format", "--check", "--wrap", "preserve", "--line-ending", "lf", "docs"},
@@ -338,7 +340,8 @@ TEST_F(CheckReport, AFailingFileStopsTheReport) {
   tree.write("docs/a0.tex", "\xFF");
   r = run_quorvel({"format", "--check", "docs"}, tree.in());
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "quorvel: failed to read docs/a0.tex: the text is not valid UTF-8 (first invalid byte at line 1, column 1)\n");
+  EXPECT_EQ(r.err, "quorvel: failed to read docs/a0.tex: the text is not valid UTF-8 (first "
+                   "invalid byte at line 1, column 1)\n");
 
   tree.write("docs/refs.bib", "@misc{k,}\n");
   r = run_quorvel({"format", "--check", "docs/refs.bib"}, tree.in());

@@ -51,11 +51,11 @@ TEST(Messages, AnUnreachablePathIsAPermissionError) {
   fs::permissions(tree.root(), fs::perms(0755));
   tree.write("closed/a.tex", "x\n");
   fs::permissions(tree.path("closed"), fs::perms(0700));
-  const RunResult r = run_program(
-      "/usr/bin/setpriv",
-      {"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
-       "--clear-groups", QUORVEL_BINARY, "format", "closed/a.tex"},
-      tree.in());
+  const RunResult r = run_program("/usr/bin/setpriv",
+                                  {"--reuid=" + std::to_string(nobody->pw_uid),
+                                   "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups",
+                                   QUORVEL_BINARY, "format", "closed/a.tex"},
+                                  tree.in());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "quorvel: failed while scanning closed/a.tex: Permission denied\n");
 }

@@ -60,7 +60,8 @@ TEST(ParseCommand, ReadsFilesAndReportsWhatCannotBeRead) {
       {"parse/empty.tex", 0, "ROOT@0..0\n", ""},
       {"parse/at_letter.sty", 0, "ROOT@0..9\n", ""},
       {"parse/not_utf8.tex", 1, "",
-       "quorvel: cannot read parse/not_utf8.tex: the text is not valid UTF-8 (first invalid byte at line 1, column 4)\n"},
+       "quorvel: cannot read parse/not_utf8.tex: the text is not valid UTF-8 (first invalid byte "
+       "at line 1, column 4)\n"},
       {"parse/missing.tex", 1, "",
        "quorvel: cannot read parse/missing.tex: No such file or directory\n"},
       {"./parse", 1, "", "quorvel: cannot read ./parse: Is a directory\n"},

@@ -22,23 +22,23 @@ namespace {
 using namespace std::string_view_literals;
 
 enum class Declarator : std::uint8_t {
-  Def,          // \def\name<parameter text>{body}, \cs_new:Npn and kin
-  ExpandedDef,  // \edef, \xdef, \cs_new:Npx: the body is expanded when defined
-  NameDef,      // \@namedef{name}<parameter text>{body}, \csdef
-  ExplDef,      // \cs_new:Nn\name:nn{body}: one argument per letter of the signature
-  Let,          // \let\name\target, \NewCommandCopy, \cs_new_eq:NN
-  NewCommand,   // \newcommand*\name[n][default]{body}
-  TextCommand,  // \DeclareTextCommand{\name}{encoding}[n][default]{body}
-  DocumentCmd,  // \NewDocumentCommand\name{spec}{body}
-  Register,     // \newlength\name, \chardef\name: registers and numbers
-  Font,         // \DeclareFixedFont\name, \newfont\name: font selectors
-  TeXFont,      // \font\name=file: a font selector; \font alone is the current font
-  Symbol,       // \DeclareMathOperator\name, \DeclareMathSymbol\name: symbols
-  OneArgument,  // accents and alphabets: \DeclareMathAccent\name, \DeclareTextFontCommand\name
-  NewIf,        // \newif\ifname: \ifname, \nametrue, \namefalse
-  PairedDelim,  // \DeclarePairedDelimiter\name{left}{right}: \name[size]{content}
-  PairedDelimX, // \DeclarePairedDelimiterX\name[n]...: \name[size] and n groups
-  CiteCommand,  // biblatex's \DeclareCiteCommand{\name}: \name[prenote][postnote]{keys}
+  Def,            // \def\name<parameter text>{body}, \cs_new:Npn and kin
+  ExpandedDef,    // \edef, \xdef, \cs_new:Npx: the body is expanded when defined
+  NameDef,        // \@namedef{name}<parameter text>{body}, \csdef
+  ExplDef,        // \cs_new:Nn\name:nn{body}: one argument per letter of the signature
+  Let,            // \let\name\target, \NewCommandCopy, \cs_new_eq:NN
+  NewCommand,     // \newcommand*\name[n][default]{body}
+  TextCommand,    // \DeclareTextCommand{\name}{encoding}[n][default]{body}
+  DocumentCmd,    // \NewDocumentCommand\name{spec}{body}
+  Register,       // \newlength\name, \chardef\name: registers and numbers
+  Font,           // \DeclareFixedFont\name, \newfont\name: font selectors
+  TeXFont,        // \font\name=file: a font selector; \font alone is the current font
+  Symbol,         // \DeclareMathOperator\name, \DeclareMathSymbol\name: symbols
+  OneArgument,    // accents and alphabets: \DeclareMathAccent\name, \DeclareTextFontCommand\name
+  NewIf,          // \newif\ifname: \ifname, \nametrue, \namefalse
+  PairedDelim,    // \DeclarePairedDelimiter\name{left}{right}: \name[size]{content}
+  PairedDelimX,   // \DeclarePairedDelimiterX\name[n]...: \name[size] and n groups
+  CiteCommand,    // biblatex's \DeclareCiteCommand{\name}: \name[prenote][postnote]{keys}
   NewEnvironment, // \newenvironment{name}[n][default]{begin}{end}
   DocumentEnv,    // \NewDocumentEnvironment{name}{spec}{begin}{end}
   VerbatimEnv,    // \lstnewenvironment{name}[n][default]{..}{..}, \DefineVerbatimEnvironment
@@ -617,8 +617,8 @@ private:
     if (!group) return std::nullopt;
     std::string name;
     for (const Token& t : *group) {
-      if (t.kind == SyntaxKind::WORD || (t.kind == SyntaxKind::CONTROL_SYMBOL &&
-                                         std::string_view(t.text) == "\\*")) {
+      if (t.kind == SyntaxKind::WORD ||
+          (t.kind == SyntaxKind::CONTROL_SYMBOL && std::string_view(t.text) == "\\*")) {
         name += std::string_view(t.text);
       } else if (t.kind != SyntaxKind::WHITESPACE && t.kind != SyntaxKind::NEWLINE) {
         return std::nullopt;

@@ -194,7 +194,8 @@ struct LoadedCatalogue {
 };
 
 tl::expected<LoadedCatalogue, std::string>
-load_catalogue(const Installation& installation, const std::vector<std::string>& extra_folders = {}) {
+load_catalogue(const Installation& installation,
+               const std::vector<std::string>& extra_folders = {}) {
   auto sources = collect_sources(installation.texmf, extra_folders);
   if (!sources) return tl::make_unexpected(sources.error());
 

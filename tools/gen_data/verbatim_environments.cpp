@@ -136,8 +136,9 @@ std::set<std::string> all_readers(CommandCatalogue& catalogue, std::set<std::str
 // A name a document can write in \begin{...}: letters, digits and a final star.
 bool is_environment_name(std::string_view name) {
   if (name.ends_with('*')) name.remove_suffix(1);
-  return !name.empty() && name.find_first_of("0123456789") != 0 && name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTU"
-                                                 "VWXYZ0123456789") == std::string_view::npos;
+  return !name.empty() && name.find_first_of("0123456789") != 0 &&
+         name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTU"
+                                "VWXYZ0123456789") == std::string_view::npos;
 }
 
 } // namespace

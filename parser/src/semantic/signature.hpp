@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tree/compact_string.hpp"
+#include "tree/cursor.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -8,9 +11,6 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-#include "tree/compact_string.hpp"
-#include "tree/cursor.hpp"
 
 // What the system knows about the shape and behaviour of LaTeX commands and environments.
 namespace quorvel::semantic {
@@ -113,7 +113,8 @@ struct EnvironmentSignature {
 };
 
 template <class V>
-using NameMap = std::unordered_map<CompactString, V, tree::CompactStringHash, tree::CompactStringEq>;
+using NameMap =
+    std::unordered_map<CompactString, V, tree::CompactStringHash, tree::CompactStringEq>;
 using NameSet = std::unordered_set<CompactString, tree::CompactStringHash, tree::CompactStringEq>;
 
 // Command and environment signatures by name, with where each entry came from and the

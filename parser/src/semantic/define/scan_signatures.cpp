@@ -237,8 +237,8 @@ private:
         after_name = true;
       } else if (kind == syntax::SyntaxKind::OPTIONAL && after_name) {
         if (seen++ == 0) {
-          arity.count = arity_from_text(text_.slice(Span{child.text_range().start(),
-                                                         child.text_range().end()}));
+          arity.count = arity_from_text(
+              text_.slice(Span{child.text_range().start(), child.text_range().end()}));
         } else {
           arity.has_default = true;
         }
