@@ -36,7 +36,11 @@ std::string FormatError::message() const {
             return fmt::format("failed to read {}: {}", display_path(e.path), e.message);
           },
           [](const FormatFailed& e) {
-            return fmt::format("failed to format {}: {}", display_path(e.path), e.error.message());
+            const std::string path = display_path(e.path);
+            std::string out = fmt::format("failed to format {}: {}", path, e.error.message());
+            // The first error's place follows on a line of its own.
+            if (auto first = first_parse_error(e.error, path)) out += "\nquorvel: " + *first;
+            return out;
           },
           [](const BibFormatFailed& e) {
             return fmt::format("failed to format {}: {}", display_path(e.path),

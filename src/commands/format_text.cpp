@@ -2,6 +2,8 @@
 
 #include "commands/parse_source.hpp"
 
+#include <fmt/format.h>
+
 namespace quorvel::commands {
 
 namespace {
@@ -18,6 +20,28 @@ std::string text_format_error_message(const TextFormatError& error) {
     return latex->message();
   }
   return "BibTeX formatting is not available yet";
+}
+
+std::optional<std::string> first_parse_error(const formatter::core::FormatError& error,
+                                             std::string_view path) {
+  const auto* parse = std::get_if<formatter::core::FormatError::ParseErrors>(&error.reason);
+  if (parse == nullptr || !parse->first) return std::nullopt;
+  return fmt::format("{}:{}:{}: {}", path, parse->first->line, parse->first->column,
+                     parse->first->message);
+}
+
+std::optional<std::string> first_parse_error(const TextFormatError& error, std::string_view path) {
+  if (const auto* latex = std::get_if<formatter::core::FormatError>(&error)) {
+    return first_parse_error(*latex, path);
+  }
+  return std::nullopt;
+}
+
+std::string format_failure_lines(std::string_view headline, const TextFormatError& error,
+                                 std::string_view path) {
+  std::string out = fmt::format("quorvel: {}\n", headline);
+  if (auto first = first_parse_error(error, path)) out += fmt::format("quorvel: {}\n", *first);
+  return out;
 }
 
 formatter::WrapMode default_wrap(discovery::FileKind kind) {

@@ -5,6 +5,7 @@
 #include "latex/format_error.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tl/expected.hpp>
@@ -23,6 +24,19 @@ using TextFormatError = std::variant<formatter::core::FormatError, BibFormatUnav
 
 // The error's text, without path or prefix.
 std::string text_format_error_message(const TextFormatError& error);
+
+// For a refusal because of parse errors, where the first error is and what it says, as
+// "{path}:{line}:{column}: {message}", printed as a line of its own after the refusal;
+// nothing for other errors.
+std::optional<std::string> first_parse_error(const formatter::core::FormatError& error,
+                                             std::string_view path);
+std::optional<std::string> first_parse_error(const TextFormatError& error, std::string_view path);
+
+// The message lines of a failed format, each with the "quorvel: " prefix and a line feed: the
+// refusal (`headline`, already holding the path where there is one), then the first parse
+// error's place when there is one.
+std::string format_failure_lines(std::string_view headline, const TextFormatError& error,
+                                 std::string_view path);
 
 using TextFormatResult = tl::expected<std::string, TextFormatError>;
 

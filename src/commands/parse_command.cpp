@@ -4,6 +4,7 @@
 #include "commands/print_tree.hpp"
 #include "commands/write_all.hpp"
 #include "discovery/file_kind.hpp"
+#include "io/display_path.hpp"
 #include "io/read_text.hpp"
 
 #include <fmt/format.h>
@@ -38,7 +39,8 @@ int run_parse(const ParseSource& source, const declarations::ResolvedDeclaration
       source.from_stdin ? io::read_text_stdin() : io::read_text_file(source.path);
   if (!read.text) {
     report(source.from_stdin ? fmt::format("quorvel: cannot read stdin: {}", read.error)
-                             : fmt::format("quorvel: cannot read {}: {}", source.path, read.error));
+                             : fmt::format("quorvel: cannot read {}: {}",
+                                           io::written_path(source.path), read.error));
     return 1;
   }
 

@@ -1,5 +1,6 @@
 #include "commands/parse_source.hpp"
 
+#include "config/error_position.hpp"
 #include "document/two_pass.hpp"
 #include "project/include_scan.hpp"
 
@@ -30,7 +31,11 @@ parse_for_format(std::string_view text, parser::ParseFlags flags,
                  const declarations::ResolvedDeclarations& run) {
   parser::ParseOutput output = parse_with_local_declarations(text, flags, run).output;
   if (!output.errors.empty()) {
-    return tl::unexpected(formatter::core::FormatError::parse_errors(output.errors.size()));
+    const parser::ParseError& first = output.errors.front();
+    const config::LineColumn at = config::line_column_at(text, first.start);
+    return tl::unexpected(formatter::core::FormatError::parse_errors(
+        output.errors.size(), formatter::core::FormatError::ParseErrors::First{
+                                  at.line, at.column, std::string(first.message)}));
   }
   return output;
 }

@@ -44,7 +44,10 @@ TEST(FormatText, ParseErrorsAreReportedWithoutFormatting) {
             "input contains 3 parser diagnostic(s); formatter only supports parseable input");
   const auto from_stdin = format_stdin(text, {}, parser::ParseFlags{}, {}, {});
   ASSERT_FALSE(from_stdin);
-  EXPECT_EQ(from_stdin.error(), formatter::core::FormatError::parse_errors(3));
+  // The refusal points at the first error.
+  EXPECT_EQ(from_stdin.error(), formatter::core::FormatError::parse_errors(
+                                    3, formatter::core::FormatError::ParseErrors::First{
+                                           1, 1, "`\\end` without matching `\\begin`"}));
 }
 
 TEST(FormatText, BibTeXTextsAreNotFormattableYet) {

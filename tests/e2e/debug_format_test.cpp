@@ -176,21 +176,28 @@ TEST(DebugFormat, AnUnreadableFileIsReportedInOrderAndFailsTheRun) {
   RunResult r = debug_format(tree, {"."});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "quorvel: cannot read ./b.tex: the text is not valid UTF-8\n"
-                   "Debug check failed (format-error) in ./c.tex\n  " +
-                       kParseErrorText + "\n");
+  EXPECT_EQ(
+      r.err,
+      "quorvel: cannot read ./b.tex: the text is not valid UTF-8 (first invalid byte at line 1, "
+      "column 4)\n"
+      "Debug check failed (format-error) in ./c.tex\n  " +
+          kParseErrorText + "\n");
 
   // Alone it still fails, and the report counts it as a failure.
   r = debug_format(tree, {"--report", "a.tex", "b.tex"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "quorvel: cannot read b.tex: the text is not valid UTF-8\n");
-  EXPECT_EQ(r.out, "# Debug-format regression report\n\n"
-                   "- Checks: `all`\n"
-                   "- Files checked: 1\n"
-                   "- Failures: 1\n\n"
-                   "## Failures\n\n"
-                   "### 1. `b.tex` (read-error)\n\n"
-                   "- Error: cannot read b.tex: the text is not valid UTF-8\n\n");
+  EXPECT_EQ(r.err, "quorvel: cannot read b.tex: the text is not valid UTF-8 (first invalid byte at "
+                   "line 1, column 4)\n");
+  EXPECT_EQ(
+      r.out,
+      "# Debug-format regression report\n\n"
+      "- Checks: `all`\n"
+      "- Files checked: 1\n"
+      "- Failures: 1\n\n"
+      "## Failures\n\n"
+      "### 1. `b.tex` (read-error)\n\n"
+      "- Error: cannot read b.tex: the text is not valid UTF-8 (first invalid byte at line 1, "
+      "column 4)\n\n");
 }
 
 TEST(DebugFormat, DiscoveryFailures) {

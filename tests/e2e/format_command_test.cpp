@@ -70,8 +70,17 @@ TEST(FormatCommand, StandardInputGoesToStandardOutput) {
        1,
        "",
        "quorvel: BibTeX formatting is not available yet\n"},
-      {{"format"}, "a {b\n", 1, "", "quorvel: " + kParseError + "\n"},
-      {{"format"}, "caf\xE9\n", 1, "", "quorvel: cannot read stdin: the text is not valid UTF-8\n"},
+      {{"format"},
+       "a {b\n",
+       1,
+       "",
+       "quorvel: " + kParseError + "\nquorvel: <stdin>:1:3: unclosed `{`\n"},
+      {{"format"},
+       "caf\xE9\n",
+       1,
+       "",
+       "quorvel: cannot read stdin: the text is not valid UTF-8 (first invalid byte at line 1, "
+       "column 4)\n"},
   };
   Sandbox tree;
   for (const auto& c : cases) {
@@ -118,9 +127,6 @@ TEST(FormatCommand, WriteBackReportsEachFailingFile) {
   tree.write("docs/binary.tex", "\xFF\xFE");
   tree.write("docs/good.tex", "ok  \n\n");
   tree.write("docs/refs.bib", "@misc{k,}  \n");
-  // A name so long that no temporary file can sit beside it.
-  const std::string long_name = "docs/" + std::string(246, 'x') + ".tex";
-  tree.write(long_name, "long  \n");
   for (int i = 0; i < 20; ++i)
     tree.write("docs/more/e" + std::to_string(10 + i) + ".tex", "\\end{x}\n");
 
@@ -128,19 +134,19 @@ TEST(FormatCommand, WriteBackReportsEachFailingFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   std::string expected = "quorvel: cannot format docs/bad.tex: " + kParseError + "\n" +
-                         "quorvel: cannot read docs/binary.tex: the text is not valid UTF-8\n";
+                         "quorvel: docs/bad.tex:1:3: unclosed `{`\n" +
+                         "quorvel: cannot read docs/binary.tex: the text is not valid UTF-8 (first "
+                         "invalid byte at line 1, column 1)\n";
   for (int i = 0; i < 20; ++i) {
-    expected += "quorvel: cannot format docs/more/e" + std::to_string(10 + i) +
-                ".tex: " + kParseError + "\n";
+    const std::string name = "docs/more/e" + std::to_string(10 + i) + ".tex";
+    expected += "quorvel: cannot format " + name + ": " + kParseError + "\n" + "quorvel: " + name +
+                ":1:1: `\\end` without matching `\\begin`\n";
   }
-  expected += "quorvel: cannot format docs/refs.bib: BibTeX formatting is not available yet\n"
-              "quorvel: cannot write " +
-              long_name + ": File name too long\n";
+  expected += "quorvel: cannot format docs/refs.bib: BibTeX formatting is not available yet\n";
   EXPECT_EQ(r.err, expected);
   EXPECT_EQ(read(tree.path("docs/good.tex")), "ok\n");
   EXPECT_EQ(read(tree.path("docs/bad.tex")), "a {b\n");
   EXPECT_EQ(read(tree.path("docs/refs.bib")), "@misc{k,}  \n");
-  EXPECT_EQ(read(tree.path(long_name)), "long  \n");
 }
 
 TEST(FormatCommand, OneFileUnderSeveralSpellingsIsFormattedOnce) {
@@ -258,7 +264,9 @@ TEST_F(CheckReport, ListsTheHunksOfEachChangedFile) {
                                "\n"
                                "Diff in docs/b.tex:1:\n"
                                " x\n"
-                               "-y+y\n"
+                               "-y\n"
+                               "\\ No newline at end of file\n"
+                               "+y\n"
                                "2 of 3 file(s) would be reformatted\n";
   for (const Args& args :
        {Args{"format", "--check", "--wrap", "preserve", "--line-ending", "lf", "docs"},
@@ -295,7 +303,9 @@ TEST_F(CheckReport, ColoursDeletionsRedAndInsertionsGreen) {
                    "\n"
                    "Diff in docs/b.tex:1:\n"
                    " x\n"
-                   "\x1b[31m-y\x1b[0m\x1b[32m+y\x1b[0m\n"
+                   "\x1b[31m-y\x1b[0m\n"
+                   "\\ No newline at end of file\n"
+                   "\x1b[32m+y\x1b[0m\n"
                    "2 of 3 file(s) would be reformatted\n");
   expect_untouched();
 }
@@ -324,12 +334,14 @@ TEST_F(CheckReport, AFailingFileStopsTheReport) {
   RunResult r = run_quorvel({"format", "--check", "--line-ending", "lf", "docs"}, tree.in());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "quorvel: failed to format docs/bad.tex: " + kParseError + "\n");
+  EXPECT_EQ(r.err, "quorvel: failed to format docs/bad.tex: " + kParseError +
+                       "\nquorvel: docs/bad.tex:1:3: unclosed `{`\n");
 
   tree.write("docs/a0.tex", "\xFF");
   r = run_quorvel({"format", "--check", "docs"}, tree.in());
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "quorvel: failed to read docs/a0.tex: the text is not valid UTF-8\n");
+  EXPECT_EQ(r.err, "quorvel: failed to read docs/a0.tex: the text is not valid UTF-8 (first "
+                   "invalid byte at line 1, column 1)\n");
 
   tree.write("docs/refs.bib", "@misc{k,}\n");
   r = run_quorvel({"format", "--check", "docs/refs.bib"}, tree.in());

@@ -179,6 +179,11 @@ SignatureDb load_builtin();
 const CommandSignature* resolve_command(const SignatureDb& db, std::string_view name);
 const EnvironmentSignature* resolve_environment(const SignatureDb& db, std::string_view name);
 
+// The built-in signature of an environment: the data document's, else the generated table of
+// the installed packages' environments whose body TeX reads verbatim (verbatim-bodied block
+// environments); nothing for any other name.
+const EnvironmentSignature* builtin_environment(std::string_view name);
+
 // Walks a signature's arguments to the one that a group of kind `wanted` in the source matches:
 // optional arguments of the other kind are passed over, a required one of the other kind stops
 // the search (the cursor stays on it). Advances `position` past the match.
@@ -191,6 +196,8 @@ namespace quorvel::semantic::catalogue {
 
 const CommandSignature* command_entry(std::string_view name);
 const EnvironmentSignature* environment_entry(std::string_view name);
+// The table of environments whose body TeX reads verbatim: a verbatim-bodied block signature.
+const EnvironmentSignature* verbatim_environment_entry(std::string_view name);
 // Number of entries, for tests and documentation.
 std::size_t command_count();
 std::size_t environment_count();

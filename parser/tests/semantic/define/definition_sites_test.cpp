@@ -67,7 +67,8 @@ TEST(DefinitionSites, FlagsOfEachKind) {
       {"\\newcommand%\n{\\url}{x}", {false, false, true, false}},
       {"\\def\\a{\\url{x}}", {}},
       {"\\def\\a{\\urlstyle{x}\\verbatim\\pathx}\\def\\urlx{}", {}},
-      {"\\newenvironment{url}{}{}", {}},
+      // An environment's begin code may end in a verbatim reader.
+      {"\\newenvironment{url}{}{}", {false, true, false, false}},
       {"use \\newcommand to define \\url", {}},
       {"\\def\\\"\\url{x}", {false, false, true, false}},
       {"\\def\\@ \\url{x}", {false, false, true, false}},
