@@ -5,12 +5,17 @@
 #include "commands/parse_source.hpp"
 #include "directives/collect.hpp"
 #include "format_invariants.hpp"
+#include "latex/doc_predicates.hpp"
+#include "latex/expl3_regions.hpp"
 #include "latex/format_error.hpp"
 #include "lex_parse_checks.hpp"
 #include "syntax/latex/kind.hpp"
+#include "syntax/latex/nodes.hpp"
 #include "tree/green.hpp"
 #include "unicode/utf8.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <fmt/format.h>
 #include <utility>
@@ -89,6 +94,67 @@ std::vector<ByteRange> format_off_regions(const tree::GreenNodeRef& green) {
   return out;
 }
 
+// The spaces of the output where prose may break a line: white space between the elements of
+// a paragraph, outside documentation paragraphs (those that cannot be reflowed keep their lines),
+// expl3 code (laid out by its own rules, its comments taking no width) and format-off regions.
+std::vector<std::size_t> prose_breaks(const tree::GreenNodeRef& green,
+                                      const std::vector<ByteRange>& off_regions) {
+  const tree::SyntaxNode root = tree::SyntaxNode::new_root(green);
+  const formatter::core::Regions expl3 = formatter::core::expl3_regions(root);
+  const auto inside = [](const auto& regions, std::size_t offset) {
+    for (const auto& r : regions) {
+      if (r.start <= offset && offset < r.end) return true;
+    }
+    return false;
+  };
+  std::vector<ByteRange> code;
+  for (const tree::TextRange& r : expl3)
+    code.push_back({r.start(), r.end()});
+  // In a documented source, material that mixes code with margin or guard lines is copied as
+  // written: paragraphs inside a node that holds a margin or guard, and paragraphs holding one.
+  const auto mixed = [](const tree::SyntaxNode& node) {
+    return formatter::core::holds_margin_or_guard(node, false, true);
+  };
+  const bool dtx = mixed(root);
+  std::vector<std::size_t> out;
+  for (const tree::SyntaxNode& paragraph : root.descendants()) {
+    if (syntax::kind_of_node(paragraph) != SyntaxKind::PARAGRAPH) continue;
+    if (formatter::core::is_doc_paragraph(paragraph)) continue;
+    if (dtx) {
+      if (mixed(paragraph)) continue;
+      bool inside_mixed = false;
+      for (std::optional<tree::SyntaxNode> up = paragraph.parent(); up && up->parent();
+           up = up->parent()) {
+        inside_mixed = inside_mixed || mixed(*up);
+      }
+      if (inside_mixed) continue;
+    }
+    for (std::uint32_t i = 0; i < paragraph.child_count(); ++i) {
+      const tree::SyntaxElement child = paragraph.child_at(i);
+      if (!child.is_token() || syntax::kind_of(child) != SyntaxKind::WHITESPACE) continue;
+      // A comment after the space belongs to the word before it.
+      if (i + 1 < paragraph.child_count() &&
+          syntax::kind_of(paragraph.child_at(i + 1)) == SyntaxKind::COMMENT) {
+        continue;
+      }
+      const std::size_t offset = child.token().offset();
+      if (inside(code, offset) || inside(off_regions, offset)) continue;
+      out.push_back(offset);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::optional<std::string> check_line_width(std::string_view output,
+                                            const tree::GreenNodeRef& green, std::size_t width) {
+  const std::vector<std::size_t> breaks = prose_breaks(green, format_off_regions(green));
+  const std::optional<std::size_t> line = first_unbroken_line(output, breaks, width);
+  if (!line) return std::nullopt;
+  return fmt::format("line {} is wider than {} characters though its prose could break: {}",
+                     line_of(output, *line), width, snippet(output, *line, 40));
+}
+
 std::optional<std::string> check_output_parses(const parser::ParseOutput& parsed) {
   if (parsed.errors.empty()) return std::nullopt;
   const parser::ParseError& first = parsed.errors.front();
@@ -99,8 +165,16 @@ std::optional<std::string> check_output_parses(const parser::ParseOutput& parsed
 } // namespace
 
 FormatCheck check_format(std::string_view text, const std::filesystem::path& path,
-                         discovery::FileKind kind) {
-  static const commands::FormatSettings kSettings;
+                         discovery::FileKind kind, std::optional<formatter::WrapMode> wrap) {
+  // The settings of a run without configuration, with the wrap mode asked for.
+  static const std::array<commands::FormatSettings, 6> kSettingsByWrap = [] {
+    std::array<commands::FormatSettings, 6> all;
+    for (std::size_t w = 0; w < 5; ++w)
+      all[w].wrap = static_cast<formatter::WrapMode>(w);
+    return all;
+  }();
+  const commands::FormatSettings& kSettings =
+      kSettingsByWrap[wrap ? static_cast<std::size_t>(*wrap) : 5];
   const parser::ParseOutput input_tree = parse(text, kind, kSettings);
   if (!input_tree.errors.empty()) {
     return {FormatCheck::Outcome::Skipped,
@@ -132,6 +206,10 @@ FormatCheck check_format(std::string_view text, const std::filesystem::path& pat
       note("not idempotent: formatting the output again fails: " +
            commands::text_format_error_message(twice.error()));
     }
+  }
+  if (output_tree.errors.empty() &&
+      commands::layout_for(kSettings, kind).wrap == formatter::WrapMode::Reflow) {
+    note(check_line_width(output, output_tree.green, kSettings.layout.line_width));
   }
   note(check_text_kept(text, token_ranges(*input_tree.green, SyntaxKind::DOC_MARGIN), output,
                        token_ranges(*output_tree.green, SyntaxKind::DOC_MARGIN)));

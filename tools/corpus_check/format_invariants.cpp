@@ -161,4 +161,36 @@ std::string snippet(std::string_view text, std::size_t offset, std::size_t width
   return out + (end < text.size() ? "\"..." : "\"");
 }
 
+std::optional<std::size_t> first_unbroken_line(std::string_view output,
+                                               std::span<const std::size_t> breaks,
+                                               std::size_t width) {
+  // Characters are the bytes that are not UTF-8 continuation bytes.
+  const auto chars = [](std::string_view text) {
+    std::size_t n = 0;
+    for (const char c : text)
+      n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+  };
+  auto next_break = breaks.begin();
+  std::size_t start = 0;
+  while (start < output.size()) {
+    const std::size_t feed = output.find('\n', start);
+    const std::size_t end = feed == std::string_view::npos ? output.size() : feed;
+    const std::string_view line = output.substr(start, end - start);
+    while (next_break != breaks.end() && *next_break < start)
+      ++next_break;
+    if (chars(line) > width) {
+      const std::size_t indent = std::min(line.find_first_not_of(" \t"), line.size());
+      for (auto it = next_break; it != breaks.end() && *it < end; ++it) {
+        if (*it < start + indent) continue;
+        if (chars(output.substr(start, *it - start)) <= width) return start;
+        break;
+      }
+    }
+    if (feed == std::string_view::npos) break;
+    start = feed + 1;
+  }
+  return std::nullopt;
+}
+
 } // namespace quorvel::corpus

@@ -57,6 +57,14 @@ std::optional<std::size_t> first_missing_piece(std::string_view input,
                                                std::span<const ByteRange> pieces,
                                                std::string_view output, PieceEdges edges);
 
+// A line of the output wider than `width` characters although it could have been broken: one
+// of its `breaks` (sorted offsets of the spaces where prose may break a line) lies after the
+// line's indentation and at most `width` characters from the line's start. The offset of that
+// line's start; nothing when every wide line is a single piece that cannot break.
+std::optional<std::size_t> first_unbroken_line(std::string_view output,
+                                               std::span<const std::size_t> breaks,
+                                               std::size_t width);
+
 // The 1-based line of a byte offset.
 std::size_t line_of(std::string_view text, std::size_t offset);
 

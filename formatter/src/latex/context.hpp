@@ -24,6 +24,7 @@ namespace quorvel::formatter::core {
 using Regions = std::vector<tree::TextRange>;
 
 class DocIndex;
+class LayoutMemo;
 
 // A node of one tree, identified by its green node and its place.
 struct NodeKey {
@@ -95,6 +96,11 @@ struct FormatContext {
   // documents): the tests on documented sources search it instead of walking the tree. Shared
   // by all copies, like the memo table.
   const DocIndex* doc_index = nullptr;
+  // Layouts of subtrees that several routines lay out, per node and setting (layout_memo.hpp).
+  // Shared by all copies; `format_node` consults it while `memo_layouts` is set, which the
+  // routines that lay a subtree out more than once set in the copies they pass down.
+  LayoutMemo* layout_memo = nullptr;
+  bool memo_layouts = false;
 
   const semantic::SignatureDb& signatures() const { return declarations.get(); }
 };

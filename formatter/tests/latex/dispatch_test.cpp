@@ -53,9 +53,8 @@ TEST(Dispatch, NodesInsideFormatOffRegionsAreCopiedAsWritten) {
   EXPECT_NE(out.find("\n  \\begin{tabular}{ll}\n      a  &   b \\\\\n  \\end{tabular}\n"),
             std::string::npos)
       << out;
-  // The partly covered environment around it is formatted: its last body line loses its
-  // indentation.
-  EXPECT_NE(out.find("\nText   \\emph{x}\n\\end{center}"), std::string::npos) << out;
+  // The partly covered environment around it is formatted: its last body line is reflowed.
+  EXPECT_NE(out.find("\nText \\emph{x}\n\\end{center}"), std::string::npos) << out;
 
   // `skip` covers the element after the directive only.
   EXPECT_EQ(format_text("% quorvel-format skip\n\\foo{  a\n     b}\n   \\bar{  c\n     d}\n"),
@@ -96,9 +95,10 @@ TEST(Dispatch, DocumentedSourceRules) {
       // Code inside a macrocode block; its margin lines keep the spaces after the margin.
       {"%    \\begin{macrocode}\n\\def\\a{1}\n     \\def\\b{2}\n%    \\end{macrocode}\n",
        "%    \\begin{macrocode}\n\\def\\a{1}\n\\def\\b{2}\n%    \\end{macrocode}\n"},
-      // A command on a margin line with a guard line inside is copied as written.
+      // A command on a margin line with a guard line inside is copied as written; the
+      // documentation prose around it is reflowed, the command on a line of its own.
       {"% Text \\foo{a\n%<*pkg>\n%   b}\n%   more   text\n",
-       "% Text \\foo{a\n%<*pkg>\n%   b}\n%   more   text\n"},
+       "% Text\n% \\foo{a\n%<*pkg>\n%   b}\n% more text\n"},
       // Guard lines stay.
       {"%<*driver>\n\\documentclass{ltxdoc}\n%</driver>\n",
        "%<*driver>\n\\documentclass{ltxdoc}\n%</driver>\n"},
@@ -112,13 +112,14 @@ TEST(Dispatch, DocumentedSourceRules) {
   EXPECT_EQ(format_text(indented, {}, true), indented);
 }
 
-TEST(Dispatch, Expl3CodeKeepsItsContent) {
-  // Until the expl3 layouts exist, code in an expl3 region gets the default layout.
+TEST(Dispatch, Expl3CodeGetsTheCodeLayout) {
+  // A conditional that starts a statement is laid out with its branches on lines of their own,
+  // so the function body around it breaks too.
   EXPECT_EQ(
       format_text("\\ExplSyntaxOn\n  \\cs_new:Npn \\foo:n #1\n    { \\bar:nTF {#1} {a} {b} }\n"
                   "\\ExplSyntaxOff\n"),
-      "\\ExplSyntaxOn\n\\cs_new:Npn \\foo:n #1\n{ \\bar:nTF {#1} {a} {b} }\n"
-      "\\ExplSyntaxOff\n");
+      "\\ExplSyntaxOn\n\\cs_new:Npn \\foo:n #1\n  {\n    \\bar:nTF {#1}\n      { a }\n"
+      "      { b }\n  }\n\\ExplSyntaxOff\n");
 }
 
 TEST(Dispatch, VerbatimBodiesAreKept) {
@@ -137,12 +138,12 @@ TEST(Dispatch, RangeRequestsLayOutWhatTheTargetTouches) {
                            "  more\n"
                            "\\end{document}\n";
   // Inside the body: only the body elements the target touches.
-  EXPECT_EQ(format_range_text(text, "Second"), "Second   para.\nmore");
+  EXPECT_EQ(format_range_text(text, "Second"), "Second para. more");
   // (The first body paragraph holds the line break after `\begin{document}`.)
-  EXPECT_EQ(format_range_text(text, "First", "Second"), "\nFirst   para.\n\nSecond   para.\nmore");
+  EXPECT_EQ(format_range_text(text, "First", "Second"), "\nFirst para.\n\nSecond para. more");
   // Touching the `\begin{document}` line: the whole environment.
   EXPECT_EQ(format_range_text(text, "{document}\nFirst"),
-            "\\begin{document}\nFirst   para.\n\nSecond   para.\nmore\n\\end{document}");
+            "\\begin{document}\nFirst para.\n\nSecond para. more\n\\end{document}");
   // A top-level element that ends where the target starts is not part of it.
   const std::string two = "\\a\n\n\\b\n";
   const auto only_b = format_range(parse_tree(two), {}, semantic::SignatureDb{}, 4, 6, {});
