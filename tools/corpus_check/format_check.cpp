@@ -49,6 +49,40 @@ std::vector<ByteRange> token_ranges(const tree::GreenNode& root, SyntaxKind kind
   return out;
 }
 
+// What each character of a text is to TeX and docstrip: comments are commented out, and so is
+// the rest of a line that begins with a documentation margin; the rest of a line that begins
+// with a docstrip guard is guarded.
+std::vector<RoleRange> char_roles(const tree::GreenNode& root) {
+  std::vector<RoleRange> out;
+  const auto add = [&out](std::size_t start, std::size_t end, CharRole role) {
+    if (start >= end) return;
+    if (!out.empty() && out.back().role == role && out.back().range.end == start) {
+      out.back().range.end = end;
+    } else {
+      out.push_back({{start, end}, role});
+    }
+  };
+  CharRole line = CharRole::Code;
+  std::size_t pos = 0;
+  for (const tree::GreenToken* token : tree_tokens(root)) {
+    const std::string_view text = token->text();
+    const auto kind = static_cast<SyntaxKind>(token->kind());
+    if (kind == SyntaxKind::DOC_MARGIN) line = CharRole::Commented;
+    if (kind == SyntaxKind::GUARD && line == CharRole::Code) line = CharRole::Guarded;
+    const CharRole role = kind == SyntaxKind::COMMENT ? CharRole::Commented : line;
+    const std::size_t feed = text.find('\n');
+    if (feed == std::string_view::npos) {
+      if (role != CharRole::Code) add(pos, pos + text.size(), role);
+    } else {
+      // A line break inside the token ends the line's role.
+      if (role != CharRole::Code) add(pos, pos + feed, role);
+      line = CharRole::Code;
+    }
+    pos += text.size();
+  }
+  return out;
+}
+
 std::string where(std::string_view text, std::size_t offset) {
   return fmt::format("byte {} (line {})", offset, line_of(text, offset));
 }
@@ -213,6 +247,19 @@ FormatCheck check_format(std::string_view text, const std::filesystem::path& pat
   }
   note(check_text_kept(text, token_ranges(*input_tree.green, SyntaxKind::DOC_MARGIN), output,
                        token_ranges(*output_tree.green, SyntaxKind::DOC_MARGIN)));
+  const std::vector<ByteRange> input_margins =
+      token_ranges(*input_tree.green, SyntaxKind::DOC_MARGIN);
+  const std::vector<ByteRange> output_margins =
+      token_ranges(*output_tree.green, SyntaxKind::DOC_MARGIN);
+  if (const auto moved = first_role_mismatch(text, input_margins, char_roles(*input_tree.green),
+                                             output, output_margins,
+                                             char_roles(*output_tree.green))) {
+    note(fmt::format("a line break moved code into a comment or out of one: input {} has {}, "
+                     "output {} has {}",
+                     where(text, moved->input_offset), snippet(text, moved->input_offset),
+                     where(output, moved->output_offset),
+                     snippet(output, moved->output_offset)));
+  }
   note(check_pieces_kept("verbatim body", text,
                          token_ranges(*input_tree.green, SyntaxKind::VERBATIM_BODY), output,
                          PieceEdges::Exact));

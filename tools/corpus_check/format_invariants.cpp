@@ -161,6 +161,47 @@ std::string snippet(std::string_view text, std::size_t offset, std::size_t width
   return out + (end < text.size() ? "\"..." : "\"");
 }
 
+namespace {
+
+// The role of the character at an offset, for offsets visited in increasing order.
+class RoleCursor {
+public:
+  explicit RoleCursor(std::span<const RoleRange> roles) : roles_(roles) {}
+  CharRole at(std::size_t offset) {
+    while (next_ < roles_.size() && roles_[next_].range.end <= offset)
+      ++next_;
+    if (next_ < roles_.size() && roles_[next_].range.start <= offset) return roles_[next_].role;
+    return CharRole::Code;
+  }
+
+private:
+  std::span<const RoleRange> roles_;
+  std::size_t next_ = 0;
+};
+
+} // namespace
+
+std::optional<TextMismatch> first_role_mismatch(std::string_view input,
+                                                std::span<const ByteRange> input_skip,
+                                                std::span<const RoleRange> input_roles,
+                                                std::string_view output,
+                                                std::span<const ByteRange> output_skip,
+                                                std::span<const RoleRange> output_roles) {
+  SignificantCursor in(input, input_skip);
+  SignificantCursor out(output, output_skip);
+  RoleCursor in_roles(input_roles);
+  RoleCursor out_roles(output_roles);
+  while (!in.at_end() && !out.at_end()) {
+    if (in.character() != out.character()) return std::nullopt;
+    if (in_roles.at(in.offset()) != out_roles.at(out.offset())) {
+      return TextMismatch{in.offset(), out.offset()};
+    }
+    in.next();
+    out.next();
+  }
+  return std::nullopt;
+}
+
 std::optional<std::size_t> first_unbroken_line(std::string_view output,
                                                std::span<const std::size_t> breaks,
                                                std::size_t width) {

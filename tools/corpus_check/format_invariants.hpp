@@ -38,6 +38,28 @@ std::optional<TextMismatch> first_text_mismatch(std::string_view input,
                                                 std::string_view output,
                                                 std::span<const ByteRange> output_skip);
 
+// What a character is to TeX and to docstrip: code, commented out (inside a comment, or on a
+// line that begins with a documentation margin), or on a docstrip guard line.
+enum class CharRole : char { Code = 'c', Commented = '%', Guarded = '<' };
+
+// A range of a text whose characters have a role other than code.
+struct RoleRange {
+  ByteRange range;
+  CharRole role = CharRole::Code;
+};
+
+// Where the roles of the same significant characters (those that `first_text_mismatch`
+// compares) first differ between input and output: a formatter that moves a line break must
+// not move code into a comment or a documentation line, or out of one. `*_roles` are sorted by
+// start and do not overlap. Nothing when every role is kept (or when the characters themselves
+// differ first, which `first_text_mismatch` reports).
+std::optional<TextMismatch> first_role_mismatch(std::string_view input,
+                                                std::span<const ByteRange> input_skip,
+                                                std::span<const RoleRange> input_roles,
+                                                std::string_view output,
+                                                std::span<const ByteRange> output_skip,
+                                                std::span<const RoleRange> output_roles);
+
 // How much of a kept piece's edges must survive.
 enum class PieceEdges {
   // Every byte (verbatim bodies): the printer writes them unchanged.

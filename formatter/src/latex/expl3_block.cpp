@@ -1,6 +1,7 @@
 #include "latex/expl3_block.hpp"
 
 #include "base/internal_error.hpp"
+#include "latex/block_flow.hpp"
 #include "latex/dispatch.hpp"
 #include "latex/expl3_layout.hpp"
 #include "latex/expl3_lines.hpp"
@@ -8,6 +9,8 @@
 #include "latex/token_ir.hpp"
 #include "latex/tree_access.hpp"
 #include "semantic/expl3.hpp"
+
+#include <algorithm>
 
 namespace quorvel::formatter::core {
 
@@ -42,6 +45,10 @@ public:
         i = copied_region(i);
         continue;
       }
+      if (after_block_ && i > 0 && !is_blank(elements_[i - 1]) && glue_to_block(element)) {
+        ++i;
+        continue;
+      }
       const bool check_break =
           element.is_token() ? token(element.token(), i) : node(element.node(), i);
       if (check_break && role(i).has(Role::BREAK_AFTER)) lines_.commit_line();
@@ -72,6 +79,22 @@ private:
     return last + 1;
   }
 
+  // An element written directly after a block (no white space between them) stays on the
+  // block's last line: a line break between them would change how the next formatting reads
+  // the code (an argument no longer attached to its command). Comments and guards have rules
+  // of their own.
+  bool glue_to_block(const SyntaxElement& element) {
+    if (lines_.lines.empty()) return false;
+    if (is_token_of(element, SyntaxKind::COMMENT) || is_token_of(element, SyntaxKind::GUARD)) {
+      return false;
+    }
+    Ir layout = element.is_token() ? token_ir(element.token(), context_)
+                                   : format_node(element.node(), context_);
+    Ir last = std::move(lines_.lines.back());
+    lines_.lines.back() = Ir::concat(std::move(last), std::move(layout));
+    return true;
+  }
+
   bool has_roles() const { return !roles_.empty(); }
   Role role(std::size_t i) const { return i < roles_.size() ? roles_[i] : Role{}; }
   bool calls(std::size_t i) const {
@@ -84,6 +107,13 @@ private:
     while (j < elements_.size() && is_blank(elements_[j])) {
       if (kind_of(elements_[j]) == SyntaxKind::NEWLINE) ++newlines;
       ++j;
+    }
+    if (guard_line_ && newlines > 0) {
+      guard_line_ = false;
+      lines_.commit_line();
+      if (newlines >= 2) lines_.next_separator = Ir::blank_line();
+      after_block_ = false;
+      return j;
     }
     if (i > 0 && role(i - 1).has(Role::BREAK_AFTER)) {
       lines_.commit_line();
@@ -130,6 +160,9 @@ private:
     case SyntaxKind::GUARD:
       lines_.commit_line();
       lines_.segment.push_back(token_ir(token, context_));
+      // The guarded line ends where it ends in the source: material joined to it from the next
+      // line would become guarded too.
+      guard_line_ = true;
       break;
     default:
       lines_.segment.push_back(token_ir(token, context_));
@@ -383,11 +416,20 @@ private:
   std::vector<Role> roles_;
   Expl3Lines lines_;
   bool after_block_ = false;
+  // The current line starts with a docstrip guard.
+  bool guard_line_ = false;
 };
 
 } // namespace
 
 Ir expl3_block(std::span<const SyntaxElement> elements, const FormatContext& context, bool roles) {
+  // Code among documentation margins keeps its lines: a statement refilled across a margin
+  // line would move code into the documentation or documentation into the code.
+  if (!context.margins_absorbed && std::any_of(elements.begin(), elements.end(), [](const SyntaxElement& e) {
+        return is_token_of(e, SyntaxKind::DOC_MARGIN);
+      })) {
+    return Ir::concat(block_elements(elements, context));
+  }
   return Expl3Block(elements, context, roles).run();
 }
 

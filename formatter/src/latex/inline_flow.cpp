@@ -1,6 +1,7 @@
 #include "latex/inline_flow.hpp"
 
 #include "base/internal_error.hpp"
+#include "latex/block_flow.hpp"
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
 #include "latex/flow_builder.hpp"
@@ -199,7 +200,9 @@ private:
       return;
     }
     if (newlines == 1) {
-      if (hard_break(next)) {
+      const std::size_t line_first = line_first_;
+      line_first_ = next;
+      if (hard_break(next) || open_verbatim(line_first, at)) {
         hard_newline();
       } else {
         builder_.finish_word();
@@ -209,10 +212,38 @@ private:
       }
       return;
     }
+    line_first_ = next;
     builder_.flush_line();
     builder_.set_separator(Ir::blank_line());
     line_start_ = false;
     after_line_end();
+  }
+
+  // Whether the source line of the elements [from, to) holds a command that takes a verbatim
+  // argument without one after it on the line: the lexer found no delimiter there, and joining
+  // the next line to it could give it one, which would change the parse.
+  bool open_verbatim(std::size_t from, std::size_t to) const {
+    // In a TikZ path statement `\path` is TikZ's, not the verbatim command of the same name.
+    if (kind_ == InlineFlowKind::PathStatement) return false;
+    bool open = false;
+    for (std::size_t i = from; i < to && i < elements_.size(); ++i) {
+      const SyntaxElement& element = elements_[i];
+      if (element.is_token()) {
+        if (kind_of(element) == SyntaxKind::VERB) open = false;
+        continue;
+      }
+      for (const auto& event : element.node().preorder_with_tokens()) {
+        if (!event.is_enter()) continue;
+        if (event.item.is_token()) {
+          if (kind_of(event.item) == SyntaxKind::VERB) open = false;
+        } else if (kind_of(event.item) == SyntaxKind::COMMAND) {
+          const semantic::CommandSignature* signature =
+              command_signature(event.item.node(), context_);
+          if (signature && signature->verbatim) open = true;
+        }
+      }
+    }
+    return open;
   }
 
   // Whether a single source line break before the element at `next` stays a line break.
@@ -582,6 +613,8 @@ private:
   FlowBuilder builder_;
   std::vector<std::uint8_t> glue_;
   std::size_t index_ = 0;
+  // The first element of the current source line.
+  std::size_t line_first_ = 0;
   bool non_prose_ = false;
 
   bool after_block_ = false;
@@ -592,8 +625,26 @@ private:
   bool line_start_ = true;
 };
 
+// A run of a documented source that holds margins or guards (directly, or inside one of its
+// nodes), outside documentation prose and comment blocks. Such a run mixes code with margin
+// and guard lines, whose line breaks carry meaning: a break moved there would turn
+// documentation into code, or make code guarded or unguarded.
+bool mixes_margin_lines(std::span<const SyntaxElement> elements, const FormatContext& context,
+                        InlineFlowKind kind) {
+  if (!context.dtx || context.margins_absorbed || kind == InlineFlowKind::DocProse) return false;
+  for (const SyntaxElement& element : elements) {
+    if (is_margin_or_guard_token(element)) return true;
+    if (element.is_node() && holds_margin_or_guard(element.node(), context)) return true;
+  }
+  return false;
+}
+
 InlineFlowResult run_flow(std::vector<SyntaxElement> elements, const FormatContext& context,
                           InlineFlowKind kind) {
+  // Such a run keeps its lines: it gets the block flow.
+  if (mixes_margin_lines(elements, context, kind)) {
+    return InlineFlowResult{Ir::concat(block_elements(elements, context)), false};
+  }
   if (!(kind == InlineFlowKind::Lines && context.wrap == WrapMode::Reflow)) {
     elements = splice_statements(std::move(elements));
   }
