@@ -257,8 +257,17 @@ private:
     return command_line_follows(elements_, next, context_);
   }
 
+  // A comment's text without the blanks at its end: a comment ends its line, where the printer
+  // writes no trailing blanks, so they must not count against the line width either.
+  static std::string_view comment_text(const SyntaxToken& token) {
+    std::string_view text = token.text();
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+      text.remove_suffix(1);
+    return text;
+  }
+
   void comment(const SyntaxToken& token) {
-    const std::string_view text = token.text();
+    const std::string_view text = comment_text(token);
     if (after_block_) {
       attach(Ir::verbatim_borrowed(text));
     } else if (same_line_) {
@@ -427,7 +436,7 @@ private:
     }
     if (next > at + 1) builder_.finish_word();
     index_ = next + 1;
-    return elements_[next].token().text();
+    return comment_text(elements_[next].token());
   }
 
   bool followed_by_break_or_end(std::size_t at) const {
@@ -452,10 +461,13 @@ private:
     const bool label_after_sectioning = command && is_command_named(elements_[at], "label") &&
                                         label_follows_sectioning(elements_, at, context_);
     const bool label_alone = label_after_sectioning && followed_by_break_or_end(at);
+    // A command written directly after a block continues the block's line (neither a word in
+    // progress nor a line of its own).
+    const bool glued = after_block_ && !block_ends_line_ && !space_pending_;
     const bool standalone =
         kind_ != InlineFlowKind::Lines && command &&
         (sectioning || (is_block_command(node, context_) && !builder_.word_in_progress() &&
-                        followed_by_break_or_end(at)));
+                        !glued && followed_by_break_or_end(at)));
 
     if (label_after_sectioning && !breaks) {
       if (!(at > 0 && is_command_named(elements_[at - 1], "label"))) builder_.flush_line();
