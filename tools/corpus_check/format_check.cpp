@@ -189,6 +189,31 @@ std::optional<std::string> check_line_width(std::string_view output,
                      line_of(output, *line), width, snippet(output, *line, 40));
 }
 
+// Reflow does not depend on the authored line breaks: the output laid out at a narrower width
+// and then at the run's width again is the output.
+std::optional<std::string> check_round_trip(std::string_view output,
+                                            const std::filesystem::path& path,
+                                            discovery::FileKind kind,
+                                            const commands::FormatSettings& settings) {
+  commands::FormatSettings narrow = settings;
+  narrow.layout.line_width = settings.layout.line_width * 3 / 4;
+  const commands::TextFormatResult narrowed =
+      commands::format_file_text(output, path, kind, narrow);
+  if (!narrowed) return std::nullopt; // reported by the idempotency check's own formatting
+  const commands::TextFormatResult back =
+      commands::format_file_text(*narrowed, path, kind, settings);
+  if (!back) {
+    return "reflow at a narrower width gives text that cannot be formatted: " +
+           commands::text_format_error_message(back.error());
+  }
+  const auto at = first_difference(output, *back);
+  if (!at) return std::nullopt;
+  return fmt::format("reflow depends on the authored breaks: laid out at width {} and back, the "
+                     "output changes at {}: {} becomes {}",
+                     narrow.layout.line_width, where(output, *at), snippet(output, *at),
+                     snippet(*back, *at));
+}
+
 std::optional<std::string> check_output_parses(const parser::ParseOutput& parsed) {
   if (parsed.errors.empty()) return std::nullopt;
   const parser::ParseError& first = parsed.errors.front();
@@ -244,6 +269,10 @@ FormatCheck check_format(std::string_view text, const std::filesystem::path& pat
   if (output_tree.errors.empty() &&
       commands::layout_for(kSettings, kind).wrap == formatter::WrapMode::Reflow) {
     note(check_line_width(output, output_tree.green, kSettings.layout.line_width));
+    // expl3 code keeps the statement lines its author wrote: only texts without it.
+    if (formatter::core::expl3_regions(tree::SyntaxNode::new_root(output_tree.green)).empty()) {
+      note(check_round_trip(output, path, kind, kSettings));
+    }
   }
   note(check_text_kept(text, token_ranges(*input_tree.green, SyntaxKind::DOC_MARGIN), output,
                        token_ranges(*output_tree.green, SyntaxKind::DOC_MARGIN)));
@@ -251,14 +280,13 @@ FormatCheck check_format(std::string_view text, const std::filesystem::path& pat
       token_ranges(*input_tree.green, SyntaxKind::DOC_MARGIN);
   const std::vector<ByteRange> output_margins =
       token_ranges(*output_tree.green, SyntaxKind::DOC_MARGIN);
-  if (const auto moved = first_role_mismatch(text, input_margins, char_roles(*input_tree.green),
-                                             output, output_margins,
-                                             char_roles(*output_tree.green))) {
+  if (const auto moved =
+          first_role_mismatch(text, input_margins, char_roles(*input_tree.green), output,
+                              output_margins, char_roles(*output_tree.green))) {
     note(fmt::format("a line break moved code into a comment or out of one: input {} has {}, "
                      "output {} has {}",
                      where(text, moved->input_offset), snippet(text, moved->input_offset),
-                     where(output, moved->output_offset),
-                     snippet(output, moved->output_offset)));
+                     where(output, moved->output_offset), snippet(output, moved->output_offset)));
   }
   note(check_pieces_kept("verbatim body", text,
                          token_ranges(*input_tree.green, SyntaxKind::VERBATIM_BODY), output,

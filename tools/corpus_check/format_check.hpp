@@ -28,7 +28,11 @@ struct FormatCheck {
 //     unchanged and in order;
 // (d) the output parses without errors;
 // (e) under `reflow`, no output line is wider than the line width where the prose on it could
-//     have broken (`first_unbroken_line`).
+//     have broken (`first_unbroken_line`), and, outside texts with expl3 code (whose layout
+//     keeps the statement lines its author wrote), the output laid out at three quarters of the
+//     width and then at the width again is the output (reflow does not depend on the authored
+//     line breaks);
+// (f) no line break moves code into a comment or a documentation line, or out of one.
 // A text that does not parse cleanly is skipped with the formatter's own message.
 FormatCheck check_format(std::string_view text, const std::filesystem::path& path,
                          discovery::FileKind kind,

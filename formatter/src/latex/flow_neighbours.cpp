@@ -56,7 +56,8 @@ bool is_command_named(const SyntaxElement& element, std::string_view name) {
   return command && command->view() == name;
 }
 
-bool command_line_follows(ElementSpan elements, std::size_t start, const FormatContext& context) {
+bool command_line_follows(ElementSpan elements, std::size_t start, const FormatContext& context,
+                          bool need_block) {
   bool command = false;
   for (std::size_t i = start; i < elements.size(); ++i) {
     const SyntaxElement& element = elements[i];
@@ -70,7 +71,7 @@ bool command_line_follows(ElementSpan elements, std::size_t start, const FormatC
     if (kind_of(element) != SyntaxKind::COMMAND || is_inline_command(element.node(), context)) {
       return false;
     }
-    command = true;
+    command = command || !need_block || is_block_command(element.node(), context);
   }
   return command;
 }

@@ -35,9 +35,12 @@ std::optional<semantic::CitationStyle> citation_style(const tree::SyntaxNode& co
 bool is_command_named(const tree::SyntaxElement& element, std::string_view name);
 
 // From `start` to the next NEWLINE or COMMENT token (or the end), only white space (and, in a
-// documented source, margins) and at least one command not declared `inline`: the line holds
-// only commands that stand as blocks.
-bool command_line_follows(ElementSpan elements, std::size_t start, const FormatContext& context);
+// documented source, margins) and at least one command, none of them declared `inline`: the line
+// holds only commands that stand as blocks. With `need_block`, one of them must be a block
+// command (`is_block_command`): where lines are filled, a command that is not may end up on a line
+// of its own, and that line must not keep its breaks when the text is formatted again.
+bool command_line_follows(ElementSpan elements, std::size_t start, const FormatContext& context,
+                          bool need_block);
 
 // The nearest element before `index`, past white space, labels and (in a documented source,
 // except at the first element) margins, is a sectioning command whose parent is a paragraph.

@@ -15,6 +15,8 @@
 #include "latex/tree_access.hpp"
 #include "semantic/tikz.hpp"
 
+#include <algorithm>
+
 namespace quorvel::formatter::core {
 
 namespace {
@@ -68,6 +70,8 @@ public:
     if (kind_ == InlineFlowKind::PathStatement) {
       glue_ = semantic::tikz::classify_path_tokens(elements_);
     }
+    filled_ = context.wrap == WrapMode::Reflow || context.wrap == WrapMode::Stable;
+    code_ = in_code_environment();
   }
 
   InlineFlowResult run() && {
@@ -80,6 +84,7 @@ public:
       } else {
         token(element.token(), at);
       }
+      if (!is_blank(element)) resume_block_line_ = false;
     }
     return InlineFlowResult{std::move(builder_).finish(), non_prose_};
   }
@@ -113,8 +118,28 @@ private:
     block_ends_line_ = true;
     same_line_ = false;
     space_pending_ = false;
-    command_line_ = true;
+    reset_command_line();
     return true;
+  }
+
+  // The run lies in an environment whose signature declares its body code (`macrocode`).
+  bool in_code_environment() const {
+    if (elements_.empty()) return false;
+    const std::optional<SyntaxNode> parent = elements_.front().parent();
+    if (!parent) return false;
+    for (const SyntaxNode& ancestor : parent->ancestors()) {
+      if (kind_of(ancestor) != SyntaxKind::ENVIRONMENT) continue;
+      const semantic::EnvironmentSignature* signature =
+          context_.signatures().environment_of(ancestor);
+      if (signature && signature->code) return true;
+    }
+    return false;
+  }
+
+  // A source line break was handled: the next line holds only commands so far.
+  void reset_command_line() {
+    command_line_ = true;
+    block_on_line_ = false;
   }
 
   // Flag changes shared by several rules.
@@ -123,7 +148,7 @@ private:
     block_ends_line_ = false;
     after_block_ = false;
     space_pending_ = false;
-    command_line_ = true;
+    reset_command_line();
   }
 
   void hard_newline() {
@@ -207,8 +232,13 @@ private:
       } else {
         builder_.finish_word();
         if (builder_.has_words()) builder_.mark_newline_before();
+        // A soft line break acts as a space, also after a block that does not end its line:
+        // words after it continue the block's last line, as after a space (`resume_line`).
+        // (Only where lines are filled: elsewhere the words start a line of their own.)
+        const bool resume = filled_ && after_block_ && !block_ends_line_ && !builder_.has_prefix();
         line_start_ = false;
         after_line_end();
+        resume_block_line_ = resume;
       }
       return;
     }
@@ -253,8 +283,13 @@ private:
       return semantic;
     }
     if (kind_ == InlineFlowKind::Lines || semantic) return true;
-    if (same_line_ && command_line_) return true;
-    return command_line_follows(elements_, next, context_);
+    // The line before holds only commands that stand as blocks. Where lines are filled, one of
+    // them must be a block command: the fill may have put other commands on a line of their
+    // own, and reflow must not depend on the breaks it made itself.
+    // Code (a `macrocode` body) keeps its lines of commands.
+    const bool need_block = filled_ && !code_;
+    if (same_line_ && command_line_ && (block_on_line_ || !need_block)) return true;
+    return command_line_follows(elements_, next, context_, need_block);
   }
 
   // A comment's text without the blanks at its end: a comment ends its line, where the printer
@@ -282,15 +317,25 @@ private:
     block_ends_line_ = false;
     same_line_ = false;
     space_pending_ = false;
-    command_line_ = true;
+    reset_command_line();
   }
 
   // A token that becomes part of the word, or, right after a block that does not end its
   // line, of the block's last line.
+  // The first word after a soft line break that follows a block continues the block's last
+  // line: the break reads as a space there.
+  void resume_line() {
+    if (resume_block_line_ && !builder_.word_in_progress() && !builder_.has_words()) {
+      builder_.glue_next_line();
+    }
+    resume_block_line_ = false;
+  }
+
   void word_token(Ir layout, std::string_view text) {
     if (continues_block_line()) {
       attach(std::move(layout));
     } else {
+      resume_line();
       builder_.append(std::move(layout), text);
       after_block_ = false;
     }
@@ -322,7 +367,7 @@ private:
       block_ends_line_ = false;
       same_line_ = false;
       space_pending_ = false;
-      command_line_ = true;
+      reset_command_line();
       return;
     }
     if (kind == SyntaxKind::DOC_MARGIN && kind_ == InlineFlowKind::DocProse) {
@@ -350,7 +395,7 @@ private:
         block_ends_line_ = false;
         after_block_ = false;
         space_pending_ = false;
-        command_line_ = true;
+        reset_command_line();
         return;
       }
       builder_.append(token_ir(token, context_), text);
@@ -374,7 +419,7 @@ private:
       block_ends_line_ = true;
       same_line_ = false;
       space_pending_ = false;
-      command_line_ = true;
+      reset_command_line();
       return;
     }
     if (kind == SyntaxKind::LINE_BREAK) {
@@ -399,7 +444,7 @@ private:
       block_ends_line_ = false;
       same_line_ = false;
       space_pending_ = false;
-      command_line_ = true;
+      reset_command_line();
       return;
     }
     if (kind == SyntaxKind::COMMAND && kind_ != InlineFlowKind::DocProse &&
@@ -483,7 +528,7 @@ private:
         block_ends_line_ = false;
         same_line_ = true;
       }
-      command_line_ = true;
+      reset_command_line();
       space_pending_ = false;
       return;
     }
@@ -497,7 +542,7 @@ private:
       }
       after_block_ = true;
       block_ends_line_ = true;
-      command_line_ = true;
+      reset_command_line();
       same_line_ = false;
       space_pending_ = false;
       return;
@@ -515,6 +560,8 @@ private:
     if (continues_block_line()) {
       attach(std::move(layout));
     } else {
+      // A block command starts its line anew.
+      if (!command || !is_block_command(node, context_)) resume_line();
       std::optional<CitationStyle> style;
       if (command) style = citation_style(node, context_);
       if (style == CitationStyle::Postpositive || style == CitationStyle::Ambiguous) {
@@ -530,6 +577,7 @@ private:
     space_pending_ = false;
     same_line_ = true;
     command_line_ = command_line_ && command && !is_inline_command(node, context_);
+    if (command && is_block_command(node, context_)) block_on_line_ = true;
   }
 
   // A node whose layout breaks: display math, environments, material over several lines.
@@ -588,7 +636,7 @@ private:
     }
     if (label_alone) label_separator(at);
     after_block_ = keep_after_block;
-    command_line_ = true;
+    reset_command_line();
     same_line_ = false;
     space_pending_ = false;
   }
@@ -625,6 +673,10 @@ private:
   FlowBuilder builder_;
   std::vector<std::uint8_t> glue_;
   std::size_t index_ = 0;
+  // Lines are filled (wrap reflow or stable).
+  bool filled_ = false;
+  // The run is code: the body of an environment declared so.
+  bool code_ = false;
   // The first element of the current source line.
   std::size_t line_first_ = 0;
   bool non_prose_ = false;
@@ -634,6 +686,10 @@ private:
   bool space_pending_ = false;
   bool same_line_ = false;
   bool command_line_ = true;
+  // A block command was placed since the last source line break.
+  bool block_on_line_ = false;
+  // A soft line break followed a block that does not end its line (`resume_line`).
+  bool resume_block_line_ = false;
   bool line_start_ = true;
 };
 
@@ -644,6 +700,19 @@ private:
 bool mixes_margin_lines(std::span<const SyntaxElement> elements, const FormatContext& context,
                         InlineFlowKind kind) {
   if (!context.dtx || context.margins_absorbed || kind == InlineFlowKind::DocProse) return false;
+  // The run starts on a line that begins with a margin or a guard outside it.
+  const auto first_text = std::find_if(elements.begin(), elements.end(),
+                                       [](const SyntaxElement& e) { return !is_blank(e); });
+  if (first_text != elements.end()) {
+    const SyntaxElement& first = *first_text;
+    std::optional<SyntaxToken> token =
+        first.is_token() ? first.token().prev_token() : token_before(first.node());
+    for (; token; token = token->prev_token()) {
+      const SyntaxKind kind_before = kind_of(*token);
+      if (kind_before == SyntaxKind::DOC_MARGIN || kind_before == SyntaxKind::GUARD) return true;
+      if (token->text().find('\n') != std::string_view::npos) break;
+    }
+  }
   for (const SyntaxElement& element : elements) {
     if (is_margin_or_guard_token(element)) return true;
     if (element.is_node() && holds_margin_or_guard(element.node(), context)) return true;
@@ -655,7 +724,13 @@ InlineFlowResult run_flow(std::vector<SyntaxElement> elements, const FormatConte
                           InlineFlowKind kind) {
   // Such a run keeps its lines: it gets the block flow.
   if (mixes_margin_lines(elements, context, kind)) {
-    return InlineFlowResult{Ir::concat(block_elements(elements, context)), false};
+    // White space at the run's edges is left out, as the flow leaves it out.
+    std::span<const SyntaxElement> inner(elements);
+    while (!inner.empty() && is_blank(inner.front()))
+      inner = inner.subspan(1);
+    while (!inner.empty() && is_blank(inner.back()))
+      inner = inner.first(inner.size() - 1);
+    return InlineFlowResult{Ir::concat(block_elements(inner, context)), false};
   }
   if (!(kind == InlineFlowKind::Lines && context.wrap == WrapMode::Reflow)) {
     elements = splice_statements(std::move(elements));
