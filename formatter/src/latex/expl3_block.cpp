@@ -236,6 +236,13 @@ private:
   // The rules for a node; whether the statement may end after it.
   bool node(const SyntaxNode& node, std::size_t i) {
     const SyntaxKind kind = kind_of(node);
+    if (guard_line_ && node.text().find('\n') != std::string::npos) {
+      // A node that goes on past the end of a guarded line is copied as written: its line
+      // breaks are where the guarded code ends.
+      lines_.segment.push_back(copy_as_written(node));
+      after_block_ = false;
+      return true;
+    }
     if (kind == SyntaxKind::COMMAND) {
       const std::optional<SyntaxNode> first = node.first_child();
       if (first && kind_of(*first) == SyntaxKind::DOC_COMMENT) {
@@ -425,9 +432,9 @@ private:
 Ir expl3_block(std::span<const SyntaxElement> elements, const FormatContext& context, bool roles) {
   // Code among documentation margins keeps its lines: a statement refilled across a margin
   // line would move code into the documentation or documentation into the code.
-  if (!context.margins_absorbed && std::any_of(elements.begin(), elements.end(), [](const SyntaxElement& e) {
-        return is_token_of(e, SyntaxKind::DOC_MARGIN);
-      })) {
+  if (!context.margins_absorbed &&
+      std::any_of(elements.begin(), elements.end(),
+                  [](const SyntaxElement& e) { return is_token_of(e, SyntaxKind::DOC_MARGIN); })) {
     return Ir::concat(block_elements(elements, context));
   }
   return Expl3Block(elements, context, roles).run();
