@@ -56,9 +56,9 @@ std::size_t total_bytes(const std::vector<std::string>& texts) {
 
 // Formats parsed trees as `quorvel format` would format a `.tex` file with no configuration
 // (no definitions from included files: those are read from disk and not the formatter's cost).
-void format_trees(benchmark::State& state, const std::vector<ParseOutput>& trees,
-                  std::size_t bytes) {
-  const auto layout = quorvel::commands::layout_for(settings(), FileKind::Tex);
+void format_trees(benchmark::State& state, const std::vector<ParseOutput>& trees, std::size_t bytes,
+                  quorvel::formatter::LayoutOptions layout =
+                      quorvel::commands::layout_for(settings(), FileKind::Tex)) {
   const auto declarations = quorvel::formatter::core::empty_declarations(settings().declarations);
   std::size_t failures = 0;
   for (auto _ : state) {
@@ -134,5 +134,60 @@ void BM_FormatLinearity(benchmark::State& state) {
   state.counters["copies"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_FormatLinearity)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// Every wrap mode over the same documents: reflow is the greedy fill, stable the optimal fill,
+// sentence and semantic one sentence per line, preserve keeps the authored lines.
+void BM_FormatWrapMode(benchmark::State& state) {
+  const std::vector<std::string>& texts = documents();
+  if (texts.empty()) {
+    state.SkipWithError("no clean .tex documents under the TeX installation's source/latex");
+    return;
+  }
+  std::vector<ParseOutput> trees;
+  for (const std::string& text : texts)
+    trees.push_back(parse_document(text));
+  auto layout = quorvel::commands::layout_for(settings(), FileKind::Tex);
+  layout.wrap = static_cast<quorvel::formatter::WrapMode>(state.range(0));
+  format_trees(state, trees, total_bytes(texts), layout);
+}
+BENCHMARK(BM_FormatWrapMode)->ArgName("wrap")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// Nests whose levels two layouts share (the one-line and the branch layout of an expl3
+// conditional; an inline command tried as pieces and then whole): each level is laid out once,
+// so the time grows with the depth, not with a power of two.
+std::string expl3_conditionals(std::int64_t depth) {
+  std::string nest = "x";
+  for (std::int64_t i = 0; i < depth; ++i)
+    nest = "\\bool_if:NTF \\l_a_bool { " + nest + " } { y }";
+  return "\\ExplSyntaxOn\n" + nest + "\n\\ExplSyntaxOff\n";
+}
+
+std::string cited_emph(std::int64_t depth) {
+  std::string nest = "end";
+  for (std::int64_t i = 0; i < depth; ++i)
+    nest = "\\emph{w " + nest + "}";
+  return "\\cite{a," + nest + "}\n";
+}
+
+void nest_benchmark(benchmark::State& state, const std::string& text) {
+  std::vector<ParseOutput> trees;
+  trees.push_back(parse_document(text));
+  if (!trees.front().errors.empty()) {
+    state.SkipWithError("the nest does not parse cleanly");
+    return;
+  }
+  format_trees(state, trees, text.size());
+  state.counters["depth"] = static_cast<double>(state.range(0));
+}
+
+void BM_FormatNestedConditionals(benchmark::State& state) {
+  nest_benchmark(state, expl3_conditionals(state.range(0)));
+}
+BENCHMARK(BM_FormatNestedConditionals)->Arg(10)->Arg(20)->Arg(30)->Unit(benchmark::kMicrosecond);
+
+void BM_FormatNestedInlineCommands(benchmark::State& state) {
+  nest_benchmark(state, cited_emph(state.range(0)));
+}
+BENCHMARK(BM_FormatNestedInlineCommands)->Arg(10)->Arg(20)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 } // namespace
