@@ -55,7 +55,7 @@ TEST(FormatCommand, StandardInputGoesToStandardOutput) {
       {{"format"},
        "  \\section{A}\n\n\n\n    Some   text\n\t\tand more.\n",
        0,
-       "\\section{A}\n\nSome   text\nand more.\n",
+       "\\section{A}\n\nSome text and more.\n",
        ""},
       {{"format", "--wrap", "preserve"},
        "Some   text\n   and more.\n",
@@ -163,8 +163,8 @@ TEST(FormatCommand, OneFileUnderSeveralSpellingsIsFormattedOnce) {
 }
 
 // Packages and the like get the `preserve` wrap mode when none is configured, documents
-// `reflow`. A preserved paragraph keeps its lines and shrinks the spaces inside them, while
-// the reflow road keeps these spaces.
+// `reflow`. A preserved paragraph keeps its lines and shrinks the spaces inside them; a reflowed
+// one is filled to the line width (a comment line is never reflowed).
 TEST(FormatCommand, PackagesArePreservedWithoutAWrapMode) {
   Sandbox tree;
   const std::string source =
@@ -174,6 +174,9 @@ TEST(FormatCommand, PackagesArePreservedWithoutAWrapMode) {
       "Short   lines\nstay\nas\nthey\nare.\n";
   std::string preserved = source;
   preserved.replace(preserved.find("Short   lines"), 13, "Short lines");
+  std::string reflowed = source;
+  reflowed.replace(reflowed.find("Short   lines"), std::string::npos,
+                   "Short lines stay as they are.\n");
   for (const char* name : {"pkg.sty", "pkg.cls", "pkg.ins", "doc.tex", "wide.sty"})
     tree.write(name, source);
 
@@ -182,12 +185,12 @@ TEST(FormatCommand, PackagesArePreservedWithoutAWrapMode) {
   EXPECT_EQ(r.err, "");
   for (const char* name : {"pkg.sty", "pkg.cls", "pkg.ins"})
     EXPECT_EQ(read(tree.path(name)), preserved) << name;
-  EXPECT_EQ(read(tree.path("doc.tex")), source);
+  EXPECT_EQ(read(tree.path("doc.tex")), reflowed);
 
   // A wrap mode on the command line wins over the file kind's.
   r = run_quorvel({"format", "--wrap", "reflow", "wide.sty"}, tree.in());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(read(tree.path("wide.sty")), source);
+  EXPECT_EQ(read(tree.path("wide.sty")), reflowed);
 }
 
 TEST(FormatCommand, DiscoveryMessages) {

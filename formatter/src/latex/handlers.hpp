@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace quorvel::formatter::core {
 
@@ -55,6 +56,15 @@ std::optional<Ir> format_conditional(const SyntaxNode& conditional, const Format
 // Math.
 std::optional<Ir> format_display_math(const SyntaxNode& display, const FormatContext& context);
 std::optional<Ir> format_math(const SyntaxNode& math, const FormatContext& context);
+// One element of a math body (`is_token` tells which it is); `flag` passes on the compact
+// spacing of scripts. Nothing when the element gets its ordinary layout.
+std::optional<Ir> format_math_body(bool is_token, const tree::SyntaxElement& element,
+                                   const FormatContext& context, bool flag);
+
+// Alignment cells: appends one element to the list of a cell's elements (descending into the
+// argument of some commands).
+void cell_elements(std::vector<tree::SyntaxElement>& out, const tree::SyntaxElement& element,
+                   const FormatContext& context);
 
 // Paragraphs: prose, and documentation prose of a documented source.
 std::optional<Ir> format_paragraph(const SyntaxNode& paragraph, const FormatContext& context);

@@ -48,9 +48,8 @@ TEST(Dispatch, NodesInsideFormatOffRegionsAreCopiedAsWritten) {
   EXPECT_NE(out.find("\n  \\begin{tabular}{ll}\n      a  &   b \\\\\n  \\end{tabular}\n"),
             std::string::npos)
       << out;
-  // The partly covered environment around it is formatted: its last body line loses its
-  // indentation.
-  EXPECT_NE(out.find("\nText   \\emph{x}\n\\end{center}"), std::string::npos) << out;
+  // The partly covered environment around it is formatted: its last body line is reflowed.
+  EXPECT_NE(out.find("\nText \\emph{x}\n\\end{center}"), std::string::npos) << out;
 
   // `skip`, which covers the element after it only: tests/fixtures/format/format_off/.
 }
@@ -96,12 +95,12 @@ TEST(Dispatch, RangeRequestsLayOutWhatTheTargetTouches) {
                            "  more\n"
                            "\\end{document}\n";
   // Inside the body: only the body elements the target touches.
-  EXPECT_EQ(format_range_text(text, "Second"), "Second   para.\nmore");
+  EXPECT_EQ(format_range_text(text, "Second"), "Second para. more");
   // (The first body paragraph holds the line break after `\begin{document}`.)
-  EXPECT_EQ(format_range_text(text, "First", "Second"), "\nFirst   para.\n\nSecond   para.\nmore");
+  EXPECT_EQ(format_range_text(text, "First", "Second"), "\nFirst para.\n\nSecond para. more");
   // Touching the `\begin{document}` line: the whole environment.
   EXPECT_EQ(format_range_text(text, "{document}\nFirst"),
-            "\\begin{document}\nFirst   para.\n\nSecond   para.\nmore\n\\end{document}");
+            "\\begin{document}\nFirst para.\n\nSecond para. more\n\\end{document}");
   // A top-level element that ends where the target starts is not part of it.
   const std::string two = "\\a\n\n\\b\n";
   const auto only_b = format_range(parse_tree(two), {}, semantic::SignatureDb{}, 4, 6, {});
@@ -118,10 +117,23 @@ TEST(Dispatch, RangeRequestsLayOutWhatTheTargetTouches) {
 }
 
 // The formatted text of a tree laid out on a thread with the stack of a pool thread (the
-// command line formats on oneTBB workers, which get 4 MB).
+// command line formats on oneTBB workers, which get 4 MB). Sanitizer builds take several times
+// the stack per frame (red zones around every local), so they get four times as much.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kStackScale = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t kStackScale = 4;
+#else
+constexpr std::size_t kStackScale = 1;
+#endif
+#else
+constexpr std::size_t kStackScale = 1;
+#endif
+
 std::string format_on_pool_stack(const tree::SyntaxNode& root) {
   std::string out = "<not run>";
-  test_support::run_on_small_stack(4 * 1024 * 1024, [&] {
+  test_support::run_on_small_stack(kStackScale * 4 * 1024 * 1024, [&] {
     const auto result = format(root, {}, semantic::SignatureDb{}, {});
     out = result ? *result : "<error>";
   });
