@@ -1,0 +1,14 @@
+#pragma once
+
+#include "bib/token.hpp"
+
+#include <string_view>
+#include <vector>
+
+// Cuts BibTeX text into tokens whose texts concatenate to the input exactly. Only ASCII bytes
+// delimit tokens, so no token splits a UTF-8 character; the lexer never fails.
+namespace quorvel::bib::lexer {
+
+std::vector<Token> lex(std::string_view text);
+
+} // namespace quorvel::bib::lexer
