@@ -1,5 +1,7 @@
 #include "bib/lexer.hpp"
 
+#include "tree/text_size.hpp"
+
 #include <array>
 #include <cstdint>
 
@@ -40,44 +42,58 @@ ByteClass class_of(char c) {
   return kTable.cls[static_cast<unsigned char>(c)];
 }
 
+bool all_digits(const char* first, const char* last) {
+  for (; first != last; ++first)
+    if (*first < '0' || *first > '9') return false;
+  return true;
+}
+
 } // namespace
 
-std::vector<Token> lex(std::string_view text) {
-  std::vector<Token> tokens;
-  // Real bibliographies average five to six bytes a token.
-  tokens.reserve(text.size() / 4 + 1);
-  const std::size_t n = text.size();
-  std::size_t pos = 0;
+TokenStream scan(std::string_view text) {
+  const std::uint32_t n = tree::to_text_size(text.size());
+  // At most one token a byte.
+  TokenStream stream(text, n);
+  const char* const bytes = text.data();
+  std::uint32_t pos = 0;
   while (pos < n) {
-    const std::size_t start = pos;
+    const std::uint32_t start = pos;
+    const char first = bytes[pos++];
     SyntaxKind kind;
-    switch (class_of(text[pos])) {
+    switch (class_of(first)) {
     case ByteClass::Blank:
-      while (pos < n && class_of(text[pos]) == ByteClass::Blank)
+      while (pos < n && class_of(bytes[pos]) == ByteClass::Blank)
         ++pos;
       kind = SyntaxKind::WHITESPACE;
       break;
     case ByteClass::Newline:
-      pos += (text[pos] == '\r' && pos + 1 < n && text[pos + 1] == '\n') ? 2 : 1;
+      if (first == '\r' && pos < n && bytes[pos] == '\n') ++pos;
       kind = SyntaxKind::NEWLINE;
       break;
     case ByteClass::Single:
-      kind = kTable.single[static_cast<unsigned char>(text[pos])];
-      ++pos;
+      kind = kTable.single[static_cast<unsigned char>(first)];
       break;
     case ByteClass::Word:
-    default: {
-      bool digits = true;
-      while (pos < n && class_of(text[pos]) == ByteClass::Word) {
-        digits = digits && text[pos] >= '0' && text[pos] <= '9';
+    default:
+      while (pos < n && class_of(bytes[pos]) == ByteClass::Word)
         ++pos;
-      }
-      kind = digits ? SyntaxKind::NUMBER : SyntaxKind::WORD;
+      kind = first >= '0' && first <= '9' && all_digits(bytes + start + 1, bytes + pos)
+                 ? SyntaxKind::NUMBER
+                 : SyntaxKind::WORD;
       break;
     }
-    }
-    tokens.push_back(Token{tree::CompactString(text.substr(start, pos - start)), kind});
+    stream.push(kind, start);
   }
+  stream.close();
+  return stream;
+}
+
+std::vector<Token> lex(std::string_view text) {
+  const TokenStream stream = scan(text);
+  std::vector<Token> tokens;
+  tokens.reserve(stream.size());
+  for (std::size_t i = 0; i < stream.size(); ++i)
+    tokens.push_back(Token{tree::CompactString(stream.token_text(i)), stream.kind(i)});
   return tokens;
 }
 

@@ -17,14 +17,12 @@ tree::GreenNodeRef build(const std::vector<Token>& tokens, const std::vector<Eve
       builder.start_node(to_raw(event.kind));
       ++open;
       break;
-    case Event::Tag::Token: {
+    case Event::Tag::Token:
       if (event.token >= tokens.size()) {
         tree::invariant_failed("BibTeX tree builder: token index out of bounds");
       }
-      const Token& token = tokens[event.token];
-      builder.token(to_raw(token.kind), token.text);
+      builder.token(to_raw(tokens[event.token].kind), tokens[event.token].text);
       break;
-    }
     case Event::Tag::FinishNode:
       if (open == 0) {
         tree::invariant_failed("BibTeX tree builder: finish event without an open node");

@@ -38,8 +38,8 @@ void Grammar::file() {
 // The kind of the entry whose `@` is the current token, from the word after it.
 SyntaxKind Grammar::classify_entry() const {
   const std::size_t i = past_trivia(pos_ + 1);
-  if (i >= tokens_.size() || tokens_[i].kind != SyntaxKind::WORD) return SyntaxKind::ENTRY;
-  const std::string_view word = tokens_[i].text.view();
+  if (i >= tokens_.size() || tokens_.kind(i) != SyntaxKind::WORD) return SyntaxKind::ENTRY;
+  const std::string_view word = tokens_.token_text(i);
   if (equals_ascii_lower(word, "string")) return SyntaxKind::STRING_ENTRY;
   if (equals_ascii_lower(word, "preamble")) return SyntaxKind::PREAMBLE_ENTRY;
   if (equals_ascii_lower(word, "comment")) return SyntaxKind::COMMENT_ENTRY;
@@ -144,11 +144,11 @@ void Grammar::entry_body(SyntaxKind close) {
   if (at_word_or_number()) {
     std::size_t after = pos_ + 1;
     while (after < tokens_.size() &&
-           (tokens_[after].kind == SyntaxKind::WORD || tokens_[after].kind == SyntaxKind::NUMBER))
+           (tokens_.kind(after) == SyntaxKind::WORD || tokens_.kind(after) == SyntaxKind::NUMBER))
       ++after;
     after = past_trivia(after);
     // A word followed by `=` is the first field's name: the entry has no key.
-    if (after >= tokens_.size() || tokens_[after].kind != SyntaxKind::EQ) {
+    if (after >= tokens_.size() || tokens_.kind(after) != SyntaxKind::EQ) {
       start(SyntaxKind::KEY);
       add();
       finish_node();

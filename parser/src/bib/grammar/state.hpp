@@ -1,6 +1,7 @@
 #pragma once
 
-#include "bib/parse.hpp"
+#include "bib/compact_parse.hpp"
+#include "tree/green_builder.hpp"
 
 #include <cstdint>
 #include <string_view>
@@ -8,29 +9,51 @@
 
 namespace quorvel::bib::grammar {
 
-// The state of one parse: the tokens, the position, the token start offsets and the events and
-// errors built so far, with the basic steps every production uses.
+// The state of one parse: the tokens, the position, and the events (or the tree) and errors
+// built so far, with the basic steps every production uses. The events go to `builder` when one
+// is given, else into compact codes; the choice holds for the whole parse, so its branch costs
+// next to nothing.
 class Grammar {
 public:
-  explicit Grammar(const std::vector<Token>& tokens);
+  Grammar(const TokenStream& tokens, tree::GreenBuilder* builder);
 
   // The whole file: white space, junk and entries until the end.
   void file();
 
-  GrammarOutput finish() { return {std::move(events_), std::move(errors_)}; }
+  std::vector<std::uint8_t> take_codes() { return std::move(events_); }
+  std::vector<ParseError> take_errors() { return std::move(errors_); }
 
 private:
   // ---- basic steps (state.cpp)
   bool at_end() const { return pos_ >= tokens_.size(); }
-  SyntaxKind current() const { return tokens_[pos_].kind; }
+  SyntaxKind current() const { return tokens_.kind(pos_); }
   bool at(SyntaxKind kind) const { return !at_end() && current() == kind; }
   bool at_word_or_number() const {
     return !at_end() && (current() == SyntaxKind::WORD || current() == SyntaxKind::NUMBER);
   }
-  void start(SyntaxKind kind) { events_.push_back(Event::start_node(kind)); }
-  void finish_node() { events_.push_back(Event::finish_node()); }
+  void start(SyntaxKind kind) {
+    if (builder_) {
+      builder_->start_node(to_raw(kind));
+    } else {
+      events_.push_back(static_cast<std::uint8_t>(kind));
+    }
+  }
+  void finish_node() {
+    if (builder_) {
+      builder_->finish_node();
+    } else {
+      events_.push_back(kFinishCode);
+    }
+  }
   // Emits the current token and moves past it.
-  void add() { events_.push_back(Event::token_event(static_cast<std::uint32_t>(pos_++))); }
+  void add() {
+    if (builder_) {
+      builder_->token(to_raw(tokens_.kind(pos_)), tokens_.token_text(pos_));
+    } else {
+      events_.push_back(kTokenCode);
+    }
+    ++pos_;
+  }
   // An error at the current token, or at the end; nothing is consumed.
   void error(std::string_view message);
   // White space, line breaks and `%` comments (COMMENT nodes) at the current position.
@@ -56,10 +79,10 @@ private:
   void brace_group();
   void quoted();
 
-  const std::vector<Token>& tokens_;
+  const TokenStream& tokens_;
+  tree::GreenBuilder* builder_;
   std::size_t pos_ = 0;
-  std::vector<std::uint32_t> offsets_; // start of every token, then the text length
-  std::vector<Event> events_;
+  std::vector<std::uint8_t> events_; // compact codes (token_stream.hpp)
   std::vector<ParseError> errors_;
 };
 

@@ -34,7 +34,7 @@ void Grammar::value(SyntaxKind close) {
   for (;;) {
     value_part();
     const std::size_t next = past_trivia(pos_);
-    if (next >= tokens_.size() || tokens_[next].kind != SyntaxKind::HASH) break;
+    if (next >= tokens_.size() || tokens_.kind(next) != SyntaxKind::HASH) break;
     trivia();
     add(); // the `#`
     trivia();
