@@ -1,5 +1,5 @@
-// Corpus checker: runs the lexer, the parser or the formatter over every LaTeX source below
-// the given directories and checks the invariants that must hold for any input. Prints one
+// Corpus checker: runs the lexer, the parser or the formatter over every LaTeX and BibTeX source
+// below the given directories and checks the invariants that must hold for any input. Prints one
 // line per failing file and a summary line; exits 1 on any failure.
 //
 //   corpus_check [--lex | --parse | --format] DIR...
@@ -16,8 +16,12 @@
 // written, and gives output that parses cleanly (format_check.hpp). Files that do not parse
 // cleanly are skipped, as `quorvel format` refuses them, and listed as SKIP lines.
 //
+// `.bib` files get the BibTeX lexer and parser: the same token and tree checks, and the tree
+// built through the grammar's event list must equal the one of the direct parse.
+//
 // Files that are not UTF-8 are skipped in every mode. The files are checked in parallel; the
 // report lists them in path order.
+#include "bib_checks.hpp"
 #include "corpus_files.hpp"
 #include "format_check.hpp"
 #include "lex_parse_checks.hpp"
@@ -68,13 +72,16 @@ Result skipped(SkipReason reason, std::string message) {
 
 Result run_check(const std::string& text, const Input& input, Mode mode) {
   Result r;
+  const bool bib = input.kind == FileKind::Bib;
   switch (mode) {
   case Mode::Lex:
-    if (auto failure = quorvel::corpus::check_lex(text, input.kind))
+    if (auto failure = bib ? quorvel::corpus::check_bib_lex(text)
+                           : quorvel::corpus::check_lex(text, input.kind))
       return failed("lex: " + *failure);
     break;
   case Mode::Parse: {
-    auto check = quorvel::corpus::check_parse(text, input.kind);
+    auto check = bib ? quorvel::corpus::check_bib_parse(text)
+                     : quorvel::corpus::check_parse(text, input.kind);
     if (check.failure) return failed("parse: " + *check.failure);
     r.parse_errors = check.parse_errors;
     r.first_error = std::move(check.first_error);
