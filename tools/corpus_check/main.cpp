@@ -89,6 +89,7 @@ Result run_check(const std::string& text, const Input& input, Mode mode) {
     break;
   }
   case Mode::Format: {
+    if (bib) return skipped(SkipReason::ParseErrors, "no BibTeX formatter yet");
     auto check = quorvel::corpus::check_format(text, input.path, input.kind);
     using FormatOutcome = quorvel::corpus::FormatCheck::Outcome;
     if (check.outcome == FormatOutcome::Failed) return failed("format: " + check.message);
