@@ -136,6 +136,11 @@ public:
   void token(RawKind kind, std::string_view text) { add_child(cache_.token(kind, text)); }
   void token(RawKind kind, const CompactString& text) { add_child(cache_.token(kind, text)); }
   void token(RawKind kind, const char* text) { token(kind, std::string_view(text)); }
+  // Appends a token without interning it: for texts that seldom repeat (the words of prose),
+  // where the lookup would cost more than the sharing saves.
+  void unshared_token(RawKind kind, std::string_view text) {
+    add_child(GreenToken::create(kind, text, slabs_.get()).leak());
+  }
   // Appends an element that was built elsewhere (for example a subtree being reused).
   void element(GreenElementRef element);
   void finish_node();

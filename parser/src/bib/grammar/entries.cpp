@@ -102,7 +102,7 @@ void Grammar::comment_body(SyntaxKind close) {
     if (current() == SyntaxKind::L_BRACE) {
       brace_group();
     } else {
-      add();
+      add_raw();
     }
   }
 }

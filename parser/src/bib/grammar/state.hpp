@@ -54,6 +54,21 @@ private:
     }
     ++pos_;
   }
+  // `add` for the raw tokens of brace groups, quoted strings and @comment bodies: their longer
+  // words are prose, which seldom repeats, so they are not interned.
+  void add_raw() {
+    if (builder_ && current() == SyntaxKind::WORD) {
+      const std::string_view text = tokens_.token_text(pos_);
+      if (text.size() > kMaxInternedProseWord) {
+        builder_->unshared_token(to_raw(SyntaxKind::WORD), text);
+        ++pos_;
+        return;
+      }
+    }
+    add();
+  }
+  // Short words ("and", "of", "The") repeat often enough to share.
+  static constexpr std::size_t kMaxInternedProseWord = 4;
   // An error at the current token, or at the end; nothing is consumed.
   void error(std::string_view message);
   // White space, line breaks and `%` comments (COMMENT nodes) at the current position.

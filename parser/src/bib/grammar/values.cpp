@@ -93,7 +93,7 @@ void Grammar::brace_group() {
       --depth;
       break;
     default:
-      add();
+      add_raw();
       break;
     }
   }
@@ -114,7 +114,7 @@ void Grammar::quoted() {
       add();
       break;
     } else {
-      add();
+      add_raw();
     }
   }
   finish_node();
