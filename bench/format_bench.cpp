@@ -9,8 +9,8 @@
 #include "commands/parse_source.hpp"
 #include "corpus.hpp"
 #include "discovery/file_kind.hpp"
-#include "formatter/core.hpp"
-#include "formatter/declarations.hpp"
+#include "latex/core.hpp"
+#include "latex/declarations.hpp"
 #include "parser/parse.hpp"
 
 #include <benchmark/benchmark.h>

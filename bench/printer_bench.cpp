@@ -1,8 +1,8 @@
 // Printer throughput on a large synthetic layout document, at a base size and at ten times
 // that size: the time per output byte must stay about the same (near-linear printing).
 
-#include "formatter/ir.hpp"
-#include "formatter/printer.hpp"
+#include "layout/ir.hpp"
+#include "layout/printer.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -31,7 +31,7 @@ public:
     blocks.push_back(Ir::blank_line());
     blocks.push_back(environment(3));
     blocks.push_back(Ir::blank_line());
-    blocks.push_back(Ir::comment_block(optimal_paragraph(30)));
+    blocks.push_back(Ir::line_prefixed(std::string("%"), "% ", optimal_paragraph(30)));
     blocks.push_back(Ir::hard_line());
     return Ir::concat(std::move(blocks));
   }

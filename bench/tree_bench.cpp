@@ -1,13 +1,12 @@
 // Building green trees from token streams, and the memory a tree takes per byte of source.
-#include <benchmark/benchmark.h>
-
-#include <unordered_set>
-
 #include "corpus.hpp"
 #include "declarations/parse_declarations.hpp"
 #include "parser/lexer.hpp"
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "tree/green_builder.hpp"
+
+#include <benchmark/benchmark.h>
+#include <unordered_set>
 
 namespace {
 
@@ -48,7 +47,8 @@ tree::GreenNodeRef build(const std::vector<quorvel::parser::Token>& tokens) {
       --depth;
     }
   }
-  while (depth-- > 0) b.finish_node();
+  while (depth-- > 0)
+    b.finish_node();
   b.finish_node();
   return b.finish();
 }

@@ -6,7 +6,7 @@
 #include "declarations/parse_declarations.hpp"
 #include "declarations/resolved.hpp"
 #include "declarations/scan.hpp"
-#include "declarations/two_pass.hpp"
+#include "document/two_pass.hpp"
 #include "parser/parse.hpp"
 #include "semantic/define/command_walk.hpp"
 #include "semantic/define/definition_sites.hpp"
@@ -61,7 +61,7 @@ void BM_TwoPassParseStyFiles(benchmark::State& state) {
     twice = 0;
     regrammar = 0;
     for (const std::string& text : files) {
-      const auto result = quorvel::declarations::two_pass_parse(text, none, true, false);
+      const auto result = quorvel::document::two_pass_parse(text, none, true, false);
       twice += result.second_parse ? 1 : 0;
       regrammar += result.second_parse && !result.first_tree_reused ? 1 : 0;
       bytes += text.size();

@@ -10,7 +10,7 @@
 #include "commands/parse_command.hpp"
 #include "commands/write_all.hpp"
 #include "declarations/resolved.hpp"
-#include "formatter/prose_options.hpp"
+#include "latex/prose_options.hpp"
 
 #include <cstdint>
 #include <fmt/format.h>

@@ -4,7 +4,7 @@
 #include "config/load.hpp"
 #include "dirs/environment.hpp"
 #include "discovery/exclude_matcher.hpp"
-#include "formatter/options.hpp"
+#include "layout/options.hpp"
 
 #include <filesystem>
 #include <optional>

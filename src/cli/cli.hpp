@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formatter/options.hpp"
+#include "layout/options.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "commands/format_check.hpp"
 
 #include "commands/per_file_pool.hpp"
-#include "commands/read_text.hpp"
-#include "config/display_path.hpp"
 #include "discovery/walk.hpp"
+#include "io/display_path.hpp"
+#include "io/read_text.hpp"
 
 #include <fmt/format.h>
 
@@ -28,7 +28,7 @@ FormatError failed_format(const std::filesystem::path& path, TextFormatError err
 } // namespace
 
 std::string FormatError::message() const {
-  using config::display_path;
+  using io::display_path;
   return std::visit(
       Overloaded{
           [](const CheckNeedsPaths&) -> std::string {
@@ -53,7 +53,7 @@ std::string FormatError::message() const {
 }
 
 FileCheck format_one_file(const discovery::InputFile& file, const FormatSettings& settings) {
-  ReadText read = read_text_file(file.path.native());
+  io::ReadText read = io::read_text_file(file.path.native());
   if (!read.text) {
     return tl::unexpected(FormatError{FormatError::ReadFailed{file.path, std::move(read.error)}});
   }

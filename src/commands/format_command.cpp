@@ -4,11 +4,11 @@
 #include "commands/format_check.hpp"
 #include "commands/format_text.hpp"
 #include "commands/per_file_pool.hpp"
-#include "commands/read_text.hpp"
 #include "commands/write_all.hpp"
 #include "commands/write_back.hpp"
-#include "config/display_path.hpp"
 #include "discovery/walk.hpp"
+#include "io/display_path.hpp"
+#include "io/read_text.hpp"
 
 #include <fmt/format.h>
 #include <iterator>
@@ -29,8 +29,7 @@ void print_check_report(const format::CheckOutcome& outcome, bool quiet, bool co
   if (quiet) {
     std::string lines;
     for (const format::ChangedFile& file : outcome.changed) {
-      fmt::format_to(std::back_inserter(lines), "would reformat {}\n",
-                     config::display_path(file.path));
+      fmt::format_to(std::back_inserter(lines), "would reformat {}\n", io::display_path(file.path));
     }
     write_all(STDOUT_FILENO, lines);
   } else {
@@ -38,8 +37,7 @@ void print_check_report(const format::CheckOutcome& outcome, bool quiet, bool co
     for (const format::ChangedFile& file : outcome.changed) {
       std::string block = first ? std::string() : std::string("\n");
       first = false;
-      block +=
-          render_file_diff(config::display_path(file.path), file.input, file.formatted, colour);
+      block += render_file_diff(io::display_path(file.path), file.input, file.formatted, colour);
       write_all(STDOUT_FILENO, block);
     }
   }
@@ -50,7 +48,7 @@ void print_check_report(const format::CheckOutcome& outcome, bool quiet, bool co
 } // namespace
 
 int run_format_stdin(const FormatSettings& settings, discovery::FileKind kind) {
-  const ReadText read = read_text_stdin();
+  const io::ReadText read = io::read_text_stdin();
   if (!read.text) return fail(fmt::format("cannot read stdin: {}", read.error));
   const TextFormatResult formatted = format_stdin_text(*read.text, kind, settings);
   if (!formatted) return fail(text_format_error_message(formatted.error()));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "declarations/resolved.hpp"
-#include "formatter/options.hpp"
-#include "formatter/prose_options.hpp"
+#include "latex/prose_options.hpp"
+#include "layout/options.hpp"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 
 #include "commands/format_settings.hpp"
 #include "discovery/file_kind.hpp"
-#include "formatter/format_error.hpp"
+#include "latex/format_error.hpp"
 
 #include <filesystem>
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "commands/parse_source.hpp"
 #include "commands/print_tree.hpp"
-#include "commands/read_text.hpp"
 #include "commands/write_all.hpp"
 #include "discovery/file_kind.hpp"
+#include "io/read_text.hpp"
 
 #include <fmt/format.h>
 #include <iterator>
@@ -34,7 +34,8 @@ void report(std::string_view line) {
 } // namespace
 
 int run_parse(const ParseSource& source, const declarations::ResolvedDeclarations& declarations) {
-  const ReadText read = source.from_stdin ? read_text_stdin() : read_text_file(source.path);
+  const io::ReadText read =
+      source.from_stdin ? io::read_text_stdin() : io::read_text_file(source.path);
   if (!read.text) {
     report(source.from_stdin ? fmt::format("quorvel: cannot read stdin: {}", read.error)
                              : fmt::format("quorvel: cannot read {}: {}", source.path, read.error));

@@ -1,6 +1,6 @@
 #include "commands/parse_source.hpp"
 
-#include "declarations/two_pass.hpp"
+#include "document/two_pass.hpp"
 #include "project/include_scan.hpp"
 
 #include <utility>
@@ -13,7 +13,7 @@ ParseFlags parse_flags(discovery::FileKind kind) {
 
 LocalParse parse_with_local_declarations(std::string_view text, bool at_letter, bool dtx,
                                          const declarations::ResolvedDeclarations& run) {
-  declarations::TwoPassParse parsed = declarations::two_pass_parse(text, run, at_letter, dtx);
+  document::TwoPassParse parsed = document::two_pass_parse(text, run, at_letter, dtx);
   return LocalParse{std::move(parsed.output), std::move(parsed.declarations)};
 }
 

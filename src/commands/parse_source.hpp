@@ -3,7 +3,7 @@
 #include "declarations/parse_declarations.hpp"
 #include "declarations/resolved.hpp"
 #include "discovery/file_kind.hpp"
-#include "formatter/core.hpp"
+#include "latex/core.hpp"
 #include "parser/parse.hpp"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "commands/print_tree.hpp"
 
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "unicode/utf8.hpp"
 
 #include <charconv>

@@ -1,9 +1,9 @@
 #include "commands/write_back.hpp"
 
 #include "commands/format_text.hpp"
-#include "commands/read_text.hpp"
-#include "config/display_path.hpp"
 #include "io/atomic_write.hpp"
+#include "io/display_path.hpp"
+#include "io/read_text.hpp"
 
 #include <fmt/format.h>
 
@@ -11,8 +11,8 @@ namespace quorvel::commands {
 
 std::optional<std::string> write_back_file(const discovery::InputFile& file,
                                            const FormatSettings& settings) {
-  const std::string path = config::display_path(file.path);
-  const ReadText read = read_text_file(file.path.native());
+  const std::string path = io::display_path(file.path);
+  const io::ReadText read = io::read_text_file(file.path.native());
   if (!read.text) return fmt::format("quorvel: cannot read {}: {}", path, read.error);
 
   const TextFormatResult formatted = format_file_text(*read.text, file.path, file.kind, settings);

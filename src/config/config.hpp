@@ -3,7 +3,7 @@
 #include "config/error.hpp"
 #include "declarations/config_tables.hpp"
 #include "declarations/resolved.hpp"
-#include "formatter/options.hpp"
+#include "layout/options.hpp"
 
 #include <array>
 #include <cstdint>

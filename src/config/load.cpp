@@ -1,10 +1,10 @@
 #include "config/load.hpp"
 
-#include "commands/read_text.hpp"
 #include "config/checks.hpp"
 #include "config/error_position.hpp"
 #include "config/toml_decode.hpp"
 #include "dirs/user_dirs.hpp"
+#include "io/read_text.hpp"
 
 #include <system_error>
 
@@ -41,7 +41,7 @@ tl::expected<LoadedConfig, ConfigError> read_as(const fs::path& path, ConfigSour
 } // namespace
 
 tl::expected<Config, ConfigError> read_config_file(const fs::path& path) {
-  const commands::ReadText read = commands::read_text_file(path.native());
+  const io::ReadText read = io::read_text_file(path.native());
   if (!read.text) return tl::unexpected(ConfigError{ConfigError::Read{path, read.error}});
   const std::string& text = *read.text;
   auto decoded = decode_config(text);

@@ -1,7 +1,7 @@
 #include "discovery/inputs.hpp"
 
-#include "config/display_path.hpp"
 #include "discovery/path_components.hpp"
+#include "io/display_path.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -23,11 +23,10 @@ struct FreeDeleter {
 std::string discovery_error_text(const DiscoveryError& error) {
   if (const auto* unsupported = std::get_if<UnsupportedInput>(&error)) {
     return fmt::format("input file {} is not a .tex, .sty, .cls, .dtx, .ins, or .bib file",
-                       config::display_path(unsupported->path));
+                       io::display_path(unsupported->path));
   }
   const auto& failed = std::get<ScanFailed>(error);
-  return fmt::format("failed while scanning {}: {}", config::display_path(failed.path),
-                     failed.message);
+  return fmt::format("failed while scanning {}: {}", io::display_path(failed.path), failed.message);
 }
 
 void sort_inputs(std::vector<InputFile>& inputs) {

@@ -1,9 +1,9 @@
 #include "discovery/walk.hpp"
 
-#include "config/display_path.hpp"
 #include "discovery/git_excludes_file.hpp"
 #include "discovery/ignore_levels.hpp"
 #include "discovery/read_file.hpp"
+#include "io/display_path.hpp"
 
 #include <cerrno>
 #include <cstdlib>
@@ -126,8 +126,7 @@ tl::expected<void, std::string> walk_directory(const std::filesystem::path& inpu
     const std::string dir_path = joined(root, dir.relative);
     auto listing = list_directory(dir_path);
     if (!listing) {
-      return tl::unexpected(fmt::format("cannot read directory {}: {}",
-                                        config::display_path(dir_path),
+      return tl::unexpected(fmt::format("cannot read directory {}: {}", io::display_path(dir_path),
                                         error_text(listing.error())));
     }
     IgnoreFilesPresent present;

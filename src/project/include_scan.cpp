@@ -1,6 +1,6 @@
 #include "project/include_scan.hpp"
 
-#include "formatter/declarations.hpp"
+#include "latex/declarations.hpp"
 
 namespace quorvel::project::include_scan {
 

@@ -1,6 +1,6 @@
 #include "text/buffer.hpp"
 
-#include "tree/invariant.hpp"
+#include "base/internal_error.hpp"
 #include "unicode/utf8.hpp"
 
 #include <utility>
@@ -45,7 +45,7 @@ TextBuffer TextBuffer::replace(std::size_t start, std::size_t end,
   const std::string& old = text();
   if (start > end || end > old.size() || !unicode::is_char_boundary(old, start) ||
       !unicode::is_char_boundary(old, end)) {
-    tree::invariant_failed(
+    base::internal_error(
         "TextBuffer::replace: the range is not an ordered pair of character boundaries");
   }
   std::string joined;

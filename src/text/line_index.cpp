@@ -1,6 +1,6 @@
 #include "text/line_index.hpp"
 
-#include "tree/invariant.hpp"
+#include "base/internal_error.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -46,7 +46,7 @@ void LineIndex::apply_edit(std::size_t start, std::size_t end, std::size_t inser
                            std::string_view new_text) {
   if (start > end || inserted_length > new_text.size() ||
       start > new_text.size() - inserted_length) {
-    tree::invariant_failed("LineIndex::apply_edit: the edit does not fit the new text");
+    base::internal_error("LineIndex::apply_edit: the edit does not fit the new text");
   }
   const std::size_t inserted_end = start + inserted_length;
 
@@ -60,7 +60,7 @@ void LineIndex::apply_edit(std::size_t start, std::size_t end, std::size_t inser
   for (auto it = last_it; it != starts_.end(); ++it)
     *it = *it - end + inserted_end;
   if (last < starts_.size() && starts_.back() > new_text.size()) {
-    tree::invariant_failed("LineIndex::apply_edit: the index does not belong to the old text");
+    base::internal_error("LineIndex::apply_edit: the index does not belong to the old text");
   }
 
   // One byte early, so that a CR before the edit and an LF that opens the inserted text are

@@ -1,6 +1,6 @@
 #include "commands/parse_source.hpp"
 #include "declarations/from_config.hpp"
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 
 #include <gtest/gtest.h>
 

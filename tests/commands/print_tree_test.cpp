@@ -1,5 +1,5 @@
 #include "commands/print_tree.hpp"
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "tree/green_builder.hpp"
 
 #include <gtest/gtest.h>

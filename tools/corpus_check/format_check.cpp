@@ -5,9 +5,9 @@
 #include "commands/parse_source.hpp"
 #include "directives/collect.hpp"
 #include "format_invariants.hpp"
-#include "formatter/format_error.hpp"
+#include "latex/format_error.hpp"
 #include "lex_parse_checks.hpp"
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "tree/green.hpp"
 #include "unicode/utf8.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "declarations/parse_declarations.hpp"
 #include "declarations/resolved.hpp"
-#include "declarations/two_pass.hpp"
+#include "document/two_pass.hpp"
 #include "parser/lexer.hpp"
 #include "parser/parse.hpp"
 #include "tree/green.hpp"
@@ -94,7 +94,7 @@ ParseCheck check_parse(std::string_view text, FileKind kind) {
   const bool at_letter = discovery::at_letter(kind);
   const bool dtx = discovery::is_dtx(kind);
   ParseCheck r;
-  const auto parsed = declarations::two_pass_parse(text, kNoConfiguration, at_letter, dtx);
+  const auto parsed = document::two_pass_parse(text, kNoConfiguration, at_letter, dtx);
   r.second_parse = parsed.second_parse;
   const auto& output = parsed.output;
   if (output.green->text() != text) {

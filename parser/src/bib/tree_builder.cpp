@@ -1,6 +1,6 @@
 #include "bib/parse.hpp"
 #include "tree/green_builder.hpp"
-#include "tree/invariant.hpp"
+#include "base/internal_error.hpp"
 
 namespace quorvel::bib::tree_builder {
 
@@ -12,27 +12,27 @@ tree::GreenNodeRef build(const std::vector<Token>& tokens, const std::vector<Eve
     switch (event.tag) {
     case Event::Tag::StartNode:
       if (!is_node_kind(event.kind) || event.kind == SyntaxKind::ROOT) {
-        tree::invariant_failed("BibTeX tree builder: start event of a kind that is no inner node");
+        base::internal_error("BibTeX tree builder: start event of a kind that is no inner node");
       }
       builder.start_node(to_raw(event.kind));
       ++open;
       break;
     case Event::Tag::Token:
       if (event.token >= tokens.size()) {
-        tree::invariant_failed("BibTeX tree builder: token index out of bounds");
+        base::internal_error("BibTeX tree builder: token index out of bounds");
       }
       builder.token(to_raw(tokens[event.token].kind), tokens[event.token].text);
       break;
     case Event::Tag::FinishNode:
       if (open == 0) {
-        tree::invariant_failed("BibTeX tree builder: finish event without an open node");
+        base::internal_error("BibTeX tree builder: finish event without an open node");
       }
       builder.finish_node();
       --open;
       break;
     }
   }
-  if (open != 0) tree::invariant_failed("BibTeX tree builder: nodes left open after the events");
+  if (open != 0) base::internal_error("BibTeX tree builder: nodes left open after the events");
   builder.finish_node();
   return builder.finish();
 }

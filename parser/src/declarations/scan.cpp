@@ -6,7 +6,7 @@
 #include "semantic/define/definition_shape.hpp"
 #include "semantic/define/definition_sites.hpp"
 #include "semantic/define/scan_signatures.hpp"
-#include "syntax/nodes.hpp"
+#include "syntax/latex/nodes.hpp"
 
 #include <optional>
 #include <string>

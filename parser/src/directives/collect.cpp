@@ -3,7 +3,7 @@
 #include "directives/margin_line.hpp"
 #include "directives/regions.hpp"
 #include "directives/skip_target.hpp"
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 
 #include <algorithm>
 #include <optional>

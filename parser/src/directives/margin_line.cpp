@@ -1,6 +1,6 @@
 #include "directives/margin_line.hpp"
 
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 
 namespace quorvel::directives {
 

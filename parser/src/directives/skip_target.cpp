@@ -1,6 +1,6 @@
 #include "directives/skip_target.hpp"
 
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 
 namespace quorvel::directives {
 

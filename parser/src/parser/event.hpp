@@ -1,9 +1,9 @@
 #pragma once
 
+#include "syntax/latex/kind.hpp"
+
 #include <cstdint>
 #include <string>
-
-#include "syntax/kind.hpp"
 
 namespace quorvel::parser {
 

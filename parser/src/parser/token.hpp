@@ -1,6 +1,6 @@
 #pragma once
 
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "tree/compact_string.hpp"
 
 namespace quorvel::parser {

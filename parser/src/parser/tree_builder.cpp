@@ -1,6 +1,6 @@
+#include "base/internal_error.hpp"
 #include "parser/parse.hpp"
 #include "tree/green_builder.hpp"
-#include "tree/invariant.hpp"
 #include "unicode/utf8.hpp"
 
 namespace quorvel::parser::tree_builder {
@@ -10,7 +10,7 @@ using syntax::SyntaxKind;
 
 const Token& token_at(const std::vector<Token>& tokens, std::uint32_t index) {
   if (index >= tokens.size()) {
-    tree::invariant_failed("tree builder: token index out of bounds");
+    base::internal_error("tree builder: token index out of bounds");
   }
   return tokens[index];
 }
@@ -19,7 +19,7 @@ std::string_view slice_text(const Token& token, std::uint32_t start, std::uint32
   const std::string_view text = token.text.view();
   if (start > end || end > text.size() || !unicode::is_char_boundary(text, start) ||
       !unicode::is_char_boundary(text, end)) {
-    tree::invariant_failed("tree builder: token slice outside its token or its characters");
+    base::internal_error("tree builder: token slice outside its token or its characters");
   }
   return text.substr(start, end - start);
 }
@@ -37,7 +37,7 @@ tree::GreenNodeRef build(const std::vector<Token>& tokens, const std::vector<Eve
       // placeholder that was never filled and opens nothing.
       if (event.kind == SyntaxKind::LAST_) break;
       if (!syntax::is_node_kind(event.kind) || event.kind == SyntaxKind::ROOT) {
-        tree::invariant_failed("tree builder: start event of a kind that is no inner node");
+        base::internal_error("tree builder: start event of a kind that is no inner node");
       }
       builder.start_node(syntax::to_raw(event.kind));
       ++open;
@@ -53,13 +53,13 @@ tree::GreenNodeRef build(const std::vector<Token>& tokens, const std::vector<Eve
       break;
     }
     case Event::Tag::FinishNode:
-      if (open == 0) tree::invariant_failed("tree builder: finish event without an open node");
+      if (open == 0) base::internal_error("tree builder: finish event without an open node");
       builder.finish_node();
       --open;
       break;
     }
   }
-  if (open != 0) tree::invariant_failed("tree builder: nodes left open at the end of the events");
+  if (open != 0) base::internal_error("tree builder: nodes left open at the end of the events");
   builder.finish_node();
   return builder.finish();
 }

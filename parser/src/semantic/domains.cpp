@@ -1,6 +1,6 @@
 #include "semantic/domains.hpp"
 
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 
 namespace quorvel::semantic {
 namespace {

@@ -1,5 +1,5 @@
 #include "semantic/signature.hpp"
-#include "syntax/nodes.hpp"
+#include "syntax/latex/nodes.hpp"
 
 namespace quorvel::semantic {
 

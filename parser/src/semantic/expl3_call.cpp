@@ -1,6 +1,6 @@
 #include "semantic/expl3.hpp"
 #include "semantic/expl3_cursor.hpp"
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "unicode/utf8.hpp"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "semantic/expl3_cursor.hpp"
 
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 
 #include <algorithm>
 

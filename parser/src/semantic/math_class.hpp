@@ -1,6 +1,6 @@
 #pragma once
 
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "tree/cursor.hpp"
 #include "tree/green.hpp"
 

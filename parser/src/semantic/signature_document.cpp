@@ -1,6 +1,6 @@
 #include "semantic/signature_document.hpp"
 
-#include "tree/invariant.hpp"
+#include "base/internal_error.hpp"
 
 #include <array>
 #include <cstdint>
@@ -454,7 +454,7 @@ SignatureDocument read_signature_document(std::string_view text) {
 SignatureDb load_signature_document(std::string_view text) {
   SignatureDocument document = read_signature_document(text);
   if (!document.db) {
-    tree::invariant_failed("bundled data/signatures.json must be valid: " + document.error);
+    base::internal_error("bundled data/signatures.json must be valid: " + document.error);
   }
   return std::move(*document.db);
 }

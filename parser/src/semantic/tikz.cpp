@@ -1,7 +1,7 @@
 #include "semantic/tikz.hpp"
 
-#include "syntax/kind.hpp"
-#include "syntax/nodes.hpp"
+#include "syntax/latex/kind.hpp"
+#include "syntax/latex/nodes.hpp"
 
 #include <algorithm>
 #include <array>

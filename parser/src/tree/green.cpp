@@ -175,7 +175,7 @@ namespace {
 template <class Span, class Take>
 GreenNodeRef make_node(RawKind kind, Span children, Take take, GreenSlabs* slabs) {
   const std::uint32_t count = static_cast<std::uint32_t>(children.size());
-  if (children.size() != count) invariant_failed("too many children in one green node");
+  if (children.size() != count) base::internal_error("too many children in one green node");
   const std::size_t bytes =
       sizeof(GreenNode) + std::size_t{count} * (sizeof(const GreenElement*) + sizeof(TextSize));
   void* raw = slabs ? slabs->allocate(bytes) : nullptr;

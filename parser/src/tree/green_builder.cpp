@@ -164,13 +164,13 @@ void GreenBuilder::element(GreenElementRef element) {
 void GreenBuilder::start_node_at(Checkpoint checkpoint, RawKind kind) {
   const std::size_t floor = parents_.empty() ? 0 : parents_.back().first_child;
   if (checkpoint.children > children_.size() || checkpoint.children < floor) {
-    invariant_failed("green builder checkpoint is no longer valid");
+    base::internal_error("green builder checkpoint is no longer valid");
   }
   parents_.push_back({kind, checkpoint.children});
 }
 
 void GreenBuilder::finish_node() {
-  if (parents_.empty()) invariant_failed("green builder: finish_node without an open node");
+  if (parents_.empty()) base::internal_error("green builder: finish_node without an open node");
   const Open open = parents_.back();
   parents_.pop_back();
   std::span<const GreenElement* const> kids(children_.data() + open.first_child,
@@ -181,9 +181,9 @@ void GreenBuilder::finish_node() {
 }
 
 GreenNodeRef GreenBuilder::finish() {
-  if (!parents_.empty()) invariant_failed("green builder: unfinished node at finish");
+  if (!parents_.empty()) base::internal_error("green builder: unfinished node at finish");
   if (children_.size() != 1 || children_.front()->is_token()) {
-    invariant_failed("green builder: expected exactly one root node at finish");
+    base::internal_error("green builder: expected exactly one root node at finish");
   }
   const GreenElement* root = children_.front();
   children_.clear();

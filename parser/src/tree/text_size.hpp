@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/internal_error.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <ostream>
-
-#include "tree/invariant.hpp"
 
 namespace quorvel::tree {
 
@@ -18,13 +18,13 @@ inline constexpr std::size_t kMaxTextSize = std::numeric_limits<TextSize>::max()
 
 // Converts a host size to a TextSize; a value that does not fit aborts.
 inline TextSize to_text_size(std::size_t n) {
-  if (n > kMaxTextSize) invariant_failed("text size exceeds the 32-bit range");
+  if (n > kMaxTextSize) base::internal_error("text size exceeds the 32-bit range");
   return static_cast<TextSize>(n);
 }
 
 inline TextSize checked_add(TextSize a, TextSize b) {
   TextSize r;
-  if (__builtin_add_overflow(a, b, &r)) invariant_failed("text size overflow");
+  if (__builtin_add_overflow(a, b, &r)) base::internal_error("text size overflow");
   return r;
 }
 
@@ -33,7 +33,7 @@ class TextRange {
 public:
   constexpr TextRange() = default;
   TextRange(TextSize start, TextSize end) : start_(start), end_(end) {
-    if (end < start) invariant_failed("text range end before start");
+    if (end < start) base::internal_error("text range end before start");
   }
   static TextRange at(TextSize offset, TextSize len) {
     return TextRange(offset, checked_add(offset, len));

@@ -1,8 +1,8 @@
 #include "parse_support.hpp"
+#include "small_stack.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,33 +98,16 @@ void parse_all(const std::vector<DeepCase>& cases) {
   }
 }
 
-// Runs `work` on a new thread whose stack has `bytes`.
-void run_on_stack(std::size_t bytes, const std::function<void()>& work) {
-  pthread_attr_t attributes;
-  ASSERT_EQ(pthread_attr_init(&attributes), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
-  auto trampoline = [](void* arg) -> void* {
-    (*static_cast<const std::function<void()>*>(arg))();
-    return nullptr;
-  };
-  pthread_t thread;
-  ASSERT_EQ(
-      pthread_create(&thread, &attributes, trampoline, const_cast<std::function<void()>*>(&work)),
-      0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
-}
-
 TEST(DeepNesting, MainThread) {
   parse_all(deep_cases(kLevels));
 }
 
 TEST(DeepNesting, ThreadWithTwoMegabyteStack) {
-  run_on_stack(2u << 20, [] { parse_all(deep_cases(kLevels)); });
+  test_support::run_on_small_stack(2u << 20, [] { parse_all(deep_cases(kLevels)); });
 }
 
 TEST(DeepNesting, EveryRecursiveChainFitsATwoMegabyteStack) {
-  run_on_stack(2u << 20, [] { parse_all(chain_cases(5000)); });
+  test_support::run_on_small_stack(2u << 20, [] { parse_all(chain_cases(5000)); });
 }
 
 TEST(DeepNesting, ErrorIsReportedOnceOverTheFirstRefusedOpener) {

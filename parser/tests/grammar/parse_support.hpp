@@ -2,7 +2,7 @@
 
 #include "declarations/parse_declarations.hpp"
 #include "parser/parse.hpp"
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "tree/green.hpp"
 
 #include <string>

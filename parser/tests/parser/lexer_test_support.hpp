@@ -2,7 +2,7 @@
 
 #include "declarations/parse_declarations.hpp"
 #include "parser/lexer.hpp"
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 
 #include <ostream>
 #include <string>

@@ -2,7 +2,7 @@
 #include "parser/parse.hpp"
 #include "semantic/expl3.hpp"
 #include "support/tree_dsl.hpp"
-#include "syntax/nodes.hpp"
+#include "syntax/latex/nodes.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "tree/cursor.hpp"
 #include "tree/green_builder.hpp"
+
+#include <string>
+#include <vector>
 
 // A small notation for building LaTeX syntax trees by hand in tests:
 //   root({node(K::COMMAND, {tok(K::CONTROL_WORD, "\\x")})})
@@ -18,7 +18,9 @@ struct El {
   bool is_token;
 };
 
-inline El tok(syntax::SyntaxKind kind, std::string text) { return {kind, std::move(text), {}, true}; }
+inline El tok(syntax::SyntaxKind kind, std::string text) {
+  return {kind, std::move(text), {}, true};
+}
 inline El node(syntax::SyntaxKind kind, std::vector<El> children) {
   return {kind, {}, std::move(children), false};
 }
@@ -29,7 +31,8 @@ inline void emit(tree::GreenBuilder& b, const El& e) {
     return;
   }
   b.start_node(syntax::to_raw(e.kind));
-  for (const El& c : e.children) emit(b, c);
+  for (const El& c : e.children)
+    emit(b, c);
   b.finish_node();
 }
 
@@ -40,6 +43,8 @@ inline tree::SyntaxNode root(std::vector<El> children) {
 }
 
 // The first child node of the root (the usual subject of a test).
-inline tree::SyntaxNode first(const tree::SyntaxNode& r) { return *r.first_child(); }
+inline tree::SyntaxNode first(const tree::SyntaxNode& r) {
+  return *r.first_child();
+}
 
 } // namespace quorvel::testing

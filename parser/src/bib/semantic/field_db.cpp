@@ -1,7 +1,7 @@
 #include "bib/semantic/field_db.hpp"
 
 #include "data/embedded.hpp"
-#include "tree/invariant.hpp"
+#include "base/internal_error.hpp"
 #include "unicode/lowercase.hpp"
 
 namespace quorvel::bib {
@@ -68,7 +68,7 @@ tree::CompactString lower_key(std::string_view name) {
 BibFieldDb load_builtin() {
   FieldDocument document = read_field_document(data::bib_fields_json());
   if (!document.db) {
-    tree::invariant_failed("bundled data/bib_fields.json must be valid: " + document.error);
+    base::internal_error("bundled data/bib_fields.json must be valid: " + document.error);
   }
   return std::move(*document.db);
 }

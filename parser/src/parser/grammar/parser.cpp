@@ -1,6 +1,6 @@
 #include "parser/grammar/parser.hpp"
 
-#include "tree/invariant.hpp"
+#include "base/internal_error.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -30,7 +30,7 @@ Parser::Parser(const std::vector<Token>& tokens_in,
 }
 
 void Parser::stuck() const {
-  tree::invariant_failed(fmt::format(
+  base::internal_error(fmt::format(
       "parser exceeded {} peeks without consuming a token at position {} — non-advancing loop",
       kPeekLimit, pos));
 }

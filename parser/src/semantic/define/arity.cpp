@@ -1,6 +1,6 @@
 #include "semantic/define/arity.hpp"
 
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 #include "unicode/properties.hpp"
 
 #include <optional>

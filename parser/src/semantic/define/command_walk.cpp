@@ -1,6 +1,6 @@
 #include "semantic/define/command_walk.hpp"
 
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 
 namespace quorvel::semantic::define {
 

@@ -1,7 +1,7 @@
 #include "semantic/define/definition_finder.hpp"
 
 #include "semantic/define/command_walk.hpp"
-#include "syntax/kind.hpp"
+#include "syntax/latex/kind.hpp"
 
 namespace quorvel::semantic::define {
 

@@ -1,7 +1,7 @@
 #include "semantic/define/definition_shape.hpp"
 
-#include "syntax/kind.hpp"
-#include "syntax/nodes.hpp"
+#include "syntax/latex/kind.hpp"
+#include "syntax/latex/nodes.hpp"
 #include "unicode/properties.hpp"
 
 namespace quorvel::semantic::define {

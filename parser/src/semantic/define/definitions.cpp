@@ -3,7 +3,7 @@
 #include "semantic/define/definition_finder.hpp"
 #include "semantic/define/definition_kind.hpp"
 #include "semantic/define/definition_shape.hpp"
-#include "syntax/nodes.hpp"
+#include "syntax/latex/nodes.hpp"
 #include "unicode/properties.hpp"
 
 #include <algorithm>

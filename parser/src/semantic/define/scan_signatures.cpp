@@ -7,7 +7,7 @@
 #include "semantic/define/definition_kind.hpp"
 #include "semantic/define/definition_shape.hpp"
 #include "semantic/define/document_text.hpp"
-#include "syntax/nodes.hpp"
+#include "syntax/latex/nodes.hpp"
 #include "unicode/properties.hpp"
 
 #include <optional>

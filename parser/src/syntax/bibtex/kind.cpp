@@ -1,6 +1,6 @@
 #include "syntax/bibtex/kind.hpp"
 
-#include "tree/invariant.hpp"
+#include "base/internal_error.hpp"
 
 #include <array>
 #include <string>
@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, kKindCount + 1> kNames = {
 } // namespace
 
 void invalid_raw_kind(tree::RawKind raw) {
-  tree::invariant_failed("invalid BibTeX SyntaxKind discriminant: " + std::to_string(raw));
+  base::internal_error("invalid BibTeX SyntaxKind discriminant: " + std::to_string(raw));
 }
 
 std::string_view kind_name(SyntaxKind kind) {

@@ -1,0 +1,230 @@
+#include "latex/block_flow.hpp"
+
+#include "latex/dispatch.hpp"
+#include "latex/doc_predicates.hpp"
+#include "latex/green_walk.hpp"
+#include "latex/regions.hpp"
+#include "latex/token_ir.hpp"
+#include "latex/trivia_run.hpp"
+
+namespace quorvel::formatter::core {
+
+namespace {
+
+// Skips the WHITESPACE tokens from `next` on.
+template <class Source>
+void skip_whitespace(const Source& source, std::size_t& next) {
+  while (next < source.size() && is_token_of(source.at(next), SyntaxKind::WHITESPACE))
+    ++next;
+}
+
+Ir run_layout(const TriviaRun& run) {
+  if (run.newlines == 0) return Ir::verbatim(run.spacing.text());
+  if (run.newlines == 1) return Ir::hard_line();
+  return Ir::blank_line();
+}
+
+// One token of the flow (and the trivia run it starts), appended to `out`. Kept out of the
+// loop's frame, which is on the stack once per level of a deep tree.
+template <class Source>
+[[gnu::noinline]] void flow_token(const Source& source, std::size_t& next, const SyntaxToken& token,
+                                  const FormatContext& context, std::vector<Ir>& out) {
+  const SyntaxKind kind = kind_of(token);
+  if (kind == SyntaxKind::DOC_MARGIN &&
+      (context.margins_absorbed || margin_dropped_for_block(token, context))) {
+    skip_whitespace(source, next);
+    return;
+  }
+  if (is_trivia_run_kind(kind)) {
+    if (within_region(context.off_regions, token.text_range())) {
+      out.push_back(Ir::verbatim_borrowed(token.text()));
+      return;
+    }
+    const bool document_start = token.offset() == 0;
+    const TriviaRun run = take_trivia_run(token, source, next);
+    // The spaces that start the document are dropped (a line break there stays).
+    if (!(document_start && run.newlines == 0)) out.push_back(run_layout(run));
+    return;
+  }
+  if (context.wrap != WrapMode::Preserve && kind == SyntaxKind::DOC_MARGIN &&
+      margin_before_reflowed_paragraph(token, context)) {
+    skip_whitespace(source, next);
+    return;
+  }
+  out.push_back(token_ir(token, context));
+}
+
+template <class Source>
+std::vector<Ir> block_flow(const Source& source, std::size_t next, const FormatContext& context) {
+  std::vector<Ir> out;
+  out.reserve(source.size() - std::min(next, source.size()));
+  while (next < source.size()) {
+    const SyntaxElement element = source.at(next++);
+    if (element.is_node()) {
+      out.push_back(format_node(element.node(), context));
+    } else {
+      flow_token(source, next, element.token(), context, out);
+    }
+  }
+  return out;
+}
+
+// A trivia run read from the green children of one node: `take_trivia_run` without a cursor
+// per token. `next` is the index after the run's first token (a WHITESPACE or NEWLINE token)
+// and is left on the first child of another kind.
+struct GreenRun {
+  std::size_t newlines = 0;
+  // The WHITESPACE tokens after the last NEWLINE (all of them when there is none).
+  std::size_t spaces_from = 0;
+  std::size_t spaces = 0;
+};
+
+GreenRun take_green_run(const tree::GreenNode& green, std::size_t& next) {
+  const std::size_t count = green.child_count();
+  GreenRun run;
+  run.spaces_from = next - 1;
+  if (green_kind(*green.child(static_cast<std::uint32_t>(next - 1))) == SyntaxKind::NEWLINE) {
+    run.newlines = 1;
+    run.spaces_from = next;
+  } else {
+    run.spaces = 1;
+  }
+  while (next < count) {
+    const tree::GreenElement* element = green.child(static_cast<std::uint32_t>(next));
+    if (!element->is_token()) break;
+    const SyntaxKind kind = green_kind(*element);
+    if (kind == SyntaxKind::NEWLINE) {
+      ++run.newlines;
+      run.spaces = 0;
+      run.spaces_from = next + 1;
+    } else if (kind == SyntaxKind::WHITESPACE) {
+      ++run.spaces;
+    } else {
+      break;
+    }
+    ++next;
+  }
+  return run;
+}
+
+// `run_layout` of a run with line breaks.
+Ir break_layout(const GreenRun& run) {
+  return run.newlines == 1 ? Ir::hard_line() : Ir::blank_line();
+}
+
+// The spaces of a run without line breaks, as written. One token (the common case) keeps
+// referring to its text in the tree.
+Ir spaces_layout(const tree::GreenNode& green, const GreenRun& run) {
+  if (run.spaces == 1) {
+    return Ir::verbatim_borrowed(
+        green.child(static_cast<std::uint32_t>(run.spaces_from))->as_token()->text());
+  }
+  std::string text;
+  for (std::size_t i = run.spaces_from; i < run.spaces_from + run.spaces; ++i)
+    text.append(green.child(static_cast<std::uint32_t>(i))->as_token()->text());
+  return Ir::verbatim_owned(std::move(text));
+}
+
+// A flow over the children of one node. Tokens are read from the green tree, so that the
+// common ones (words, symbols, spaces and line breaks) need no cursor; a node, and in the block
+// flow a documentation margin, whose tests look at its neighbours, take the general road.
+// `Preserve` selects the preserved paragraph's handling of trivia and margins.
+template <bool Preserve>
+std::vector<Ir> green_flow(const SyntaxNode& parent, std::size_t next,
+                           const FormatContext& context) {
+  const tree::GreenNode& green = parent.green();
+  const std::size_t count = green.child_count();
+  const tree::TextSize base = parent.offset();
+  std::vector<Ir> out;
+  out.reserve(count - std::min(next, count));
+  while (next < count) {
+    const auto index = static_cast<std::uint32_t>(next++);
+    const tree::GreenElement* child = green.child(index);
+    if (child->is_node()) {
+      const SyntaxElement element = parent.child_at(index);
+      out.push_back(format_node(element.node(), context));
+      continue;
+    }
+    const SyntaxKind kind = green_kind(*child);
+    if (!Preserve && kind == SyntaxKind::DOC_MARGIN) {
+      const SyntaxElement element = parent.child_at(index);
+      flow_token(ChildSource(parent), next, element.token(), context, out);
+      continue;
+    }
+    const tree::GreenToken& token = *child->as_token();
+    const TextRange range = TextRange::at(base + green.child_offset(index), token.text_len());
+    if (!is_trivia_run_kind(kind)) {
+      out.push_back(token_ir(kind, token.text(), range, context));
+      continue;
+    }
+    // Copied text stays as written: white space of a format-off region is not collapsed.
+    if (within_region(context.off_regions, range)) {
+      out.push_back(Ir::verbatim_borrowed(token.text()));
+      continue;
+    }
+    const bool document_start = range.start() == 0;
+    const GreenRun run = take_green_run(green, next);
+    if (run.newlines > 0) {
+      out.push_back(break_layout(run));
+    } else if (!document_start) {
+      // The spaces that start the document are dropped (a line break there stays). Within a
+      // preserved paragraph, spaces become one space.
+      out.push_back(Preserve ? Ir::verbatim_borrowed(" ") : spaces_layout(green, run));
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+std::vector<Ir> block_elements(const SyntaxNode& parent, const FormatContext& context) {
+  return green_flow<false>(parent, 0, context);
+}
+
+std::vector<Ir> block_elements(const SyntaxNode& parent, std::size_t first,
+                               const FormatContext& context) {
+  return green_flow<false>(parent, first, context);
+}
+
+std::vector<Ir> paragraph_preserve(const SyntaxNode& paragraph, const FormatContext& context) {
+  return green_flow<true>(paragraph, 0, context);
+}
+
+std::vector<Ir> block_elements(std::span<const SyntaxElement> elements,
+                               const FormatContext& context) {
+  return block_flow(SpanSource(elements), 0, context);
+}
+
+std::vector<Ir> paragraph_preserve(std::vector<SyntaxElement> elements,
+                                   const FormatContext& context) {
+  const SpanSource source(elements);
+  std::vector<Ir> out;
+  std::size_t next = 0;
+  while (next < source.size()) {
+    const SyntaxElement& element = source.at(next++);
+    if (element.is_node()) {
+      out.push_back(format_node(element.node(), context));
+      continue;
+    }
+    const SyntaxToken& token = element.token();
+    if (!is_trivia_run_kind(kind_of(token))) {
+      out.push_back(token_ir(token, context));
+      continue;
+    }
+    // Copied text stays as written: white space of a format-off region is not collapsed.
+    if (within_region(context.off_regions, token.text_range())) {
+      out.push_back(Ir::verbatim_borrowed(token.text()));
+      continue;
+    }
+    const bool document_start = token.offset() == 0;
+    const TriviaRun run = take_trivia_run(token, source, next);
+    if (run.newlines == 0) {
+      if (!document_start) out.push_back(Ir::verbatim_borrowed(" "));
+    } else {
+      out.push_back(run_layout(run));
+    }
+  }
+  return out;
+}
+
+} // namespace quorvel::formatter::core

@@ -1,0 +1,44 @@
+#pragma once
+
+// The public face of the LaTeX formatter: the two entry functions, the parseability pre-check,
+// and (through the headers below) the options, errors and line-ending services.
+
+#include "latex/declarations.hpp"
+#include "latex/document_line_ending.hpp"
+#include "latex/format_error.hpp"
+#include "latex/format_mode.hpp"
+#include "latex/prose_options.hpp"
+#include "layout/options.hpp"
+#include "semantic/signature.hpp"
+#include "tree/cursor.hpp"
+
+#include <cstdint>
+#include <string>
+#include <tl/expected.hpp>
+
+namespace quorvel::formatter::core {
+
+using FormatResult = tl::expected<std::string, FormatError>;
+
+// Succeeds unless the tree holds an ERROR token; the first one in document order is named.
+tl::expected<void, FormatError> check_parseable(const tree::SyntaxNode& root);
+
+// Formats a whole parsed document (a ROOT node whose parse reported no errors; callers report
+// parse errors as `FormatError::ParseErrors` themselves). The text has its trailing blanks
+// and line breaks trimmed, ends with exactly one line break unless it is empty, and uses the
+// line endings that `layout.line_ending` selects. A pure function of its arguments.
+FormatResult format(const tree::SyntaxNode& root, const LayoutOptions& layout,
+                    const semantic::SignatureDb& declarations, const ProseOptions& prose);
+
+// Formats only the elements that the half-open byte range [start, end) touches. As `format`,
+// but no final line break is ever added.
+FormatResult format_range(const tree::SyntaxNode& root, const LayoutOptions& layout,
+                          const semantic::SignatureDb& declarations, std::uint32_t start,
+                          std::uint32_t end, const ProseOptions& prose);
+
+// The entry points' last steps over the printed text: trailing spaces, tabs, line feeds and
+// carriage returns are trimmed (other white space stays), one "\n" is appended to a text that
+// is not empty when `final_newline` is set, and the line breaks are rewritten.
+std::string finish_text(std::string text, ResolvedLineEnding line_ending, bool final_newline);
+
+} // namespace quorvel::formatter::core

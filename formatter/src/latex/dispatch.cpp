@@ -1,0 +1,173 @@
+#include "latex/dispatch.hpp"
+
+#include "latex/block_flow.hpp"
+#include "latex/comment_block.hpp"
+#include "latex/doc_predicates.hpp"
+#include "latex/handlers.hpp"
+#include "latex/regions.hpp"
+#include "latex/tree_access.hpp"
+
+#include <algorithm>
+
+namespace quorvel::formatter::core {
+
+namespace {
+
+// `format_node` recurses once per level of the tree, so the work of its rarer rules lives in
+// functions that are never inlined into it: that keeps its frame, and the stack a deep
+// document needs, small.
+
+bool holds_newline(const SyntaxNode& node) {
+  for (const auto& event : node.preorder_with_tokens()) {
+    if (event.is_enter() && is_token_of(event.item, SyntaxKind::NEWLINE)) return true;
+  }
+  return false;
+}
+
+// The node, which starts with an indented comment line, copied as written after the
+// indentation that the enclosing flow dropped.
+[[gnu::noinline]] Ir indented_comment_copy(const SyntaxNode& node) {
+  Ir prefix;
+  if (const std::optional<SyntaxToken> first = node.first_token()) {
+    if (node.child_count() > 0 && node.child_at(0).is_token() && is_indented_comment(*first)) {
+      prefix = Ir::verbatim(first->prev_token()->text());
+    }
+  }
+  return Ir::concat(std::move(prefix), copy_as_written(node));
+}
+
+// The rules of documented sources; nothing when the dispatcher goes on with its next rules.
+[[gnu::noinline]] std::optional<Ir> documented_source_rules(const SyntaxNode& node, SyntaxKind kind,
+                                                            const FormatContext& context) {
+  const bool code = kind == SyntaxKind::ROOT || inside_macrocode(node, context);
+  if (!code && holds_indented_comment(node, context)) return indented_comment_copy(node);
+  if (is_doc_block_env(node, context.margins_absorbed, context)) {
+    FormatContext block = context;
+    block.verbatim_constructs = false;
+    block.margins_absorbed = true;
+    block.dtx = true;
+    return comment_block(format_node(node, block));
+  }
+  if (kind == SyntaxKind::ENVIRONMENT && line_starts_with_margin(node, context)) {
+    const std::optional<SyntaxNode> begin = syntax::first_begin(node);
+    if (begin && holds_newline(*begin)) return copy_as_written(node);
+    if (!begin_line_alone(node)) return copy_as_written(node);
+  }
+  return std::nullopt;
+}
+
+bool copied_construct(SyntaxKind kind) {
+  switch (kind) {
+  case SyntaxKind::GROUP:
+  case SyntaxKind::OPTIONAL:
+  case SyntaxKind::COMMAND:
+  case SyntaxKind::ENVIRONMENT:
+  case SyntaxKind::INLINE_MATH:
+  case SyntaxKind::DISPLAY_MATH:
+  case SyntaxKind::MATH:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool first_child_is_control_word(const SyntaxNode& node) {
+  return node.child_count() > 0 && is_token_of(node.child_at(0), SyntaxKind::CONTROL_WORD);
+}
+
+// A paragraph of docstrip guard lines, printed as written. The line breaks before its first
+// line are the printer's, as between any two blocks: one line break, or one blank line for
+// more; without them the first guard would be glued to what precedes the paragraph.
+[[gnu::noinline]] Ir guard_paragraph(const SyntaxNode& paragraph) {
+  std::string text = node_text(paragraph);
+  const std::size_t start = std::min(text.find_first_not_of("\r\n"), text.size());
+  const auto breaks =
+      static_cast<std::size_t>(std::count(text.begin(), text.begin() + start, '\n'));
+  text.erase(0, start);
+  Ir before = breaks == 0 ? Ir::empty() : breaks == 1 ? Ir::hard_line() : Ir::blank_line();
+  return Ir::concat(std::move(before), Ir::verbatim_owned(std::move(text)));
+}
+
+// The rules of expl3 code; nothing when the node is not in a region or its layout declines.
+[[gnu::noinline]] std::optional<Ir> expl3_rules(const SyntaxNode& node, SyntaxKind kind,
+                                                const FormatContext& context) {
+  const std::span<const tree::TextRange> regions = context.expl3_regions;
+  switch (kind) {
+  case SyntaxKind::GROUP:
+    if (!starts_in_region(regions, node.offset())) return std::nullopt;
+    return expl3_group(node, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, context);
+  case SyntaxKind::OPTIONAL:
+    if (!starts_in_region(regions, node.offset())) return std::nullopt;
+    return expl3_group(node, SyntaxKind::L_BRACKET, SyntaxKind::R_BRACKET, context);
+  case SyntaxKind::COMMAND: {
+    if (!starts_in_region(regions, node.offset())) return std::nullopt;
+    std::optional<Ir> block = expl3_block(node, context);
+    if (!block) return std::nullopt;
+    if (const auto name = syntax::Command::name(node)) {
+      if (const auto branches = expl3_branch_count(name->view())) {
+        if (std::optional<Ir> body = expl3_body(node, context, *branches)) {
+          return Ir::group(Ir::if_break(std::move(*block), std::move(*body)));
+        }
+      }
+    }
+    return block;
+  }
+  case SyntaxKind::PARAGRAPH:
+    if (!overlaps_region(regions, node_range(node))) return std::nullopt;
+    return expl3_paragraph(node, context);
+  default:
+    return std::nullopt;
+  }
+}
+
+} // namespace
+
+Ir copy_as_written(const SyntaxNode& node) {
+  return Ir::verbatim_owned(node_text(node));
+}
+
+Ir default_layout(const SyntaxNode& node, const FormatContext& context) {
+  return Ir::concat(block_elements(node, context));
+}
+
+Ir format_node(const SyntaxNode& node, const FormatContext& outer) {
+  const SyntaxKind kind = kind_of(node);
+  const bool root = kind == SyntaxKind::ROOT;
+
+  // Nesting this deep is never written by hand: copying the subtree keeps the stack bounded.
+  if (!root && outer.depth >= kMaxLayoutDepth) return copy_as_written(node);
+  FormatContext context = outer;
+  ++context.depth;
+
+  if (!root && within_region(context.off_regions, node_range(node))) {
+    return copy_as_written(node);
+  }
+  if (kind == SyntaxKind::DOC_COMMENT && context.skip_doc_comment &&
+      *context.skip_doc_comment == node_range(node)) {
+    return Ir::empty();
+  }
+  if (context.dtx) {
+    if (std::optional<Ir> ir = documented_source_rules(node, kind, context)) return *ir;
+  }
+  if (context.verbatim_constructs && copied_construct(kind)) return copy_as_written(node);
+
+  if (kind == SyntaxKind::COMMAND && line_starts_with_margin(node, context) &&
+      holds_guard(node, context)) {
+    return copy_as_written(node);
+  }
+  if (kind == SyntaxKind::PARAGRAPH) {
+    if (line_starts_with_margin(node, context) && first_child_is_control_word(node) &&
+        holds_guard(node, context)) {
+      return copy_as_written(node);
+    }
+    if (is_guard_paragraph(node)) return guard_paragraph(node);
+  }
+  if (root && context.mode.tag == FormatMode::Tag::Range) return format_range_root(node, context);
+  if (!context.expl3_regions.empty()) {
+    if (std::optional<Ir> ir = expl3_rules(node, kind, context)) return *ir;
+  }
+  if (std::optional<Ir> ir = route_by_kind(node, context)) return *ir;
+  return default_layout(node, context);
+}
+
+} // namespace quorvel::formatter::core

@@ -1,0 +1,155 @@
+#include "latex/expl3_regions.hpp"
+
+#include "latex/doc_predicates.hpp"
+#include "latex/green_walk.hpp"
+#include "latex/regions.hpp"
+#include "latex/tree_access.hpp"
+
+#include <array>
+
+namespace quorvel::formatter::core {
+
+namespace {
+
+// A switch inside an argument, or right after a definition or assignment command that
+// defines it, is not a switch of the document.
+bool at_document_level(const SyntaxToken& token) {
+  const SyntaxNode& parent = token.parent();
+  if (kind_of(parent) != SyntaxKind::COMMAND) return true;
+  for (std::optional<SyntaxNode> up = parent.parent(); up; up = up->parent()) {
+    const SyntaxKind kind = kind_of(*up);
+    if (kind == SyntaxKind::GROUP || kind == SyntaxKind::OPTIONAL) return false;
+  }
+  std::optional<SyntaxElement> before = parent.prev_sibling_or_token();
+  while (before && before->is_token() && is_trivia_run_kind(kind_of(*before)))
+    before = before->prev_sibling_or_token();
+  if (!before || !is_node_of(*before, SyntaxKind::COMMAND)) return true;
+  const std::optional<tree::CompactString> name = syntax::Command::name(before->node());
+  if (!name) return true;
+  static constexpr std::array<std::string_view, 6> kDefiners = {"def",  "gdef", "edef",
+                                                                "xdef", "let",  "futurelet"};
+  for (const std::string_view definer : kDefiners) {
+    if (name->view() == definer) return false;
+  }
+  return true;
+}
+
+// Pass 1: the regions between the switches. The walk reads the green tree; only a switch
+// token is given a cursor, to look at its place.
+Regions switch_regions(const SyntaxNode& root) {
+  Regions regions;
+  std::optional<tree::TextSize> open;
+  GreenTokenWalk walk(root);
+  while (walk.next()) {
+    if (walk.kind() != SyntaxKind::CONTROL_WORD) continue;
+    const std::uint8_t kind = expl3_switch_kind(walk.token().text());
+    if (kind == 2 || !at_document_level(token_at_path(root, walk.path()))) continue;
+    if (kind == 0) {
+      if (!open) open = walk.offset();
+    } else if (open) {
+      regions.emplace_back(*open, walk.end());
+      open.reset();
+    }
+  }
+  if (open) regions.emplace_back(*open, root.text_range().end());
+  return regions;
+}
+
+bool holds_token(const SyntaxNode& root, SyntaxKind kind) {
+  return any_green_token(root.green(),
+                         [kind](const tree::GreenToken&, SyntaxKind k) { return k == kind; });
+}
+
+// Pass 3: every documentation margin line, from the margin to the end of its line break.
+Regions margin_lines(const SyntaxNode& root) {
+  Regions spans;
+  std::optional<tree::TextSize> open;
+  GreenTokenWalk walk(root);
+  while (walk.next()) {
+    const SyntaxKind kind = walk.kind();
+    if (kind == SyntaxKind::DOC_MARGIN && !open) {
+      open = walk.offset();
+    } else if (kind == SyntaxKind::NEWLINE && open) {
+      spans.emplace_back(*open, walk.end());
+      open.reset();
+    }
+  }
+  if (open) spans.emplace_back(*open, root.text_range().end());
+  return spans;
+}
+
+// Pass 4: runs of two or more consecutive guard lines, each with its line break.
+Regions guard_blocks(const SyntaxNode& root) {
+  struct Run {
+    tree::TextSize start = 0;
+    tree::TextSize end = 0;
+    std::size_t lines = 0;
+  };
+  Regions kept;
+  std::optional<Run> run;
+  const auto close = [&] {
+    if (run && run->lines >= 2) kept.emplace_back(run->start, run->end);
+    run.reset();
+  };
+  bool line_start = true;
+  bool guard_line = false;
+  tree::TextSize line_offset = 0;
+  GreenTokenWalk walk(root);
+  while (walk.next()) {
+    const SyntaxKind kind = walk.kind();
+    if (line_start) {
+      line_offset = walk.offset();
+      guard_line = kind == SyntaxKind::GUARD;
+      line_start = false;
+    }
+    if (kind != SyntaxKind::NEWLINE) continue;
+    if (guard_line) {
+      if (run && run->end == line_offset) {
+        run->end = walk.end();
+        ++run->lines;
+      } else {
+        close();
+        run = Run{line_offset, walk.end(), 1};
+      }
+    } else {
+      close();
+    }
+    line_start = true;
+  }
+  close();
+  return kept;
+}
+
+} // namespace
+
+std::uint8_t expl3_switch_kind(std::string_view text) {
+  if (text == "\\ExplSyntaxOn" || text == "\\ProvidesExplFile" || text == "\\ProvidesExplClass" ||
+      text == "\\ProvidesExplPackage") {
+    return 0;
+  }
+  if (text == "\\ExplSyntaxOff") return 1;
+  return 2;
+}
+
+Regions macrocode_bodies(const SyntaxNode& root) {
+  Regions bodies;
+  for (const SyntaxNode& node : root.descendants()) {
+    if (!is_macrocode(node)) continue;
+    if (const std::optional<TextRange> body = env_body_range(node)) bodies.push_back(*body);
+  }
+  return bodies;
+}
+
+Regions expl3_regions(const SyntaxNode& root) {
+  Regions regions = switch_regions(root);
+  if (regions.empty()) return regions;
+  if (holds_token(root, SyntaxKind::DOC_MARGIN)) {
+    regions = intersect_ranges(regions, macrocode_bodies(root));
+    if (regions.empty()) return regions;
+  }
+  regions = subtract_ranges(std::move(regions), margin_lines(root));
+  if (regions.empty()) return regions;
+  return subtract_ranges(std::move(regions), guard_blocks(root));
+}
+
+} // namespace quorvel::formatter::core

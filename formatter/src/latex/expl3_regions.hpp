@@ -1,0 +1,27 @@
+#pragma once
+
+// The byte ranges of a document that hold expl3 code.
+
+#include "latex/context.hpp"
+#include "tree/cursor.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+namespace quorvel::formatter::core {
+
+// What a control word's text (backslash included) does to expl3 code: 0 opens a region
+// ("\ExplSyntaxOn" and the three "\ProvidesExpl..." declarations), 1 closes one
+// ("\ExplSyntaxOff"), 2 anything else.
+std::uint8_t expl3_switch_kind(std::string_view text);
+
+// The body ranges of the "macrocode" and "macrocode*" environments of the tree, in document
+// order; environments without a body are passed over.
+Regions macrocode_bodies(const tree::SyntaxNode& root);
+
+// The sorted, non-overlapping ranges of expl3 code: from an opening switch at document level to
+// the next closing one (or the end of the text); in a documented source only inside code blocks,
+// without the documentation margin lines and without runs of two or more guard lines.
+Regions expl3_regions(const tree::SyntaxNode& root);
+
+} // namespace quorvel::formatter::core

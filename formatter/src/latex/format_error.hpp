@@ -1,0 +1,48 @@
+#pragma once
+
+#include "syntax/latex/kind.hpp"
+
+#include <cstddef>
+#include <fmt/format.h>
+#include <string>
+#include <variant>
+
+namespace quorvel::formatter::core {
+
+// Why a document cannot be formatted.
+struct FormatError {
+  // The parse of the input reported diagnostics; the callers build this themselves and never
+  // hand such a tree to the formatter.
+  struct ParseErrors {
+    std::size_t count = 0;
+    friend bool operator==(const ParseErrors&, const ParseErrors&) = default;
+  };
+  // The tree holds a construct the formatter cannot lay out (an ERROR token).
+  struct Unsupported {
+    syntax::SyntaxKind kind = syntax::SyntaxKind::ERROR;
+    std::string text;
+    friend bool operator==(const Unsupported&, const Unsupported&) = default;
+  };
+
+  std::variant<ParseErrors, Unsupported> reason;
+
+  static FormatError parse_errors(std::size_t count) { return {ParseErrors{count}}; }
+  static FormatError unsupported(syntax::SyntaxKind kind, std::string text) {
+    return {Unsupported{kind, std::move(text)}};
+  }
+
+  // "input contains {} parser diagnostic(s); formatter only supports parseable input", or
+  // "unsupported construct for formatter: {} near {}" (the kind's name, then the text).
+  std::string message() const;
+
+  friend bool operator==(const FormatError&, const FormatError&) = default;
+};
+
+} // namespace quorvel::formatter::core
+
+template <>
+struct fmt::formatter<quorvel::formatter::core::FormatError> : fmt::formatter<std::string_view> {
+  auto format(const quorvel::formatter::core::FormatError& error, fmt::format_context& ctx) const {
+    return fmt::formatter<std::string_view>::format(error.message(), ctx);
+  }
+};

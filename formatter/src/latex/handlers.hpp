@@ -1,0 +1,75 @@
+#pragma once
+
+// The node handlers: the layouts of one kind of construct each (commands and their arguments,
+// groups, environments, lists and alignments, math, conditionals, expl3 code and documentation
+// prose), which the dispatcher `format_node` hands a node to.
+//
+// A handler answers with the layout of its node, or with nothing when it does not lay the node
+// out; then the dispatcher goes on with its later rules and, in the end, gives the node the
+// default block layout of its children. The handlers are not written yet: for now every one of
+// them declines (handlers_pending.cpp), so every document is laid out with the default block
+// layout. The node-handler work replaces that file with the real layouts. Because a declining
+// handler re-creates nothing, no rule elsewhere may drop source text on the assumption that a
+// handler will write it back; `nested_env_test` answers false for the same reason.
+
+#include "latex/context.hpp"
+#include "layout/ir.hpp"
+#include "syntax/latex/kind.hpp"
+#include "tree/cursor.hpp"
+
+#include <cstddef>
+#include <optional>
+
+namespace quorvel::formatter::core {
+
+using tree::SyntaxNode;
+
+// Braces and brackets.
+std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& context);
+// A group that keeps its source line breaks; `flag` is false from the dispatcher.
+std::optional<Ir> format_delimited_group(const SyntaxNode& node, syntax::SyntaxKind open,
+                                         syntax::SyntaxKind close, const FormatContext& context,
+                                         bool flag);
+std::optional<Ir> format_optional(const SyntaxNode& optional, syntax::SyntaxKind open,
+                                  syntax::SyntaxKind close, const FormatContext& context,
+                                  bool flag);
+
+// Commands; `math` is false from the dispatcher.
+std::optional<Ir> format_command(const SyntaxNode& command, const FormatContext& context,
+                                 bool math);
+
+std::optional<Ir> format_conditional(const SyntaxNode& conditional, const FormatContext& context);
+
+// Math.
+std::optional<Ir> format_display_math(const SyntaxNode& display, const FormatContext& context);
+std::optional<Ir> format_math(const SyntaxNode& math, const FormatContext& context);
+
+// Paragraphs: prose, and documentation prose of a documented source.
+std::optional<Ir> format_paragraph(const SyntaxNode& paragraph, const FormatContext& context);
+std::optional<Ir> format_paragraph_checked(const SyntaxNode& paragraph,
+                                           const FormatContext& context);
+
+// Environments: the layout of one whose `\begin` stands alone on a margin line, of math
+// alignments, of `align` environments and environments with `&`, of lists, and the generic one.
+std::optional<Ir> format_env_common(const SyntaxNode& environment, const FormatContext& context);
+std::optional<Ir> format_alignment_env(const SyntaxNode& environment, const FormatContext& context);
+std::optional<Ir> format_env_variant(const SyntaxNode& environment, const FormatContext& context);
+std::optional<Ir> format_list_env(const SyntaxNode& environment, const FormatContext& context);
+std::optional<Ir> format_environment(const SyntaxNode& environment, const FormatContext& context);
+
+// expl3 code: a group or optional argument inside an expl3 region, a conditional call laid out
+// with its branches (`branches` trailing T/F letters), a paragraph overlapping a region, and
+// the statement layout of a command's children.
+std::optional<Ir> expl3_group(const SyntaxNode& node, syntax::SyntaxKind open,
+                              syntax::SyntaxKind close, const FormatContext& context);
+std::optional<Ir> expl3_body(const SyntaxNode& command, const FormatContext& context,
+                             std::size_t branches);
+std::optional<Ir> expl3_paragraph(const SyntaxNode& paragraph, const FormatContext& context);
+std::optional<Ir> expl3_block(const SyntaxNode& node, const FormatContext& context);
+
+// The precondition of the documentation-prose reflow of a documented source: whether the
+// paragraph will be laid out by that reflow, which writes its own margins. Answers are kept in
+// the context's `reflow_memo`.
+bool nested_env_test(const SyntaxNode& paragraph, const FormatContext& context);
+
+} // namespace quorvel::formatter::core

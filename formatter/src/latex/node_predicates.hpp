@@ -1,0 +1,37 @@
+#pragma once
+
+// Structural tests on a node and tests on a command's declared signature that the dispatcher
+// routes by.
+
+#include "latex/context.hpp"
+#include "semantic/signature.hpp"
+#include "tree/cursor.hpp"
+
+namespace quorvel::formatter::core {
+
+// A direct token child is a VERBATIM_BODY.
+bool has_verbatim_body(const tree::SyntaxNode& node);
+
+// A direct token child is a NEWLINE.
+bool has_newline_child(const tree::SyntaxNode& node);
+
+// A direct token child is an AMPERSAND, or a direct PARAGRAPH child has one.
+bool has_ampersand(const tree::SyntaxNode& environment);
+
+// The signature of a command through the context's declarations, the built-in signatures and
+// the table of known names; none for a command without a name or without a signature.
+const semantic::CommandSignature* command_signature(const tree::SyntaxNode& command,
+                                                    const FormatContext& context);
+
+// The command's signature has an argument in the math domain.
+bool has_math_argument(const tree::SyntaxNode& command, const FormatContext& context);
+bool has_math_argument(const semantic::CommandSignature& signature);
+
+// The command's signature has an argument whose content is not opaque.
+bool has_structured_argument(const tree::SyntaxNode& command, const FormatContext& context);
+bool has_structured_argument(const semantic::CommandSignature& signature);
+
+// The command's signature is declared inline.
+bool is_inline_command(const tree::SyntaxNode& command, const FormatContext& context);
+
+} // namespace quorvel::formatter::core

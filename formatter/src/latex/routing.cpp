@@ -1,0 +1,132 @@
+// The rules by kind: which handler a node goes to.
+#include "latex/block_flow.hpp"
+#include "latex/dispatch.hpp"
+#include "latex/doc_predicates.hpp"
+#include "latex/handlers.hpp"
+#include "latex/node_predicates.hpp"
+#include "latex/prose_arguments.hpp"
+#include "latex/tree_access.hpp"
+
+namespace quorvel::formatter::core {
+
+namespace {
+
+// A node is plain unless, in a documented source, it holds a margin or guard token.
+class Plain {
+public:
+  Plain(const SyntaxNode& node, const FormatContext& context) : node_(node), context_(context) {}
+  explicit operator bool() {
+    if (!known_) {
+      plain_ = !holds_margin_or_guard(node_, context_);
+      known_ = true;
+    }
+    return plain_;
+  }
+
+private:
+  const SyntaxNode& node_;
+  const FormatContext& context_;
+  bool known_ = false;
+  bool plain_ = false;
+};
+
+std::optional<Ir> route_group(const SyntaxNode& node, const FormatContext& context, Plain& plain) {
+  if (plain && context.wrap == WrapMode::Reflow && !line_starts_with_margin(node, context)) {
+    if (std::optional<Ir> ir = format_group(node, context)) return ir;
+  }
+  if (plain && has_newline_child(node)) {
+    return format_delimited_group(node, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, context, false);
+  }
+  return std::nullopt;
+}
+
+// The signature is resolved once for both rules.
+std::optional<Ir> route_command(const SyntaxNode& node, const FormatContext& context,
+                                Plain& plain) {
+  const semantic::CommandSignature* signature = command_signature(node, context);
+  if (!signature) return std::nullopt;
+  if (has_math_argument(*signature) && plain) return format_command(node, context, false);
+  if (context.wrap != WrapMode::Preserve && has_structured_argument(*signature) && plain) {
+    return format_command(node, context, false);
+  }
+  return std::nullopt;
+}
+
+// The first rule that applies decides; a verbatim body takes none of them.
+std::optional<Ir> route_environment(const SyntaxNode& node, const FormatContext& context,
+                                    Plain& plain) {
+  if (has_verbatim_body(node)) return std::nullopt;
+  const semantic::EnvironmentSignature* signature = context.signatures().environment_of(node);
+  const bool math = signature && signature->math;
+  if (!context.margins_absorbed && begin_line_alone(node) && !math) {
+    return format_env_common(node, context);
+  }
+  if (!context.margins_absorbed && math && plain) return format_alignment_env(node, context);
+  if (signature && signature->align && plain) return format_env_variant(node, context);
+  if (signature && signature->list && (context.wrap != WrapMode::Preserve || plain)) {
+    return format_list_env(node, context);
+  }
+  if (plain && has_ampersand(node)) return format_env_variant(node, context);
+  if (plain) return format_environment(node, context);
+  return std::nullopt;
+}
+
+// A paragraph whose lines are preserved: its elements, statements spliced and prose arguments
+// opened, through the preserved-paragraph flow.
+Ir preserved_paragraph(const SyntaxNode& node, const FormatContext& context) {
+  // Most paragraphs have nothing to splice or open: their children are their elements.
+  if (!opens_children(node, context)) return Ir::concat(paragraph_preserve(node, context));
+  std::vector<SyntaxElement> elements = splice_statements(node_children(node));
+  elements = open_prose_arguments(std::move(elements), context, false);
+  return Ir::concat(paragraph_preserve(std::move(elements), context));
+}
+
+std::optional<Ir> route_paragraph(const SyntaxNode& node, const FormatContext& context) {
+  // Only a documented source has margins, so only there can a paragraph be documentation.
+  const auto documentation = [&] { return context.dtx && is_doc_paragraph(node); };
+  if (context.wrap != WrapMode::Preserve) {
+    if (!context.margins_absorbed && documentation()) {
+      return format_paragraph_checked(node, context);
+    }
+    return format_paragraph(node, context);
+  }
+  if (!documentation()) return preserved_paragraph(node, context);
+  return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Ir> route_by_kind(const SyntaxNode& node, const FormatContext& context) {
+  Plain plain(node, context);
+  switch (kind_of(node)) {
+  case SyntaxKind::GROUP:
+    return route_group(node, context, plain);
+  case SyntaxKind::OPTIONAL:
+    if (!plain) return std::nullopt;
+    return format_optional(node, SyntaxKind::L_BRACKET, SyntaxKind::R_BRACKET, context, false);
+  case SyntaxKind::COMMAND:
+    return route_command(node, context, plain);
+  case SyntaxKind::ENVIRONMENT:
+    return route_environment(node, context, plain);
+  case SyntaxKind::CONDITIONAL:
+    if (!plain) return std::nullopt;
+    return format_conditional(node, context);
+  case SyntaxKind::INLINE_MATH:
+    if (!plain) return std::nullopt;
+    return format_inline_math(node, context);
+  case SyntaxKind::DISPLAY_MATH:
+    if (!plain) return std::nullopt;
+    return format_display_math(node, context);
+  case SyntaxKind::MATH:
+    if (context.margins_absorbed || !plain) return std::nullopt;
+    return format_math(node, context);
+  case SyntaxKind::PARAGRAPH:
+    return route_paragraph(node, context);
+  case SyntaxKind::ROOT:
+    return format_root(node, context);
+  default:
+    return std::nullopt;
+  }
+}
+
+} // namespace quorvel::formatter::core

@@ -1,0 +1,115 @@
+#include "latex/session.hpp"
+
+#include "directives/collect.hpp"
+#include "directives/directive.hpp"
+#include "latex/expl3_regions.hpp"
+#include "latex/green_walk.hpp"
+#include "latex/language_profile.hpp"
+#include "latex/tree_access.hpp"
+#include "semantic/define/scan_signatures.hpp"
+
+#include <algorithm>
+
+namespace quorvel::formatter::core {
+
+MathWrap resolve_math_wrap(MathWrap math_wrap, WrapMode wrap) {
+  if (math_wrap != MathWrap::Auto) return math_wrap;
+  return wrap == WrapMode::Preserve ? MathWrap::Preserve : MathWrap::Break;
+}
+
+std::size_t target_width(std::size_t line_width) {
+  return std::max<std::size_t>(line_width, 16) - 15;
+}
+
+bool is_documented_source(const SyntaxNode& root) {
+  return any_green_token(root.green(), [](const tree::GreenToken&, SyntaxKind kind) {
+    return kind == SyntaxKind::DOC_MARGIN || kind == SyntaxKind::GUARD;
+  });
+}
+
+namespace {
+
+// What one walk over the tokens tells about the document before its layout: whether it is a
+// documented source, whether one of its comments is a directive of the formatter (its own
+// family or the bare one: only those give format-off regions), and whether a control word is an
+// expl3 switch (without one there are no expl3 regions). The scans that find those regions walk
+// the tree with cursors, so they run only for the documents that need them.
+struct DocumentFacts {
+  bool dtx = false;
+  bool format_directive = false;
+  bool expl3_switch = false;
+};
+
+bool is_format_directive(std::string_view comment) {
+  // Every directive names the program.
+  if (comment.find(directives::kBareName) == std::string_view::npos) return false;
+  const std::optional<directives::Directive> directive = directives::parse_comment(comment);
+  return directive && directive->family != directives::DirectiveFamily::Lint;
+}
+
+DocumentFacts document_facts(const SyntaxNode& root) {
+  DocumentFacts facts;
+  GreenTokenWalk walk(root);
+  while (walk.next()) {
+    switch (walk.kind()) {
+    case SyntaxKind::DOC_MARGIN:
+    case SyntaxKind::GUARD:
+      facts.dtx = true;
+      break;
+    case SyntaxKind::COMMENT:
+      if (!facts.format_directive)
+        facts.format_directive = is_format_directive(walk.token().text());
+      break;
+    case SyntaxKind::CONTROL_WORD:
+      if (!facts.expl3_switch) facts.expl3_switch = expl3_switch_kind(walk.token().text()) != 2;
+      break;
+    default:
+      break;
+    }
+  }
+  return facts;
+}
+
+} // namespace
+
+FormatSession::FormatSession(const SyntaxNode& root, const ProseOptions& prose,
+                             const LayoutOptions& layout, const semantic::SignatureDb& declarations,
+                             FormatMode mode)
+    : prose_(prose), layout_(layout), mode_(mode), declarations_(declarations) {
+  // The document's own definitions win over the caller's.
+  semantic::SignatureDb::merge(declarations_, semantic::define::scan_signatures(root),
+                               std::nullopt);
+  const DocumentFacts facts = document_facts(root);
+  if (facts.expl3_switch) expl3_regions_ = expl3_regions(root);
+  if (facts.format_directive) off_regions_ = directives::collect(root).format_regions;
+  dtx_ = facts.dtx;
+  if (dtx_) doc_index_ = DocIndex::build(root);
+}
+
+FormatContext FormatSession::context() const {
+  return FormatContext{
+      .expl3_regions = expl3_regions_,
+      .off_regions = off_regions_,
+      .indent_width = layout_.indent_width,
+      .target_width = target_width(layout_.line_width),
+      .profile = profile_for(prose_.lang),
+      .abbreviations = prose_.abbreviations,
+      .declarations = declarations_,
+      .reflow_memo = memo_,
+      .mode = mode_,
+      .absorbed_break = std::nullopt,
+      .skip_doc_comment = std::nullopt,
+      .wrap = layout_.wrap,
+      .math_wrap = resolve_math_wrap(layout_.math_wrap, layout_.wrap),
+      .item_indent = layout_.item_indent,
+      .verbatim_constructs = false,
+      .margins_absorbed = false,
+      .dtx = dtx_,
+      .soft_breaks = false,
+      .trial_flow = false,
+      .depth = 0,
+      .doc_index = doc_index_ ? &*doc_index_ : nullptr,
+  };
+}
+
+} // namespace quorvel::formatter::core

@@ -1,0 +1,52 @@
+#pragma once
+
+// Everything the layout of one document needs, prepared once per formatting call.
+
+#include "latex/context.hpp"
+#include "latex/doc_index.hpp"
+#include "latex/format_mode.hpp"
+#include "latex/prose_options.hpp"
+#include "layout/options.hpp"
+#include "semantic/signature.hpp"
+#include "tree/cursor.hpp"
+
+#include <optional>
+
+namespace quorvel::formatter::core {
+
+// Owns, for one call, the prose options, the merged declarations, the region lists and the
+// memo table that the `FormatContext` refers to. It stays where it is built: the context
+// borrows from it.
+class FormatSession {
+public:
+  FormatSession(const tree::SyntaxNode& root, const ProseOptions& prose,
+                const LayoutOptions& layout, const semantic::SignatureDb& declarations,
+                FormatMode mode);
+  FormatSession(const FormatSession&) = delete;
+  FormatSession& operator=(const FormatSession&) = delete;
+
+  // The context of the call, referring to this session.
+  FormatContext context() const;
+
+private:
+  ProseOptions prose_;
+  LayoutOptions layout_;
+  FormatMode mode_;
+  semantic::SignatureDb declarations_;
+  Regions expl3_regions_;
+  Regions off_regions_;
+  mutable ReflowMemo memo_;
+  bool dtx_ = false;
+  std::optional<DocIndex> doc_index_;
+};
+
+// `math_wrap` with `Auto` resolved: preserve when prose is preserved, else break.
+MathWrap resolve_math_wrap(MathWrap math_wrap, WrapMode wrap);
+
+// The width the optimal fill aims at: the larger of the line width and 16, minus 15.
+std::size_t target_width(std::size_t line_width);
+
+// Whether the tree holds a DOC_MARGIN or GUARD token: a documented source.
+bool is_documented_source(const tree::SyntaxNode& root);
+
+} // namespace quorvel::formatter::core

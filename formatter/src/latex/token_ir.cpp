@@ -1,0 +1,27 @@
+#include "latex/token_ir.hpp"
+
+#include "base/internal_error.hpp"
+#include "latex/tree_access.hpp"
+
+namespace quorvel::formatter::core {
+
+Ir token_ir(SyntaxKind kind, std::string_view text, TextRange range, const FormatContext& context) {
+  if (kind == SyntaxKind::DOC_MARGIN && context.margins_absorbed) return Ir::empty();
+  if (kind == SyntaxKind::DOC_MARGIN || kind == SyntaxKind::GUARD) {
+    return Ir::raw_text(std::string(text));
+  }
+  if (context.absorbed_break && *context.absorbed_break == range) {
+    if (text.empty() || text.back() != '\n') {
+      base::internal_error("absorbed control symbol must end in a newline");
+    }
+    return Ir::verbatim_borrowed(text.substr(0, text.size() - 1));
+  }
+  // The token's text lives in the tree, which outlives the layout.
+  return Ir::verbatim_borrowed(text);
+}
+
+Ir token_ir(const SyntaxToken& token, const FormatContext& context) {
+  return token_ir(kind_of(token), token.text(), token.text_range(), context);
+}
+
+} // namespace quorvel::formatter::core

@@ -1,0 +1,83 @@
+#pragma once
+
+// Small accessors over the syntax tree that the dispatcher and the flows share.
+
+#include "syntax/latex/kind.hpp"
+#include "syntax/latex/nodes.hpp"
+#include "tree/cursor.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel::formatter::core {
+
+using syntax::SyntaxKind;
+using tree::SyntaxElement;
+using tree::SyntaxNode;
+using tree::SyntaxToken;
+using tree::TextRange;
+
+inline SyntaxKind kind_of(const SyntaxNode& node) {
+  return syntax::kind_of_node(node);
+}
+inline SyntaxKind kind_of(const SyntaxToken& token) {
+  return syntax::kind_of_token(token);
+}
+inline SyntaxKind kind_of(const SyntaxElement& element) {
+  return syntax::kind_of(element);
+}
+
+inline bool is_token_of(const SyntaxElement& element, SyntaxKind kind) {
+  return element.is_token() && kind_of(element) == kind;
+}
+inline bool is_node_of(const SyntaxElement& element, SyntaxKind kind) {
+  return element.is_node() && kind_of(element) == kind;
+}
+inline bool is_trivia_run_kind(SyntaxKind kind) {
+  return kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::NEWLINE;
+}
+
+// The node's half-open text range.
+inline TextRange node_range(const SyntaxNode& node) {
+  return node.text_range();
+}
+
+// The node's text: the concatenation of every token below it, exactly as in the source.
+inline std::string node_text(const SyntaxNode& node) {
+  return node.text();
+}
+
+// The node's children, nodes and tokens, in order.
+std::vector<SyntaxElement> node_children(const SyntaxNode& node);
+
+// A preorder walk over the node and everything below it, nodes and tokens.
+inline SyntaxNode::PreorderWithTokens node_walk(const SyntaxNode& node) {
+  return node.preorder_with_tokens();
+}
+
+// True at the first GUARD token of a preorder walk over nodes and tokens.
+bool walk_has_guard(SyntaxNode::PreorderWithTokens walk);
+
+// The number of trailing conditional-branch letters (T, F) of an expl3 function name; none when
+// it has none.
+std::optional<std::size_t> expl3_branch_count(std::string_view name);
+
+// The environment's name as written between the braces of its `\begin`.
+std::optional<std::string> environment_name(const SyntaxNode& environment);
+
+// From the end of the environment's BEGIN child to the start of its END child (or to the
+// environment's end without one); none without a BEGIN child or for an empty body.
+std::optional<TextRange> env_body_range(const SyntaxNode& environment);
+
+// Appends each child of `parent` that overlaps the target (starts before its end and ends after
+// its start), in order; a child that only touches the target is left out.
+void children_in_range(std::vector<SyntaxElement>& out, const SyntaxNode& parent, TextRange target);
+
+// The token before the node's first token in the whole tree; none at the start of the text
+// (or for a node without tokens, which the parser never builds).
+std::optional<SyntaxToken> token_before(const SyntaxNode& node);
+
+} // namespace quorvel::formatter::core

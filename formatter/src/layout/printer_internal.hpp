@@ -1,0 +1,155 @@
+#pragma once
+
+// The printer's machinery, shared by its translation units. Not part of the public interface.
+
+#include "layout/ir_node.hpp"
+#include "layout/printer.hpp"
+#include "layout/width.hpp"
+
+#include <deque>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace quorvel::formatter::printer::detail {
+
+using formatter::detail::FlatMeasure;
+
+enum class CommandKind : std::uint8_t { Node, FillRest, OptimalFillRest };
+
+inline constexpr std::size_t kNoBreaks = SIZE_MAX;
+
+// One entry of the printer's stack.
+struct Command {
+  CommandKind kind = CommandKind::Node;
+  PrintMode mode = PrintMode::Break;
+  bool break_all = false;  // FillRest of Ir::FillThenBreakAll
+  bool first_line = false; // FillRest of Ir::FillFirstLine
+  bool overflowed = false; // FillRest: a content item was not flat under break_all
+  std::size_t indent = 0;
+  const LinePrefixes* prefixes = nullptr; // line prefix and blank-line prefix, or none
+  // Node: the node. FillRest: the first remaining item. OptimalFillRest: the item list.
+  const Ir* node = nullptr;
+  std::size_t remaining = 0;      // FillRest: items left. OptimalFillRest: the next item's index.
+  std::size_t count = 0;          // OptimalFillRest: the number of items
+  std::size_t breaks = kNoBreaks; // OptimalFillRest: offset of its break flags in the pool
+};
+
+// One entry of the look-ahead: `count` consecutive nodes from `items`.
+struct Entry {
+  const Ir* items;
+  std::size_t count;
+  bool forced_flat;
+  PrintMode mode;
+};
+
+struct TrialKey {
+  const void* node;
+  std::size_t column;
+  std::size_t indent;
+  std::size_t width;
+  const void* prefixes;
+  friend bool operator==(const TrialKey&, const TrialKey&) = default;
+};
+
+struct TrialKeyHash {
+  std::size_t operator()(const TrialKey& k) const noexcept {
+    std::size_t h = std::hash<const void*>{}(k.node);
+    const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(k.column);
+    mix(k.indent);
+    mix(k.width);
+    mix(std::hash<const void*>{}(k.prefixes));
+    return h;
+  }
+};
+
+// State shared by one call of `print` and the scratch layouts it makes: the memos of trial
+// decisions (so that nested alternatives are decided once per place, not once per path) and
+// the nesting depth of the trials.
+struct Session {
+  unsigned depth = 0;
+  std::unordered_map<TrialKey, bool, TrialKeyHash> trials;           // Ir::IfFits
+  std::unordered_map<TrialKey, std::size_t, TrialKeyHash> picks;     // Ir::ConditionalGroup rule
+  std::unordered_map<TrialKey, std::size_t, TrialKeyHash> all_lines; // ConditionalGroupAllLines
+  std::deque<std::vector<Entry>> entry_stacks;                       // one per look-ahead level
+  unsigned lookahead_depth = 0;
+};
+
+// The walk of the fits check over a subtree (the reference for the cached measures; used for
+// FirstLineLenient).
+FitResult fits_walk(std::size_t width, std::size_t column, const Ir& node, FitMode mode);
+
+// Whether the look-ahead entries, followed by the pending commands (the last one is printed
+// next), fit from `column` up to their next line break.
+bool fits_rest(Session& session, const PrintOptions& options, std::size_t column,
+               std::span<const Entry> entries, std::span<const Command> pending);
+
+// `first` printed in mode Break into a scratch layout: whether every line after the first
+// fits. Memoised per place; beyond the nesting bound it fails without a trial.
+bool trial_print(Session& session, const PrintOptions& options, const Ir& first, std::size_t column,
+                 std::size_t indent, const LinePrefixes* prefixes);
+
+// The candidate of an Ir::ConditionalGroup that the printer takes from `column`: the first
+// (but the last) whose content fits up to its first line break, else the last.
+std::size_t pick_candidate(Session& session, const PrintOptions& options, const Ir& group,
+                           std::size_t column);
+
+[[noreturn]] void empty_candidates(Ir::Tag tag);
+
+// Runs the main loop of the printer. Scratch layouts run it without output and with a check
+// of their line widths.
+struct LineCheck {
+  bool active = false;
+  bool skip_first = false; // the first line is not checked
+  std::size_t limit = 0;
+};
+
+class Printer {
+public:
+  Printer(Session& session, const PrintOptions& options, bool emit, LineCheck check)
+      : session_(session), options_(options), emit_(emit), check_(check) {}
+
+  void run(const Ir& root, std::size_t indent, std::size_t column, PrintMode mode,
+           const LinePrefixes* prefixes);
+  std::string take_output() { return std::move(out_); }
+  bool failed() const { return failed_; }
+
+private:
+  void handle_node(Command cmd);
+  void handle_group(Command cmd, const formatter::detail::GroupNode& group);
+  void handle_conditional(Command cmd, const Ir& node);
+  void handle_fill_rest(Command cmd);
+  void handle_optimal_fill(Command cmd, const Ir& node);
+  void handle_optimal_fill_rest(Command cmd);
+  void handle_verbatim(const formatter::detail::TextInfo& text);
+
+  std::size_t start() const { return sat_add(column_, pending_); }
+  bool rest_fits(std::size_t column) const;
+  std::optional<std::size_t> pick_all_lines(const Ir& node, std::size_t indent, std::size_t start);
+
+  // Output with held-back trailing blanks.
+  void write(std::string_view text, bool verbatim);
+  void flush();
+  void break_line(const Command& cmd);
+  void line_feed(bool verbatim, std::size_t line_width);
+  void check_line(std::size_t width);
+
+  Session& session_;
+  PrintOptions options_;
+  bool emit_;
+  LineCheck check_;
+  bool failed_ = false;
+  std::size_t lines_ = 0;
+
+  std::string out_;
+  std::string held_;
+  bool held_verbatim_ = false;
+  std::size_t column_ = 0;
+  std::size_t pending_ = 0;
+  std::vector<Command> stack_;
+  std::vector<std::uint8_t> breaks_;
+};
+
+} // namespace quorvel::formatter::printer::detail

@@ -1,0 +1,208 @@
+// The dispatcher's rules of place (format-off regions, documented sources, guard lines, range
+// requests, the depth limit) and its routing, through the entry points.
+#include "latex/context.hpp"
+#include "latex/dispatch.hpp"
+#include "latex/session.hpp"
+#include "layout_fixture.hpp"
+#include "small_stack.hpp"
+#include "tree/green_builder.hpp"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace quorvel::formatter::core {
+namespace {
+
+using syntax::SyntaxKind;
+using testing::format_text;
+using testing::parse_tree;
+using testing::with_wrap;
+
+struct Case {
+  const char* input;
+  const char* expected;
+};
+
+std::string format_range_text(const std::string& text, std::string_view from,
+                              std::string_view to = {}) {
+  const std::size_t start = text.find(from);
+  const std::size_t end = to.empty() ? start + from.size() : text.find(to) + to.size();
+  const auto result =
+      format_range(parse_tree(text), {}, semantic::SignatureDb{}, static_cast<std::uint32_t>(start),
+                   static_cast<std::uint32_t>(end), {});
+  return result ? *result : "<error>";
+}
+
+std::string repeat(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i)
+    out += piece;
+  return out;
+}
+
+TEST(Dispatch, NodesInsideFormatOffRegionsAreCopiedAsWritten) {
+  const std::string text = "\\begin{center}\n"
+                           "% quorvel-format off\n"
+                           "  \\begin{tabular}{ll}\n"
+                           "      a  &   b \\\\\n"
+                           "  \\end{tabular}\n"
+                           "% quorvel-format on\n"
+                           "    Text   \\emph{x}\n"
+                           "\\end{center}\n";
+  const std::string out = format_text(text);
+  EXPECT_NE(out.find("\n  \\begin{tabular}{ll}\n      a  &   b \\\\\n  \\end{tabular}\n"),
+            std::string::npos)
+      << out;
+  // The partly covered environment around it is formatted: its last body line loses its
+  // indentation.
+  EXPECT_NE(out.find("\nText   \\emph{x}\n\\end{center}"), std::string::npos) << out;
+
+  // `skip` covers the element after the directive only.
+  EXPECT_EQ(format_text("% quorvel-format skip\n\\foo{  a\n     b}\n   \\bar{  c\n     d}\n"),
+            "% quorvel-format skip\n\\foo{  a\n     b}\n\\bar{  c\nd}\n");
+}
+
+TEST(Dispatch, GuardLineParagraphsArePrintedAsWritten) {
+  // The parser keeps guard lines out of paragraphs; a paragraph made of them is built here.
+  tree::GreenBuilder builder;
+  builder.start_node(syntax::to_raw(SyntaxKind::ROOT));
+  builder.start_node(syntax::to_raw(SyntaxKind::PARAGRAPH));
+  builder.token(syntax::to_raw(SyntaxKind::WORD), "x");
+  builder.finish_node();
+  builder.start_node(syntax::to_raw(SyntaxKind::PARAGRAPH));
+  for (const char* line : {"%<*a>", "%<b>    spaced"}) {
+    builder.token(syntax::to_raw(SyntaxKind::NEWLINE), "\n");
+    builder.token(syntax::to_raw(SyntaxKind::COMMENT), line);
+  }
+  builder.finish_node();
+  builder.finish_node();
+  const tree::SyntaxNode root = tree::SyntaxNode::new_root(builder.finish());
+  const auto out = format(root, {}, semantic::SignatureDb{}, {});
+  ASSERT_TRUE(out);
+  // The guard lines stay as written on lines of their own: the line break before them is not
+  // lost, or the first guard would become a comment after the text.
+  EXPECT_EQ(*out, "x\n%<*a>\n%<b>    spaced\n");
+}
+
+TEST(Dispatch, DocumentedSourceRules) {
+  const Case cases[] = {
+      // A documentation environment whose lines all carry the margin is laid out as a comment
+      // block: the block writes "% " before every line.
+      {"% Text\n%   \\begin{itemize}\n%      \\item a\n%   \\end{itemize}\n",
+       "% Text\n% \\begin{itemize}\n% \\item a\n% \\end{itemize}\n"},
+      // An environment whose `\begin` is broken across lines is copied as written.
+      {"% \\begin{tabular}\n%   {ll}\n%  a & b\n% \\end{tabular}\n",
+       "% \\begin{tabular}\n%   {ll}\n%  a & b\n% \\end{tabular}\n"},
+      // Code inside a macrocode block; its margin lines keep the spaces after the margin.
+      {"%    \\begin{macrocode}\n\\def\\a{1}\n     \\def\\b{2}\n%    \\end{macrocode}\n",
+       "%    \\begin{macrocode}\n\\def\\a{1}\n\\def\\b{2}\n%    \\end{macrocode}\n"},
+      // A command on a margin line with a guard line inside is copied as written.
+      {"% Text \\foo{a\n%<*pkg>\n%   b}\n%   more   text\n",
+       "% Text \\foo{a\n%<*pkg>\n%   b}\n%   more   text\n"},
+      // Guard lines stay.
+      {"%<*driver>\n\\documentclass{ltxdoc}\n%</driver>\n",
+       "%<*driver>\n\\documentclass{ltxdoc}\n%</driver>\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(format_text(c.input, {}, true), c.expected) << c.input;
+
+  // A node holding an indented comment line is copied as written, after the indentation of
+  // its first line when it starts with that comment.
+  const std::string indented = "% doc\n\\begin{x}\n  % indented\n    \\y\n\\end{x}\n";
+  EXPECT_EQ(format_text(indented, {}, true), indented);
+}
+
+TEST(Dispatch, Expl3CodeKeepsItsContent) {
+  // Until the expl3 layouts exist, code in an expl3 region gets the default layout.
+  EXPECT_EQ(
+      format_text("\\ExplSyntaxOn\n  \\cs_new:Npn \\foo:n #1\n    { \\bar:nTF {#1} {a} {b} }\n"
+                  "\\ExplSyntaxOff\n"),
+      "\\ExplSyntaxOn\n\\cs_new:Npn \\foo:n #1\n{ \\bar:nTF {#1} {a} {b} }\n"
+      "\\ExplSyntaxOff\n");
+}
+
+TEST(Dispatch, VerbatimBodiesAreKept) {
+  const std::string text = "\\begin{center}\n  \\begin{verbatim}\n    x   y  \n\n\n  z\n"
+                           "\\end{verbatim}\n\\end{center}\n";
+  EXPECT_EQ(format_text(text), "\\begin{center}\n\\begin{verbatim}\n    x   y  \n\n\n  z\n"
+                               "\\end{verbatim}\n\\end{center}\n");
+}
+
+TEST(Dispatch, RangeRequestsLayOutWhatTheTargetTouches) {
+  const std::string text = "\\documentclass{article}\n"
+                           "\\begin{document}\n"
+                           "First   para.\n"
+                           "\n"
+                           "  Second   para.\n"
+                           "  more\n"
+                           "\\end{document}\n";
+  // Inside the body: only the body elements the target touches.
+  EXPECT_EQ(format_range_text(text, "Second"), "Second   para.\nmore");
+  // (The first body paragraph holds the line break after `\begin{document}`.)
+  EXPECT_EQ(format_range_text(text, "First", "Second"), "\nFirst   para.\n\nSecond   para.\nmore");
+  // Touching the `\begin{document}` line: the whole environment.
+  EXPECT_EQ(format_range_text(text, "{document}\nFirst"),
+            "\\begin{document}\nFirst   para.\n\nSecond   para.\nmore\n\\end{document}");
+  // A top-level element that ends where the target starts is not part of it.
+  const std::string two = "\\a\n\n\\b\n";
+  const auto only_b = format_range(parse_tree(two), {}, semantic::SignatureDb{}, 4, 6, {});
+  ASSERT_TRUE(only_b);
+  EXPECT_EQ(*only_b, "\\b");
+  // A target past the end touches nothing; one whose end comes before its start is the empty
+  // target at its start, which touches the element around it.
+  const auto none = format_range(parse_tree(two), {}, semantic::SignatureDb{}, 100, 200, {});
+  ASSERT_TRUE(none);
+  EXPECT_EQ(*none, "");
+  const auto reversed = format_range(parse_tree(two), {}, semantic::SignatureDb{}, 5, 1, {});
+  ASSERT_TRUE(reversed);
+  EXPECT_EQ(*reversed, "\\b");
+}
+
+// The formatted text of a tree laid out on a thread with the stack of a pool thread (the
+// command line formats on oneTBB workers, which get 4 MB).
+std::string format_on_pool_stack(const tree::SyntaxNode& root) {
+  std::string out = "<not run>";
+  test_support::run_on_small_stack(4 * 1024 * 1024, [&] {
+    const auto result = format(root, {}, semantic::SignatureDb{}, {});
+    out = result ? *result : "<error>";
+  });
+  return out;
+}
+
+TEST(Dispatch, NestingPastTheDepthLimitIsCopiedAsWritten) {
+  // Each level is a command and its argument: two nodes, one nesting level of the parser.
+  const std::string inner = "x   \n     y";
+  const auto nested = [&](int levels) {
+    return repeat("\\a{", levels) + inner + repeat("}", levels) + "\n";
+  };
+  // Shallow: formatted.
+  EXPECT_EQ(format_text(nested(10)), repeat("\\a{", 10) + "x\ny" + repeat("}", 10) + "\n");
+  // Past the limit the innermost subtree is copied, its spacing included.
+  const int deep = static_cast<int>(kMaxLayoutDepth); // twice as many nodes
+  const std::string text = nested(deep);
+  const parser::ParseOutput parsed = parser::parse(text, {}, false, false);
+  ASSERT_TRUE(parsed.errors.empty());
+  EXPECT_EQ(format_on_pool_stack(parsed.syntax()), text);
+
+  // Environments nest through their bodies: the outer levels are formatted, the inner ones
+  // copied.
+  const std::string environments =
+      repeat("\\begin{e}\n", deep - 1) + "  x   \n  y\n" + repeat("\\end{e}\n", deep - 1);
+  const std::string out = format_on_pool_stack(parse_tree(environments));
+  EXPECT_NE(out.find("  x   \n  y\n"), std::string::npos);
+  EXPECT_TRUE(out.starts_with("\\begin{e}\n\\begin{e}\n"));
+}
+
+TEST(Dispatch, HundredThousandNestedGroupsNeverCrash) {
+  // Beyond the parser's own nesting cap the tree is degraded (and the command line refuses it),
+  // but the formatter itself must still cope with whatever tree it gets.
+  const int levels = 100000;
+  for (const auto& [open, close] :
+       {std::pair{"{", "}"}, std::pair{"\\begin{x}", "\\end{x}"}, std::pair{"\\a{", "}"}}) {
+    const std::string text = repeat(open, levels) + "x" + repeat(close, levels);
+    EXPECT_EQ(format_on_pool_stack(parse_tree(text)), text + "\n");
+  }
+}
+
+} // namespace
+} // namespace quorvel::formatter::core

@@ -1,0 +1,11 @@
+#include "document/parse_document.hpp"
+
+#include "document/two_pass.hpp"
+
+namespace quorvel::document {
+
+parser::ParseOutput parse_document(std::string_view text) {
+  return two_pass_parse(text, ResolvedDeclarations{}, false, false).output;
+}
+
+} // namespace quorvel::document

@@ -1,0 +1,137 @@
+#include "document/two_pass.hpp"
+
+#include "declarations/scan.hpp"
+#include "parser/grammar/grammar.hpp"
+#include "parser/grammar/prescan.hpp"
+#include "parser/lexer.hpp"
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quorvel::document {
+
+using declarations::NameSet;
+using declarations::ParseDeclarations;
+
+namespace {
+
+parser::ParseOutput parse_tokens(const std::vector<parser::Token>& tokens,
+                                 const ParseDeclarations& declarations) {
+  parser::grammar::GrammarOutput grammar = parser::grammar::parse(tokens, declarations);
+  tree::GreenNodeRef root = parser::tree_builder::build(tokens, grammar.events);
+  return parser::ParseOutput{std::move(grammar.errors), std::move(root)};
+}
+
+// The environments whose verbatim entries differ between two declaration sets.
+NameSet changed_verbatim_environments(const ParseDeclarations& a, const ParseDeclarations& b) {
+  NameSet out;
+  for (const auto& [name, args] : a.verbatim_environments) {
+    auto it = b.verbatim_environments.find(name);
+    if (it == b.verbatim_environments.end() || it->second != args) out.insert(name);
+  }
+  for (const auto& [name, args] : b.verbatim_environments) {
+    if (a.verbatim_environments.find(name) == a.verbatim_environments.end()) out.insert(name);
+  }
+  return out;
+}
+
+bool contains(const NameSet& names, std::string_view name) {
+  return names.find(name) != names.end();
+}
+
+// Whether the lexer, over these tokens of the text, asks about one of the environments. It asks
+// at a token that starts with "\begin{", about the text up to the next "}"; every other answer
+// it looks up depends on sets that `lexer_sets_differ` compares.
+bool lexer_asks_about(std::string_view text, const std::vector<parser::Token>& tokens,
+                      const NameSet& environments) {
+  if (environments.empty()) return false;
+  constexpr std::string_view kBegin = "\\begin{";
+  std::size_t at = 0;
+  for (const parser::Token& token : tokens) {
+    const std::size_t start = at;
+    at += token.text.size();
+    if (start >= text.size()) break;
+    if (text[start] != '\\' || text.compare(start, kBegin.size(), kBegin) != 0) continue;
+    const std::size_t name = start + kBegin.size();
+    const std::size_t close = text.find('}', name);
+    if (close != std::string_view::npos && contains(environments, text.substr(name, close - name)))
+      return true;
+  }
+  return false;
+}
+
+// Whether the sets that only the lexer reads differ: the verbatim commands, and the built-in
+// ones that the document redefines.
+bool lexer_sets_differ(const ParseDeclarations& a, const ParseDeclarations& b) {
+  return a.verbatim_commands != b.verbatim_commands ||
+         a.redefined_verbatim_commands != b.redefined_verbatim_commands ||
+         a.environments != b.environments;
+}
+
+// Whether the grammar, over these tokens, asks whether one of the environments has a verbatim
+// body. It asks about the name of every `\begin` (the text of its name group) and about the
+// environments that delimiter commands open or close.
+bool grammar_asks_about(const std::vector<parser::Token>& tokens,
+                        const ParseDeclarations& declarations, const NameSet& environments) {
+  if (environments.empty()) return false;
+  for (const auto* delimiters : {&declarations.begin_delimiters, &declarations.end_delimiters}) {
+    for (const auto& [command, environment] : *delimiters) {
+      if (environments.count(environment) != 0) return true;
+    }
+  }
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].text.view() != "\\begin") continue;
+    const auto name =
+        parser::grammar::braced_name(tokens, static_cast<parser::grammar::TokenIndex>(i));
+    if (name && contains(environments, *name)) return true;
+  }
+  return false;
+}
+
+// Whether the grammar gives the same result over the same tokens with either set: it reads the
+// delimiter commands, the environment signatures and, for the names it asks about, the verbatim
+// environments.
+bool grammar_answers_same(const ParseDeclarations& a, const ParseDeclarations& b,
+                          const std::vector<parser::Token>& tokens, const NameSet& environments) {
+  return a.begin_delimiters == b.begin_delimiters && a.end_delimiters == b.end_delimiters &&
+         a.environments == b.environments && !grammar_asks_about(tokens, b, environments);
+}
+
+} // namespace
+
+TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& resolved,
+                            bool at_letter, bool dtx) {
+  ParseDeclarations first;
+  first.extend_from(resolved);
+  const std::vector<parser::Token> tokens = parser::lexer::lex(text, first, at_letter, dtx);
+  parser::ParseOutput output = parse_tokens(tokens, first);
+
+  ParseDeclarations local = declarations::scan_parse_declarations(output.syntax(), text);
+  local.extend_from(resolved);
+  // The sets decide, not the text: a document that only repeats what the configuration
+  // declares is parsed once.
+  if (local == first) return TwoPassParse{std::move(output), std::move(local), false, false};
+
+  // The second parse repeats the first wherever the answers to the first's questions stay the
+  // same. The lexer gives the same tokens when the sets that only it reads are unchanged and it
+  // never asked about an environment that became verbatim (or stopped being so).
+  const NameSet environments = changed_verbatim_environments(first, local);
+  if (!lexer_sets_differ(first, local) && !lexer_asks_about(text, tokens, environments)) {
+    if (grammar_answers_same(first, local, tokens, environments)) {
+      return TwoPassParse{std::move(output), std::move(local), true, true};
+    }
+    return TwoPassParse{parse_tokens(tokens, local), std::move(local), true, false};
+  }
+  // Many packages define commands that read verbatim text without ever using them on text
+  // that the lexer would read differently: when the new tokens are the old ones and the
+  // grammar's answers are unchanged, the second parse's tree is the first one, and the grammar
+  // need not run again.
+  const std::vector<parser::Token> relexed = parser::lexer::lex(text, local, at_letter, dtx);
+  if (relexed == tokens && grammar_answers_same(first, local, tokens, environments)) {
+    return TwoPassParse{std::move(output), std::move(local), true, true};
+  }
+  return TwoPassParse{parse_tokens(relexed, local), std::move(local), true, false};
+}
+
+} // namespace quorvel::document
