@@ -1,9 +1,13 @@
 // BibTeX throughput on the bibliographies of the TeX installation (`bibtex/bib`: the large
 // collections of tugboat.bib, font.bib, typeset.bib and their kin, and the biblatex examples):
-// the whole parse, and the lexer, the grammar and the tree builder alone.
+// the whole parse, and the lexer, the grammar and the tree builder alone; formatting files made
+// of a given number of real entries (the installation's entries in path order, repeated as
+// needed), to show that the time grows linearly with the entries.
 #include "bib/lexer.hpp"
 #include "bib/parse.hpp"
+#include "bibtex/format.hpp"
 #include "corpus.hpp"
+#include "syntax/bibtex/nodes.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstddef>
@@ -97,5 +101,62 @@ void BM_BibBuildTreeFiles(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(total_bytes(bib_files()) * state.iterations()));
 }
 BENCHMARK(BM_BibBuildTreeFiles)->Unit(benchmark::kMillisecond);
+
+// A text of the first `entries` ENTRY nodes of the installation's bibliographies (with the
+// @string, @preamble and @comment entries and junk among them), repeating them when they run out.
+std::string text_with_entries(std::size_t entries) {
+  std::vector<std::string> nodes;
+  std::vector<bool> is_entry;
+  for (const std::string& file : bib_files()) {
+    const quorvel::bib::Parse parse = quorvel::bib::parse(file);
+    if (!parse.errors.empty()) continue;
+    for (const auto& node : parse.syntax().children()) {
+      nodes.push_back(node.text());
+      is_entry.push_back(quorvel::bib::syntax::kind_of(node) == quorvel::bib::SyntaxKind::ENTRY);
+    }
+  }
+  std::string text;
+  std::size_t taken = 0;
+  for (std::size_t i = 0; taken < entries && !nodes.empty(); i = (i + 1) % nodes.size()) {
+    text += nodes[i];
+    text += '\n';
+    if (is_entry[i]) ++taken;
+  }
+  return text;
+}
+
+// Parse and format, as `quorvel format refs.bib` does.
+void BM_BibFormatEntries(benchmark::State& state) {
+  if (!have_inputs(state)) return;
+  const std::string text = text_with_entries(static_cast<std::size_t>(state.range(0)));
+  const quorvel::formatter::LayoutOptions options;
+  for (auto _ : state) {
+    auto formatted = quorvel::bib::formatter::format(text, options);
+    if (!formatted) {
+      state.SkipWithError("the text does not format");
+      return;
+    }
+    benchmark::DoNotOptimize(formatted->data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(text.size() * state.iterations()));
+  state.counters["entries/s"] = benchmark::Counter(
+      static_cast<double>(state.range(0) * state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+BENCHMARK(BM_BibFormatEntries)->Arg(1'000)->Arg(10'000)->Arg(40'000)->Unit(benchmark::kMillisecond);
+
+// Formatting alone, over a tree parsed beforehand.
+void BM_BibFormatTree(benchmark::State& state) {
+  if (!have_inputs(state)) return;
+  const std::string text = text_with_entries(10'000);
+  const quorvel::bib::Parse parse = quorvel::bib::parse(text);
+  const quorvel::formatter::LayoutOptions options;
+  for (auto _ : state) {
+    auto formatted = quorvel::bib::formatter::format_root(parse.syntax(), options);
+    benchmark::DoNotOptimize(formatted->data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(text.size() * state.iterations()));
+}
+BENCHMARK(BM_BibFormatTree)->Unit(benchmark::kMillisecond);
 
 } // namespace

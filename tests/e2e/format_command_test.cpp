@@ -65,11 +65,12 @@ TEST(FormatCommand, StandardInputGoesToStandardOutput) {
       // The name only chooses the kind; no such file is read.
       {{"format", "--stdin-filepath", "notes.txt"}, "x\n\n", 0, "x\n", ""},
       {{"format", "--stdin-filepath", "dir/pkg.sty"}, "\\def\\a@b{}", 0, "\\def\\a@b{}\n", ""},
-      {{"format", "--stdin-filepath", "refs.BIB"},
-       "@misc{k,}\n",
+      {{"format", "--stdin-filepath", "refs.BIB"}, "@Misc{k,}\n", 0, "@misc{k}\n", ""},
+      {{"format", "--stdin-filepath", "refs.bib"},
+       "@misc{k, a = }",
        1,
        "",
-       "quorvel: BibTeX formatting is not available yet\n"},
+       "quorvel: " + kParseError + "\n"},
       {{"format"}, "a {b\n", 1, "", "quorvel: " + kParseError + "\n"},
       {{"format"}, "caf\xE9\n", 1, "", "quorvel: cannot read stdin: the text is not valid UTF-8\n"},
   };
@@ -117,7 +118,8 @@ TEST(FormatCommand, WriteBackReportsEachFailingFile) {
   tree.write("docs/bad.tex", "a {b\n");
   tree.write("docs/binary.tex", "\xFF\xFE");
   tree.write("docs/good.tex", "ok  \n\n");
-  tree.write("docs/refs.bib", "@misc{k,}  \n");
+  tree.write("docs/refs.bib", "@misc{k, a = }  \n");
+  tree.write("docs/good.bib", "@misc{k,}  \n");
   // A name so long that no temporary file can sit beside it.
   const std::string long_name = "docs/" + std::string(246, 'x') + ".tex";
   tree.write(long_name, "long  \n");
@@ -133,13 +135,15 @@ TEST(FormatCommand, WriteBackReportsEachFailingFile) {
     expected += "quorvel: cannot format docs/more/e" + std::to_string(10 + i) +
                 ".tex: " + kParseError + "\n";
   }
-  expected += "quorvel: cannot format docs/refs.bib: BibTeX formatting is not available yet\n"
+  expected += "quorvel: cannot format docs/refs.bib: " + kParseError +
+              "\n"
               "quorvel: cannot write " +
               long_name + ": File name too long\n";
   EXPECT_EQ(r.err, expected);
   EXPECT_EQ(read(tree.path("docs/good.tex")), "ok\n");
   EXPECT_EQ(read(tree.path("docs/bad.tex")), "a {b\n");
-  EXPECT_EQ(read(tree.path("docs/refs.bib")), "@misc{k,}  \n");
+  EXPECT_EQ(read(tree.path("docs/refs.bib")), "@misc{k, a = }  \n");
+  EXPECT_EQ(read(tree.path("docs/good.bib")), "@misc{k}\n");
   EXPECT_EQ(read(tree.path(long_name)), "long  \n");
 }
 
@@ -331,11 +335,10 @@ TEST_F(CheckReport, AFailingFileStopsTheReport) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "quorvel: failed to read docs/a0.tex: the text is not valid UTF-8\n");
 
-  tree.write("docs/refs.bib", "@misc{k,}\n");
+  tree.write("docs/refs.bib", "@misc{k, a = }\n");
   r = run_quorvel({"format", "--check", "docs/refs.bib"}, tree.in());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "quorvel: failed to format docs/refs.bib: BibTeX formatting is not available "
-                   "yet\n");
+  EXPECT_EQ(r.err, "quorvel: failed to format docs/refs.bib: " + kParseError + "\n");
   expect_untouched();
 }
 

@@ -16,8 +16,10 @@
 // written, and gives output that parses cleanly (format_check.hpp). Files that do not parse
 // cleanly are skipped, as `quorvel format` refuses them, and listed as SKIP lines.
 //
-// `.bib` files get the BibTeX lexer and parser: the same token and tree checks, and the tree
-// built through the grammar's event list must equal the one of the direct parse.
+// `.bib` files get the BibTeX lexer, parser and formatter: the same token and tree checks (and
+// the tree built through the grammar's event list must equal the one of the direct parse); the
+// format check keeps every entry with its key, fields and comments, every other top-level node,
+// and is idempotent (bib_checks.hpp).
 //
 // Files that are not UTF-8 are skipped in every mode. The files are checked in parallel; the
 // report lists them in path order.
@@ -89,8 +91,8 @@ Result run_check(const std::string& text, const Input& input, Mode mode) {
     break;
   }
   case Mode::Format: {
-    if (bib) return skipped(SkipReason::ParseErrors, "no BibTeX formatter yet");
-    auto check = quorvel::corpus::check_format(text, input.path, input.kind);
+    auto check = bib ? quorvel::corpus::check_bib_format(text)
+                     : quorvel::corpus::check_format(text, input.path, input.kind);
     using FormatOutcome = quorvel::corpus::FormatCheck::Outcome;
     if (check.outcome == FormatOutcome::Failed) return failed("format: " + check.message);
     if (check.outcome == FormatOutcome::Skipped) {

@@ -18,11 +18,8 @@ using tree::SyntaxNode;
 // Whether any entry of the run has a field whose lower-cased name is `crossref` or `xdata`.
 bool has_cross_reference(std::span<const SyntaxNode> run) {
   for (const SyntaxNode& entry : run) {
-    for (const SyntaxNode& child : entry.children()) {
-      if (kind_of(child) != SyntaxKind::FIELD) continue;
-      const auto name = bib::syntax::Field::name_text(child);
-      if (!name) continue;
-      const std::string lower = unicode::lowercase_full(*name);
+    for (const FieldRef& field : fields_of(entry)) {
+      const std::string lower = unicode::lowercase_full(field.name());
       if (lower == "crossref" || lower == "xdata") return true;
     }
   }
@@ -107,14 +104,9 @@ const FieldOrders::Order* FieldOrders::order_of(const std::string& type) {
   return &orders_.emplace(type, std::move(order)).first->second;
 }
 
-std::vector<SyntaxNode> FieldOrders::sort_fields(const SyntaxNode& entry) {
-  std::vector<SyntaxNode> fields;
-  for (const SyntaxNode& child : entry.children())
-    if (kind_of(child) == SyntaxKind::FIELD) fields.push_back(child);
+std::vector<FieldRef> FieldOrders::sort(std::vector<FieldRef> fields, const std::string& type) {
   if (fields.size() < 2) return fields;
-
-  const auto type = bib::syntax::Entry::type_name(entry);
-  const Order* order = type ? order_of(unicode::lowercase_full(*type)) : nullptr;
+  const Order* order = type.empty() ? nullptr : order_of(unicode::lowercase_full(type));
   struct Key {
     bool declared;
     std::size_t position;
@@ -124,8 +116,7 @@ std::vector<SyntaxNode> FieldOrders::sort_fields(const SyntaxNode& entry) {
   std::vector<Key> keys;
   keys.reserve(fields.size());
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    const auto name = bib::syntax::Field::name_text(fields[i]);
-    std::string lower = name ? unicode::lowercase_full(*name) : std::string();
+    std::string lower = unicode::lowercase_full(fields[i].name());
     if (order) {
       if (auto it = order->find(lower); it != order->end()) {
         keys.push_back({true, it->second, {}, i});
@@ -143,10 +134,18 @@ std::vector<SyntaxNode> FieldOrders::sort_fields(const SyntaxNode& entry) {
     }
     return a.source < b.source;
   });
-  std::vector<SyntaxNode> out;
+  std::vector<FieldRef> out;
   out.reserve(fields.size());
   for (const Key& key : keys)
     out.push_back(fields[key.source]);
+  return out;
+}
+
+std::vector<SyntaxNode> FieldOrders::sort_fields(const SyntaxNode& entry) {
+  const std::string type = bib::syntax::Entry::type_name(entry).value_or("");
+  std::vector<SyntaxNode> out;
+  for (const FieldRef& field : sort(fields_of(entry), type))
+    out.push_back(entry.child_at(field.index).node());
   return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bib/semantic/field_db.hpp"
+#include "bibtex/green_access.hpp"
 #include "tree/cursor.hpp"
 
 #include <string>
@@ -27,6 +28,11 @@ public:
   // then optional, each name at its first place), then the others by lower-cased name.
   // Aliases are not mapped: `journal` sits where the type's lists put `journal`.
   std::vector<tree::SyntaxNode> sort_fields(const tree::SyntaxNode& entry);
+  // The same over the entry's fields in source order (`fields_of`), for an entry of the type
+  // (as written).
+  std::vector<FieldRef> sort(std::vector<FieldRef> fields, const std::string& type);
+
+  const BibFieldDb& db() const { return db_; }
 
 private:
   using Order = std::unordered_map<std::string, std::size_t>;

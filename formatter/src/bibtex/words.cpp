@@ -1,7 +1,5 @@
 #include "bibtex/words.hpp"
 
-#include "syntax/bibtex/nodes.hpp"
-
 namespace quorvel::bib::formatter {
 
 namespace {
@@ -21,38 +19,41 @@ bool has_unescaped_percent(std::string_view text) {
 
 } // namespace
 
-std::vector<std::string> split_words(std::string_view text) {
-  std::vector<std::string> words;
-  std::string word;
+std::vector<std::string_view> split_words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t start = std::string_view::npos; // of the current word
   long depth = 0;
   bool math = false;
   bool escaped = false;
   // Every delimiter is ASCII, so walking bytes keeps multi-byte characters whole.
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!escaped && is_ascii_space(c) && depth == 0 && !math) {
+      if (start != std::string_view::npos) words.push_back(text.substr(start, i - start));
+      start = std::string_view::npos;
+      continue;
+    }
+    if (start == std::string_view::npos) start = i;
     if (escaped) {
-      word += c;
       escaped = false;
     } else if (c == '\\') {
-      word += c;
       escaped = true;
-    } else if (is_ascii_space(c) && depth == 0 && !math) {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
-    } else {
-      if (c == '$') math = !math;
-      if (c == '{') ++depth;
-      if (c == '}') --depth;
-      word += c;
+    } else if (c == '$') {
+      math = !math;
+    } else if (c == '{') {
+      ++depth;
+    } else if (c == '}') {
+      --depth;
     }
   }
-  if (!word.empty()) words.push_back(std::move(word));
+  if (start != std::string_view::npos) words.push_back(text.substr(start));
   return words;
 }
 
-std::vector<std::string> split_names(const std::vector<std::string>& words) {
+std::vector<std::string> split_names(const std::vector<std::string_view>& words) {
   std::vector<std::string> names;
   std::string name;
-  for (const std::string& word : words) {
+  for (const std::string_view word : words) {
     if (word == "and") {
       if (!name.empty()) names.push_back(std::move(name));
       name.clear();
@@ -75,21 +76,13 @@ bool is_convertible_quoted(std::string_view text) {
   return depth == 0;
 }
 
-std::optional<std::string> reshapeable_inner_text(const tree::SyntaxNode& part) {
-  std::string inner;
-  const std::string text = part.text();
-  switch (bib::syntax::kind_of(part)) {
-  case SyntaxKind::BRACE_GROUP:
+std::optional<std::string_view> reshapeable_inner(SyntaxKind kind, std::string_view text) {
+  if (kind == SyntaxKind::BRACE_GROUP) {
     if (text.size() < 2) return std::nullopt;
-    inner = text.substr(1, text.size() - 2);
-    break;
-  case SyntaxKind::QUOTED:
-    if (!is_convertible_quoted(text)) return std::nullopt;
-    inner = text.substr(1, text.size() - 2);
-    break;
-  default:
+  } else if (kind != SyntaxKind::QUOTED || !is_convertible_quoted(text)) {
     return std::nullopt;
   }
+  const std::string_view inner = text.substr(1, text.size() - 2);
   if (has_unescaped_percent(inner)) return std::nullopt;
   return inner;
 }

@@ -8,7 +8,7 @@
 namespace quorvel::bib::formatter {
 namespace {
 
-using Words = std::vector<std::string>;
+using Words = std::vector<std::string_view>;
 
 TEST(BibSplitWords, Cases) {
   const struct {
@@ -32,7 +32,7 @@ TEST(BibSplitWords, Cases) {
 TEST(BibSplitNames, Cases) {
   const struct {
     const char* text;
-    Words names;
+    std::vector<std::string> names;
   } cases[] = {
       {"A. Author and B. Editor", {"A. Author", "B. Editor"}},
       {"A and B and and C", {"A", "B", "C"}},
@@ -57,7 +57,7 @@ TEST(BibReshapeable, QuotedBalance) {
 TEST(BibReshapeable, Parts) {
   const struct {
     const char* value;
-    std::optional<std::string> inner;
+    std::optional<std::string_view> inner;
   } cases[] = {
       {"{A  b}", "A  b"},           {"\"A {b}\"", "A {b}"},
       {"\"a } b\"", std::nullopt}, // a stray closing brace inside the quotes
@@ -69,8 +69,8 @@ TEST(BibReshapeable, Parts) {
     const Parse parse = bib::parse(std::string("@m{k, f = ") + c.value + "}");
     ASSERT_TRUE(parse.errors.empty()) << c.value;
     const auto field = bib::syntax::Entry::first_field(*parse.syntax().first_child());
-    const auto value = bib::syntax::Field::value(*field);
-    EXPECT_EQ(reshapeable_inner_text(*value->first_child()), c.inner) << c.value;
+    const auto part = *bib::syntax::Field::value(*field)->first_child();
+    EXPECT_EQ(reshapeable_inner(bib::syntax::kind_of(part), part.text()), c.inner) << c.value;
   }
 }
 
@@ -80,28 +80,20 @@ std::string placement_of(std::string_view text) {
   const Parse parse = bib::parse(text);
   EXPECT_TRUE(parse.errors.empty()) << text;
   const tree::SyntaxNode entry = *parse.syntax().first_child();
-  std::vector<tree::SyntaxNode> fields;
-  for (const auto& child : entry.children())
-    if (bib::syntax::kind_of(child) == SyntaxKind::FIELD) fields.push_back(child);
+  const std::vector<FieldRef> fields = fields_of(entry);
   const CommentPlacement placement = place_comments(entry, fields);
-  auto join = [](const std::vector<std::string>* texts) {
+  auto join = [](const std::vector<std::string>& texts) {
     std::string out;
-    if (texts)
-      for (const auto& t : *texts)
-        out += (out.empty() ? "" : ",") + t;
+    for (const auto& t : texts)
+      out += (out.empty() ? "" : ",") + t;
     return out;
   };
-  auto find = [](const auto& map, std::uint32_t key) -> const std::vector<std::string>* {
-    auto it = map.find(key);
-    return it == map.end() ? nullptr : &it->second;
-  };
   std::string out;
-  for (const auto& field : fields) {
-    out += *bib::syntax::Field::name_text(field) + ":" +
-           join(find(placement.leading, field.offset())) + "|" +
-           join(find(placement.trailing, field.offset())) + " ";
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    out += fields[i].name() + ":" + join(placement.leading[i]) + "|" + join(placement.trailing[i]) +
+           " ";
   }
-  return out + "loose:" + join(&placement.loose);
+  return out + "loose:" + join(placement.loose);
 }
 
 TEST(BibCommentPlacement, Cases) {
