@@ -2,17 +2,20 @@
 
 #include "bibtex/comments.hpp"
 #include "bibtex/value_layout.hpp"
+#include "layout/width.hpp"
 #include "syntax/bibtex/nodes.hpp"
 #include "unicode/lowercase.hpp"
 #include "unicode/properties.hpp"
 
 #include <algorithm>
+#include <span>
 
 namespace quorvel::bib::formatter {
 
 namespace {
 
 using bib::syntax::kind_of;
+using ::quorvel::formatter::text_width;
 using tree::SyntaxNode;
 
 std::size_t char_count(std::string_view text) {
@@ -50,19 +53,49 @@ struct FieldLine {
 };
 
 // `name = value` padded to the entry's widest name, with a comma unless it is the last field.
+// A refilled value is broken into lines here (as the printer's fill would break it), and each
+// line is one text: the head with the value's first line, continuation lines under its first
+// word, the last one closing the brace; a layout of a few nodes a field instead of two a word.
 Ir field_line(const FieldLine& line, std::size_t width, bool last, const Layout& layout,
               const BibFieldDb& db, TextArena& arena) {
   std::string head = line.name;
   head.append(width - char_count(line.name), ' ');
   head += " = ";
-  Ir value;
-  if (const tree::GreenNode* node = line.field.value()) {
-    // Continuation lines of a refilled value start under its first word, after " = {".
-    value = format_value(*node, db.field_category(line.name),
-                         ValuePlace{layout.indent_width, width + 4, layout.line_width}, arena);
+  const std::string_view comma = last ? "" : ",";
+  const tree::GreenNode* value = line.field.value();
+  if (!value) return Ir::text(head + std::string(comma));
+  const BibFieldCategory category = db.field_category(line.name);
+  // Continuation lines of a refilled value start under its first word, after " = {".
+  const ValuePlace place{layout.indent_width, width + 4, layout.line_width};
+  const std::optional<Refill> refill = refill_of(*value, category, arena);
+  if (!refill || refill->spans_lines) {
+    return Ir::concat(Ir::text(std::move(head)), format_value(*value, category, place, arena),
+                      Ir::text(std::string(comma)));
   }
-  return Ir::concat(Ir::text(std::move(head)), std::move(value),
-                    last ? Ir::empty() : Ir::text(","));
+  const std::vector<std::string_view>& items = refill->items;
+  head += '{';
+  if (items.empty()) return Ir::text(head + "}" + std::string(comma));
+  const std::size_t column = place.indent + place.hang;
+  const std::vector<std::size_t> starts =
+      fill_breaks(items, text_width(refill->flat), column, column, place.line_width);
+  std::vector<Ir> rest;
+  Ir first;
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : items.size();
+    const bool final_line = end == items.size();
+    const std::string closing = final_line ? "}" + std::string(comma) : std::string();
+    const std::span<const std::string_view> words(items.data() + starts[i], end - starts[i]);
+    std::string_view text = arena.store_joined(
+        words, refill->flat, final_line ? std::string_view(closing) : refill->broken_end);
+    if (i == 0) {
+      first = Ir::verbatim_borrowed(arena.store(head + std::string(text)));
+    } else {
+      rest.push_back(Ir::hard_line());
+      rest.push_back(Ir::verbatim_borrowed(text));
+    }
+  }
+  if (rest.empty()) return first;
+  return Ir::concat(std::move(first), Ir::indent_by(place.hang, Ir::concat(std::move(rest))));
 }
 
 Ir string_layout(const SyntaxNode& node, TextArena& arena) {

@@ -72,24 +72,23 @@ std::vector<std::string_view> glue_escaped_blanks(const std::vector<std::string_
 }
 
 // The items broken into lines (`fill_breaks`), each line written as it stands.
-Ir filled(const std::vector<std::string_view>& given, std::string_view flat,
-          std::string_view broken_end, const ValuePlace& place, TextArena& arena) {
-  if (given.empty()) return Ir::empty();
-  const std::vector<std::string_view> items = glue_escaped_blanks(given, flat, arena);
-  if (holds_line_feed(items)) {
-    return fill_ir(items, Ir::concat(Ir::text(std::string(broken_end)), Ir::line()));
+Ir filled(const Refill& refill, const ValuePlace& place, TextArena& arena) {
+  const std::vector<std::string_view>& items = refill.items;
+  if (items.empty()) return Ir::empty();
+  if (refill.spans_lines) {
+    return fill_ir(items, Ir::concat(Ir::text(std::string(refill.broken_end)), Ir::line()));
   }
   const std::size_t column = place.indent + place.hang;
   const std::vector<std::size_t> starts =
-      fill_breaks(items, width_of(flat), column, column, place.line_width);
+      fill_breaks(items, width_of(refill.flat), column, column, place.line_width);
   std::vector<Ir> lines;
   lines.reserve(starts.size() * 2);
   for (std::size_t line = 0; line < starts.size(); ++line) {
     const std::size_t end = line + 1 < starts.size() ? starts[line + 1] : items.size();
     const std::span<const std::string_view> words(items.data() + starts[line], end - starts[line]);
     if (!lines.empty()) lines.push_back(Ir::hard_line());
-    lines.push_back(Ir::verbatim_borrowed(
-        arena.store_joined(words, flat, end < items.size() ? broken_end : std::string_view())));
+    lines.push_back(Ir::verbatim_borrowed(arena.store_joined(
+        words, refill.flat, end < items.size() ? refill.broken_end : std::string_view())));
   }
   return Ir::concat(std::move(lines));
 }
@@ -170,10 +169,10 @@ std::vector<std::string> fill_lines(const std::vector<std::string_view>& items,
   return lines;
 }
 
-Ir format_value(const tree::GreenNode& value, BibFieldCategory category, const ValuePlace& place,
-                TextArena& arena) {
-  if (category == BibFieldCategory::Date || category == BibFieldCategory::Verbatim) {
-    return format_concatenation(value, category == BibFieldCategory::Date, arena);
+std::optional<Refill> refill_of(const tree::GreenNode& value, BibFieldCategory category,
+                                TextArena& arena) {
+  if (category != BibFieldCategory::Name && category != BibFieldCategory::Literal) {
+    return std::nullopt;
   }
   const tree::GreenNode* only = nullptr;
   std::size_t parts = 0;
@@ -183,23 +182,37 @@ Ir format_value(const tree::GreenNode& value, BibFieldCategory category, const V
       ++parts;
     }
   }
-  std::optional<std::string_view> inner;
-  if (parts == 1 && green_kind(*only) != SyntaxKind::LITERAL) {
-    inner = reshapeable_inner(green_kind(*only), arena.store_text(*only));
-  }
-  if (!inner) return format_concatenation(value, true, arena);
+  if (parts != 1 || green_kind(*only) == SyntaxKind::LITERAL) return std::nullopt;
+  const std::optional<std::string_view> inner =
+      reshapeable_inner(green_kind(*only), arena.store_text(*only));
+  if (!inner) return std::nullopt;
 
+  Refill refill;
   const std::vector<std::string_view> words = split_words(*inner);
-  Ir body;
   if (category == BibFieldCategory::Name) {
     // Names are joined by single spaces, so they are new texts.
     std::vector<std::string_view> names;
     for (const std::string& name : split_names(words))
       names.push_back(arena.store(name));
-    body = filled(names, " and ", " and", place, arena);
+    refill.flat = " and ";
+    refill.broken_end = " and";
+    refill.items = glue_escaped_blanks(names, refill.flat, arena);
   } else {
-    body = filled(words, " ", "", place, arena);
+    refill.flat = " ";
+    refill.broken_end = "";
+    refill.items = glue_escaped_blanks(words, refill.flat, arena);
   }
+  refill.spans_lines = holds_line_feed(refill.items);
+  return refill;
+}
+
+Ir format_value(const tree::GreenNode& value, BibFieldCategory category, const ValuePlace& place,
+                TextArena& arena) {
+  const std::optional<Refill> refill = refill_of(value, category, arena);
+  if (!refill) {
+    return format_concatenation(value, category != BibFieldCategory::Verbatim, arena);
+  }
+  Ir body = filled(*refill, place, arena);
   if (!body.is_empty()) body = Ir::indent_by(place.hang, std::move(body));
   return Ir::concat(Ir::text("{"), std::move(body), Ir::text("}"));
 }

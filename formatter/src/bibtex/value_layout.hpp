@@ -5,6 +5,7 @@
 #include "layout/ir.hpp"
 #include "tree/green.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,19 @@ struct ValuePlace {
   std::size_t hang;
   std::size_t line_width;
 };
+
+// What a refillable value is refilled from: a single part of a name or literal field that may be
+// refilled gives its words, or for a name field its names; a word that ends in an escaped blank
+// is glued to the next (the printer drops the blanks that end a line, which would leave a bare
+// backslash before the line break). Between items goes `flat`, or `broken_end` and a break.
+struct Refill {
+  std::vector<std::string_view> items;
+  std::string_view flat;
+  std::string_view broken_end;
+  bool spans_lines = false; // an item holds a line break (inside braces or math)
+};
+std::optional<Refill> refill_of(const tree::GreenNode& value, BibFieldCategory category,
+                                TextArena& arena);
 
 // The value of a field of the category: a single refillable part of a name or literal field is
 // refilled word by word (names joined by " and"), everything else keeps its parts.
