@@ -32,13 +32,20 @@ std::string lower_type(const tree::GreenNode& entry) {
 // Whether a COMMENT node stands in the @string or @preamble: between its elements, inside its
 // field or around the `#` of its value (the only places the grammar puts them).
 bool holds_comment(const tree::GreenNode& node) {
+  const auto comment_among = [](const tree::GreenNode& parent) {
+    for (const tree::GreenElement* child : parent.children())
+      if (child->is_node() && green_kind(*child) == SyntaxKind::COMMENT) return true;
+    return false;
+  };
+  if (comment_among(node)) return true;
   for (const tree::GreenElement* child : node.children()) {
     if (!child->is_node()) continue;
-    const SyntaxKind kind = green_kind(*child);
-    if (kind == SyntaxKind::COMMENT) return true;
-    if ((kind == SyntaxKind::FIELD || kind == SyntaxKind::VALUE) &&
-        holds_comment(*child->as_node()))
-      return true;
+    const tree::GreenNode& inner = *child->as_node();
+    if (green_kind(inner) == SyntaxKind::VALUE && comment_among(inner)) return true;
+    if (green_kind(inner) != SyntaxKind::FIELD) continue;
+    if (comment_among(inner)) return true;
+    const tree::GreenNode* value = green_child(inner, SyntaxKind::VALUE);
+    if (value && comment_among(*value)) return true;
   }
   return false;
 }
