@@ -2,7 +2,7 @@
 // below the given directories and checks the invariants that must hold for any input. Prints one
 // line per failing file and a summary line; exits 1 on any failure.
 //
-//   corpus_check [--lex | --parse | --format] DIR...
+//   corpus_check [--lex | --parse | --format | --semantic] DIR...
 //
 // --lex (the default): the tokens are non-empty and give back the text.
 // --parse: parsing (the two-pass parse that honours each document's own definitions) does not
@@ -15,6 +15,10 @@
 // every character that is not white space, keeps verbatim bodies and format-off regions as
 // written, and gives output that parses cleanly (format_check.hpp). Files that do not parse
 // cleanly are skipped, as `quorvel format` refuses them, and listed as SKIP lines.
+// --semantic: the semantic model, the outline, the documentation associations and the label
+// contexts build, and what they report lies in the text (semantic_check.hpp); for `.sty` and
+// `.cls` files the summary gives how many have a \Provides... command that names their stem,
+// and MISS lines list the files whose \Provides... commands name something else.
 //
 // `.bib` files get the BibTeX lexer, parser and formatter: the same token and tree checks (and
 // the tree built through the grammar's event list must equal the one of the direct parse); the
@@ -27,12 +31,14 @@
 #include "corpus_files.hpp"
 #include "format_check.hpp"
 #include "lex_parse_checks.hpp"
+#include "semantic_check.hpp"
 #include "tree/text_size.hpp"
 #include "unicode/utf8.hpp"
 
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <tbb/parallel_for_each.h>
 #include <vector>
@@ -44,7 +50,7 @@ using quorvel::discovery::FileKind;
 namespace {
 
 enum class Outcome { Ok, Failed, Skipped };
-enum class Mode { Lex, Parse, Format };
+enum class Mode { Lex, Parse, Format, Semantic };
 enum class SkipReason { NotUtf8, TooLarge, ParseErrors };
 
 struct Result {
@@ -55,6 +61,9 @@ struct Result {
   std::size_t parse_errors = 0;
   std::string first_error;
   bool second_parse = false;
+  std::optional<bool> provides_stem; // --semantic, for .sty and .cls files
+  bool has_provides = false;
+  bool rollback_copy = false;
 };
 
 Result failed(std::string message) {
@@ -100,6 +109,17 @@ Result run_check(const std::string& text, const Input& input, Mode mode) {
     }
     break;
   }
+  case Mode::Semantic: {
+    auto check = quorvel::corpus::check_semantic(text, input.path, input.kind);
+    if (check.failure) return failed("semantic: " + *check.failure);
+    if (check.provides_checked) {
+      r.provides_stem = check.provides_stem;
+      r.has_provides = check.has_provides;
+      r.rollback_copy = check.rollback_copy;
+      r.message = "provides " + check.provides_seen;
+    }
+    break;
+  }
   }
   r.bytes = text.size();
   return r;
@@ -118,6 +138,10 @@ Result check_file(const Input& input, Mode mode) {
   } catch (const std::exception& e) {
     return failed(std::string("exception: ") + e.what());
   }
+}
+
+double percent(std::size_t part, std::size_t whole) {
+  return whole == 0 ? 100.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
 }
 
 // The summary of --parse: files and files with parse errors per file kind.
@@ -145,8 +169,11 @@ int main(int argc, char** argv) {
   Mode mode = Mode::Lex;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "--lex" || arg == "--parse" || arg == "--format") {
-      mode = arg == "--lex" ? Mode::Lex : arg == "--parse" ? Mode::Parse : Mode::Format;
+    if (arg == "--lex" || arg == "--parse" || arg == "--format" || arg == "--semantic") {
+      mode = arg == "--lex"      ? Mode::Lex
+             : arg == "--parse"  ? Mode::Parse
+             : arg == "--format" ? Mode::Format
+                                 : Mode::Semantic;
       continue;
     }
     if (arg.starts_with("--")) {
@@ -156,7 +183,7 @@ int main(int argc, char** argv) {
     roots.emplace_back(argv[i]);
   }
   if (roots.empty()) {
-    std::fprintf(stderr, "usage: corpus_check [--lex | --parse | --format] DIR...\n");
+    std::fprintf(stderr, "usage: corpus_check [--lex | --parse | --format | --semantic] DIR...\n");
     return 2;
   }
   for (const fs::path& root : roots) {
@@ -178,6 +205,7 @@ int main(int argc, char** argv) {
 
   std::size_t failures = 0, bytes = 0, with_errors = 0, second_parses = 0;
   std::size_t not_utf8 = 0, too_large = 0, unparsed = 0;
+  std::size_t provides_checked = 0, provides_stem = 0, with_provides = 0, rollback = 0;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const Result& r = results[i];
     const char* path = inputs[i].path.c_str();
@@ -193,6 +221,16 @@ int main(int argc, char** argv) {
     if (r.outcome == Outcome::Failed) {
       ++failures;
       std::printf("FAIL %s: %s\n", path, r.message.c_str());
+    } else if (r.provides_stem) {
+      ++provides_checked;
+      if (r.has_provides) ++with_provides;
+      if (*r.provides_stem) {
+        ++provides_stem;
+      } else if (r.rollback_copy) {
+        ++rollback;
+      } else if (r.has_provides) {
+        std::printf("MISS %s: %s\n", path, r.message.c_str());
+      }
     } else if (r.parse_errors > 0) {
       ++with_errors;
       std::printf("ERRORS %s: %zu errors, first: %s\n", path, r.parse_errors,
@@ -217,6 +255,15 @@ int main(int argc, char** argv) {
   case Mode::Lex:
     std::printf("%zu files, %zu failures, %zu skipped (not UTF-8%s), %.1f MB/s\n", inputs.size(),
                 failures, skipped, large.c_str(), mbps);
+    break;
+  case Mode::Semantic:
+    std::printf("%zu files, %zu failures, %zu skipped (not UTF-8%s), %.1f MB/s\n", inputs.size(),
+                failures, skipped, large.c_str(), mbps);
+    std::printf("%zu of %zu .sty and .cls files provide their stem (%.1f%%); %zu have a "
+                "\\Provides... command, %zu of them dated rollback copies that provide the "
+                "undated name; of the others %.1f%% provide their stem\n",
+                provides_stem, provides_checked, percent(provides_stem, provides_checked),
+                with_provides, rollback, percent(provides_stem, with_provides - rollback));
     break;
   }
   return failures == 0 ? 0 : 1;
