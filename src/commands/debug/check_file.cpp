@@ -1,5 +1,6 @@
 #include "commands/debug/check_file.hpp"
 
+#include "bib/parse.hpp"
 #include "commands/debug/fingerprints.hpp"
 #include "commands/parse_source.hpp"
 #include "io/display_path.hpp"
@@ -17,9 +18,7 @@ using formatter::perturb::BaseFormatError;
 // The text rebuilt from the file's tree, or why it cannot be parsed at all.
 tl::expected<std::string, std::string> rebuilt_text(std::string_view text,
                                                     discovery::FileKind kind) {
-  if (kind == discovery::FileKind::Bib) {
-    return tl::unexpected(std::string("BibTeX parsing is not available yet"));
-  }
+  if (kind == discovery::FileKind::Bib) return bib::parse(text).green->text();
   const ParseFlags flags = parse_flags(kind);
   return parse_plain(text, flags.at_letter, flags.dtx).syntax().text();
 }
