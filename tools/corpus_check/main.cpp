@@ -110,6 +110,7 @@ Result run_check(const std::string& text, const Input& input, Mode mode) {
     break;
   }
   case Mode::Semantic: {
+    if (bib) break; // the semantic model and the outline are LaTeX's
     auto check = quorvel::corpus::check_semantic(text, input.path, input.kind);
     if (check.failure) return failed("semantic: " + *check.failure);
     if (check.provides_checked) {
