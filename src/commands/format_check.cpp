@@ -16,7 +16,7 @@ FormatError failed_format(const std::filesystem::path& path, TextFormatError err
   if (auto* latex = std::get_if<formatter::core::FormatError>(&error)) {
     return {FormatError::FormatFailed{path, std::move(*latex)}};
   }
-  return {FormatError::BibFormatFailed{path, std::get<BibFormatUnavailable>(error)}};
+  return {FormatError::BibFormatFailed{path, std::get<bib::formatter::BibFormatError>(error)}};
 }
 
 } // namespace
@@ -43,8 +43,7 @@ std::string FormatError::message() const {
             return out;
           },
           [](const BibFormatFailed& e) {
-            return fmt::format("failed to format {}: {}", display_path(e.path),
-                               text_format_error_message(e.error));
+            return fmt::format("failed to format {}: {}", display_path(e.path), e.error.message());
           },
       },
       reason);

@@ -1,5 +1,6 @@
 #include "commands/format_text.hpp"
 
+#include "bibtex/format.hpp"
 #include "commands/parse_source.hpp"
 
 #include <fmt/format.h>
@@ -13,13 +14,20 @@ TextFormatResult from_latex(formatter::core::FormatResult result) {
   return std::move(*result);
 }
 
+// The BibTeX formatter reads the line width, the indent width and the line ending.
+TextFormatResult format_bib(std::string_view text, const FormatSettings& settings) {
+  bib::formatter::BibFormatResult result = bib::formatter::format(text, settings.layout);
+  if (!result) return tl::unexpected(TextFormatError(std::move(result.error())));
+  return std::move(*result);
+}
+
 } // namespace
 
 std::string text_format_error_message(const TextFormatError& error) {
   if (const auto* latex = std::get_if<formatter::core::FormatError>(&error)) {
     return latex->message();
   }
-  return "BibTeX formatting is not available yet";
+  return std::get<bib::formatter::BibFormatError>(error).message();
 }
 
 std::optional<std::string> first_parse_error(const formatter::core::FormatError& error,
@@ -67,14 +75,14 @@ formatter::LayoutOptions layout_for(const FormatSettings& settings, discovery::F
 
 TextFormatResult format_file_text(std::string_view text, const std::filesystem::path& path,
                                   discovery::FileKind kind, const FormatSettings& settings) {
-  if (kind == discovery::FileKind::Bib) return tl::unexpected(BibFormatUnavailable{});
+  if (kind == discovery::FileKind::Bib) return format_bib(text, settings);
   return from_latex(parse_and_format(text, path, layout_for(settings, kind), parse_flags(kind),
                                      settings.prose, settings.declarations));
 }
 
 TextFormatResult format_stdin_text(std::string_view text, discovery::FileKind kind,
                                    const FormatSettings& settings) {
-  if (kind == discovery::FileKind::Bib) return tl::unexpected(BibFormatUnavailable{});
+  if (kind == discovery::FileKind::Bib) return format_bib(text, settings);
   return from_latex(format_stdin(text, layout_for(settings, kind), parse_flags(kind),
                                  settings.prose, settings.declarations));
 }

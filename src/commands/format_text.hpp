@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bibtex/format_error.hpp"
 #include "commands/format_settings.hpp"
 #include "discovery/file_kind.hpp"
 #include "latex/format_error.hpp"
@@ -13,14 +14,8 @@
 
 namespace quorvel::commands {
 
-// A `.bib` text: the BibTeX formatter is not part of this build yet, so such a text is
-// reported as not formattable rather than passed through as if it had been formatted.
-struct BibFormatUnavailable {
-  friend bool operator==(const BibFormatUnavailable&, const BibFormatUnavailable&) = default;
-};
-
 // Why one text could not be formatted: the LaTeX formatter's error or the BibTeX one.
-using TextFormatError = std::variant<formatter::core::FormatError, BibFormatUnavailable>;
+using TextFormatError = std::variant<formatter::core::FormatError, bib::formatter::BibFormatError>;
 
 // The error's text, without path or prefix.
 std::string text_format_error_message(const TextFormatError& error);

@@ -50,12 +50,17 @@ TEST(FormatText, ParseErrorsAreReportedWithoutFormatting) {
                                            1, 1, "`\\end` without matching `\\begin`"}));
 }
 
-TEST(FormatText, BibTeXTextsAreNotFormattableYet) {
-  const FormatSettings settings;
-  const auto result = format_file_text("@misc{k,}\n", "refs.bib", FileKind::Bib, settings);
+TEST(FormatText, BibTeXTextsGoToTheBibTeXFormatter) {
+  FormatSettings settings;
+  settings.layout.indent_width = 4;
+  EXPECT_EQ(format_file_text("@Misc{k, Title = \"T\"}", "refs.bib", FileKind::Bib, settings),
+            "@misc{k,\n    title = {T}\n}\n");
+  EXPECT_EQ(format_stdin_text("@misc{k,}\n", FileKind::Bib, settings), "@misc{k}\n");
+  const auto result = format_stdin_text("@misc{k, a = }", FileKind::Bib, settings);
   ASSERT_FALSE(result);
-  EXPECT_EQ(text_format_error_message(result.error()), "BibTeX formatting is not available yet");
-  EXPECT_FALSE(format_stdin_text("@misc{k,}\n", FileKind::Bib, settings));
+  EXPECT_EQ(text_format_error_message(result.error()),
+            "input contains 1 parser diagnostic(s); formatter only supports parseable input");
+  // The same text as LaTeX is not a bibliography.
   EXPECT_EQ(format_stdin_text("Text.  \n\n", FileKind::Tex, settings), "Text.\n");
 }
 

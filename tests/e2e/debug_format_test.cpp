@@ -68,6 +68,9 @@ TEST(DebugFormat, PassingRunsPrintOneSummaryLine) {
        "All checks passed (checks: losslessness, files: 2)\n"},
       {{"--checks", "idempotency", "--line-width", "20", "--wrap", "sentence", "a.tex", "pkg.sty"},
        "All checks passed (checks: idempotency, files: 2)\n"},
+      {{"a.tex", "refs.bib"}, "All checks passed (checks: all, files: 2)\n"},
+      {{"--checks", "losslessness", "refs.bib"},
+       "All checks passed (checks: losslessness, files: 1)\n"},
       {{"--checks", "trivia", "a.tex", "refs.bib"},
        "All checks passed (checks: trivia, files: 1, skipped: 1)\n"},
       {{"--checks", "trivia-strict", "pkg.sty", "refs.bib"},
@@ -121,6 +124,23 @@ TEST(DebugFormat, AFileThatDoesNotParseIsAFormatErrorWithoutIdempotencyArtifacts
                    "### 1. `bad.tex` (format-error)\n\n"
                    "- Error: " +
                        kParseErrorText + "\n\n");
+}
+
+// A bibliography goes through the BibTeX parser and formatter: its tree is lossless even where
+// the grammar reports errors, and a file with errors is refused like a LaTeX one.
+TEST(DebugFormat, BibliographiesGetTheBibTeXParserAndFormatter) {
+  Sandbox tree;
+  const std::string broken = "@misc{k, title = {T}\n% note\n@book{b, year = 1999 }\n";
+  tree.write("bad.bib", broken);
+  RunResult r = debug_format(tree, {"--checks", "losslessness", "bad.bib"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "All checks passed (checks: losslessness, files: 1)\n");
+
+  r = debug_format(tree, {"bad.bib", "--dump-dir", "out", "--dump-passes"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Debug check failed (format-error) in bad.bib\n  input contains 1 parser "
+                   "diagnostic(s); formatter only supports parseable input\n");
+  EXPECT_EQ(read(tree.path("out/bad.bib.losslessness.parsed.txt")), broken);
 }
 
 TEST(DebugFormat, DumpFilesOfPassingFilesOnlyWithDumpPasses) {

@@ -65,11 +65,12 @@ TEST(FormatCommand, StandardInputGoesToStandardOutput) {
       // The name only chooses the kind; no such file is read.
       {{"format", "--stdin-filepath", "notes.txt"}, "x\n\n", 0, "x\n", ""},
       {{"format", "--stdin-filepath", "dir/pkg.sty"}, "\\def\\a@b{}", 0, "\\def\\a@b{}\n", ""},
-      {{"format", "--stdin-filepath", "refs.BIB"},
-       "@misc{k,}\n",
+      {{"format", "--stdin-filepath", "refs.BIB"}, "@Misc{k,}\n", 0, "@misc{k}\n", ""},
+      {{"format", "--stdin-filepath", "refs.bib"},
+       "@misc{k, a = }",
        1,
        "",
-       "quorvel: BibTeX formatting is not available yet\n"},
+       "quorvel: " + kParseError + "\n"},
       {{"format"},
        "a {b\n",
        1,
@@ -126,7 +127,8 @@ TEST(FormatCommand, WriteBackReportsEachFailingFile) {
   tree.write("docs/bad.tex", "a {b\n");
   tree.write("docs/binary.tex", "\xFF\xFE");
   tree.write("docs/good.tex", "ok  \n\n");
-  tree.write("docs/refs.bib", "@misc{k,}  \n");
+  tree.write("docs/refs.bib", "@misc{k, a = }  \n");
+  tree.write("docs/good.bib", "@misc{k,}  \n");
   for (int i = 0; i < 20; ++i)
     tree.write("docs/more/e" + std::to_string(10 + i) + ".tex", "\\end{x}\n");
 
@@ -142,11 +144,12 @@ TEST(FormatCommand, WriteBackReportsEachFailingFile) {
     expected += "quorvel: cannot format " + name + ": " + kParseError + "\n" + "quorvel: " + name +
                 ":1:1: `\\end` without matching `\\begin`\n";
   }
-  expected += "quorvel: cannot format docs/refs.bib: BibTeX formatting is not available yet\n";
+  expected += "quorvel: cannot format docs/refs.bib: " + kParseError + "\n";
   EXPECT_EQ(r.err, expected);
   EXPECT_EQ(read(tree.path("docs/good.tex")), "ok\n");
   EXPECT_EQ(read(tree.path("docs/bad.tex")), "a {b\n");
-  EXPECT_EQ(read(tree.path("docs/refs.bib")), "@misc{k,}  \n");
+  EXPECT_EQ(read(tree.path("docs/refs.bib")), "@misc{k, a = }  \n");
+  EXPECT_EQ(read(tree.path("docs/good.bib")), "@misc{k}\n");
 }
 
 TEST(FormatCommand, OneFileUnderSeveralSpellingsIsFormattedOnce) {
@@ -346,11 +349,10 @@ TEST_F(CheckReport, AFailingFileStopsTheReport) {
   EXPECT_EQ(r.err, "quorvel: failed to read docs/a0.tex: the text is not valid UTF-8 (first "
                    "invalid byte at line 1, column 1)\n");
 
-  tree.write("docs/refs.bib", "@misc{k,}\n");
+  tree.write("docs/refs.bib", "@misc{k, a = }\n");
   r = run_quorvel({"format", "--check", "docs/refs.bib"}, tree.in());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "quorvel: failed to format docs/refs.bib: BibTeX formatting is not available "
-                   "yet\n");
+  EXPECT_EQ(r.err, "quorvel: failed to format docs/refs.bib: " + kParseError + "\n");
   expect_untouched();
 }
 

@@ -1,5 +1,5 @@
-// Corpus checker: runs the lexer, the parser or the formatter over every LaTeX source below
-// the given directories and checks the invariants that must hold for any input. Prints one
+// Corpus checker: runs the lexer, the parser or the formatter over every LaTeX and BibTeX source
+// below the given directories and checks the invariants that must hold for any input. Prints one
 // line per failing file and a summary line; exits 1 on any failure.
 //
 //   corpus_check [--lex | --parse | --format[=WRAP] | --semantic | --lint] DIR...
@@ -23,12 +23,18 @@
 // `.cls` files the summary gives how many have a \Provides... command that names their stem,
 // and MISS lines list the files whose \Provides... commands name something else.
 //
+// `.bib` files get the BibTeX lexer, parser and formatter: the same token and tree checks (and
+// the tree built through the grammar's event list must equal the one of the direct parse); the
+// format check keeps every entry with its key, fields and comments, every other top-level node,
+// and is idempotent (bib_checks.hpp).
+//
 // --lint: linting as `quorvel lint` does with no configuration gives findings, related locations
 // and fix edits inside the text on character boundaries, and `--fix --unsafe-fixes` reaches a
 // fixed point within its ten rounds without new parse errors (lint_check.hpp).
 //
 // Files that are not UTF-8 are skipped in every mode. The files are checked in parallel; the
 // report lists them in path order.
+#include "bib_checks.hpp"
 #include "corpus_files.hpp"
 #include "format_check.hpp"
 #include "lex_parse_checks.hpp"
@@ -92,13 +98,16 @@ using Wrap = std::optional<quorvel::formatter::WrapMode>;
 
 Result run_check(const std::string& text, const Input& input, Mode mode, Wrap wrap) {
   Result r;
+  const bool bib = input.kind == FileKind::Bib;
   switch (mode) {
   case Mode::Lex:
-    if (auto failure = quorvel::corpus::check_lex(text, input.kind))
+    if (auto failure = bib ? quorvel::corpus::check_bib_lex(text)
+                           : quorvel::corpus::check_lex(text, input.kind))
       return failed("lex: " + *failure);
     break;
   case Mode::Parse: {
-    auto check = quorvel::corpus::check_parse(text, input.kind);
+    auto check = bib ? quorvel::corpus::check_bib_parse(text)
+                     : quorvel::corpus::check_parse(text, input.kind);
     if (check.failure) return failed("parse: " + *check.failure);
     r.parse_errors = check.parse_errors;
     r.first_error = std::move(check.first_error);
@@ -106,6 +115,7 @@ Result run_check(const std::string& text, const Input& input, Mode mode, Wrap wr
     break;
   }
   case Mode::Lint: {
+    if (bib) break; // no BibTeX linter yet: `quorvel lint` gives bibliographies no findings
     auto check = quorvel::corpus::check_lint(text, input.kind);
     if (!check.failure.empty()) return failed("lint: " + check.failure);
     r.findings = check.findings;
@@ -113,7 +123,8 @@ Result run_check(const std::string& text, const Input& input, Mode mode, Wrap wr
     break;
   }
   case Mode::Format: {
-    auto check = quorvel::corpus::check_format(text, input.path, input.kind, wrap);
+    auto check = bib ? quorvel::corpus::check_bib_format(text)
+                     : quorvel::corpus::check_format(text, input.path, input.kind, wrap);
     using FormatOutcome = quorvel::corpus::FormatCheck::Outcome;
     if (check.outcome == FormatOutcome::Failed) return failed("format: " + check.message);
     if (check.outcome == FormatOutcome::Skipped) {
@@ -122,6 +133,7 @@ Result run_check(const std::string& text, const Input& input, Mode mode, Wrap wr
     break;
   }
   case Mode::Semantic: {
+    if (bib) break; // the semantic model and the outline are LaTeX's
     auto check = quorvel::corpus::check_semantic(text, input.path, input.kind);
     if (check.failure) return failed("semantic: " + *check.failure);
     if (check.provides_checked) {

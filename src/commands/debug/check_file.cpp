@@ -1,5 +1,7 @@
 #include "commands/debug/check_file.hpp"
 
+#include "bib/parse.hpp"
+#include "bibtex/kept_content.hpp"
 #include "commands/debug/fingerprints.hpp"
 #include "commands/parse_source.hpp"
 #include "io/display_path.hpp"
@@ -17,9 +19,7 @@ using formatter::perturb::BaseFormatError;
 // The text rebuilt from the file's tree, or why it cannot be parsed at all.
 tl::expected<std::string, std::string> rebuilt_text(std::string_view text,
                                                     discovery::FileKind kind) {
-  if (kind == discovery::FileKind::Bib) {
-    return tl::unexpected(std::string("BibTeX parsing is not available yet"));
-  }
+  if (kind == discovery::FileKind::Bib) return bib::parse(text).green->text();
   const parser::ParseFlags flags = parse_flags(kind);
   return parse_plain(text, flags).syntax().text();
 }
@@ -55,6 +55,23 @@ void check_kept_text(const std::string& text, const std::string& once, discovery
   }
 }
 
+// A bibliography keeps every top-level node: entries with their keys, fields and comments,
+// @string, @preamble and @comment, and the junk between entries.
+void check_kept_bib_content(const std::string& text, const std::string& once, FileChecks& checks) {
+  const auto joined = [](std::string_view source) {
+    std::string out;
+    for (const std::string& node : bib::formatter::kept_content(bib::parse(source).syntax()))
+      out += node + "\n";
+    return out;
+  };
+  std::string before = joined(text);
+  std::string after = joined(once);
+  if (before != after) {
+    checks.failures.push_back(
+        {std::move(before), std::move(after), {}, FailureKind::ContentChange});
+  }
+}
+
 void check_idempotency(const std::string& text, const discovery::InputFile& file,
                        const FormatSettings& settings, FileChecks& checks) {
   TextFormatResult once = format_source(text, file.kind, file.path, settings);
@@ -63,7 +80,11 @@ void check_idempotency(const std::string& text, const discovery::InputFile& file
         {text_format_error_message(once.error()), {}, {}, FailureKind::FormatError});
     return;
   }
-  if (discovery::is_latex(file.kind)) check_kept_text(text, *once, file.kind, checks);
+  if (discovery::is_latex(file.kind)) {
+    check_kept_text(text, *once, file.kind, checks);
+  } else {
+    check_kept_bib_content(text, *once, checks);
+  }
   TextFormatResult twice = format_source(*once, file.kind, file.path, settings);
   if (!twice) {
     checks.idempotency = IdempotencyArtifacts{text, *once, {}};
