@@ -206,7 +206,7 @@ TEST(Messages, EmptyAndOutOfRangeValuesAreUsageErrors) {
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "error: " + c.message);
   }
   // The limits themselves are accepted, as in the configuration.
-  for (const std::string& width : {"1", "1000", "+80"}) {
+  for (const char* width : {"1", "1000", "+80"}) {
     const RunResult r = run_quorvel({"format", "--line-width", width, "a.tex"}, tree.in());
     EXPECT_EQ(r.status, 0) << width << r.err;
   }

@@ -7,8 +7,9 @@
 #include <string>
 
 // Golden pairs under tests/fixtures/format/bibtex: each NAME.bib formats to NAME.expected.bib,
-// which formats to itself. NAME.options, when present, sets options as `key = value` lines
-// (`line-width`, `indent-width`, `line-ending` lf or crlf). UPDATE_EXPECT=1 rewrites the
+// which formats to itself. NAME.toml, when present, is the `[format]` table of a `quorvel.toml`
+// (`line-width`, `indent-width`, `line-ending`), read here as `key = value` lines; the
+// end-to-end golden driver runs the same pairs through the binary with it. UPDATE_EXPECT=1 rewrites the
 // expected files from the formatter's output, for review in the diff.
 namespace quorvel::bib::formatter {
 namespace {
@@ -27,10 +28,15 @@ std::string read(const fs::path& path) {
 ::quorvel::formatter::LayoutOptions options_for(const fs::path& bib) {
   ::quorvel::formatter::LayoutOptions options;
   fs::path path = bib;
-  path.replace_extension(".options");
+  path.replace_extension(".toml");
   std::ifstream in(path);
-  std::string key, eq, value;
-  while (in >> key >> eq >> value) {
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto eq = line.find(" = ");
+    if (line.starts_with('[') || eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    std::string value = line.substr(eq + 3);
+    if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
     if (key == "line-width") options.line_width = std::stoul(value);
     if (key == "indent-width") options.indent_width = std::stoul(value);
     if (key == "line-ending") {
