@@ -14,9 +14,8 @@ std::vector<linter::Finding> check_document(const LintDocument& document,
                                             const declarations::ResolvedDeclarations& run) {
   std::vector<linter::Finding> findings;
   if (!discovery::is_latex(document.kind)) return findings;
-  const ParseFlags flags = parse_flags(document.kind);
-  const LocalParse parsed =
-      parse_with_local_declarations(document.text, flags.at_letter, flags.dtx, run);
+  const parser::ParseFlags flags = parse_flags(document.kind);
+  const LocalParse parsed = parse_with_local_declarations(document.text, flags, run);
   for (const parser::ParseError& error : parsed.output.errors) {
     findings.push_back(linter::parse_error_diagnostic(document.path, error));
   }

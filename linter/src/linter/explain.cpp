@@ -74,9 +74,9 @@ std::string render_explanation(const RuleDocumentation& doc) {
 std::vector<Finding> run_example(std::string_view file_name, std::string_view code,
                                  std::span<const ExampleFile> /*auxiliary_files*/) {
   const discovery::FileKind kind = discovery::file_kind_from_path_opt(std::string(file_name));
-  const document::TwoPassParse parsed =
-      document::two_pass_parse(code, declarations::ResolvedDeclarations{},
-                               discovery::at_letter(kind), discovery::is_dtx(kind));
+  const document::TwoPassParse parsed = document::two_pass_parse(
+      code, declarations::ResolvedDeclarations{},
+      {.at_letter = discovery::at_letter(kind), .dtx = discovery::is_dtx(kind)});
   const tree::SyntaxNode root = parsed.output.syntax();
   const semantic::SemanticModel model = semantic::SemanticModel::build_default(root);
   // The auxiliary files matter only to the project rules, which read them once the project
