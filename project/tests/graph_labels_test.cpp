@@ -19,7 +19,8 @@ IncludeEdgeKey input(std::optional<std::string> target) {
 
 labels::Names names(std::initializer_list<const char*> list) {
   labels::Names out;
-  for (const char* name : list) out.emplace_back(name);
+  for (const char* name : list)
+    out.emplace_back(name);
   return out;
 }
 
@@ -94,8 +95,8 @@ TEST(ResolvedLabels, AnUnresolvedIncludeOpensTheGroup) {
       {"/p/main.tex", {input("/p/a.tex"), input("/elsewhere/x.tex")}},
       {"/p/a.tex", {}},
   });
-  const ResolvedLabels labels = labels::resolve(
-      {{"/p/main.tex", {}, {}, true}, {"/p/a.tex", {}, {}, false}}, graph);
+  const ResolvedLabels labels =
+      labels::resolve({{"/p/main.tex", {}, {}, true}, {"/p/a.tex", {}, {}, false}}, graph);
   EXPECT_FALSE(labels.is_in_project("/p/a.tex"));
   const ResolvedLabels empty = labels::resolve({}, graph::build_include_graph({}));
   EXPECT_TRUE(empty.groups().empty());
@@ -105,7 +106,8 @@ TEST(DocumentRoot, AnyDocumentclassOrDocumentEnvironment) {
   EXPECT_TRUE(is_document_root(testing::parse("\\documentclass{article}").root()));
   EXPECT_TRUE(is_document_root(testing::parse("\\begin{document}\\end{document}").root()));
   EXPECT_TRUE(is_document_root(testing::parse("\\newcommand\\x{\\documentclass{a}}").root()));
-  EXPECT_FALSE(is_document_root(testing::parse("\\section{A}\\begin{itemize}\\end{itemize}").root()));
+  EXPECT_FALSE(
+      is_document_root(testing::parse("\\section{A}\\begin{itemize}\\end{itemize}").root()));
 }
 
 TEST(ResolvedCitations, GroupsKeysAndFlags) {
@@ -113,9 +115,9 @@ TEST(ResolvedCitations, GroupsKeysAndFlags) {
       testing::parse("\\bibliography{refs, more}\\bibliography{ , }\\addbibresource{ refs.bib}"
                      "\\addbibresource[datatype=bibtex]{refs.bib}");
   const auto resources = citations::bibliography_resources(parsed.root(), "/p");
-  EXPECT_EQ(resources, (std::vector<std::optional<std::string>>{
-                           "/p/refs.bib", "/p/more.bib", std::nullopt, "/p/ refs.bib",
-                           "/p/refs.bib"}));
+  EXPECT_EQ(resources,
+            (std::vector<std::optional<std::string>>{"/p/refs.bib", "/p/more.bib", std::nullopt,
+                                                     "/p/ refs.bib", "/p/refs.bib"}));
 
   const graph::IncludeGraph graph = graph::build_include_graph({
       {"/p/main.tex", {input("/p/chapter.tex")}},
