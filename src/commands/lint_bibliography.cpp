@@ -5,6 +5,7 @@
 #include "project/kpsewhich.hpp"
 #include "project/paths.hpp"
 
+#include <cctype>
 #include <set>
 
 namespace quorvel::commands {
@@ -17,9 +18,42 @@ struct PathLess {
   }
 };
 
-// The entry keys of a bibliography text; none until the BibTeX model is part of the build.
-std::optional<std::vector<std::string>> entry_keys(std::string_view /*text*/) {
-  return std::nullopt;
+bool is_name_byte(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-';
+}
+
+// The keys of the entries of a bibliography text, read as BibTeX reads them: `@type{key,` or
+// `@type(key,`, passing over `@string`, `@preamble` and `@comment`. A stand-in until the BibTeX
+// model is part of the build.
+std::optional<std::vector<std::string>> entry_keys(std::string_view text) {
+  std::vector<std::string> keys;
+  std::size_t at = 0;
+  while ((at = text.find('@', at)) != std::string_view::npos) {
+    ++at;
+    std::size_t end = at;
+    while (end < text.size() && is_name_byte(text[end]))
+      ++end;
+    std::string type(text.substr(at, end - at));
+    for (char& c : type)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    while (end < text.size() && std::isspace(static_cast<unsigned char>(text[end])) != 0)
+      ++end;
+    if (type.empty() || end >= text.size() || (text[end] != '{' && text[end] != '(')) continue;
+    if (type == "string" || type == "preamble" || type == "comment") continue;
+    const std::size_t key_start = end + 1;
+    const std::size_t comma = text.find_first_of(",}", key_start);
+    if (comma == std::string_view::npos || text[comma] != ',') continue;
+    std::string_view key = text.substr(key_start, comma - key_start);
+    while (!key.empty() && std::isspace(static_cast<unsigned char>(key.front())) != 0) {
+      key.remove_prefix(1);
+    }
+    while (!key.empty() && std::isspace(static_cast<unsigned char>(key.back())) != 0) {
+      key.remove_suffix(1);
+    }
+    if (!key.empty()) keys.emplace_back(key);
+    at = comma;
+  }
+  return keys;
 }
 
 } // namespace
