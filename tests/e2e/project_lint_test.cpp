@@ -4,7 +4,9 @@
 // package options of LaTeX's log must be exactly the project findings of the linter.
 #include "e2e/run_binary.hpp"
 #include "e2e/sandbox.hpp"
+#include "project/auxfile.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -95,6 +97,23 @@ TEST(ProjectLint, AgreesWithLatexOnARealProject) {
   copy_fixture(tree);
   EXPECT_EQ(quorvel_reports(tree), Reports{});
   EXPECT_EQ(latex_reports(tree), Reports{});
+  // The `.aux` files of that compile give the numbers LaTeX printed.
+  const auto aux = project::auxfile::read_project_aux(
+      {tree.path("thesis/main.tex").string(), tree.path("thesis/chapters/method.tex").string()},
+      tree.path("thesis").string(), std::nullopt);
+  ASSERT_TRUE(aux);
+  const std::map<std::string, std::string, std::less<>> numbers{{"eq:energy", "1"},
+                                                                {"sec:appendix", "4"},
+                                                                {"sec:intro", "1"},
+                                                                {"sec:method", "2"},
+                                                                {"sec:results", "3"}};
+  EXPECT_EQ(aux->label_numbers, numbers);
+  ASSERT_EQ(aux->toc_entries.size(), 4u);
+  const auto method =
+      std::find_if(aux->toc_entries.begin(), aux->toc_entries.end(),
+                   [](const project::auxfile::TocEntry& entry) { return entry.title == "Method"; });
+  ASSERT_NE(method, aux->toc_entries.end());
+  EXPECT_EQ(method->number, "2");
 
   // Break a reference, a label, a citation and a package option.
   append(tree, "thesis/chapters/results.tex",
