@@ -299,10 +299,43 @@ void Runner::backslash_token(std::size_t letters) {
   const std::string_view word(text_.data() + pos, len);
   const words::WordInfo* w = words::may_be_special(word) ? words::special_word(word) : nullptr;
   state_.context = w ? w->context : LexContext::Neutral;
-  if (w && w->effect != words::Effect::None) apply_effect(w->effect, pos + len);
+  if (w && w->effect != words::Effect::None) {
+    effect_word_length_ = len;
+    apply_effect(w->effect, pos + len);
+  }
 }
 
 void Runner::apply_effect(words::Effect effect, std::size_t after) {
+  change_modes(effect, after);
+  if (state_.mode_log)
+    log_mode_change(after - effect_word_length_, after, effect_reach(effect, after));
+}
+
+std::size_t Runner::effect_reach(words::Effect effect, std::size_t after) {
+  switch (effect) {
+  case words::Effect::MakeShortVerb:
+  case words::Effect::DeleteShortVerb:
+    // The argument is read on the same line.
+    return finder_.line_end(after);
+  case words::Effect::DocumentClass:
+    return scan::class_argument_reach(text_, after, finder_);
+  default:
+    return after;
+  }
+}
+
+void Runner::log_mode_change(std::size_t start, std::size_t end, std::size_t reach) {
+  ModeChange& change = state_.mode_log->emplace_back();
+  change.start = start;
+  change.end = end;
+  change.reach = reach;
+  change.at_letter = state_.at_letter;
+  change.expl3 = state_.expl3;
+  change.in_code = state_.saved_modes.has_value();
+  change.short_verb_chars = state_.short_verb_chars;
+}
+
+void Runner::change_modes(words::Effect effect, std::size_t after) {
   auto& chars = state_.short_verb_chars;
   switch (effect) {
   case words::Effect::None:
@@ -376,6 +409,10 @@ LexerState init_state(std::string_view text, const declarations::ParseDeclaratio
 std::vector<Token> run(LexerState state) {
   detail::Runner(state).run();
   return std::move(state.tokens);
+}
+
+void run_in_place(LexerState& state) {
+  detail::Runner(state).run();
 }
 
 std::vector<Token> lex(std::string_view text, const declarations::ParseDeclarations& declarations,

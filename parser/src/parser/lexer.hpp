@@ -29,6 +29,20 @@ struct SavedModes {
   bool expl3;
 };
 
+// A token that switched or may have switched the lexer's modes, recorded when the caller asks
+// for them (`LexerState::mode_log`): the token's range, how far the lexer read past it to decide
+// (the argument of `\MakeShortVerb` or `\documentclass`, the rest of a macrocode line), and the
+// modes in force after it.
+struct ModeChange {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::size_t reach = 0;
+  bool at_letter = false;
+  bool expl3 = false;
+  bool in_code = false; // inside a .dtx macrocode block
+  std::vector<char32_t> short_verb_chars;
+};
+
 // The state of one run; consumed by `run`.
 struct LexerState {
   std::vector<Token> tokens;
@@ -46,6 +60,9 @@ struct LexerState {
   bool at_line_start = true;
   bool after_margin = false;
   LexContext context = LexContext::Neutral;
+  // When set, every control word with an effect on the modes and every macrocode switch is
+  // appended here.
+  std::vector<ModeChange>* mode_log = nullptr;
 };
 
 std::vector<Token> lex(std::string_view text, const declarations::ParseDeclarations& declarations,
@@ -57,6 +74,9 @@ LexerState init_state(std::string_view text, const declarations::ParseDeclaratio
                       bool at_letter, bool dtx, std::uint8_t provides_expl);
 
 std::vector<Token> run(LexerState state);
+
+// The same run, leaving the tokens and the final state (modes, context, brace depth) in `state`.
+void run_in_place(LexerState& state);
 
 // True when the text contains `\ProvidesExpl`, or a line starts with `%<@@=` and has a `>`.
 bool contains_provides_expl(std::string_view text);

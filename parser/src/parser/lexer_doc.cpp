@@ -45,6 +45,7 @@ bool Runner::macrocode_line() {
     state_.saved_modes.reset();
   }
   refresh_tables();
+  if (state_.mode_log) log_mode_change(start, state_.pos, finder_.line_end(state_.pos));
   return true;
 }
 

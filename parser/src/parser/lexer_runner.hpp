@@ -49,6 +49,11 @@ private:
   // Rule 10's parts.
   std::size_t word_length(std::size_t pos) const;
   void apply_effect(words::Effect effect, std::size_t after);
+  void change_modes(words::Effect effect, std::size_t after);
+  // How far the lexer reads past an effect word to decide its effect.
+  std::size_t effect_reach(words::Effect effect, std::size_t after);
+  // Appends the modes now in force to `LexerState::mode_log`.
+  void log_mode_change(std::size_t start, std::size_t end, std::size_t reach);
   void add_short_verb_char(char32_t c);
 
   // Rules 4 and 5: the head `\begin{name}`, with the name ending at `close`.
@@ -108,6 +113,7 @@ private:
   tables::ByteTable word_stops_{};       // stop bytes of a WORD, short-verbatim leads included
   tables::ByteTable short_verb_leads_{}; // first bytes of the short-verbatim characters
   tables::ByteTable rule_bytes_{};       // first bytes at which rules 4 to 9 may apply
+  std::size_t effect_word_length_ = 0;   // length of the effect word being applied
 };
 
 } // namespace quorvel::parser::lexer::detail

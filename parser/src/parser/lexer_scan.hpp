@@ -143,6 +143,24 @@ std::optional<std::string_view> class_argument(std::string_view text, std::size_
   return trim_white_space(text.substr(i + 1, close - i - 1));
 }
 
+// Where `class_argument` stops reading: one past the last byte it looked at.
+template <class Finder>
+std::size_t class_argument_reach(std::string_view text, std::size_t from, Finder& finder) {
+  const std::size_t n = text.size();
+  std::size_t i = tables::skip_blanks(text, from);
+  if (i < n && text[i] == '[') {
+    const std::size_t close = finder.find(']', i + 1);
+    if (close == npos) return n;
+    i = close + 1;
+    std::size_t len = 0;
+    while (i < n && is_white_space_at(text, i, len))
+      i += len;
+  }
+  if (i >= n || text[i] != '{') return std::min(i + 1, n);
+  const std::size_t close = finder.find('}', i + 1);
+  return close == npos ? n : close + 1;
+}
+
 // The character named after \MakeShortVerb or \DeleteShortVerb, whose text ends at `from`.
 inline std::optional<char32_t> short_verb_argument(std::string_view text, std::size_t from) {
   const std::size_t n = text.size();

@@ -282,6 +282,11 @@ GreenNodeRef SyntaxNode::replace_with(GreenNodeRef replacement) const {
   return current;
 }
 
+GreenNodeRef SyntaxNode::splice_children(std::uint32_t first, std::uint32_t count,
+                                         std::span<const GreenElementRef> replacement) const {
+  return replace_with(d_->green->splice_children(first, count, replacement));
+}
+
 std::optional<SyntaxElement> SyntaxToken::next_sibling_or_token() const {
   if (index_ + 1 >= parent_.child_count()) return std::nullopt;
   return parent_.child_at(index_ + 1);

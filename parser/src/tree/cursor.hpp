@@ -1,14 +1,15 @@
 #pragma once
 
+#include "tree/green.hpp"
+
 #include <atomic>
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include "tree/green.hpp"
 
 namespace quorvel::tree {
 
@@ -125,6 +126,10 @@ public:
 
   // A new root in which this node is replaced by `replacement`; everything else is shared.
   GreenNodeRef replace_with(GreenNodeRef replacement) const;
+  // A new root in which the `count` children of this node from `first` on are replaced by
+  // `replacement`; everything else is shared.
+  GreenNodeRef splice_children(std::uint32_t first, std::uint32_t count,
+                               std::span<const GreenElementRef> replacement) const;
 
 private:
   friend class SyntaxToken;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -115,7 +116,7 @@ private:
 };
 
 void GreenElement::destroy(const GreenElement* e, SlabReleases* batch) {
-  const bool in_slab = e->in_slab_ != 0;
+  const bool in_slab = (e->flags_ & kInSlab) != 0;
   if (const GreenToken* t = e->as_token()) {
     t->~GreenToken();
   } else {
@@ -147,13 +148,15 @@ void GreenElement::release() const {
     const GreenElement* e = pending.back();
     pending.pop_back();
     if (const GreenNode* n = e->as_node()) {
-      for (const GreenElement* c : n->children()) {
+      for (const GreenElement* c : n->owned_children()) {
         if (c->is_token()) {
           tokens.add(c);
         } else if (drop_ref(c->refs_)) {
           pending.push_back(c);
         }
       }
+      if (const GreenNode* base = n->borrowed_from(); base && drop_ref(base->refs_))
+        pending.push_back(base);
     }
     destroy(e, &batch);
   }
@@ -197,7 +200,7 @@ GreenNodeRef make_node(RawKind kind, Span children, Take take, GreenSlabs* slabs
 
 GreenNodeRef GreenNode::adopt_raw(void* raw, RawKind kind, TextSize len, std::uint32_t count,
                                   bool in_slab) {
-  return GreenNodeRef::adopt(new (raw) GreenNode(kind, len, count, in_slab));
+  return GreenNodeRef::adopt(new (raw) GreenNode(kind, len, count, in_slab ? kInSlab : 0));
 }
 
 GreenNodeRef GreenNode::create(RawKind kind, std::span<const GreenElementRef> children) {
@@ -232,12 +235,114 @@ std::uint32_t GreenNode::child_index_at(TextSize offset) const {
 }
 
 GreenNodeRef GreenNode::replace_child(std::uint32_t index, GreenElementRef replacement) const {
-  std::vector<GreenElementRef> kids;
-  kids.reserve(child_count());
-  for (std::uint32_t i = 0; i < child_count(); ++i) {
-    kids.push_back(i == index ? replacement : GreenElementRef::share(child(i)));
+  return splice_children(index, 1, std::span<const GreenElementRef>(&replacement, 1));
+}
+
+namespace {
+
+// A copy of a node with at least this many children borrows them.
+constexpr std::uint32_t kBorrowWidth = 256;
+// At most this many borrowing copies stand in a chain; the next copy takes its own references,
+// so that the old versions a chain keeps alive stay few.
+constexpr std::uint32_t kMaxBorrowDepth = 16;
+
+// Lays out the children of a splice: the children before `first` keep their offsets, the
+// replacement and the children after it are laid out anew. `take` is called for every child
+// that the new node keeps alive itself. Returns the new length.
+template <class Take>
+TextSize lay_out_splice(const GreenNode& node, std::uint32_t first, std::uint32_t count,
+                        std::span<const GreenElementRef> replacement, const GreenElement** ptrs,
+                        TextSize* offs, bool borrow, Take take) {
+  const std::span<const GreenElement* const> old = node.children();
+  std::copy(old.begin(), old.begin() + first, ptrs);
+  std::copy(node.offsets().begin(), node.offsets().begin() + first, offs);
+  if (!borrow) {
+    for (std::uint32_t i = 0; i < first; ++i)
+      take(old[i]);
   }
-  return create(kind(), kids);
+  TextSize len = first == 0 ? 0 : offs[first - 1] + old[first - 1]->text_len();
+  std::uint32_t at = first;
+  for (const GreenElementRef& c : replacement) {
+    take(c.get());
+    ptrs[at] = c.get();
+    offs[at++] = len;
+    len = checked_add(len, c->text_len());
+  }
+  for (std::uint32_t i = first + count; i < old.size(); ++i) {
+    if (!borrow) take(old[i]);
+    ptrs[at] = old[i];
+    offs[at++] = len;
+    len = checked_add(len, old[i]->text_len());
+  }
+  return len;
+}
+
+} // namespace
+
+std::size_t GreenNode::borrow_offset(std::uint32_t count) {
+  const std::size_t end =
+      sizeof(GreenNode) + std::size_t{count} * (sizeof(const GreenElement*) + sizeof(TextSize));
+  return (end + alignof(Borrow) - 1) / alignof(Borrow) * alignof(Borrow);
+}
+
+const GreenNode::Borrow* GreenNode::borrow() const {
+  if ((flags() & kBorrows) == 0) return nullptr;
+  return reinterpret_cast<const Borrow*>(reinterpret_cast<const char*>(this) +
+                                         borrow_offset(child_count_));
+}
+
+std::span<const GreenElement* const> GreenNode::owned_children() const {
+  const Borrow* b = borrow();
+  if (!b) return children();
+  return children().subspan(b->first, b->count);
+}
+
+const GreenNode* GreenNode::borrowed_from() const {
+  const Borrow* b = borrow();
+  return b ? b->base : nullptr;
+}
+
+GreenNodeRef GreenNode::splice_children(std::uint32_t first, std::uint32_t count,
+                                        std::span<const GreenElementRef> replacement) const {
+  const std::uint32_t old_count = child_count();
+  if (first > old_count || count > old_count - first)
+    base::internal_error("splice outside the children of a green node");
+  const std::size_t wide_count = std::size_t{old_count} - count + replacement.size();
+  if (wide_count > std::numeric_limits<std::uint32_t>::max())
+    base::internal_error("too many children in one green node");
+  const Borrow* b = borrow();
+  const std::uint32_t depth = b ? b->depth + 1 : 1;
+  if (old_count >= kBorrowWidth && depth <= kMaxBorrowDepth)
+    return splice_borrowing(first, count, replacement, depth);
+  return splice_owning(first, count, replacement);
+}
+
+GreenNodeRef GreenNode::splice_owning(std::uint32_t first, std::uint32_t count,
+                                      std::span<const GreenElementRef> replacement) const {
+  const auto new_count = static_cast<std::uint32_t>(child_count() - count + replacement.size());
+  const std::size_t bytes =
+      sizeof(GreenNode) + std::size_t{new_count} * (sizeof(const GreenElement*) + sizeof(TextSize));
+  void* raw = ::operator new(bytes);
+  auto* ptrs = reinterpret_cast<const GreenElement**>(static_cast<char*>(raw) + sizeof(GreenNode));
+  auto* offs = reinterpret_cast<TextSize*>(reinterpret_cast<char*>(ptrs + new_count));
+  const TextSize len = lay_out_splice(*this, first, count, replacement, ptrs, offs, false,
+                                      [](const GreenElement* c) { c->retain(); });
+  return adopt_raw(raw, kind(), len, new_count);
+}
+
+GreenNodeRef GreenNode::splice_borrowing(std::uint32_t first, std::uint32_t count,
+                                         std::span<const GreenElementRef> replacement,
+                                         std::uint32_t depth) const {
+  const auto new_count = static_cast<std::uint32_t>(child_count() - count + replacement.size());
+  void* raw = ::operator new(borrow_offset(new_count) + sizeof(Borrow));
+  auto* ptrs = reinterpret_cast<const GreenElement**>(static_cast<char*>(raw) + sizeof(GreenNode));
+  auto* offs = reinterpret_cast<TextSize*>(reinterpret_cast<char*>(ptrs + new_count));
+  const TextSize len = lay_out_splice(*this, first, count, replacement, ptrs, offs, true,
+                                      [](const GreenElement* c) { c->retain(); });
+  retain();
+  new (static_cast<char*>(raw) + borrow_offset(new_count))
+      Borrow{this, first, static_cast<std::uint32_t>(replacement.size()), depth};
+  return GreenNodeRef::adopt(new (raw) GreenNode(kind(), len, new_count, kBorrows));
 }
 
 void GreenNode::append_text(std::string& out) const {

@@ -43,9 +43,12 @@ public:
   GreenElement& operator=(const GreenElement&) = delete;
 
 protected:
-  GreenElement(RawKind kind, bool is_token, TextSize text_len, bool in_slab)
-      : refs_(1), kind_(kind), is_token_(is_token ? 1 : 0), in_slab_(in_slab ? 1 : 0),
-        text_len_(text_len) {}
+  static constexpr std::uint8_t kInSlab = 1; // carved out of a GreenSlabs slab, not allocated alone
+  static constexpr std::uint8_t kBorrows = 2; // a node that borrows children (GreenNode::splice)
+
+  GreenElement(RawKind kind, bool is_token, TextSize text_len, std::uint8_t flags)
+      : refs_(1), kind_(kind), is_token_(is_token ? 1 : 0), flags_(flags), text_len_(text_len) {}
+  std::uint8_t flags() const { return flags_; }
   ~GreenElement() = default;
 
 private:
@@ -56,7 +59,7 @@ private:
   mutable std::atomic<std::uint32_t> refs_;
   RawKind kind_;
   std::uint8_t is_token_;
-  std::uint8_t in_slab_; // carved out of a GreenSlabs slab, not allocated alone
+  std::uint8_t flags_; // kInSlab, kBorrows
   TextSize text_len_;
 };
 
@@ -116,7 +119,8 @@ public:
 
 private:
   friend class GreenElement;
-  GreenToken(RawKind kind, TextSize len, bool in_slab) : GreenElement(kind, true, len, in_slab) {}
+  GreenToken(RawKind kind, TextSize len, bool in_slab)
+      : GreenElement(kind, true, len, in_slab ? kInSlab : 0) {}
 };
 
 class GreenNode final : public GreenElement {
@@ -153,6 +157,18 @@ public:
 
   // A copy of this node with one child replaced.
   GreenNodeRef replace_child(std::uint32_t index, GreenElementRef replacement) const;
+  // A copy of this node in which the `count` children from `first` on are replaced by
+  // `replacement` (any number, none included); the other children are shared. A copy of a wide
+  // node borrows the other children: it keeps this node alive instead of taking a reference to
+  // each of them, so that an edit does not touch every child of a long list.
+  GreenNodeRef splice_children(std::uint32_t first, std::uint32_t count,
+                               std::span<const GreenElementRef> replacement) const;
+
+  // The children this node keeps alive by its own references: all of them, or, for a node that
+  // borrows, the ones put in place of the borrowed node's.
+  std::span<const GreenElement* const> owned_children() const;
+  // The node whose references keep the borrowed children alive, or null.
+  const GreenNode* borrowed_from() const;
 
   // The concatenated text of all tokens below this node, in order.
   std::string text() const;
@@ -165,8 +181,24 @@ public:
 
 private:
   friend class GreenElement;
-  GreenNode(RawKind kind, TextSize len, std::uint32_t count, bool in_slab)
-      : GreenElement(kind, false, len, in_slab), child_count_(count) {}
+  GreenNode(RawKind kind, TextSize len, std::uint32_t count, std::uint8_t flags)
+      : GreenElement(kind, false, len, flags), child_count_(count) {}
+
+  // What a borrowing node records after its offsets.
+  struct Borrow {
+    const GreenNode* base;
+    std::uint32_t first; // the owned children
+    std::uint32_t count;
+    std::uint32_t depth; // borrowing nodes in the chain down from this one
+  };
+  static std::size_t borrow_offset(std::uint32_t count);
+  const Borrow* borrow() const;
+  GreenNodeRef splice_owning(std::uint32_t first, std::uint32_t count,
+                             std::span<const GreenElementRef> replacement) const;
+  GreenNodeRef splice_borrowing(std::uint32_t first, std::uint32_t count,
+                                std::span<const GreenElementRef> replacement,
+                                std::uint32_t depth) const;
+
   std::uint32_t child_count_;
 };
 

@@ -272,6 +272,71 @@ TEST(Cursor, ReplaceSharesTheRest) {
   EXPECT_TRUE(green_equal(*sample_tree().green_ref(), root.green()));
 }
 
+TEST(Cursor, SpliceReplacesARunOfChildren) {
+  SyntaxNode root = sample_tree();
+  const SyntaxNode first = *root.first_child(); // NODE("a" " " "bc")
+  const std::vector<GreenElementRef> two = {GreenToken::create(kWord, "x"),
+                                            GreenToken::create(kSpace, "  ")};
+  struct Case {
+    std::uint32_t first, count;
+    std::vector<GreenElementRef> replacement;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, 1, two, "ax  bcdef"},  // one child by two
+      {0, 3, {}, "def"},         // all children by none
+      {3, 0, two, "a bcx  def"}, // an insertion after the last child
+      {0, 0, two, "x  a bcdef"}, // and before the first
+  };
+  for (const Case& c : cases) {
+    GreenNodeRef spliced = first.splice_children(c.first, c.count, c.replacement);
+    EXPECT_EQ(spliced->text(), c.text);
+    SyntaxNode new_root = SyntaxNode::new_root(spliced);
+    // The offsets of the children after the splice follow the new lengths.
+    const SyntaxNode node = *new_root.first_child();
+    TextSize offset = node.offset();
+    for (std::uint32_t i = 0; i < node.child_count(); ++i) {
+      EXPECT_EQ(node.child_at(i).text_range().start(), offset) << c.text << " child " << i;
+      offset += node.child_at(i).text_range().len();
+    }
+    EXPECT_EQ(spliced->child(2), root.green().child(2)) << "the siblings are shared";
+  }
+  EXPECT_EQ(root.text(), "a bcdef") << "the old tree is unchanged";
+}
+
+TEST(Cursor, SplicesOfAWideNodeBorrowItsChildren) {
+  // A wide node: its copies keep it alive instead of a reference to each child.
+  GreenBuilder b;
+  b.start_node(kRoot);
+  for (int i = 0; i < 300; ++i)
+    b.token(kWord, std::to_string(i % 10));
+  b.finish_node();
+  GreenNodeRef original = b.finish();
+  std::string expected = original->text();
+  std::vector<GreenNodeRef> versions{original};
+  // More copies than a chain of borrowing nodes may hold, each from the one before, the older
+  // ones dropped in between: every version keeps its text and offsets.
+  for (int round = 0; round < 40; ++round) {
+    const std::uint32_t at = static_cast<std::uint32_t>(round * 7 % 290);
+    const std::vector<GreenElementRef> two = {GreenToken::create(kWord, "x"),
+                                              GreenToken::create(kWord, "yz")};
+    GreenNodeRef next = versions.back()->splice_children(at, 1, two);
+    expected.replace(versions.back()->child_offset(at), versions.back()->child(at)->text_len(),
+                     "xyz");
+    ASSERT_EQ(next->text(), expected) << "round " << round;
+    for (std::uint32_t i = 1; i < next->child_count(); ++i)
+      ASSERT_EQ(next->child_offset(i), next->child_offset(i - 1) + next->child(i - 1)->text_len());
+    versions.push_back(std::move(next));
+    if (versions.size() > 3) versions.erase(versions.begin() + 1);
+  }
+  const std::string last = versions.back()->text();
+  versions.erase(versions.begin() + 1, versions.end() - 1);
+  EXPECT_EQ(versions.back()->text(), last) << "alive without the versions it came from";
+  EXPECT_EQ(original->child_count(), 300u);
+  versions.pop_back();
+  EXPECT_EQ(original->text().size(), 300u) << "the original outlives its copies";
+}
+
 TEST(Cursor, CursorsOutliveTheirRootCursor) {
   std::optional<SyntaxToken> tok;
   {

@@ -96,9 +96,6 @@ match_expl3_call(Parser& p, const WordInfo& info) {
   }
 }
 
-// Parameter texts longer than this are not looked for; real ones are a few tokens long.
-constexpr TokenIndex kDefParameterScan = 256;
-
 // Notes the parameter text after the name that a `\def`-like primitive at `word` defines: the
 // tokens up to the body's `{`.
 void note_def_parameters(Parser& p, TokenIndex word) {

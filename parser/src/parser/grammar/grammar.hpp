@@ -49,6 +49,10 @@ bool at_shorthand_close(const Parser& p, TokenIndex index);
 // ---- commands and arguments --------------------------------------------------------------------
 enum class ArgumentsMode : std::uint8_t { Plain = 0, MathBegin = 1, BigDelimiter = 2 };
 
+// How far after a `\def`-like primitive's name the grammar looks for the body's `{` (in tokens);
+// the tokens in between are its parameter text. Real parameter texts are a few tokens long.
+inline constexpr TokenIndex kDefParameterScan = 256;
+
 void command(Parser& p);
 void arguments(Parser& p, ArgumentsMode mode, std::span<const semantic::ArgSpec> signature);
 void optional(Parser& p, bool math, bool no_blank_line_stop);
