@@ -1,6 +1,7 @@
 #include "project/citations.hpp"
 
 #include "discovery/path_components.hpp"
+#include "project/command_name.hpp"
 #include "project/package.hpp"
 #include "project/paths.hpp"
 #include "semantic/node_walk.hpp"
@@ -26,6 +27,8 @@ bibliography_resources(const tree::SyntaxNode& root, std::optional<std::string_v
   semantic::NodeWalk walk(root);
   while (walk.next()) {
     if (!walk.entering() || walk.kind() != syntax::SyntaxKind::COMMAND) continue;
+    const std::string_view green_name = green_command_name(walk.green());
+    if (green_name != "addbibresource" && green_name != "bibliography") continue;
     const tree::SyntaxNode& command = walk.cursor();
     const std::optional<tree::CompactString> name = syntax::Command::name(command);
     if (!name) continue;

@@ -1,5 +1,6 @@
 #include "project/include.hpp"
 
+#include "project/command_name.hpp"
 #include "project/paths.hpp"
 #include "syntax/latex/nodes.hpp"
 #include "unicode/properties.hpp"
@@ -82,6 +83,8 @@ std::vector<IncludeEdgeKey> collect_edges(semantic::NodeWalk& walk, Base base) {
   std::vector<IncludeEdgeKey> edges;
   while (walk.next()) {
     if (!walk.entering() || walk.kind() != SyntaxKind::COMMAND) continue;
+    const std::string_view name = green_command_name(walk.green());
+    if (name != "documentclass" && !kind_of_name(name)) continue;
     if (auto edge = edge_of_command(walk.cursor(), base)) edges.push_back(std::move(*edge));
   }
   return edges;

@@ -1,6 +1,7 @@
 #include "project/labels.hpp"
 
 #include "discovery/path_components.hpp"
+#include "project/command_name.hpp"
 #include "semantic/node_walk.hpp"
 #include "syntax/latex/nodes.hpp"
 
@@ -56,8 +57,7 @@ bool is_document_root(const tree::SyntaxNode& root) {
       const std::optional<std::string> name = syntax::Begin::name(walk.cursor());
       if (name && *name == "document") return true;
     } else if (walk.kind() == SyntaxKind::COMMAND) {
-      const std::optional<tree::CompactString> name = syntax::Command::name(walk.cursor());
-      if (name && name->view() == "documentclass") return true;
+      if (green_command_name(walk.green()) == "documentclass") return true;
     }
   }
   return false;

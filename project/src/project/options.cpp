@@ -1,5 +1,6 @@
 #include "project/options.hpp"
 
+#include "project/command_name.hpp"
 #include "project/include.hpp"
 #include "project/package.hpp"
 #include "project/paths.hpp"
@@ -41,9 +42,8 @@ bool has_open_command(const tree::SyntaxNode& root) {
   semantic::NodeWalk walk(root);
   while (walk.next()) {
     if (!walk.entering() || walk.kind() != syntax::SyntaxKind::COMMAND) continue;
-    const std::optional<tree::CompactString> name = syntax::Command::name(walk.cursor());
-    if (name && std::find(kOpenCommands.begin(), kOpenCommands.end(), name->view()) !=
-                    kOpenCommands.end()) {
+    const std::string_view name = green_command_name(walk.green());
+    if (std::find(kOpenCommands.begin(), kOpenCommands.end(), name) != kOpenCommands.end()) {
       return true;
     }
   }

@@ -1,5 +1,6 @@
 #include "project/package.hpp"
 
+#include "project/command_name.hpp"
 #include "project/paths.hpp"
 #include "semantic/node_walk.hpp"
 #include "syntax/latex/nodes.hpp"
@@ -104,6 +105,7 @@ std::vector<PackageEdge> edge_iter(const tree::SyntaxNode& root, Base base) {
   semantic::NodeWalk walk(root);
   while (walk.next()) {
     if (!walk.entering() || walk.kind() != SyntaxKind::COMMAND) continue;
+    if (!kind_of_name(green_command_name(walk.green()))) continue;
     for (PackageEdge& edge : command_edges(walk.cursor(), base))
       edges.push_back(std::move(edge));
   }
