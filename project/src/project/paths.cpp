@@ -26,7 +26,7 @@ std::string parent(std::string_view path) {
   std::string_view dir = path.substr(0, slash);
   while (dir.size() > 1 && dir.back() == '/')
     dir.remove_suffix(1);
-  if (dir.empty()) return "/";
+  if (dir.empty()) return std::string(1, '/');
   return std::string(dir);
 }
 
@@ -112,12 +112,13 @@ std::string normalize_lexically(std::string_view path, std::optional<std::string
     }
     parts.push_back(part);
   }
-  std::string out = rooted ? "/" : "";
+  std::string out;
+  if (rooted) out.push_back('/');
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) out += '/';
     out += parts[i];
   }
-  if (out.empty()) out = ".";
+  if (out.empty()) out.push_back('.');
   return out;
 }
 
