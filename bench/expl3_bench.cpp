@@ -34,7 +34,8 @@ ElementLists collect(std::string_view folder, std::string_view extension, bool a
         text.find("\\ExplSyntaxOn") == std::string::npos) {
       continue;
     }
-    out.trees.push_back(quorvel::parser::parse(text, declarations, at_letter, dtx));
+    out.trees.push_back(
+        quorvel::parser::parse(text, declarations, {.at_letter = at_letter, .dtx = dtx}));
     out.bytes += text.size();
     for (const auto& node : out.trees.back().syntax().descendants()) {
       std::vector<SyntaxElement> list;
@@ -144,7 +145,7 @@ void BM_Expl3UnfinishedDefinitions(benchmark::State& state) {
   while (text.size() < static_cast<std::size_t>(state.range(0)))
     text += "\\cs_set:Npn \\l_x x y\n";
   const quorvel::declarations::ParseDeclarations declarations;
-  const auto tree = quorvel::parser::parse(text, declarations, false, false);
+  const auto tree = quorvel::parser::parse(text, declarations, quorvel::parser::ParseFlags{});
   std::vector<std::vector<SyntaxElement>> lists;
   for (const auto& node : tree.syntax().descendants()) {
     std::vector<SyntaxElement> list;

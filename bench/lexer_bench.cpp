@@ -1,8 +1,8 @@
 // Lexer throughput over the .sty files of the TeX installation, and on input built to make
 // look-aheads fail (which must stay linear).
+#include "corpus.hpp"
 #include "declarations/parse_declarations.hpp"
 #include "parser/lexer.hpp"
-#include "corpus.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -29,7 +29,7 @@ void lex_corpus(benchmark::State& state, const std::string& extension, bool at_l
   std::size_t tokens = 0;
   for (auto _ : state) {
     for (const std::string& text : files) {
-      const auto result = lex(text, declarations, at_letter, dtx);
+      const auto result = lex(text, declarations, {.at_letter = at_letter, .dtx = dtx});
       tokens += result.size();
       bytes += text.size();
       benchmark::DoNotOptimize(result.data());
@@ -59,9 +59,13 @@ void BM_LexUnclosedOpeners(benchmark::State& state) {
     text += "\\href{[\\url{x \\begin{ \\verb+ \\documentclass[ \\begin{macro}{{ \\begin{macro}[ ";
   const ParseDeclarations declarations;
   for (auto _ : state)
-    benchmark::DoNotOptimize(lex(text, declarations, false, false).data());
+    benchmark::DoNotOptimize(lex(text, declarations, quorvel::parser::ParseFlags{}).data());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_LexUnclosedOpeners)->Arg(1 << 16)->Arg(1 << 20)->Arg(1 << 22)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LexUnclosedOpeners)
+    ->Arg(1 << 16)
+    ->Arg(1 << 20)
+    ->Arg(1 << 22)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

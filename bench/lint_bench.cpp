@@ -69,7 +69,7 @@ void BM_LintRulesOnly(benchmark::State& state) {
   std::vector<quorvel::parser::ParseOutput> trees;
   std::vector<quorvel::semantic::SemanticModel> models;
   for (const std::string& text : texts) {
-    trees.push_back(quorvel::commands::parse_plain(text, true, false));
+    trees.push_back(quorvel::commands::parse_plain(text, {.at_letter = true}));
     models.push_back(quorvel::semantic::SemanticModel::build_default(trees.back().syntax()));
   }
   for (auto _ : state) {

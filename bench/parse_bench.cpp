@@ -32,7 +32,7 @@ void BM_ParseStyFiles(benchmark::State& state) {
   std::size_t errors = 0;
   for (auto _ : state) {
     for (const std::string& text : files) {
-      const auto output = quorvel::parser::parse(text, none, true, false);
+      const auto output = quorvel::parser::parse(text, none, {.at_letter = true});
       errors += output.errors.size();
       bytes += text.size();
       benchmark::DoNotOptimize(output.green.get());
@@ -56,7 +56,7 @@ void BM_GrammarStyFiles(benchmark::State& state) {
   std::vector<std::vector<quorvel::parser::Token>> tokens;
   std::size_t total = 0;
   for (const std::string& text : files) {
-    tokens.push_back(quorvel::parser::lexer::lex(text, none, true, false));
+    tokens.push_back(quorvel::parser::lexer::lex(text, none, {.at_letter = true}));
     total += text.size();
   }
   std::size_t bytes = 0;
@@ -93,7 +93,7 @@ void BM_ParseConcatenation(benchmark::State& state) {
   const std::string text = concatenation(static_cast<std::size_t>(state.range(0)));
   const ParseDeclarations none;
   for (auto _ : state) {
-    const auto output = quorvel::parser::parse(text, none, true, false);
+    const auto output = quorvel::parser::parse(text, none, {.at_letter = true});
     benchmark::DoNotOptimize(output.green.get());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(text.size()) *
@@ -113,7 +113,7 @@ void BM_ParseOpenerRun(benchmark::State& state) {
   text += display ? "\\]" : "\\)";
   const ParseDeclarations none;
   for (auto _ : state) {
-    const auto output = quorvel::parser::parse(text, none, false, false);
+    const auto output = quorvel::parser::parse(text, none, quorvel::parser::ParseFlags{});
     benchmark::DoNotOptimize(output.green.get());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(text.size()) *

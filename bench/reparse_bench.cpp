@@ -84,9 +84,9 @@ const Manual& manual() {
     if (body.size() > kTarget) body.resize(body.rfind("\n\n", kTarget) + 2);
     out.text = "\\documentclass{scrbook}\n\\begin{document}\n\n" + body + "\\end{document}\n";
     const auto two_pass = quorvel::document::two_pass_parse(
-        out.text, quorvel::declarations::ResolvedDeclarations{}, false, false);
+        out.text, quorvel::declarations::ResolvedDeclarations{}, quorvel::parser::ParseFlags{});
     out.declarations = two_pass.declarations;
-    out.parse = quorvel::parser::parse(out.text, out.declarations, false, false);
+    out.parse = quorvel::parser::parse(out.text, out.declarations, quorvel::parser::ParseFlags{});
     out.modes = std::make_shared<const LexerModes>(
         LexerModes::compute(out.text, out.declarations, false, false));
     for (const auto& e : out.parse.syntax().descendants_with_tokens()) {
@@ -188,7 +188,7 @@ std::optional<reparse::ReparseOutput> timed(const std::string& text, const Parse
 void BM_ReparseFullParse(benchmark::State& state) {
   const Manual& m = manual();
   for (auto _ : state) {
-    auto out = quorvel::parser::parse(m.text, m.declarations, false, false);
+    auto out = quorvel::parser::parse(m.text, m.declarations, quorvel::parser::ParseFlags{});
     benchmark::DoNotOptimize(out.green.get());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * m.text.size()));
@@ -259,7 +259,7 @@ void BM_ReparseTyping(benchmark::State& state) {
           parse = ParseOutput{std::move(out->errors), std::move(out->green)};
           modes = std::move(out->modes);
         } else {
-          parse = quorvel::parser::parse(after, m.declarations, false, false);
+          parse = quorvel::parser::parse(after, m.declarations, quorvel::parser::ParseFlags{});
           modes = std::make_shared<const LexerModes>(
               LexerModes::compute(after, m.declarations, false, false));
         }

@@ -34,7 +34,8 @@ const Corpus& parsed(std::string_view folder, std::string_view extension, bool a
   Corpus corpus;
   const quorvel::declarations::ParseDeclarations none;
   for (const std::string& text : quorvel::bench::texlive_files(folder, extension)) {
-    corpus.trees.push_back(quorvel::parser::parse(text, none, at_letter, dtx));
+    corpus.trees.push_back(
+        quorvel::parser::parse(text, none, {.at_letter = at_letter, .dtx = dtx}));
     corpus.bytes += text.size();
   }
   cache.emplace_back(key, std::move(corpus));

@@ -24,7 +24,7 @@ const std::vector<Lexed>& lexed_sty_files() {
     std::vector<Lexed> out;
     const quorvel::declarations::ParseDeclarations none;
     for (const std::string& text : quorvel::bench::texlive_files("tex/latex", ".sty")) {
-      out.push_back({text.size(), quorvel::parser::lexer::lex(text, none, true, false)});
+      out.push_back({text.size(), quorvel::parser::lexer::lex(text, none, {.at_letter = true})});
     }
     return out;
   }();

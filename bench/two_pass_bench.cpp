@@ -37,7 +37,7 @@ void BM_OneParseStyFiles(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     for (const std::string& text : files) {
-      const auto output = quorvel::parser::parse(text, none, true, false);
+      const auto output = quorvel::parser::parse(text, none, {.at_letter = true});
       bytes += text.size();
       benchmark::DoNotOptimize(output.green.get());
     }
@@ -61,7 +61,7 @@ void BM_TwoPassParseStyFiles(benchmark::State& state) {
     twice = 0;
     regrammar = 0;
     for (const std::string& text : files) {
-      const auto result = quorvel::document::two_pass_parse(text, none, true, false);
+      const auto result = quorvel::document::two_pass_parse(text, none, {.at_letter = true});
       twice += result.second_parse ? 1 : 0;
       regrammar += result.second_parse && !result.first_tree_reused ? 1 : 0;
       bytes += text.size();
@@ -81,7 +81,7 @@ const std::vector<quorvel::parser::ParseOutput>& sty_trees() {
     std::vector<quorvel::parser::ParseOutput> out;
     const ParseDeclarations none;
     for (const std::string& text : sty_files())
-      out.push_back(quorvel::parser::parse(text, none, true, false));
+      out.push_back(quorvel::parser::parse(text, none, {.at_letter = true}));
     return out;
   }();
   return trees;
@@ -168,7 +168,8 @@ std::string reference_chain(std::size_t n) {
 // for the plain walk below.
 void BM_DefinitionScanReferenceChain(benchmark::State& state) {
   const std::string text = reference_chain(static_cast<std::size_t>(state.range(0)));
-  const auto tree = quorvel::parser::parse(text, ParseDeclarations{}, false, false);
+  const auto tree =
+      quorvel::parser::parse(text, ParseDeclarations{}, quorvel::parser::ParseFlags{});
   for (auto _ : state) {
     benchmark::DoNotOptimize(quorvel::semantic::define::scan_signatures(tree.syntax()));
   }
@@ -184,7 +185,8 @@ BENCHMARK(BM_DefinitionScanReferenceChain)
 // table, the memory traffic of a scan without its work.
 void BM_CommandWalkReferenceChain(benchmark::State& state) {
   const std::string text = reference_chain(static_cast<std::size_t>(state.range(0)));
-  const auto tree = quorvel::parser::parse(text, ParseDeclarations{}, false, false);
+  const auto tree =
+      quorvel::parser::parse(text, ParseDeclarations{}, quorvel::parser::ParseFlags{});
   for (auto _ : state) {
     quorvel::semantic::NameMap<bool> names;
     quorvel::semantic::define::CommandWalk walk(tree.syntax());
@@ -215,7 +217,8 @@ void BM_DefinitionScanNested(benchmark::State& state) {
   std::string text;
   for (std::size_t i = 0; i < copies; ++i)
     text += one;
-  const auto tree = quorvel::parser::parse(text, ParseDeclarations{}, false, false);
+  const auto tree =
+      quorvel::parser::parse(text, ParseDeclarations{}, quorvel::parser::ParseFlags{});
   for (auto _ : state) {
     benchmark::DoNotOptimize(quorvel::semantic::define::scan_signatures(tree.syntax()));
   }

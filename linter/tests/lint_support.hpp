@@ -19,9 +19,9 @@ struct Parsed {
 
 inline Parsed parse(std::string_view text, bool at_letter = false, bool dtx = false) {
   Parsed parsed{std::string(text), {}};
-  parsed.output =
-      document::two_pass_parse(parsed.text, declarations::ResolvedDeclarations{}, at_letter, dtx)
-          .output;
+  parsed.output = document::two_pass_parse(parsed.text, declarations::ResolvedDeclarations{},
+                                           {.at_letter = at_letter, .dtx = dtx})
+                      .output;
   return parsed;
 }
 

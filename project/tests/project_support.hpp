@@ -18,9 +18,9 @@ struct Parsed {
 
 inline Parsed parse(std::string_view text, bool at_letter = false) {
   Parsed parsed{std::string(text), {}, {}};
-  parsed.output =
-      document::two_pass_parse(parsed.text, declarations::ResolvedDeclarations{}, at_letter, false)
-          .output;
+  parsed.output = document::two_pass_parse(parsed.text, declarations::ResolvedDeclarations{},
+                                           {.at_letter = at_letter})
+                      .output;
   parsed.model = semantic::SemanticModel::build_default(parsed.output.syntax());
   return parsed;
 }

@@ -1,23 +1,13 @@
 #include "app/entry.hpp"
 
 #include "app/dispatch.hpp"
+#include "base/overloaded.hpp"
 #include "cli/cli.hpp"
 
 #include <csignal>
 #include <variant>
 
 namespace quorvel::app {
-
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
-} // namespace
 
 int run(int argc, char** argv) {
   // A closed standard output must give a write error that is reported, not a silent death.
@@ -28,7 +18,7 @@ int run(int argc, char** argv) {
   const cli::Cli& cli = *line.cli;
   // One handler per subcommand: a subcommand without one does not compile.
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [&](const cli::Format& options) { return dispatch_format(cli, options); },
           [&](const cli::Lint& options) { return dispatch_lint(cli, options); },
           [&](const cli::Parse& options) { return dispatch_parse(cli, options); },

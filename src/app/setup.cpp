@@ -78,7 +78,7 @@ formatter::LayoutOptions debug_format_layout(const config::FormatConfig& configu
 std::optional<formatter::WrapMode> run_wrap_mode(std::optional<formatter::WrapMode> given,
                                                  const config::FormatConfig& configured) {
   if (given) return given;
-  if (configured.wrap) return static_cast<formatter::WrapMode>(*configured.wrap);
+  if (configured.wrap) return *configured.wrap;
   return std::nullopt;
 }
 

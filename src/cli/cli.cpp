@@ -10,8 +10,10 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,23 @@ struct VersionRequest {};
 struct EarlyUsageError {
   std::string message;
 };
+
+// CLI11 reads `--name=` (nothing after the `=`) as if no value were attached and takes the
+// next argument as the value, so `--exclude= src` would swallow `src`. Such an argument is
+// handed over with this stand-in value instead, which the matches turn back into the empty
+// value that the checks then refuse.
+constexpr std::string_view kEmptyValue = "\x1F(empty value)\x1F";
+
+void mark_empty_values(std::vector<std::string>& arguments, std::size_t parser_end) {
+  for (std::size_t i = 0; i < parser_end; ++i) {
+    std::string& argument = arguments[i];
+    if (argument == "--") return;
+    if (argument.size() > 3 && argument.starts_with("--") && argument.back() == '=' &&
+        argument.find('=') == argument.size() - 1) {
+      argument += kEmptyValue;
+    }
+  }
+}
 
 // One command of the definition with its CLI11 counterpart and the counterparts of its
 // arguments.
@@ -186,6 +205,9 @@ private:
       std::vector<std::string>& texts = out.values[std::string(spec->id)];
       if (spec->takes_value()) {
         texts = option->results();
+        for (std::string& text : texts) {
+          if (text == kEmptyValue) text.clear();
+        }
       } else {
         texts.assign(option->count(), std::string());
       }
@@ -197,8 +219,16 @@ private:
 };
 
 CommandLine finish(std::FILE* stream, const std::string& text, int status) {
-  std::fputs(text.c_str(), stream);
-  std::fflush(stream);
+  errno = 0;
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0;
+  if (!written && stream == stdout) {
+    // Help or version text that did not arrive is a failure, never a success.
+    const int error = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "quorvel: cannot write stdout: %s\n",
+                 std::system_category().message(error).c_str());
+    return CommandLine{std::nullopt, 1};
+  }
   return CommandLine{std::nullopt, status};
 }
 
@@ -242,9 +272,10 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   const CommandPath top{&root_command()};
   if (argc <= 1) return finish(stderr, render_help(top, HelpLength::Short), kUsageErrorStatus);
 
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::vector<std::string> arguments(argv + 1, argv + argc);
   const std::optional<VerbatimValues> verbatim = find_verbatim_values(arguments, root_command());
   const std::size_t parser_end = verbatim ? verbatim->parser_end : arguments.size();
+  mark_empty_values(arguments, parser_end);
   // CLI11 takes the arguments in reverse order.
   std::vector<std::string> reversed(arguments.rend() - static_cast<std::ptrdiff_t>(parser_end),
                                     arguments.rend());

@@ -1,9 +1,7 @@
 #include "cli/matches.hpp"
 
+#include "base/internal_error.hpp"
 #include "cli/values.hpp"
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace quorvel::cli {
 
@@ -143,8 +141,7 @@ CliCommand read_command(const Matches& matches, const Reader& r) {
   if (command == "debug" && name(2) == "format") return Debug{read_debug_format(r)};
   if (command == "debug" && name(2) == "echo-args") return Debug{read_echo_args(r)};
   // The parser hands over only commands that run; anything else is a broken invariant.
-  std::fputs("quorvel: internal error: no record for the chosen command\n", stderr);
-  std::abort();
+  base::internal_error("no record for the chosen command");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "cli/values.hpp"
 
+#include "config/config.hpp"
 #include "unicode/utf8.hpp"
 
 #include <fmt/format.h>
@@ -8,6 +9,8 @@
 namespace quorvel::cli {
 
 namespace {
+
+constexpr std::string_view kTooLarge = "number too large to fit in target type";
 
 // Reads decimal digits after an optional "+" into an unsigned value no larger than `max`.
 tl::expected<std::uint64_t, std::string> parse_decimal(std::string_view text, std::uint64_t max) {
@@ -21,7 +24,7 @@ tl::expected<std::uint64_t, std::string> parse_decimal(std::string_view text, st
     if (value > (max - digit) / 10) too_large = true;
     if (!too_large) value = value * 10 + digit;
   }
-  if (too_large) return tl::unexpected(std::string("number too large to fit in target type"));
+  if (too_large) return tl::unexpected(std::string(kTooLarge));
   return value;
 }
 
@@ -45,7 +48,7 @@ tl::expected<std::size_t, std::string> parse_width(std::string_view text) {
 tl::expected<std::uint32_t, std::string> parse_count32(std::string_view text) {
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint32_t>::max();
   auto value = parse_decimal(text, std::numeric_limits<std::uint64_t>::max());
-  if (!value && value.error() != "number too large to fit in target type") {
+  if (!value && value.error() != kTooLarge) {
     return tl::unexpected(value.error());
   }
   if (!value || *value > kMax) {
@@ -68,6 +71,11 @@ std::optional<std::string> invalid_value(const OptionSpec& option, std::string_v
   const auto bad = [&](std::string_view reason) {
     return fmt::format("invalid value '{}' for '{}': {}", text, argument_display(option), reason);
   };
+  // An empty value (`--exclude=` or `--config ""`) names nothing: no option takes one.
+  if (text.empty() && option.takes_value() && !option.positional() &&
+      option.kind != ValueKind::Width && option.kind != ValueKind::Count32) {
+    return bad("a value may not be empty");
+  }
   switch (option.kind) {
   case ValueKind::None:
   case ValueKind::Path:
@@ -75,9 +83,15 @@ std::optional<std::string> invalid_value(const OptionSpec& option, std::string_v
   case ValueKind::Text:
     if (unicode::is_valid_utf8(text)) return std::nullopt;
     return fmt::format("invalid UTF-8 in the value of '{}'", argument_display(option));
-  case ValueKind::Width:
-    if (auto width = parse_width(text); !width) return bad(width.error());
+  case ValueKind::Width: {
+    // The range of the configuration's widths, so that both sources agree.
+    const auto width = parse_width(text);
+    if (!width && width.error() != kTooLarge) return bad(width.error());
+    if (!width || *width < config::kMinWidth || *width > config::kMaxWidth) {
+      return bad(fmt::format("must be between {} and {}", config::kMinWidth, config::kMaxWidth));
+    }
     return std::nullopt;
+  }
   case ValueKind::Count32:
     if (auto count = parse_count32(text); !count) return bad(count.error());
     return std::nullopt;

@@ -15,6 +15,10 @@ constexpr std::string_view kRed = "\x1b[31m";
 constexpr std::string_view kGreen = "\x1b[32m";
 constexpr std::string_view kReset = "\x1b[0m";
 
+// A line of a text without a final line break ends the report line all the same, and is
+// followed by a marker line, as `diff` writes it.
+constexpr std::string_view kNoNewline = "\\ No newline at end of file\n";
+
 void append_line(std::string& out, char prefix, std::string_view line, std::string_view colour) {
   const bool has_newline = !line.empty() && line.back() == '\n';
   if (has_newline) line.remove_suffix(1);
@@ -22,7 +26,8 @@ void append_line(std::string& out, char prefix, std::string_view line, std::stri
   out += prefix;
   out += line;
   if (!colour.empty()) out += kReset;
-  if (has_newline) out += '\n';
+  out += '\n';
+  if (!has_newline) out += kNoNewline;
 }
 
 } // namespace

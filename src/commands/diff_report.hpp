@@ -17,9 +17,10 @@ bool report_colour(cli::ColorMode mode);
 
 // The report block of one changed file: its hunks with three lines of context, each headed
 // "Diff in {path}:{line}:" (the number, from 1, of the hunk's first line in the input), a line
-// "---" between hunks, and every line prefixed " ", "-" or "+". A line is written without its
-// line feed and followed by "\n" only when it had one. With colour, deleted lines are red and
-// inserted lines green (the line feed comes after the reset).
+// "---" between hunks, and every line prefixed " ", "-" or "+". Every report line ends with a
+// line feed; the last line of a text without a final line break is followed by the line
+// "\ No newline at end of file". With colour, deleted lines are red and inserted lines green
+// (the line feed comes after the reset).
 std::string render_file_diff(std::string_view path, std::string_view before, std::string_view after,
                              bool colour);
 

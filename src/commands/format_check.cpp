@@ -1,5 +1,6 @@
 #include "commands/format_check.hpp"
 
+#include "base/overloaded.hpp"
 #include "commands/per_file_pool.hpp"
 #include "discovery/walk.hpp"
 #include "io/display_path.hpp"
@@ -11,18 +12,11 @@ namespace quorvel::commands::format {
 
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
 FormatError failed_format(const std::filesystem::path& path, TextFormatError error) {
   if (auto* latex = std::get_if<formatter::core::FormatError>(&error)) {
     return {FormatError::FormatFailed{path, std::move(*latex)}};
   }
-  return {FormatError::BibFormatFailed{path, std::get<BibFormatUnavailable>(error)}};
+  return {FormatError::BibFormatFailed{path, std::get<bib::formatter::BibFormatError>(error)}};
 }
 
 } // namespace
@@ -30,7 +24,7 @@ FormatError failed_format(const std::filesystem::path& path, TextFormatError err
 std::string FormatError::message() const {
   using io::display_path;
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [](const CheckNeedsPaths&) -> std::string {
             return "--check requires at least one input path (file or directory)";
           },
@@ -42,11 +36,14 @@ std::string FormatError::message() const {
             return fmt::format("failed to read {}: {}", display_path(e.path), e.message);
           },
           [](const FormatFailed& e) {
-            return fmt::format("failed to format {}: {}", display_path(e.path), e.error.message());
+            const std::string path = display_path(e.path);
+            std::string out = fmt::format("failed to format {}: {}", path, e.error.message());
+            // The first error's place follows on a line of its own.
+            if (auto first = first_parse_error(e.error, path)) out += "\nquorvel: " + *first;
+            return out;
           },
           [](const BibFormatFailed& e) {
-            return fmt::format("failed to format {}: {}", display_path(e.path),
-                               text_format_error_message(e.error));
+            return fmt::format("failed to format {}: {}", display_path(e.path), e.error.message());
           },
       },
       reason);

@@ -42,7 +42,7 @@ struct FormatError {
   };
   struct BibFormatFailed {
     std::filesystem::path path;
-    BibFormatUnavailable error;
+    bib::formatter::BibFormatError error;
   };
   // Discovery's `UnsupportedInput` and `ScanFailed`.
   using Discovery = discovery::DiscoveryError;

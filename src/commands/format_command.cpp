@@ -24,25 +24,26 @@ int fail(std::string_view message) {
   return 1;
 }
 
-// The report of `--check` for its changed files; a write error ends only that file's block.
-void print_check_report(const format::CheckOutcome& outcome, bool quiet, bool colour) {
+// The report of `--check` for its changed files. A failed write ends the report with the
+// error: a report cut short must not pass for a complete one.
+std::string print_check_report(const format::CheckOutcome& outcome, bool quiet, bool colour) {
   if (quiet) {
     std::string lines;
     for (const format::ChangedFile& file : outcome.changed) {
       fmt::format_to(std::back_inserter(lines), "would reformat {}\n", io::display_path(file.path));
     }
-    write_all(STDOUT_FILENO, lines);
+    if (std::string error = write_all(STDOUT_FILENO, lines); !error.empty()) return error;
   } else {
     bool first = true;
     for (const format::ChangedFile& file : outcome.changed) {
       std::string block = first ? std::string() : std::string("\n");
       first = false;
       block += render_file_diff(io::display_path(file.path), file.input, file.formatted, colour);
-      write_all(STDOUT_FILENO, block);
+      if (std::string error = write_all(STDOUT_FILENO, block); !error.empty()) return error;
     }
   }
-  write_all(STDOUT_FILENO, fmt::format("{} of {} file(s) would be reformatted\n",
-                                       outcome.changed.size(), outcome.examined));
+  return write_all(STDOUT_FILENO, fmt::format("{} of {} file(s) would be reformatted\n",
+                                              outcome.changed.size(), outcome.examined));
 }
 
 } // namespace
@@ -51,7 +52,11 @@ int run_format_stdin(const FormatSettings& settings, discovery::FileKind kind) {
   const io::ReadText read = io::read_text_stdin();
   if (!read.text) return fail(fmt::format("cannot read stdin: {}", read.error));
   const TextFormatResult formatted = format_stdin_text(*read.text, kind, settings);
-  if (!formatted) return fail(text_format_error_message(formatted.error()));
+  if (!formatted) {
+    write_all(STDERR_FILENO, format_failure_lines(text_format_error_message(formatted.error()),
+                                                  formatted.error(), "<stdin>"));
+    return 1;
+  }
   if (std::string error = write_all(STDOUT_FILENO, *formatted); !error.empty()) {
     return fail(fmt::format("cannot write stdout: {}", error));
   }
@@ -69,12 +74,17 @@ int run_format_write_back(const std::vector<std::filesystem::path>& paths,
                 "paths");
   }
 
-  const std::vector<std::optional<std::string>> messages = run_per_file<std::optional<std::string>>(
-      *files, [&](const discovery::InputFile& file) { return write_back_file(file, settings); });
+  io::DirectorySync directories;
+  const std::vector<std::optional<std::string>> messages =
+      run_per_file<std::optional<std::string>>(*files, [&](const discovery::InputFile& file) {
+        return write_back_file(file, settings, directories);
+      });
+  // Each directory once, after all of its files are in place.
+  directories.sync_all();
 
   std::string printed;
   for (const std::optional<std::string>& message : messages) {
-    if (message) printed += *message + "\n";
+    if (message) printed += *message;
   }
   if (printed.empty()) return 0;
   write_all(STDERR_FILENO, printed);
@@ -87,7 +97,9 @@ int run_format_check(const std::vector<std::filesystem::path>& paths,
   const auto outcome = format::collect_and_format(paths, settings, matcher);
   if (!outcome) return fail(outcome.error().message());
   if (outcome->changed.empty()) return 0;
-  print_check_report(*outcome, quiet, colour);
+  if (std::string error = print_check_report(*outcome, quiet, colour); !error.empty()) {
+    return fail(fmt::format("cannot write stdout: {}", error));
+  }
   return 1;
 }
 

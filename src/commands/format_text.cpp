@@ -1,6 +1,9 @@
 #include "commands/format_text.hpp"
 
+#include "bibtex/format.hpp"
 #include "commands/parse_source.hpp"
+
+#include <fmt/format.h>
 
 namespace quorvel::commands {
 
@@ -11,13 +14,42 @@ TextFormatResult from_latex(formatter::core::FormatResult result) {
   return std::move(*result);
 }
 
+// The BibTeX formatter reads the line width, the indent width and the line ending.
+TextFormatResult format_bib(std::string_view text, const FormatSettings& settings) {
+  bib::formatter::BibFormatResult result = bib::formatter::format(text, settings.layout);
+  if (!result) return tl::unexpected(TextFormatError(std::move(result.error())));
+  return std::move(*result);
+}
+
 } // namespace
 
 std::string text_format_error_message(const TextFormatError& error) {
   if (const auto* latex = std::get_if<formatter::core::FormatError>(&error)) {
     return latex->message();
   }
-  return "BibTeX formatting is not available yet";
+  return std::get<bib::formatter::BibFormatError>(error).message();
+}
+
+std::optional<std::string> first_parse_error(const formatter::core::FormatError& error,
+                                             std::string_view path) {
+  const auto* parse = std::get_if<formatter::core::FormatError::ParseErrors>(&error.reason);
+  if (parse == nullptr || !parse->first) return std::nullopt;
+  return fmt::format("{}:{}:{}: {}", path, parse->first->line, parse->first->column,
+                     parse->first->message);
+}
+
+std::optional<std::string> first_parse_error(const TextFormatError& error, std::string_view path) {
+  if (const auto* latex = std::get_if<formatter::core::FormatError>(&error)) {
+    return first_parse_error(*latex, path);
+  }
+  return std::nullopt;
+}
+
+std::string format_failure_lines(std::string_view headline, const TextFormatError& error,
+                                 std::string_view path) {
+  std::string out = fmt::format("quorvel: {}\n", headline);
+  if (auto first = first_parse_error(error, path)) out += fmt::format("quorvel: {}\n", *first);
+  return out;
 }
 
 formatter::WrapMode default_wrap(discovery::FileKind kind) {
@@ -43,17 +75,15 @@ formatter::LayoutOptions layout_for(const FormatSettings& settings, discovery::F
 
 TextFormatResult format_file_text(std::string_view text, const std::filesystem::path& path,
                                   discovery::FileKind kind, const FormatSettings& settings) {
-  if (kind == discovery::FileKind::Bib) return tl::unexpected(BibFormatUnavailable{});
-  const ParseFlags flags = parse_flags(kind);
-  return from_latex(parse_and_format(text, path, layout_for(settings, kind), flags.at_letter,
-                                     flags.dtx, settings.prose, settings.declarations));
+  if (kind == discovery::FileKind::Bib) return format_bib(text, settings);
+  return from_latex(parse_and_format(text, path, layout_for(settings, kind), parse_flags(kind),
+                                     settings.prose, settings.declarations));
 }
 
 TextFormatResult format_stdin_text(std::string_view text, discovery::FileKind kind,
                                    const FormatSettings& settings) {
-  if (kind == discovery::FileKind::Bib) return tl::unexpected(BibFormatUnavailable{});
-  const ParseFlags flags = parse_flags(kind);
-  return from_latex(format_stdin(text, layout_for(settings, kind), flags.at_letter, flags.dtx,
+  if (kind == discovery::FileKind::Bib) return format_bib(text, settings);
+  return from_latex(format_stdin(text, layout_for(settings, kind), parse_flags(kind),
                                  settings.prose, settings.declarations));
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "bibtex/format_error.hpp"
 #include "commands/format_settings.hpp"
 #include "discovery/file_kind.hpp"
 #include "latex/format_error.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tl/expected.hpp>
@@ -12,17 +14,24 @@
 
 namespace quorvel::commands {
 
-// A `.bib` text: the BibTeX formatter is not part of this build yet, so such a text is
-// reported as not formattable rather than passed through as if it had been formatted.
-struct BibFormatUnavailable {
-  friend bool operator==(const BibFormatUnavailable&, const BibFormatUnavailable&) = default;
-};
-
 // Why one text could not be formatted: the LaTeX formatter's error or the BibTeX one.
-using TextFormatError = std::variant<formatter::core::FormatError, BibFormatUnavailable>;
+using TextFormatError = std::variant<formatter::core::FormatError, bib::formatter::BibFormatError>;
 
 // The error's text, without path or prefix.
 std::string text_format_error_message(const TextFormatError& error);
+
+// For a refusal because of parse errors, where the first error is and what it says, as
+// "{path}:{line}:{column}: {message}", printed as a line of its own after the refusal;
+// nothing for other errors.
+std::optional<std::string> first_parse_error(const formatter::core::FormatError& error,
+                                             std::string_view path);
+std::optional<std::string> first_parse_error(const TextFormatError& error, std::string_view path);
+
+// The message lines of a failed format, each with the "quorvel: " prefix and a line feed: the
+// refusal (`headline`, already holding the path where there is one), then the first parse
+// error's place when there is one.
+std::string format_failure_lines(std::string_view headline, const TextFormatError& error,
+                                 std::string_view path);
 
 using TextFormatResult = tl::expected<std::string, TextFormatError>;
 

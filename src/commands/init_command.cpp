@@ -3,6 +3,7 @@
 #include "commands/starter_config.hpp"
 #include "commands/write_all.hpp"
 #include "io/atomic_write.hpp"
+#include "io/display_path.hpp"
 
 #include <fmt/format.h>
 #include <sys/stat.h>
@@ -22,7 +23,7 @@ void report(const std::string& line) {
 
 int run_init(const std::filesystem::path& current_dir, bool force) {
   const std::filesystem::path target = current_dir / "quorvel.toml";
-  const std::string shown = target.string();
+  const std::string shown = io::display_path(target);
   // Anything whose metadata can be read counts as existing, a directory or a link's target too.
   struct stat info {};
   if (!force && stat(target.c_str(), &info) == 0) {

@@ -1,11 +1,12 @@
 #include "commands/lint_bibliography.hpp"
 
+#include "bib/parse.hpp"
+#include "bib/semantic/model.hpp"
 #include "discovery/path_components.hpp"
 #include "project/file_read.hpp"
 #include "project/kpsewhich.hpp"
 #include "project/paths.hpp"
 
-#include <cctype>
 #include <set>
 
 namespace quorvel::commands {
@@ -18,49 +19,31 @@ struct PathLess {
   }
 };
 
-bool is_name_byte(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-';
-}
-
-// The keys of the entries of a bibliography text, read as BibTeX reads them: `@type{key,` or
-// `@type(key,`, passing over `@string`, `@preamble` and `@comment`. A stand-in until the BibTeX
-// model is part of the build.
-std::optional<std::vector<std::string>> entry_keys(std::string_view text) {
+// The keys of the entries of a bibliography text, in file order, and its parse errors.
+struct BibReading {
   std::vector<std::string> keys;
-  std::size_t at = 0;
-  while ((at = text.find('@', at)) != std::string_view::npos) {
-    ++at;
-    std::size_t end = at;
-    while (end < text.size() && is_name_byte(text[end]))
-      ++end;
-    std::string type(text.substr(at, end - at));
-    for (char& c : type)
-      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    while (end < text.size() && std::isspace(static_cast<unsigned char>(text[end])) != 0)
-      ++end;
-    if (type.empty() || end >= text.size() || (text[end] != '{' && text[end] != '(')) continue;
-    if (type == "string" || type == "preamble" || type == "comment") continue;
-    const std::size_t key_start = end + 1;
-    const std::size_t comma = text.find_first_of(",}", key_start);
-    if (comma == std::string_view::npos || text[comma] != ',') continue;
-    std::string_view key = text.substr(key_start, comma - key_start);
-    while (!key.empty() && std::isspace(static_cast<unsigned char>(key.front())) != 0) {
-      key.remove_prefix(1);
-    }
-    while (!key.empty() && std::isspace(static_cast<unsigned char>(key.back())) != 0) {
-      key.remove_suffix(1);
-    }
-    if (!key.empty()) keys.emplace_back(key);
-    at = comma;
+  std::vector<bib::ParseError> errors;
+};
+
+BibReading read_bibliography(std::string_view text) {
+  const bib::Parse parsed = bib::parse(text);
+  BibReading reading;
+  reading.errors = parsed.errors;
+  for (bib::semantic::Entry& entry : bib::semantic::Model::build(parsed.syntax()).entries) {
+    reading.keys.push_back(std::move(entry.key));
   }
-  return keys;
+  return reading;
 }
 
 } // namespace
 
-BibliographyCheck check_bibliography(std::string_view /*path*/, std::string_view text) {
+BibliographyCheck check_bibliography(std::string_view path, std::string_view text) {
+  BibReading reading = read_bibliography(text);
   BibliographyCheck check;
-  check.keys = entry_keys(text);
+  for (const bib::ParseError& error : reading.errors) {
+    check.findings.push_back(linter::parse_error_diagnostic(path, error));
+  }
+  check.keys = std::move(reading.keys);
   return check;
 }
 
@@ -91,9 +74,8 @@ gather_extra_bibliographies(const std::vector<LintDocument>& documents,
       if (!known.insert(*found).second) continue;
       const project::files::ReadBytes read = project::files::read_regular_text(*found);
       if (!read.bytes) continue;
-      if (std::optional<std::vector<std::string>> keys = entry_keys(*read.bytes)) {
-        extra.keys.emplace_back(*found, std::move(*keys));
-      }
+      // Read for their keys only: these files are not linted, nor are their errors reported.
+      extra.keys.emplace_back(*found, read_bibliography(*read.bytes).keys);
     }
   }
   return extra;

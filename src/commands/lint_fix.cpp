@@ -3,6 +3,7 @@
 #include "commands/lint_document.hpp"
 #include "commands/lint_project_pass.hpp"
 #include "commands/lint_text.hpp"
+#include "commands/parse_source.hpp"
 #include "commands/per_file_pool.hpp"
 #include "commands/write_all.hpp"
 #include "discovery/path_components.hpp"
@@ -59,8 +60,7 @@ FileFixOutcome fix_file(const discovery::InputFile& file, const LintFixSettings&
   const FixedText fixed = fix_in_rounds(
       std::move(*read.text),
       [&](std::string_view text) {
-        return lint_text(file.path.native(), text, discovery::at_letter(file.kind),
-                         discovery::is_dtx(file.kind), *settings.declarations);
+        return lint_text(file.path.native(), text, parse_flags(file.kind), *settings.declarations);
       },
       *settings.selection, settings.unsafe_fixes);
   if (fixed.applied == 0) return Unchanged{};

@@ -50,9 +50,8 @@ FileCheck check_file(const LintDocument& document, const declarations::ResolvedD
     return BibFileFacts{std::move(bib.findings), std::move(bib.keys)};
   }
   auto facts = std::make_unique<LatexFileFacts>();
-  const ParseFlags flags = parse_flags(document.kind);
-  facts->output =
-      parse_with_local_declarations(document.text, flags.at_letter, flags.dtx, run).output;
+  const parser::ParseFlags flags = parse_flags(document.kind);
+  facts->output = parse_with_local_declarations(document.text, flags, run).output;
   for (const parser::ParseError& error : facts->output.errors) {
     facts->parse_findings.push_back(linter::parse_error_diagnostic(document.path, error));
   }

@@ -4,6 +4,7 @@
 #include "commands/print_tree.hpp"
 #include "commands/write_all.hpp"
 #include "discovery/file_kind.hpp"
+#include "io/display_path.hpp"
 #include "io/read_text.hpp"
 
 #include <fmt/format.h>
@@ -17,7 +18,7 @@ namespace {
 
 // Standard input is plain LaTeX; a file takes the flags of its kind (a `.bib` file, or a name
 // of no known kind, is parsed as plain LaTeX too).
-ParseFlags flags_for(const ParseSource& source) {
+parser::ParseFlags flags_for(const ParseSource& source) {
   if (source.from_stdin) return {};
   return parse_flags(discovery::file_kind_from_path_opt(source.path));
 }
@@ -38,13 +39,14 @@ int run_parse(const ParseSource& source, const declarations::ResolvedDeclaration
       source.from_stdin ? io::read_text_stdin() : io::read_text_file(source.path);
   if (!read.text) {
     report(source.from_stdin ? fmt::format("quorvel: cannot read stdin: {}", read.error)
-                             : fmt::format("quorvel: cannot read {}: {}", source.path, read.error));
+                             : fmt::format("quorvel: cannot read {}: {}",
+                                           io::written_path(source.path), read.error));
     return 1;
   }
 
-  const ParseFlags flags = flags_for(source);
+  const parser::ParseFlags flags = flags_for(source);
   const parser::ParseOutput output =
-      parse_with_local_declarations(*read.text, flags.at_letter, flags.dtx, declarations).output;
+      parse_with_local_declarations(*read.text, flags, declarations).output;
 
   // The listing goes out in pieces as it is made: a deep tree's listing can be many times the
   // size of its source (every line carries its indentation), and it never has to fit in memory.

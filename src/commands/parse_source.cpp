@@ -1,5 +1,6 @@
 #include "commands/parse_source.hpp"
 
+#include "config/error_position.hpp"
 #include "document/two_pass.hpp"
 #include "project/include_scan.hpp"
 
@@ -7,19 +8,18 @@
 
 namespace quorvel::commands {
 
-ParseFlags parse_flags(discovery::FileKind kind) {
-  return {discovery::at_letter(kind), discovery::is_dtx(kind)};
+parser::ParseFlags parse_flags(discovery::FileKind kind) {
+  return {.at_letter = discovery::at_letter(kind), .dtx = discovery::is_dtx(kind)};
 }
 
-LocalParse parse_with_local_declarations(std::string_view text, bool at_letter, bool dtx,
+LocalParse parse_with_local_declarations(std::string_view text, parser::ParseFlags flags,
                                          const declarations::ResolvedDeclarations& run) {
-  document::TwoPassParse parsed = document::two_pass_parse(text, run, at_letter, dtx);
+  document::TwoPassParse parsed = document::two_pass_parse(text, run, flags);
   return LocalParse{std::move(parsed.output), std::move(parsed.declarations)};
 }
 
-parser::ParseOutput parse_plain(std::string_view text, bool at_letter, bool dtx) {
-  return parse_with_local_declarations(text, at_letter, dtx, declarations::ResolvedDeclarations{})
-      .output;
+parser::ParseOutput parse_plain(std::string_view text, parser::ParseFlags flags) {
+  return parse_with_local_declarations(text, flags, declarations::ResolvedDeclarations{}).output;
 }
 
 namespace {
@@ -27,11 +27,15 @@ namespace {
 // A text parsed for formatting, or the error that its parse errors make: a text that does not
 // parse cleanly is never formatted.
 tl::expected<parser::ParseOutput, formatter::core::FormatError>
-parse_for_format(std::string_view text, bool at_letter, bool dtx,
+parse_for_format(std::string_view text, parser::ParseFlags flags,
                  const declarations::ResolvedDeclarations& run) {
-  parser::ParseOutput output = parse_with_local_declarations(text, at_letter, dtx, run).output;
+  parser::ParseOutput output = parse_with_local_declarations(text, flags, run).output;
   if (!output.errors.empty()) {
-    return tl::unexpected(formatter::core::FormatError::parse_errors(output.errors.size()));
+    const parser::ParseError& first = output.errors.front();
+    const config::LineColumn at = config::line_column_at(text, first.start);
+    return tl::unexpected(formatter::core::FormatError::parse_errors(
+        output.errors.size(), formatter::core::FormatError::ParseErrors::First{
+                                  at.line, at.column, std::string(first.message)}));
   }
   return output;
 }
@@ -41,10 +45,10 @@ parse_for_format(std::string_view text, bool at_letter, bool dtx,
 formatter::core::FormatResult parse_and_format(std::string_view text,
                                                const std::filesystem::path& path,
                                                const formatter::LayoutOptions& layout,
-                                               bool at_letter, bool dtx,
+                                               parser::ParseFlags flags,
                                                const formatter::core::ProseOptions& prose,
                                                const declarations::ResolvedDeclarations& run) {
-  auto parsed = parse_for_format(text, at_letter, dtx, run);
+  auto parsed = parse_for_format(text, flags, run);
   if (!parsed) return tl::unexpected(std::move(parsed.error()));
   const tree::SyntaxNode root = parsed->syntax();
   const semantic::SignatureDb known = project::include_scan::collect(root, path.native(), run);
@@ -52,10 +56,11 @@ formatter::core::FormatResult parse_and_format(std::string_view text,
 }
 
 formatter::core::FormatResult format_stdin(std::string_view text,
-                                           const formatter::LayoutOptions& layout, bool at_letter,
-                                           bool dtx, const formatter::core::ProseOptions& prose,
+                                           const formatter::LayoutOptions& layout,
+                                           parser::ParseFlags flags,
+                                           const formatter::core::ProseOptions& prose,
                                            const declarations::ResolvedDeclarations& run) {
-  auto parsed = parse_for_format(text, at_letter, dtx, run);
+  auto parsed = parse_for_format(text, flags, run);
   if (!parsed) return tl::unexpected(std::move(parsed.error()));
   return formatter::core::format(parsed->syntax(), layout, formatter::core::empty_declarations(run),
                                  prose);

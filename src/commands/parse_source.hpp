@@ -11,14 +11,9 @@
 
 namespace quorvel::commands {
 
-// The lexer's two flags for a kind of file: `@` is a letter from the start (`.code.tex`, `.sty`,
+// The parse flags of a kind of file: `@` is a letter from the start (`.code.tex`, `.sty`,
 // `.cls`); documented-source mode (`.dtx`). Plain `.tex`, `.ins` and `.bib` set neither.
-struct ParseFlags {
-  bool at_letter = false;
-  bool dtx = false;
-};
-
-ParseFlags parse_flags(discovery::FileKind kind);
+parser::ParseFlags parse_flags(discovery::FileKind kind);
 
 // A parse together with the declarations it was built with.
 struct LocalParse {
@@ -29,11 +24,11 @@ struct LocalParse {
 // Parses a LaTeX text with the run's declarations and those that the document makes itself.
 // The text is parsed once with the run's declarations; when the document's own declarations
 // change the sets, it is parsed a second (and last) time with both, and that parse is returned.
-LocalParse parse_with_local_declarations(std::string_view text, bool at_letter, bool dtx,
+LocalParse parse_with_local_declarations(std::string_view text, parser::ParseFlags flags,
                                          const declarations::ResolvedDeclarations& run);
 
 // The same parse without any configuration; only the tree is kept.
-parser::ParseOutput parse_plain(std::string_view text, bool at_letter, bool dtx);
+parser::ParseOutput parse_plain(std::string_view text, parser::ParseFlags flags);
 
 // Parses a file's text and formats it. A parse with errors is not formatted: the result is
 // `FormatError::ParseErrors` with their number, and nothing else is read. Otherwise the
@@ -42,15 +37,16 @@ parser::ParseOutput parse_plain(std::string_view text, bool at_letter, bool dtx)
 formatter::core::FormatResult parse_and_format(std::string_view text,
                                                const std::filesystem::path& path,
                                                const formatter::LayoutOptions& layout,
-                                               bool at_letter, bool dtx,
+                                               parser::ParseFlags flags,
                                                const formatter::core::ProseOptions& prose,
                                                const declarations::ResolvedDeclarations& run);
 
 // The same for a text from standard input, which has no directory: the formatter knows only
 // the run's declarations, and no other file is read.
 formatter::core::FormatResult format_stdin(std::string_view text,
-                                           const formatter::LayoutOptions& layout, bool at_letter,
-                                           bool dtx, const formatter::core::ProseOptions& prose,
+                                           const formatter::LayoutOptions& layout,
+                                           parser::ParseFlags flags,
+                                           const formatter::core::ProseOptions& prose,
                                            const declarations::ResolvedDeclarations& run);
 
 } // namespace quorvel::commands

@@ -2,6 +2,7 @@
 
 #include "commands/format_settings.hpp"
 #include "discovery/inputs.hpp"
+#include "io/directory_sync.hpp"
 
 #include <optional>
 #include <string>
@@ -9,11 +10,15 @@
 namespace quorvel::commands {
 
 // Formats one file in place: reads it, formats it, and when the text changed replaces the
-// file's content safely (the new text goes to a temporary file beside it, which is renamed
-// over it, keeping its permission bits), so a failure never leaves a truncated file. An
-// unchanged file is not written. Gives nothing, or the one message line to print (without
-// its line feed): "quorvel: cannot read|format|write {path}: {error}".
+// file's content safely (`io::rewrite_file`: never half-written, owner, group, mode, links and
+// attributes kept, an edit saved meanwhile never lost); the directories of renamed files join
+// `directories`, to be synced once at the end. An unchanged file is not written. Gives
+// nothing, or the message lines to print, each ended by a line feed: "quorvel: cannot
+// read|format|write {path}: {error}" (a refusal for parse errors is followed by the first
+// error's "{path}:{line}:{column}: {message}"), or "quorvel: {path} changed while it was being
+// formatted; left as is".
 std::optional<std::string> write_back_file(const discovery::InputFile& file,
-                                           const FormatSettings& settings);
+                                           const FormatSettings& settings,
+                                           io::DirectorySync& directories);
 
 } // namespace quorvel::commands

@@ -17,20 +17,8 @@
 
 namespace quorvel::config {
 
-// The values of the `format` table's enumerations, numbered as the formatter and the command
-// line number them.
-enum class ItemIndentConfig : std::uint8_t { Hang = 0, Indent = 1, None = 2 };
-enum class WrapModeConfig : std::uint8_t {
-  Reflow = 0,
-  Stable = 1,
-  Sentence = 2,
-  Semantic = 3,
-  Preserve = 4
-};
-enum class MathWrapConfig : std::uint8_t { Auto = 0, Preserve = 1, SingleLine = 2, Break = 3 };
-enum class LineEndingConfig : std::uint8_t { Auto = 0, Lf = 1, Crlf = 2, Native = 3 };
-
-// The names the user writes for each value, indexed by the value's number; matched exactly.
+// The names the user writes for each value of the formatter's enumerations (`ItemIndent`,
+// `WrapMode`, `MathWrap`, `LineEnding`), indexed by the value's number; matched exactly.
 inline constexpr std::array<std::string_view, 3> kItemIndentNames{"hang", "indent", "none"};
 inline constexpr std::array<std::string_view, 5> kWrapModeNames{"reflow", "stable", "sentence",
                                                                 "semantic", "preserve"};
@@ -50,10 +38,10 @@ inline constexpr std::uint32_t kMaxWidth = 1000;
 struct FormatConfig {
   std::uint32_t line_width = 80;
   std::uint32_t indent_width = 2;
-  ItemIndentConfig item_indent = ItemIndentConfig::Hang;
-  std::optional<WrapModeConfig> wrap;
-  std::optional<MathWrapConfig> math_wrap;
-  std::optional<LineEndingConfig> line_ending;
+  formatter::ItemIndent item_indent = formatter::ItemIndent::Hang;
+  std::optional<formatter::WrapMode> wrap;
+  std::optional<formatter::MathWrap> math_wrap;
+  std::optional<formatter::LineEnding> line_ending;
   std::optional<std::string> lang;
   std::map<std::string, std::vector<std::string>> no_break_abbreviations;
 

@@ -1,25 +1,15 @@
 #include "config/error.hpp"
 
+#include "base/overloaded.hpp"
 #include "io/display_path.hpp"
 
 #include <fmt/format.h>
 
 namespace quorvel::config {
 
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
-} // namespace
-
 std::string ConfigError::message() const {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [](const Read& e) {
             return fmt::format("failed to read {}: {}", io::display_path(e.path), e.error);
           },

@@ -6,19 +6,6 @@ namespace quorvel::config {
 
 namespace {
 
-// The configuration's enumerations are numbered as the formatter's, so a value converts by its
-// number.
-static_assert(static_cast<int>(ItemIndentConfig::None) ==
-              static_cast<int>(formatter::ItemIndent::None));
-static_assert(static_cast<int>(MathWrapConfig::SingleLine) ==
-              static_cast<int>(formatter::MathWrap::SingleLine));
-static_assert(static_cast<int>(MathWrapConfig::Break) ==
-              static_cast<int>(formatter::MathWrap::Break));
-static_assert(static_cast<int>(LineEndingConfig::Native) ==
-              static_cast<int>(formatter::LineEnding::Native));
-static_assert(static_cast<int>(WrapModeConfig::Preserve) ==
-              static_cast<int>(formatter::WrapMode::Preserve));
-
 // Passes for kMinWidth <= value <= kMaxWidth (one unsigned comparison).
 bool width_in_range(std::uint32_t value) {
   return value - kMinWidth < kMaxWidth - kMinWidth + 1;
@@ -46,11 +33,9 @@ formatter::LayoutOptions FormatConfig::layout_options() const {
   options.line_width = line_width;
   options.indent_width = indent_width;
   options.wrap = formatter::WrapMode::Reflow;
-  options.math_wrap =
-      math_wrap ? static_cast<formatter::MathWrap>(*math_wrap) : formatter::MathWrap::Auto;
-  options.line_ending =
-      line_ending ? static_cast<formatter::LineEnding>(*line_ending) : formatter::LineEnding::Auto;
-  options.item_indent = static_cast<formatter::ItemIndent>(item_indent);
+  options.math_wrap = math_wrap.value_or(formatter::MathWrap::Auto);
+  options.line_ending = line_ending.value_or(formatter::LineEnding::Auto);
+  options.item_indent = item_indent;
   return options;
 }
 

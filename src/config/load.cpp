@@ -16,6 +16,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kProjectFileName = "quorvel.toml";
 
+// A configuration file is a few lines; anything this large is not one.
+constexpr std::size_t kMaxConfigBytes = std::size_t{4} << 20;
+
 // Whether the path names a regular file, symbolic links followed; an entry that cannot be
 // examined does not.
 bool names_regular_file(const fs::path& path) {
@@ -41,7 +44,7 @@ tl::expected<LoadedConfig, ConfigError> read_as(const fs::path& path, ConfigSour
 } // namespace
 
 tl::expected<Config, ConfigError> read_config_file(const fs::path& path) {
-  const io::ReadText read = io::read_text_file(path.native());
+  const io::ReadText read = io::read_own_file(path.native(), kMaxConfigBytes);
   if (!read.text) return tl::unexpected(ConfigError{ConfigError::Read{path, read.error}});
   const std::string& text = *read.text;
   auto decoded = decode_config(text);

@@ -5,6 +5,7 @@
 #include "discovery/read_file.hpp"
 #include "io/display_path.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
@@ -169,6 +170,15 @@ tl::expected<void, std::string> walk_directory(const std::filesystem::path& inpu
   return {};
 }
 
+// Why an input is neither a regular file nor a directory: it does not exist, it cannot be
+// reached (a symbolic-link loop, a directory on the way that may not be searched), or it is
+// something else (a FIFO, a device, a socket; `/dev/stdin`).
+std::string unusable_input_reason(int stat_error) {
+  if (stat_error == 0) return "not a regular file or directory";
+  if (stat_error == ENOENT) return "path does not exist";
+  return error_text(stat_error);
+}
+
 IgnoreRules load_global_excludes(const WalkOptions& options) {
   IgnoreRules rules;
   if (options.global_excludes_file) {
@@ -192,6 +202,7 @@ walk_inputs(const std::vector<std::filesystem::path>& paths, const ExcludeMatche
   for (const std::filesystem::path& path : paths) {
     struct stat info {};
     const bool exists = !path.empty() && ::stat(path.c_str(), &info) == 0;
+    const int stat_error = exists ? 0 : path.empty() ? ENOENT : errno;
     if (exists && S_ISREG(info.st_mode)) {
       if (matcher.force_exclude && matcher.patterns && !matcher.patterns->empty() &&
           matcher.patterns->match_file_or_parents(path.native()) == IgnoreMatch::Ignore) {
@@ -206,7 +217,7 @@ walk_inputs(const std::vector<std::filesystem::path>& paths, const ExcludeMatche
         return tl::unexpected(DiscoveryError(ScanFailed{path, std::move(walked.error())}));
       }
     } else {
-      return tl::unexpected(DiscoveryError(ScanFailed{path, "path does not exist"}));
+      return tl::unexpected(DiscoveryError(ScanFailed{path, unusable_input_reason(stat_error)}));
     }
   }
   if (found.size() >= 2) sort_inputs(found);
@@ -217,6 +228,14 @@ walk_inputs(const std::vector<std::filesystem::path>& paths, const ExcludeMatche
 
 tl::expected<std::vector<InputFile>, DiscoveryError>
 walk_inputs(const std::vector<std::filesystem::path>& paths, const ExcludeMatcher& matcher) {
+  // The user's git configuration is read only when a directory is walked: named files need no
+  // ignore rules, and a one-file run should not pay for reading it.
+  const bool walks_a_directory =
+      std::any_of(paths.begin(), paths.end(), [](const std::filesystem::path& path) {
+        struct stat info {};
+        return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+      });
+  if (!walks_a_directory) return walk_inputs(paths, matcher, WalkOptions{});
   return walk_inputs(paths, matcher, walk_options_from(dirs::Environment::of_process()));
 }
 

@@ -1,10 +1,12 @@
 #include "io/read_text.hpp"
 
+#include "io/file_descriptor.hpp"
 #include "tree/text_size.hpp"
 #include "unicode/utf8.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -20,16 +22,18 @@ std::string os_error(int code) {
 }
 
 ReadText failure(std::string error) {
-  return ReadText{std::nullopt, std::move(error)};
+  return ReadText{std::nullopt, std::move(error), std::nullopt};
 }
 
-// Reads a descriptor to its end, refusing to hold more than a tree can address.
-ReadText read_all(int fd) {
+// Reads a descriptor to its end, refusing to hold more than `limit` bytes (`too_large` then).
+ReadText read_all(int fd, std::size_t limit, std::string_view too_large) {
   struct stat info {};
   std::string text;
+  std::optional<FileStamp> stamp;
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    if (static_cast<std::uint64_t>(info.st_size) > tree::kMaxTextSize) return failure(kTooLarge);
+    if (static_cast<std::uint64_t>(info.st_size) > limit) return failure(std::string(too_large));
     text.reserve(static_cast<std::size_t>(info.st_size));
+    stamp = stamp_of(info);
   }
   char buffer[1 << 16];
   while (true) {
@@ -39,29 +43,63 @@ ReadText read_all(int fd) {
       return failure(os_error(errno));
     }
     if (n == 0) break;
-    if (text.size() + static_cast<std::size_t>(n) > tree::kMaxTextSize) return failure(kTooLarge);
+    if (text.size() + static_cast<std::size_t>(n) > limit) return failure(std::string(too_large));
     text.append(buffer, static_cast<std::size_t>(n));
   }
-  if (!unicode::is_valid_utf8(text)) return failure("the text is not valid UTF-8");
-  return ReadText{std::move(text), {}};
+  if (!unicode::is_valid_utf8(text)) return failure(invalid_utf8_error(text));
+  return ReadText{std::move(text), {}, stamp};
 }
 
 } // namespace
 
-ReadText read_text_file(const std::string& path) {
-  struct Descriptor {
-    int fd;
-    ~Descriptor() {
-      if (fd >= 0) close(fd);
+std::string invalid_utf8_error(std::string_view text) {
+  std::size_t line = 1;
+  std::size_t line_start = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t length = unicode::sequence_length(static_cast<unsigned char>(text[pos]));
+    if (!unicode::is_valid_utf8(text.substr(pos, length))) break;
+    if (text[pos] == '\n') {
+      ++line;
+      line_start = pos + 1;
     }
-  };
-  const Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) return failure(os_error(errno));
-  return read_all(file.fd);
+    pos += length;
+  }
+  // The column counts characters from 1, as editors show it.
+  std::size_t column = 1;
+  for (std::size_t at = line_start; at < pos;
+       at += unicode::sequence_length(static_cast<unsigned char>(text[at]))) {
+    ++column;
+  }
+  return fmt::format("the text is not valid UTF-8 (first invalid byte at line {}, column {})", line,
+                     column);
+}
+
+ReadText read_text_file(const std::string& path) {
+  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0) return failure(os_error(errno));
+  return read_all(file.get(), tree::kMaxTextSize, kTooLarge);
 }
 
 ReadText read_text_stdin() {
-  return read_all(STDIN_FILENO);
+  return read_all(STDIN_FILENO, tree::kMaxTextSize, kTooLarge);
+}
+
+ReadText read_own_file(const std::string& path, std::size_t max_bytes) {
+  // Not blocking on open: a FIFO must be refused, not waited for.
+  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (file.get() < 0) return failure(os_error(errno));
+  struct stat info {};
+  if (fstat(file.get(), &info) != 0) return failure(os_error(errno));
+  if (S_ISDIR(info.st_mode)) return failure(os_error(EISDIR));
+  if (!S_ISREG(info.st_mode)) return failure("not a regular file");
+  // Reads from here on may block as usual.
+  const int flags = fcntl(file.get(), F_GETFL);
+  if (flags >= 0) fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
+  return read_all(file.get(), max_bytes,
+                  fmt::format("the file is larger than {} KiB, more than a configuration may "
+                              "hold",
+                              max_bytes / 1024));
 }
 
 } // namespace quorvel::io

@@ -41,7 +41,7 @@ public:
 
   // A new buffer whose text is this one's with bytes start..end replaced by `inserted`. A built
   // index is carried over, updated for the edit; an unbuilt one stays unbuilt. `start` and `end`
-  // must be ordered character boundaries of the text; anything else aborts.
+  // must be ordered character boundaries of the text; anything else is an internal error.
   TextBuffer replace(std::size_t start, std::size_t end, std::string_view inserted) const;
 
   // Whether both buffers share the same string (cheap; equal texts may still be distinct).

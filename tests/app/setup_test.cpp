@@ -38,9 +38,9 @@ TEST(Setup, CommandLineStyleOptionsReplaceTheConfiguredOnes) {
   config::FormatConfig configured;
   configured.line_width = 100;
   configured.indent_width = 4;
-  configured.item_indent = config::ItemIndentConfig::Indent;
-  configured.math_wrap = config::MathWrapConfig::Preserve;
-  configured.wrap = config::WrapModeConfig::Sentence;
+  configured.item_indent = formatter::ItemIndent::Indent;
+  configured.math_wrap = formatter::MathWrap::Preserve;
+  configured.wrap = formatter::WrapMode::Sentence;
 
   const formatter::LayoutOptions untouched = format_layout(configured, cli::Format{});
   EXPECT_EQ(untouched, configured.layout_options());

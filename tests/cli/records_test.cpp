@@ -93,8 +93,8 @@ TEST(CliRecords, FormatOptions) {
   const Format stdin_named = command<Format>(parse({"format", "-", "--stdin-filepath", "r.bib"}));
   EXPECT_EQ(stdin_named.paths, Paths{"-"});
   EXPECT_EQ(stdin_named.stdin_filepath, std::filesystem::path("r.bib"));
-  // A width of 0 is the formatter's to judge, not the parser's; the last occurrence wins.
-  EXPECT_EQ(command<Format>(parse({"format", "--line-width", "0"})).line_width, 0u);
+  // The last occurrence wins. (A width outside the configuration's range is a usage error.)
+  EXPECT_EQ(command<Format>(parse({"format", "--line-width", "1"})).line_width, 1u);
   EXPECT_EQ(command<Format>(parse({"format", "--line-width=5", "--line-width=6"})).line_width, 6u);
   EXPECT_EQ(command<Parse>(parse({"parse", "--", "-x"})).path, std::filesystem::path("-x"));
   EXPECT_EQ(command<Parse>(parse({"parse", "-"})).path, std::filesystem::path("-"));

@@ -36,23 +36,31 @@ TEST(FormatText, WrapModeFollowsTheFileKindUnlessGiven) {
 
 TEST(FormatText, ParseErrorsAreReportedWithoutFormatting) {
   const std::string_view text = "\\end{x}\n\\end{y}\n\\end{z}\n";
-  const std::size_t errors = parse_plain(text, false, false).errors.size();
+  const std::size_t errors = parse_plain(text, parser::ParseFlags{}).errors.size();
   ASSERT_EQ(errors, 3u);
-  const auto from_file = parse_and_format(text, "dir/a.tex", {}, false, false, {}, {});
+  const auto from_file = parse_and_format(text, "dir/a.tex", {}, parser::ParseFlags{}, {}, {});
   ASSERT_FALSE(from_file);
   EXPECT_EQ(from_file.error().message(),
             "input contains 3 parser diagnostic(s); formatter only supports parseable input");
-  const auto from_stdin = format_stdin(text, {}, false, false, {}, {});
+  const auto from_stdin = format_stdin(text, {}, parser::ParseFlags{}, {}, {});
   ASSERT_FALSE(from_stdin);
-  EXPECT_EQ(from_stdin.error(), formatter::core::FormatError::parse_errors(3));
+  // The refusal points at the first error.
+  EXPECT_EQ(from_stdin.error(), formatter::core::FormatError::parse_errors(
+                                    3, formatter::core::FormatError::ParseErrors::First{
+                                           1, 1, "`\\end` without matching `\\begin`"}));
 }
 
-TEST(FormatText, BibTeXTextsAreNotFormattableYet) {
-  const FormatSettings settings;
-  const auto result = format_file_text("@misc{k,}\n", "refs.bib", FileKind::Bib, settings);
+TEST(FormatText, BibTeXTextsGoToTheBibTeXFormatter) {
+  FormatSettings settings;
+  settings.layout.indent_width = 4;
+  EXPECT_EQ(format_file_text("@Misc{k, Title = \"T\"}", "refs.bib", FileKind::Bib, settings),
+            "@misc{k,\n    title = {T}\n}\n");
+  EXPECT_EQ(format_stdin_text("@misc{k,}\n", FileKind::Bib, settings), "@misc{k}\n");
+  const auto result = format_stdin_text("@misc{k, a = }", FileKind::Bib, settings);
   ASSERT_FALSE(result);
-  EXPECT_EQ(text_format_error_message(result.error()), "BibTeX formatting is not available yet");
-  EXPECT_FALSE(format_stdin_text("@misc{k,}\n", FileKind::Bib, settings));
+  EXPECT_EQ(text_format_error_message(result.error()),
+            "input contains 1 parser diagnostic(s); formatter only supports parseable input");
+  // The same text as LaTeX is not a bibliography.
   EXPECT_EQ(format_stdin_text("Text.  \n\n", FileKind::Tex, settings), "Text.\n");
 }
 

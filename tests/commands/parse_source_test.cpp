@@ -21,7 +21,7 @@ TEST(ParseSource, FlagsFollowTheFileKind) {
       {FileKind::Bib, false, false},
   };
   for (const auto& c : cases) {
-    const ParseFlags flags = parse_flags(c.kind);
+    const parser::ParseFlags flags = parse_flags(c.kind);
     EXPECT_EQ(flags.at_letter, c.at_letter) << discovery::file_kind_name(c.kind);
     EXPECT_EQ(flags.dtx, c.dtx) << discovery::file_kind_name(c.kind);
   }
@@ -48,19 +48,20 @@ std::size_t count_kind(const tree::SyntaxNode& root, syntax::SyntaxKind kind) {
 TEST(ParseSource, TheRunsDeclarationsSteerTheParse) {
   const std::string_view text = "\\beq x \\eeq\n";
   const LocalParse configured =
-      parse_with_local_declarations(text, false, false, equation_shorthand());
+      parse_with_local_declarations(text, parser::ParseFlags{}, equation_shorthand());
   EXPECT_EQ(count_kind(configured.output.syntax(), syntax::SyntaxKind::ENVIRONMENT), 1u);
   EXPECT_EQ(configured.declarations.begin_delimiter_environment("beq"), "equation");
   EXPECT_TRUE(configured.output.errors.empty());
 
-  EXPECT_EQ(count_kind(parse_plain(text, false, false).syntax(), syntax::SyntaxKind::ENVIRONMENT),
-            0u);
+  EXPECT_EQ(
+      count_kind(parse_plain(text, parser::ParseFlags{}).syntax(), syntax::SyntaxKind::ENVIRONMENT),
+      0u);
 }
 
 TEST(ParseSource, AtLetterJoinsTheCommandName) {
   const std::string_view text = "\\foo@bar";
-  EXPECT_EQ(parse_plain(text, true, false).syntax().first_token()->text(), "\\foo@bar");
-  EXPECT_EQ(parse_plain(text, false, false).syntax().first_token()->text(), "\\foo");
+  EXPECT_EQ(parse_plain(text, {.at_letter = true}).syntax().first_token()->text(), "\\foo@bar");
+  EXPECT_EQ(parse_plain(text, parser::ParseFlags{}).syntax().first_token()->text(), "\\foo");
 }
 
 } // namespace

@@ -31,7 +31,7 @@ TEST(Decode, EmptyFileIsTheDefault) {
   const Config defaults;
   EXPECT_EQ(defaults.format.line_width, 80u);
   EXPECT_EQ(defaults.format.indent_width, 2u);
-  EXPECT_EQ(defaults.format.item_indent, ItemIndentConfig::Hang);
+  EXPECT_EQ(defaults.format.item_indent, formatter::ItemIndent::Hang);
   EXPECT_FALSE(defaults.format.wrap);
   EXPECT_FALSE(defaults.format.math_wrap);
   EXPECT_FALSE(defaults.format.line_ending);
@@ -45,10 +45,10 @@ TEST(Decode, EveryKey) {
 
   EXPECT_EQ(c.format.line_width, 100u);
   EXPECT_EQ(c.format.indent_width, 4u);
-  EXPECT_EQ(c.format.item_indent, ItemIndentConfig::Indent);
-  EXPECT_EQ(c.format.wrap, WrapModeConfig::Sentence);
-  EXPECT_EQ(c.format.math_wrap, MathWrapConfig::SingleLine);
-  EXPECT_EQ(c.format.line_ending, LineEndingConfig::Crlf);
+  EXPECT_EQ(c.format.item_indent, formatter::ItemIndent::Indent);
+  EXPECT_EQ(c.format.wrap, formatter::WrapMode::Sentence);
+  EXPECT_EQ(c.format.math_wrap, formatter::MathWrap::SingleLine);
+  EXPECT_EQ(c.format.line_ending, formatter::LineEnding::Crlf);
   EXPECT_EQ(c.format.lang, "de-CH");
   const std::map<std::string, Strings> abbreviations{{"de", {"z.B.", "bzw."}},
                                                      {"default", {"e.g.", "i.e."}}};
@@ -81,7 +81,7 @@ TEST(Decode, WidthBoundsPass) {
 }
 
 TEST(Decode, EnumerationInTableForm) {
-  EXPECT_EQ(read_fixture("wrap_table_form.toml").format.wrap, WrapModeConfig::Semantic);
+  EXPECT_EQ(read_fixture("wrap_table_form.toml").format.wrap, formatter::WrapMode::Semantic);
 }
 
 TEST(Decode, DotsInStringsAndCommentsDoNotCountAsNesting) {
@@ -148,7 +148,7 @@ TEST(ExcludePatterns, ExcludeReplacesTheBuiltInSet) {
 
 TEST(LayoutOptions, FromFormatConfig) {
   FormatConfig f;
-  f.item_indent = ItemIndentConfig::Indent;
+  f.item_indent = formatter::ItemIndent::Indent;
   f.line_width = 72;
   f.indent_width = 4;
   formatter::LayoutOptions o = f.layout_options();
@@ -160,9 +160,9 @@ TEST(LayoutOptions, FromFormatConfig) {
   EXPECT_EQ(o.item_indent, formatter::ItemIndent::Indent);
 
   // The configured wrap mode is left to the drivers; the other modes carry over.
-  f.wrap = WrapModeConfig::Preserve;
-  f.math_wrap = MathWrapConfig::Break;
-  f.line_ending = LineEndingConfig::Native;
+  f.wrap = formatter::WrapMode::Preserve;
+  f.math_wrap = formatter::MathWrap::Break;
+  f.line_ending = formatter::LineEnding::Native;
   o = f.layout_options();
   EXPECT_EQ(o.wrap, formatter::WrapMode::Reflow);
   EXPECT_EQ(o.math_wrap, formatter::MathWrap::Break);

@@ -192,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Unreadable, RefusedFile,
     ::testing::Values(Refusal{"not_utf8.toml",
-                              "failed to read {path}: the text is not valid UTF-8"},
+                              "failed to read {path}: the text is not valid UTF-8 (first invalid "
+                              "byte at line 1, column 6)"},
                       Refusal{"missing.toml", "failed to read {path}: No such file or directory"},
                       Refusal{"", "failed to read {path}: Is a directory"}));
 

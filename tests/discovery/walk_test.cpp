@@ -182,7 +182,7 @@ TEST(WalkInputs, FailuresEndDiscovery) {
   ASSERT_EQ(::mkfifo(tree.path("pipe.tex").c_str(), 0600), 0);
   auto fifo = walk_inputs({tree.path("pipe.tex")}, matcher, {});
   ASSERT_FALSE(fifo);
-  EXPECT_EQ(std::get<ScanFailed>(fifo.error()).message, "path does not exist");
+  EXPECT_EQ(std::get<ScanFailed>(fifo.error()).message, "not a regular file or directory");
 }
 
 TEST(WalkInputs, ForceExcludeAppliesToNamedFiles) {

@@ -254,7 +254,7 @@ TEST(CommandLine, UsageErrorsEndWithStatus2OnStderr) {
       {{"format", "--line-width", "0x10"}, "invalid digit found in string", "quorvel format"},
       {{"format", "--line-width"}, "--line-width", "quorvel format"},
       {{"format", "--indent-width", "99999999999999999999999"},
-       "number too large to fit in target type",
+       "must be between 1 and 1000",
        "quorvel format"},
       {{"format", "--wrap", "Reflow"},
        "[possible values: reflow, stable, sentence, semantic, preserve]",

@@ -68,6 +68,9 @@ TEST(DebugFormat, PassingRunsPrintOneSummaryLine) {
        "All checks passed (checks: losslessness, files: 2)\n"},
       {{"--checks", "idempotency", "--line-width", "20", "--wrap", "sentence", "a.tex", "pkg.sty"},
        "All checks passed (checks: idempotency, files: 2)\n"},
+      {{"a.tex", "refs.bib"}, "All checks passed (checks: all, files: 2)\n"},
+      {{"--checks", "losslessness", "refs.bib"},
+       "All checks passed (checks: losslessness, files: 1)\n"},
       {{"--checks", "trivia", "a.tex", "refs.bib"},
        "All checks passed (checks: trivia, files: 1, skipped: 1)\n"},
       {{"--checks", "trivia-strict", "pkg.sty", "refs.bib"},
@@ -123,6 +126,23 @@ TEST(DebugFormat, AFileThatDoesNotParseIsAFormatErrorWithoutIdempotencyArtifacts
                        kParseErrorText + "\n\n");
 }
 
+// A bibliography goes through the BibTeX parser and formatter: its tree is lossless even where
+// the grammar reports errors, and a file with errors is refused like a LaTeX one.
+TEST(DebugFormat, BibliographiesGetTheBibTeXParserAndFormatter) {
+  Sandbox tree;
+  const std::string broken = "@misc{k, title = {T}\n% note\n@book{b, year = 1999 }\n";
+  tree.write("bad.bib", broken);
+  RunResult r = debug_format(tree, {"--checks", "losslessness", "bad.bib"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "All checks passed (checks: losslessness, files: 1)\n");
+
+  r = debug_format(tree, {"bad.bib", "--dump-dir", "out", "--dump-passes"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Debug check failed (format-error) in bad.bib\n  input contains 1 parser "
+                   "diagnostic(s); formatter only supports parseable input\n");
+  EXPECT_EQ(read(tree.path("out/bad.bib.losslessness.parsed.txt")), broken);
+}
+
 TEST(DebugFormat, DumpFilesOfPassingFilesOnlyWithDumpPasses) {
   Sandbox tree;
   tree.write("a/b.tex", kClean);
@@ -176,21 +196,28 @@ TEST(DebugFormat, AnUnreadableFileIsReportedInOrderAndFailsTheRun) {
   RunResult r = debug_format(tree, {"."});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "quorvel: cannot read ./b.tex: the text is not valid UTF-8\n"
-                   "Debug check failed (format-error) in ./c.tex\n  " +
-                       kParseErrorText + "\n");
+  EXPECT_EQ(
+      r.err,
+      "quorvel: cannot read ./b.tex: the text is not valid UTF-8 (first invalid byte at line 1, "
+      "column 4)\n"
+      "Debug check failed (format-error) in ./c.tex\n  " +
+          kParseErrorText + "\n");
 
   // Alone it still fails, and the report counts it as a failure.
   r = debug_format(tree, {"--report", "a.tex", "b.tex"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "quorvel: cannot read b.tex: the text is not valid UTF-8\n");
-  EXPECT_EQ(r.out, "# Debug-format regression report\n\n"
-                   "- Checks: `all`\n"
-                   "- Files checked: 1\n"
-                   "- Failures: 1\n\n"
-                   "## Failures\n\n"
-                   "### 1. `b.tex` (read-error)\n\n"
-                   "- Error: cannot read b.tex: the text is not valid UTF-8\n\n");
+  EXPECT_EQ(r.err, "quorvel: cannot read b.tex: the text is not valid UTF-8 (first invalid byte at "
+                   "line 1, column 4)\n");
+  EXPECT_EQ(
+      r.out,
+      "# Debug-format regression report\n\n"
+      "- Checks: `all`\n"
+      "- Files checked: 1\n"
+      "- Failures: 1\n\n"
+      "## Failures\n\n"
+      "### 1. `b.tex` (read-error)\n\n"
+      "- Error: cannot read b.tex: the text is not valid UTF-8 (first invalid byte at line 1, "
+      "column 4)\n\n");
 }
 
 TEST(DebugFormat, DiscoveryFailures) {
@@ -234,7 +261,8 @@ TEST(DebugFormat, AStandardOutputThatCannotBeWrittenFailsTheRun) {
   }
 }
 
-// The strict oracle on a document whose single authored line break the layout keeps: the
+// The strict oracle on a document with an authored line break that the layout keeps (after
+// `\begin{center}`; reflow joins the lines of a paragraph whatever their breaks): the
 // report of the file, compared with `tests/fixtures/debug/kept_break.report.md` (rewritten
 // with UPDATE_EXPECT=1 when the layout changes on purpose). Each side shows 40 lines and is
 // cut with " [truncated]"; three lines of context come first.
@@ -257,7 +285,7 @@ TEST(DebugFormat, TheStrictReportShowsTheReportedFlip) {
                                       "kept_break.tex.trivia-strict.right.txt",
                                       "kept_break.tex.trivia.perturbed-input.txt"}));
   const std::string perturbed = read(tree.path("dump/kept_break.tex.trivia.perturbed-input.txt"));
-  EXPECT_NE(perturbed.find("Kept break"), std::string::npos);
+  EXPECT_NE(perturbed.find("\\begin{center} break"), std::string::npos);
 }
 
 } // namespace

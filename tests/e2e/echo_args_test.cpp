@@ -56,8 +56,10 @@ TEST(EchoArgs, AFailedWriteLeavesNothingBehind) {
   EXPECT_EQ(names, (std::vector<std::string>{".git", "home", "taken"}));
 }
 
-TEST(EchoArgs, AnExistingTemporaryNameIsNeitherFollowedNorReplaced) {
-  // `exec` keeps the shell's process id, so "$$" names the temporary file quorvel will use.
+TEST(EchoArgs, FilesNamedLikeATemporaryFileAreNeitherFollowedNorReplaced) {
+  // The temporary file has a random name created exclusively: a link or a file planted under the
+  // name an older scheme would have used ("NAME.PID.tmp"; `exec` keeps the shell's process id)
+  // is left alone, and the write succeeds.
   Sandbox tree;
   tree.write("victim", "precious\n");
   tree.write("f.txt", "old\n");
@@ -67,21 +69,22 @@ TEST(EchoArgs, AnExistingTemporaryNameIsNeitherFollowedNorReplaced) {
                     {"-c", std::string(plant) + " && exec \"$0\" debug echo-args --out f.txt new",
                      QUORVEL_BINARY},
                     tree.in());
-    EXPECT_EQ(r.status, 2) << plant;
-    EXPECT_EQ(r.err, "quorvel: failed to write f.txt: File exists\n") << plant;
+    EXPECT_EQ(r.status, 0) << plant << r.err;
+    EXPECT_EQ(r.err, "") << plant;
     EXPECT_EQ(slurp(tree.path("victim")), "precious\n");
-    EXPECT_EQ(slurp(tree.path("f.txt")), "old\n");
-    // What was planted is still there, untouched.
-    std::size_t planted = 0;
+    EXPECT_EQ(slurp(tree.path("f.txt")), "new\n");
+    tree.write("f.txt", "old\n");
+    // What was planted is still there, untouched, and nothing else was left behind.
+    std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(tree.root())) {
+      names.push_back(entry.path().filename().string());
       if (entry.path().extension() != ".tmp") continue;
-      ++planted;
       if (!std::filesystem::is_symlink(entry.symlink_status())) {
         EXPECT_EQ(slurp(entry.path()), "planted\n");
       }
       std::filesystem::remove(entry.path());
     }
-    EXPECT_EQ(planted, 1u) << plant;
+    EXPECT_EQ(names.size(), 5u) << plant; // .git, home, victim, f.txt, the planted name
   }
 }
 

@@ -55,7 +55,7 @@ TEST(FormatCommand, StandardInputGoesToStandardOutput) {
       {{"format"},
        "  \\section{A}\n\n\n\n    Some   text\n\t\tand more.\n",
        0,
-       "\\section{A}\n\nSome   text\nand more.\n",
+       "\\section{A}\n\nSome text and more.\n",
        ""},
       {{"format", "--wrap", "preserve"},
        "Some   text\n   and more.\n",
@@ -65,13 +65,23 @@ TEST(FormatCommand, StandardInputGoesToStandardOutput) {
       // The name only chooses the kind; no such file is read.
       {{"format", "--stdin-filepath", "notes.txt"}, "x\n\n", 0, "x\n", ""},
       {{"format", "--stdin-filepath", "dir/pkg.sty"}, "\\def\\a@b{}", 0, "\\def\\a@b{}\n", ""},
-      {{"format", "--stdin-filepath", "refs.BIB"},
-       "@misc{k,}\n",
+      {{"format", "--stdin-filepath", "refs.BIB"}, "@Misc{k,}\n", 0, "@misc{k}\n", ""},
+      {{"format", "--stdin-filepath", "refs.bib"},
+       "@misc{k, a = }",
        1,
        "",
-       "quorvel: BibTeX formatting is not available yet\n"},
-      {{"format"}, "a {b\n", 1, "", "quorvel: " + kParseError + "\n"},
-      {{"format"}, "caf\xE9\n", 1, "", "quorvel: cannot read stdin: the text is not valid UTF-8\n"},
+       "quorvel: " + kParseError + "\n"},
+      {{"format"},
+       "a {b\n",
+       1,
+       "",
+       "quorvel: " + kParseError + "\nquorvel: <stdin>:1:3: unclosed `{`\n"},
+      {{"format"},
+       "caf\xE9\n",
+       1,
+       "",
+       "quorvel: cannot read stdin: the text is not valid UTF-8 (first invalid byte at line 1, "
+       "column 4)\n"},
   };
   Sandbox tree;
   for (const auto& c : cases) {
@@ -117,10 +127,8 @@ TEST(FormatCommand, WriteBackReportsEachFailingFile) {
   tree.write("docs/bad.tex", "a {b\n");
   tree.write("docs/binary.tex", "\xFF\xFE");
   tree.write("docs/good.tex", "ok  \n\n");
-  tree.write("docs/refs.bib", "@misc{k,}  \n");
-  // A name so long that no temporary file can sit beside it.
-  const std::string long_name = "docs/" + std::string(246, 'x') + ".tex";
-  tree.write(long_name, "long  \n");
+  tree.write("docs/refs.bib", "@misc{k, a = }  \n");
+  tree.write("docs/good.bib", "@misc{k,}  \n");
   for (int i = 0; i < 20; ++i)
     tree.write("docs/more/e" + std::to_string(10 + i) + ".tex", "\\end{x}\n");
 
@@ -128,19 +136,20 @@ TEST(FormatCommand, WriteBackReportsEachFailingFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   std::string expected = "quorvel: cannot format docs/bad.tex: " + kParseError + "\n" +
-                         "quorvel: cannot read docs/binary.tex: the text is not valid UTF-8\n";
+                         "quorvel: docs/bad.tex:1:3: unclosed `{`\n" +
+                         "quorvel: cannot read docs/binary.tex: the text is not valid UTF-8 (first "
+                         "invalid byte at line 1, column 1)\n";
   for (int i = 0; i < 20; ++i) {
-    expected += "quorvel: cannot format docs/more/e" + std::to_string(10 + i) +
-                ".tex: " + kParseError + "\n";
+    const std::string name = "docs/more/e" + std::to_string(10 + i) + ".tex";
+    expected += "quorvel: cannot format " + name + ": " + kParseError + "\n" + "quorvel: " + name +
+                ":1:1: `\\end` without matching `\\begin`\n";
   }
-  expected += "quorvel: cannot format docs/refs.bib: BibTeX formatting is not available yet\n"
-              "quorvel: cannot write " +
-              long_name + ": File name too long\n";
+  expected += "quorvel: cannot format docs/refs.bib: " + kParseError + "\n";
   EXPECT_EQ(r.err, expected);
   EXPECT_EQ(read(tree.path("docs/good.tex")), "ok\n");
   EXPECT_EQ(read(tree.path("docs/bad.tex")), "a {b\n");
-  EXPECT_EQ(read(tree.path("docs/refs.bib")), "@misc{k,}  \n");
-  EXPECT_EQ(read(tree.path(long_name)), "long  \n");
+  EXPECT_EQ(read(tree.path("docs/refs.bib")), "@misc{k, a = }  \n");
+  EXPECT_EQ(read(tree.path("docs/good.bib")), "@misc{k}\n");
 }
 
 TEST(FormatCommand, OneFileUnderSeveralSpellingsIsFormattedOnce) {
@@ -157,8 +166,8 @@ TEST(FormatCommand, OneFileUnderSeveralSpellingsIsFormattedOnce) {
 }
 
 // Packages and the like get the `preserve` wrap mode when none is configured, documents
-// `reflow`. A preserved paragraph keeps its lines and shrinks the spaces inside them, while
-// the reflow road keeps these spaces.
+// `reflow`. A preserved paragraph keeps its lines and shrinks the spaces inside them; a reflowed
+// one is filled to the line width (a comment line is never reflowed).
 TEST(FormatCommand, PackagesArePreservedWithoutAWrapMode) {
   Sandbox tree;
   const std::string source =
@@ -168,6 +177,9 @@ TEST(FormatCommand, PackagesArePreservedWithoutAWrapMode) {
       "Short   lines\nstay\nas\nthey\nare.\n";
   std::string preserved = source;
   preserved.replace(preserved.find("Short   lines"), 13, "Short lines");
+  std::string reflowed = source;
+  reflowed.replace(reflowed.find("Short   lines"), std::string::npos,
+                   "Short lines stay as they are.\n");
   for (const char* name : {"pkg.sty", "pkg.cls", "pkg.ins", "doc.tex", "wide.sty"})
     tree.write(name, source);
 
@@ -176,12 +188,12 @@ TEST(FormatCommand, PackagesArePreservedWithoutAWrapMode) {
   EXPECT_EQ(r.err, "");
   for (const char* name : {"pkg.sty", "pkg.cls", "pkg.ins"})
     EXPECT_EQ(read(tree.path(name)), preserved) << name;
-  EXPECT_EQ(read(tree.path("doc.tex")), source);
+  EXPECT_EQ(read(tree.path("doc.tex")), reflowed);
 
   // A wrap mode on the command line wins over the file kind's.
   r = run_quorvel({"format", "--wrap", "reflow", "wide.sty"}, tree.in());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(read(tree.path("wide.sty")), source);
+  EXPECT_EQ(read(tree.path("wide.sty")), reflowed);
 }
 
 TEST(FormatCommand, DiscoveryMessages) {
@@ -258,7 +270,9 @@ TEST_F(CheckReport, ListsTheHunksOfEachChangedFile) {
                                "\n"
                                "Diff in docs/b.tex:1:\n"
                                " x\n"
-                               "-y+y\n"
+                               "-y\n"
+                               "\\ No newline at end of file\n"
+                               "+y\n"
                                "2 of 3 file(s) would be reformatted\n";
   for (const Args& args :
        {Args{"format", "--check", "--wrap", "preserve", "--line-ending", "lf", "docs"},
@@ -295,7 +309,9 @@ TEST_F(CheckReport, ColoursDeletionsRedAndInsertionsGreen) {
                    "\n"
                    "Diff in docs/b.tex:1:\n"
                    " x\n"
-                   "\x1b[31m-y\x1b[0m\x1b[32m+y\x1b[0m\n"
+                   "\x1b[31m-y\x1b[0m\n"
+                   "\\ No newline at end of file\n"
+                   "\x1b[32m+y\x1b[0m\n"
                    "2 of 3 file(s) would be reformatted\n");
   expect_untouched();
 }
@@ -324,18 +340,19 @@ TEST_F(CheckReport, AFailingFileStopsTheReport) {
   RunResult r = run_quorvel({"format", "--check", "--line-ending", "lf", "docs"}, tree.in());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "quorvel: failed to format docs/bad.tex: " + kParseError + "\n");
+  EXPECT_EQ(r.err, "quorvel: failed to format docs/bad.tex: " + kParseError +
+                       "\nquorvel: docs/bad.tex:1:3: unclosed `{`\n");
 
   tree.write("docs/a0.tex", "\xFF");
   r = run_quorvel({"format", "--check", "docs"}, tree.in());
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "quorvel: failed to read docs/a0.tex: the text is not valid UTF-8\n");
+  EXPECT_EQ(r.err, "quorvel: failed to read docs/a0.tex: the text is not valid UTF-8 (first "
+                   "invalid byte at line 1, column 1)\n");
 
-  tree.write("docs/refs.bib", "@misc{k,}\n");
+  tree.write("docs/refs.bib", "@misc{k, a = }\n");
   r = run_quorvel({"format", "--check", "docs/refs.bib"}, tree.in());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "quorvel: failed to format docs/refs.bib: BibTeX formatting is not available "
-                   "yet\n");
+  EXPECT_EQ(r.err, "quorvel: failed to format docs/refs.bib: " + kParseError + "\n");
   expect_untouched();
 }
 

@@ -93,7 +93,11 @@ TEST(LintCommand, StandardInput) {
       {{"lint", "--stdin-filepath", "refs.bib", "-"}, kRetired, 0, ""},
       // Nothing to write back to: standard input is only reported.
       {{"lint", "--fix", "--output", "concise", "-"}, kRetired, 1, concise_line("<stdin>")},
-      {{"lint", "-"}, "caf\xE9\n", 1, "quorvel: cannot read stdin: the text is not valid UTF-8\n"},
+      {{"lint", "-"},
+       "caf\xE9\n",
+       1,
+       "quorvel: cannot read stdin: the text is not valid UTF-8 (first invalid byte at line 1, "
+       "column 4)\n"},
   };
   for (const auto& c : cases) {
     const RunResult r = run_quorvel(c.args, with_stdin(tree, c.input));
@@ -150,7 +154,8 @@ TEST(LintCommand, AnUnreadableFileIsReportedAndTheOthersStillAre) {
   tree.write("c.tex", "clean\n");
   RunResult r = run_quorvel({"lint", "--output", "concise", "."}, tree.in());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "quorvel: cannot read ./a.tex: the text is not valid UTF-8\n" +
+  EXPECT_EQ(r.err, "quorvel: cannot read ./a.tex: the text is not valid UTF-8 (first invalid byte "
+                   "at line 1, column 4)\n" +
                        concise_line("./b.tex"));
   r = run_quorvel({"lint", "--output", "json", "a.tex", "c.tex"}, tree.in());
   EXPECT_EQ(r.status, 1);

@@ -98,9 +98,11 @@ TEST(LintFix, AFileThatCannotBeReadStopsTheReport) {
   EXPECT_EQ(r.status, 1);
   // The cross-file phase, which reads every LaTeX file, fails on it too; no report follows, not
   // even for the file that was fixed.
-  EXPECT_EQ(r.err, "quorvel: cannot fix ./a.tex: the text is not valid UTF-8\n"
+  EXPECT_EQ(r.err, "quorvel: cannot fix ./a.tex: the text is not valid UTF-8 (first invalid byte "
+                   "at line 1, column 4)\n"
                    "./b.tex: 2 fixes applied\n"
-                   "quorvel: cannot apply cross-file fixes: the text is not valid UTF-8\n");
+                   "quorvel: cannot apply cross-file fixes: the text is not valid UTF-8 (first "
+                   "invalid byte at line 1, column 4)\n");
   EXPECT_EQ(read_file(tree.path("b.tex")), kTwoFixed + "% quorvel-lint on\n");
 }
 

@@ -60,7 +60,8 @@ TEST(ParseCommand, ReadsFilesAndReportsWhatCannotBeRead) {
       {"parse/empty.tex", 0, "ROOT@0..0\n", ""},
       {"parse/at_letter.sty", 0, "ROOT@0..9\n", ""},
       {"parse/not_utf8.tex", 1, "",
-       "quorvel: cannot read parse/not_utf8.tex: the text is not valid UTF-8\n"},
+       "quorvel: cannot read parse/not_utf8.tex: the text is not valid UTF-8 (first invalid byte "
+       "at line 1, column 4)\n"},
       {"parse/missing.tex", 1, "",
        "quorvel: cannot read parse/missing.tex: No such file or directory\n"},
       {"./parse", 1, "", "quorvel: cannot read ./parse: Is a directory\n"},
@@ -108,7 +109,8 @@ TEST(ParseCommand, ReportsStandardInputThatCannotBeRead) {
   const RunResult not_utf8 = run_quorvel({"parse", "-"}, with_stdin("caf\xE9"));
   EXPECT_EQ(not_utf8.status, 1);
   EXPECT_EQ(not_utf8.out, "");
-  EXPECT_EQ(not_utf8.err, "quorvel: cannot read stdin: the text is not valid UTF-8\n");
+  EXPECT_EQ(not_utf8.err, "quorvel: cannot read stdin: the text is not valid UTF-8 (first invalid "
+                          "byte at line 1, column 4)\n");
 
   const RunResult directory = run_shell("exec \"$0\" parse - < /");
   EXPECT_EQ(directory.status, 1);

@@ -77,7 +77,7 @@ TEST(AuxAgreement, LabelsReferencesAndCitationsMatchWhatLatexWrites) {
   const std::string log = read(tree.path("labels.log"));
 
   const declarations::ResolvedDeclarations none;
-  const auto parsed = document::two_pass_parse(source, none, false, false);
+  const auto parsed = document::two_pass_parse(source, none, parser::ParseFlags{});
   const SemanticModel model = SemanticModel::build_default(parsed.output.syntax());
 
   std::set<std::string> labels;

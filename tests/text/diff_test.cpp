@@ -37,9 +37,8 @@ std::string gnu_as_report(const std::string& gnu, std::string_view path) {
       if (!first_hunk) out += "---\n";
       first_hunk = false;
       out += "Diff in " + std::string(path) + ":" + std::to_string(b == 0 ? a + 1 : a) + ":\n";
-    } else if (line.starts_with("\\")) {
-      if (!out.empty() && out.back() == '\n') out.pop_back();
     } else {
+      // Lines, and the marker "\ No newline at end of file" that the report writes as well.
       out += line;
     }
   }
@@ -219,7 +218,8 @@ TEST(LineDiff, MatchesGnuDiffOnLargeTexts) {
 
 TEST(LineDiff, ColouredLinesPutTheLineFeedAfterTheReset) {
   EXPECT_EQ(commands::render_file_diff("a.tex", "x\ny", "x\nz\n", true),
-            "Diff in a.tex:1:\n x\n\x1b[31m-y\x1b[0m\x1b[32m+z\x1b[0m\n");
+            "Diff in a.tex:1:\n x\n\x1b[31m-y\x1b[0m\n\\ No newline at end of file\n"
+            "\x1b[32m+z\x1b[0m\n");
 }
 
 } // namespace

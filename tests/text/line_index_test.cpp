@@ -1,3 +1,4 @@
+#include "internal_error_matchers.hpp"
 #include "text/line_index.hpp"
 
 #include <gtest/gtest.h>
@@ -111,11 +112,11 @@ TEST(LineIndex, ApplyEditMatchesAFreshIndex) {
   }
 }
 
-TEST(LineIndexDeathTest, ApplyEditThatCannotFitAborts) {
+TEST(LineIndex, ApplyEditThatCannotFitIsAnInternalError) {
   LineIndex index("abc");
-  EXPECT_DEATH(index.apply_edit(2, 1, 0, "abc"), "apply_edit");
-  EXPECT_DEATH(index.apply_edit(1, 2, 5, "abc"), "apply_edit");
-  EXPECT_DEATH(LineIndex("a\nb\nc").apply_edit(0, 0, 0, "a"), "apply_edit");
+  EXPECT_INTERNAL_ERROR(index.apply_edit(2, 1, 0, "abc"), "apply_edit");
+  EXPECT_INTERNAL_ERROR(index.apply_edit(1, 2, 5, "abc"), "apply_edit");
+  EXPECT_INTERNAL_ERROR(LineIndex("a\nb\nc").apply_edit(0, 0, 0, "a"), "apply_edit");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "internal_error_matchers.hpp"
 #include "text/buffer.hpp"
 
 #include <gtest/gtest.h>
@@ -101,13 +102,13 @@ TEST(TextBuffer, ConcurrentFirstRequestsBuildOneIndex) {
   EXPECT_EQ(seen.front()->line_count(), 20001u);
 }
 
-TEST(TextBufferDeathTest, BrokenRangeAborts) {
+TEST(TextBuffer, BrokenRangeIsAnInternalError) {
   const TextBuffer buffer("a\xC3\xA9z", PositionEncoding::Utf8);
   const char* message = "TextBuffer::replace: the range is not an ordered pair of character";
-  EXPECT_DEATH(buffer.replace(2, 1, ""), message);
-  EXPECT_DEATH(buffer.replace(2, 3, ""), message);  // starts inside é
-  EXPECT_DEATH(buffer.replace(0, 2, "x"), message); // ends inside é
-  EXPECT_DEATH(buffer.replace(1, 9, ""), message);  // ends past the text
+  EXPECT_INTERNAL_ERROR(buffer.replace(2, 1, ""), message);
+  EXPECT_INTERNAL_ERROR(buffer.replace(2, 3, ""), message);  // starts inside é
+  EXPECT_INTERNAL_ERROR(buffer.replace(0, 2, "x"), message); // ends inside é
+  EXPECT_INTERNAL_ERROR(buffer.replace(1, 9, ""), message);  // ends past the text
 }
 
 } // namespace

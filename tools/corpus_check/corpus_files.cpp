@@ -13,8 +13,7 @@ namespace {
 void collect(const fs::path& root, std::vector<Input>& out) {
   std::error_code ec;
   if (fs::is_regular_file(root, ec)) {
-    if (auto kind = discovery::file_kind_from_path(root); kind && discovery::is_latex(*kind))
-      out.push_back({root, *kind});
+    if (auto kind = discovery::file_kind_from_path(root)) out.push_back({root, *kind});
     return;
   }
   for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec),
@@ -23,7 +22,7 @@ void collect(const fs::path& root, std::vector<Input>& out) {
     if (ec) break;
     if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
     auto kind = discovery::file_kind_from_path(it->path());
-    if (kind && discovery::is_latex(*kind)) out.push_back({it->path(), *kind});
+    if (kind) out.push_back({it->path(), *kind});
   }
 }
 

@@ -9,13 +9,13 @@
 
 namespace quorvel::corpus {
 
-// One LaTeX source of the corpus.
+// One LaTeX or BibTeX source of the corpus.
 struct Input {
   std::filesystem::path path;
   discovery::FileKind kind;
 };
 
-// Every LaTeX source (no `.bib` files) below the given folders, or the given files themselves,
+// Every LaTeX and BibTeX source below the given folders, or the given files themselves,
 // sorted by path so that every report comes out in the same order. Symbolic links inside the
 // folders are not followed.
 std::vector<Input> collect_inputs(const std::vector<std::filesystem::path>& roots);

@@ -5,12 +5,17 @@
 #include "commands/parse_source.hpp"
 #include "directives/collect.hpp"
 #include "format_invariants.hpp"
+#include "latex/doc_predicates.hpp"
+#include "latex/expl3_regions.hpp"
 #include "latex/format_error.hpp"
 #include "lex_parse_checks.hpp"
 #include "syntax/latex/kind.hpp"
+#include "syntax/latex/nodes.hpp"
 #include "tree/green.hpp"
 #include "unicode/utf8.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <fmt/format.h>
 #include <utility>
@@ -25,8 +30,7 @@ using syntax::SyntaxKind;
 // A parsed text: the tree and its parse errors.
 parser::ParseOutput parse(std::string_view text, discovery::FileKind kind,
                           const commands::FormatSettings& settings) {
-  const commands::ParseFlags flags = commands::parse_flags(kind);
-  return commands::parse_with_local_declarations(text, flags.at_letter, flags.dtx,
+  return commands::parse_with_local_declarations(text, commands::parse_flags(kind),
                                                  settings.declarations)
       .output;
 }
@@ -40,6 +44,40 @@ std::vector<ByteRange> token_ranges(const tree::GreenNode& root, SyntaxKind kind
     const std::size_t length = token->text().size();
     if (token->kind() == wanted) out.push_back({pos, pos + length});
     pos += length;
+  }
+  return out;
+}
+
+// What each character of a text is to TeX and docstrip: comments are commented out, and so is
+// the rest of a line that begins with a documentation margin; the rest of a line that begins
+// with a docstrip guard is guarded.
+std::vector<RoleRange> char_roles(const tree::GreenNode& root) {
+  std::vector<RoleRange> out;
+  const auto add = [&out](std::size_t start, std::size_t end, CharRole role) {
+    if (start >= end) return;
+    if (!out.empty() && out.back().role == role && out.back().range.end == start) {
+      out.back().range.end = end;
+    } else {
+      out.push_back({{start, end}, role});
+    }
+  };
+  CharRole line = CharRole::Code;
+  std::size_t pos = 0;
+  for (const tree::GreenToken* token : tree_tokens(root)) {
+    const std::string_view text = token->text();
+    const auto kind = static_cast<SyntaxKind>(token->kind());
+    if (kind == SyntaxKind::DOC_MARGIN) line = CharRole::Commented;
+    if (kind == SyntaxKind::GUARD && line == CharRole::Code) line = CharRole::Guarded;
+    const CharRole role = kind == SyntaxKind::COMMENT ? CharRole::Commented : line;
+    const std::size_t feed = text.find('\n');
+    if (feed == std::string_view::npos) {
+      if (role != CharRole::Code) add(pos, pos + text.size(), role);
+    } else {
+      // A line break inside the token ends the line's role.
+      if (role != CharRole::Code) add(pos, pos + feed, role);
+      line = CharRole::Code;
+    }
+    pos += text.size();
   }
   return out;
 }
@@ -89,6 +127,92 @@ std::vector<ByteRange> format_off_regions(const tree::GreenNodeRef& green) {
   return out;
 }
 
+// The spaces of the output where prose may break a line: white space between the elements of
+// a paragraph, outside documentation paragraphs (those that cannot be reflowed keep their lines),
+// expl3 code (laid out by its own rules, its comments taking no width) and format-off regions.
+std::vector<std::size_t> prose_breaks(const tree::GreenNodeRef& green,
+                                      const std::vector<ByteRange>& off_regions) {
+  const tree::SyntaxNode root = tree::SyntaxNode::new_root(green);
+  const formatter::core::Regions expl3 = formatter::core::expl3_regions(root);
+  const auto inside = [](const auto& regions, std::size_t offset) {
+    for (const auto& r : regions) {
+      if (r.start <= offset && offset < r.end) return true;
+    }
+    return false;
+  };
+  std::vector<ByteRange> code;
+  for (const tree::TextRange& r : expl3)
+    code.push_back({r.start(), r.end()});
+  // In a documented source, material that mixes code with margin or guard lines is copied as
+  // written: paragraphs inside a node that holds a margin or guard, and paragraphs holding one.
+  const auto mixed = [](const tree::SyntaxNode& node) {
+    return formatter::core::holds_margin_or_guard(node, false, true);
+  };
+  const bool dtx = mixed(root);
+  std::vector<std::size_t> out;
+  for (const tree::SyntaxNode& paragraph : root.descendants()) {
+    if (syntax::kind_of_node(paragraph) != SyntaxKind::PARAGRAPH) continue;
+    if (formatter::core::is_doc_paragraph(paragraph)) continue;
+    if (dtx) {
+      if (mixed(paragraph)) continue;
+      bool inside_mixed = false;
+      for (std::optional<tree::SyntaxNode> up = paragraph.parent(); up && up->parent();
+           up = up->parent()) {
+        inside_mixed = inside_mixed || mixed(*up);
+      }
+      if (inside_mixed) continue;
+    }
+    for (std::uint32_t i = 0; i < paragraph.child_count(); ++i) {
+      const tree::SyntaxElement child = paragraph.child_at(i);
+      if (!child.is_token() || syntax::kind_of(child) != SyntaxKind::WHITESPACE) continue;
+      // A comment after the space belongs to the word before it.
+      if (i + 1 < paragraph.child_count() &&
+          syntax::kind_of(paragraph.child_at(i + 1)) == SyntaxKind::COMMENT) {
+        continue;
+      }
+      const std::size_t offset = child.token().offset();
+      if (inside(code, offset) || inside(off_regions, offset)) continue;
+      out.push_back(offset);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::optional<std::string> check_line_width(std::string_view output,
+                                            const tree::GreenNodeRef& green, std::size_t width) {
+  const std::vector<std::size_t> breaks = prose_breaks(green, format_off_regions(green));
+  const std::optional<std::size_t> line = first_unbroken_line(output, breaks, width);
+  if (!line) return std::nullopt;
+  return fmt::format("line {} is wider than {} characters though its prose could break: {}",
+                     line_of(output, *line), width, snippet(output, *line, 40));
+}
+
+// Reflow does not depend on the authored line breaks: the output laid out at a narrower width
+// and then at the run's width again is the output.
+std::optional<std::string> check_round_trip(std::string_view output,
+                                            const std::filesystem::path& path,
+                                            discovery::FileKind kind,
+                                            const commands::FormatSettings& settings) {
+  commands::FormatSettings narrow = settings;
+  narrow.layout.line_width = settings.layout.line_width * 3 / 4;
+  const commands::TextFormatResult narrowed =
+      commands::format_file_text(output, path, kind, narrow);
+  if (!narrowed) return std::nullopt; // reported by the idempotency check's own formatting
+  const commands::TextFormatResult back =
+      commands::format_file_text(*narrowed, path, kind, settings);
+  if (!back) {
+    return "reflow at a narrower width gives text that cannot be formatted: " +
+           commands::text_format_error_message(back.error());
+  }
+  const auto at = first_difference(output, *back);
+  if (!at) return std::nullopt;
+  return fmt::format("reflow depends on the authored breaks: laid out at width {} and back, the "
+                     "output changes at {}: {} becomes {}",
+                     narrow.layout.line_width, where(output, *at), snippet(output, *at),
+                     snippet(*back, *at));
+}
+
 std::optional<std::string> check_output_parses(const parser::ParseOutput& parsed) {
   if (parsed.errors.empty()) return std::nullopt;
   const parser::ParseError& first = parsed.errors.front();
@@ -99,8 +223,16 @@ std::optional<std::string> check_output_parses(const parser::ParseOutput& parsed
 } // namespace
 
 FormatCheck check_format(std::string_view text, const std::filesystem::path& path,
-                         discovery::FileKind kind) {
-  static const commands::FormatSettings kSettings;
+                         discovery::FileKind kind, std::optional<formatter::WrapMode> wrap) {
+  // The settings of a run without configuration, with the wrap mode asked for.
+  static const std::array<commands::FormatSettings, 6> kSettingsByWrap = [] {
+    std::array<commands::FormatSettings, 6> all;
+    for (std::size_t w = 0; w < 5; ++w)
+      all[w].wrap = static_cast<formatter::WrapMode>(w);
+    return all;
+  }();
+  const commands::FormatSettings& kSettings =
+      kSettingsByWrap[wrap ? static_cast<std::size_t>(*wrap) : 5];
   const parser::ParseOutput input_tree = parse(text, kind, kSettings);
   if (!input_tree.errors.empty()) {
     return {FormatCheck::Outcome::Skipped,
@@ -133,8 +265,28 @@ FormatCheck check_format(std::string_view text, const std::filesystem::path& pat
            commands::text_format_error_message(twice.error()));
     }
   }
+  if (output_tree.errors.empty() &&
+      commands::layout_for(kSettings, kind).wrap == formatter::WrapMode::Reflow) {
+    note(check_line_width(output, output_tree.green, kSettings.layout.line_width));
+    // expl3 code keeps the statement lines its author wrote: only texts without it.
+    if (formatter::core::expl3_regions(tree::SyntaxNode::new_root(output_tree.green)).empty()) {
+      note(check_round_trip(output, path, kind, kSettings));
+    }
+  }
   note(check_text_kept(text, token_ranges(*input_tree.green, SyntaxKind::DOC_MARGIN), output,
                        token_ranges(*output_tree.green, SyntaxKind::DOC_MARGIN)));
+  const std::vector<ByteRange> input_margins =
+      token_ranges(*input_tree.green, SyntaxKind::DOC_MARGIN);
+  const std::vector<ByteRange> output_margins =
+      token_ranges(*output_tree.green, SyntaxKind::DOC_MARGIN);
+  if (const auto moved =
+          first_role_mismatch(text, input_margins, char_roles(*input_tree.green), output,
+                              output_margins, char_roles(*output_tree.green))) {
+    note(fmt::format("a line break moved code into a comment or out of one: input {} has {}, "
+                     "output {} has {}",
+                     where(text, moved->input_offset), snippet(text, moved->input_offset),
+                     where(output, moved->output_offset), snippet(output, moved->output_offset)));
+  }
   note(check_pieces_kept("verbatim body", text,
                          token_ranges(*input_tree.green, SyntaxKind::VERBATIM_BODY), output,
                          PieceEdges::Exact));

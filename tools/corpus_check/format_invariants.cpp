@@ -161,4 +161,77 @@ std::string snippet(std::string_view text, std::size_t offset, std::size_t width
   return out + (end < text.size() ? "\"..." : "\"");
 }
 
+namespace {
+
+// The role of the character at an offset, for offsets visited in increasing order.
+class RoleCursor {
+public:
+  explicit RoleCursor(std::span<const RoleRange> roles) : roles_(roles) {}
+  CharRole at(std::size_t offset) {
+    while (next_ < roles_.size() && roles_[next_].range.end <= offset)
+      ++next_;
+    if (next_ < roles_.size() && roles_[next_].range.start <= offset) return roles_[next_].role;
+    return CharRole::Code;
+  }
+
+private:
+  std::span<const RoleRange> roles_;
+  std::size_t next_ = 0;
+};
+
+} // namespace
+
+std::optional<TextMismatch> first_role_mismatch(std::string_view input,
+                                                std::span<const ByteRange> input_skip,
+                                                std::span<const RoleRange> input_roles,
+                                                std::string_view output,
+                                                std::span<const ByteRange> output_skip,
+                                                std::span<const RoleRange> output_roles) {
+  SignificantCursor in(input, input_skip);
+  SignificantCursor out(output, output_skip);
+  RoleCursor in_roles(input_roles);
+  RoleCursor out_roles(output_roles);
+  while (!in.at_end() && !out.at_end()) {
+    if (in.character() != out.character()) return std::nullopt;
+    if (in_roles.at(in.offset()) != out_roles.at(out.offset())) {
+      return TextMismatch{in.offset(), out.offset()};
+    }
+    in.next();
+    out.next();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> first_unbroken_line(std::string_view output,
+                                               std::span<const std::size_t> breaks,
+                                               std::size_t width) {
+  // Characters are the bytes that are not UTF-8 continuation bytes.
+  const auto chars = [](std::string_view text) {
+    std::size_t n = 0;
+    for (const char c : text)
+      n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+  };
+  auto next_break = breaks.begin();
+  std::size_t start = 0;
+  while (start < output.size()) {
+    const std::size_t feed = output.find('\n', start);
+    const std::size_t end = feed == std::string_view::npos ? output.size() : feed;
+    const std::string_view line = output.substr(start, end - start);
+    while (next_break != breaks.end() && *next_break < start)
+      ++next_break;
+    if (chars(line) > width) {
+      const std::size_t indent = std::min(line.find_first_not_of(" \t"), line.size());
+      for (auto it = next_break; it != breaks.end() && *it < end; ++it) {
+        if (*it < start + indent) continue;
+        if (chars(output.substr(start, *it - start)) <= width) return start;
+        break;
+      }
+    }
+    if (feed == std::string_view::npos) break;
+    start = feed + 1;
+  }
+  return std::nullopt;
+}
+
 } // namespace quorvel::corpus

@@ -38,6 +38,28 @@ std::optional<TextMismatch> first_text_mismatch(std::string_view input,
                                                 std::string_view output,
                                                 std::span<const ByteRange> output_skip);
 
+// What a character is to TeX and to docstrip: code, commented out (inside a comment, or on a
+// line that begins with a documentation margin), or on a docstrip guard line.
+enum class CharRole : char { Code = 'c', Commented = '%', Guarded = '<' };
+
+// A range of a text whose characters have a role other than code.
+struct RoleRange {
+  ByteRange range;
+  CharRole role = CharRole::Code;
+};
+
+// Where the roles of the same significant characters (those that `first_text_mismatch`
+// compares) first differ between input and output: a formatter that moves a line break must
+// not move code into a comment or a documentation line, or out of one. `*_roles` are sorted by
+// start and do not overlap. Nothing when every role is kept (or when the characters themselves
+// differ first, which `first_text_mismatch` reports).
+std::optional<TextMismatch> first_role_mismatch(std::string_view input,
+                                                std::span<const ByteRange> input_skip,
+                                                std::span<const RoleRange> input_roles,
+                                                std::string_view output,
+                                                std::span<const ByteRange> output_skip,
+                                                std::span<const RoleRange> output_roles);
+
 // How much of a kept piece's edges must survive.
 enum class PieceEdges {
   // Every byte (verbatim bodies): the printer writes them unchanged.
@@ -56,6 +78,14 @@ enum class PieceEdges {
 std::optional<std::size_t> first_missing_piece(std::string_view input,
                                                std::span<const ByteRange> pieces,
                                                std::string_view output, PieceEdges edges);
+
+// A line of the output wider than `width` characters although it could have been broken: one
+// of its `breaks` (sorted offsets of the spaces where prose may break a line) lies after the
+// line's indentation and at most `width` characters from the line's start. The offset of that
+// line's start; nothing when every wide line is a single piece that cannot break.
+std::optional<std::size_t> first_unbroken_line(std::string_view output,
+                                               std::span<const std::size_t> breaks,
+                                               std::size_t width);
 
 // The 1-based line of a byte offset.
 std::size_t line_of(std::string_view text, std::size_t offset);

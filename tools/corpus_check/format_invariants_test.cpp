@@ -204,6 +204,47 @@ TEST(FirstMissingPiece, TableOfKeptAndBrokenPieces) {
   }
 }
 
+TEST(FirstUnbrokenLine, WideLinesThatCouldBreak) {
+  // Breaks are the offsets of the spaces where prose may break.
+  const std::string text = "aaaa bbbb cccc\n  dddddddddddd\nee ffffffffffff\n";
+  const auto at = [&text](std::string_view s) { return text.find(s) - 1; };
+  // Width 9: the first line could break after "aaaa" (column 4).
+  EXPECT_EQ(first_unbroken_line(text, std::vector<std::size_t>{at("bbbb"), at("cccc")}, 9), 0u);
+  // A line that is one piece wider than the width, or whose only break comes after the width,
+  // is fine.
+  EXPECT_EQ(first_unbroken_line(text, std::vector<std::size_t>{}, 9), std::nullopt);
+  EXPECT_EQ(first_unbroken_line("aaaaaaaaaa bb\n", std::vector<std::size_t>{10}, 9), std::nullopt);
+  // The indentation of a line is no break; characters are counted, not bytes.
+  EXPECT_EQ(first_unbroken_line("  aaaaaaaaaa\n", std::vector<std::size_t>{0, 1}, 9), std::nullopt);
+  EXPECT_EQ(first_unbroken_line("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 aa\n",
+                                std::vector<std::size_t>{10}, 9),
+            std::nullopt);
+  EXPECT_EQ(first_unbroken_line(text, std::vector<std::size_t>{at("ffff")}, 9), at("ee") + 1);
+}
+
+TEST(FirstRoleMismatch, CodeMovedIntoOrOutOfComments) {
+  // "c d" is commented out in the input ("% c d"); the output moved "d" onto a code line.
+  const std::string input = "a b\n% c d\ne";
+  const std::vector<RoleRange> in_roles = {{{4, 9}, CharRole::Commented}};
+  const std::string moved = "a b % c\nd e";
+  const std::vector<RoleRange> moved_roles = {{{4, 7}, CharRole::Commented}};
+  const auto mismatch = first_role_mismatch(input, {}, in_roles, moved, {}, moved_roles);
+  ASSERT_TRUE(mismatch);
+  EXPECT_EQ(mismatch->input_offset, input.find('d'));
+  EXPECT_EQ(mismatch->output_offset, moved.find('d'));
+  // The same characters in the same roles, laid out anew, are fine; so are re-created margins.
+  const std::string kept = "a b\n% c\n% d\ne";
+  const std::vector<ByteRange> kept_margins = {{4, 5}, {8, 9}};
+  const std::vector<RoleRange> kept_roles = {{{5, 7}, CharRole::Commented},
+                                             {{9, 11}, CharRole::Commented}};
+  EXPECT_EQ(first_role_mismatch(input, std::vector<ByteRange>{{4, 5}}, in_roles, kept, kept_margins,
+                                kept_roles),
+            std::nullopt);
+  // Guarded code stays guarded.
+  const std::vector<RoleRange> guarded = {{{0, 3}, CharRole::Guarded}};
+  EXPECT_TRUE(first_role_mismatch("a b", {}, guarded, "a b", {}, {}));
+}
+
 TEST(ReportHelpers, LineAndEscapedSnippet) {
   EXPECT_EQ(line_of("a\nb\nc", 0), 1u);
   EXPECT_EQ(line_of("a\nb\nc", 4), 3u);

@@ -1,5 +1,6 @@
 #include "lex_parse_checks.hpp"
 
+#include "commands/parse_source.hpp"
 #include "declarations/parse_declarations.hpp"
 #include "declarations/resolved.hpp"
 #include "document/two_pass.hpp"
@@ -36,8 +37,7 @@ using discovery::FileKind;
 
 std::optional<std::string> check_lex(std::string_view text, FileKind kind) {
   static const declarations::ParseDeclarations kNone;
-  auto tokens =
-      parser::lexer::lex(text, kNone, discovery::at_letter(kind), discovery::is_dtx(kind));
+  auto tokens = parser::lexer::lex(text, kNone, commands::parse_flags(kind));
   std::size_t pos = 0;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     std::string_view t = tokens[i].text;
@@ -91,10 +91,9 @@ std::optional<std::string> compare_tokens(const std::vector<parser::Token>& lexe
 
 ParseCheck check_parse(std::string_view text, FileKind kind) {
   static const declarations::ResolvedDeclarations kNoConfiguration;
-  const bool at_letter = discovery::at_letter(kind);
-  const bool dtx = discovery::is_dtx(kind);
+  const parser::ParseFlags flags = commands::parse_flags(kind);
   ParseCheck r;
-  const auto parsed = document::two_pass_parse(text, kNoConfiguration, at_letter, dtx);
+  const auto parsed = document::two_pass_parse(text, kNoConfiguration, flags);
   r.second_parse = parsed.second_parse;
   const auto& output = parsed.output;
   if (output.green->text() != text) {
@@ -102,14 +101,14 @@ ParseCheck check_parse(std::string_view text, FileKind kind) {
     return r;
   }
   if (parsed.first_tree_reused) {
-    const auto again = parser::parse(text, parsed.declarations, at_letter, dtx);
+    const auto again = parser::parse(text, parsed.declarations, flags);
     if (!tree::green_equal(*again.green, *output.green) ||
         again.errors.size() != output.errors.size()) {
       r.failure = "the first tree, kept for the second parse, differs from it";
       return r;
     }
   }
-  const auto lexed = parser::lexer::lex(text, parsed.declarations, at_letter, dtx);
+  const auto lexed = parser::lexer::lex(text, parsed.declarations, flags);
   if (auto mismatch = compare_tokens(lexed, tree_tokens(*output.green))) {
     r.failure = std::move(mismatch);
     return r;

@@ -52,10 +52,9 @@ std::optional<std::string> check_ranges(std::string_view text,
 
 // The parse errors of a text, by message, counted.
 std::map<std::string, std::size_t> parse_errors(std::string_view text, discovery::FileKind kind) {
-  const commands::ParseFlags flags = commands::parse_flags(kind);
+  const parser::ParseFlags flags = commands::parse_flags(kind);
   std::map<std::string, std::size_t> errors;
-  for (const parser::ParseError& error :
-       commands::parse_plain(text, flags.at_letter, flags.dtx).errors) {
+  for (const parser::ParseError& error : commands::parse_plain(text, flags).errors) {
     ++errors[error.message];
   }
   return errors;
@@ -85,8 +84,7 @@ LintCheck check_lint(std::string_view text, discovery::FileKind kind) {
     return check;
   }
   const commands::TextLinter lint = [&](std::string_view current) {
-    return commands::lint_text(path, current, discovery::at_letter(kind), discovery::is_dtx(kind),
-                               kNoDeclarations);
+    return commands::lint_text(path, current, commands::parse_flags(kind), kNoDeclarations);
   };
   const commands::FixedText fixed =
       commands::fix_in_rounds(std::string(text), lint, kDefault, true);

@@ -1,8 +1,8 @@
-// Corpus checker: runs the lexer, the parser or the formatter over every LaTeX source below
-// the given directories and checks the invariants that must hold for any input. Prints one
+// Corpus checker: runs the lexer, the parser or the formatter over every LaTeX and BibTeX source
+// below the given directories and checks the invariants that must hold for any input. Prints one
 // line per failing file and a summary line; exits 1 on any failure.
 //
-//   corpus_check [--lex | --parse | --format | --semantic | --lint] DIR...
+//   corpus_check [--lex | --parse | --format[=WRAP] | --semantic | --lint] DIR...
 //
 // --lex (the default): the tokens are non-empty and give back the text.
 // --parse: parsing (the two-pass parse that honours each document's own definitions) does not
@@ -13,12 +13,20 @@
 // parse kept the first tree as the second parse's result, a real second parse must equal it.
 // --format: formatting as `quorvel format` does with no configuration is idempotent, keeps
 // every character that is not white space, keeps verbatim bodies and format-off regions as
-// written, and gives output that parses cleanly (format_check.hpp). Files that do not parse
-// cleanly are skipped, as `quorvel format` refuses them, and listed as SKIP lines.
+// written, gives output that parses cleanly, and under the wrap mode `reflow` breaks every line
+// of prose that is wider than the line width (format_check.hpp). Files that do not parse
+// cleanly are skipped, as `quorvel format` refuses them, and listed as SKIP lines. WRAP is a
+// wrap mode (reflow, stable, sentence, semantic, preserve) or `all` for the five in turn;
+// without it each file gets its kind's wrap mode. Failures name the wrap mode.
 // --semantic: the semantic model, the outline, the documentation associations and the label
 // contexts build, and what they report lies in the text (semantic_check.hpp); for `.sty` and
 // `.cls` files the summary gives how many have a \Provides... command that names their stem,
 // and MISS lines list the files whose \Provides... commands name something else.
+//
+// `.bib` files get the BibTeX lexer, parser and formatter: the same token and tree checks (and
+// the tree built through the grammar's event list must equal the one of the direct parse); the
+// format check keeps every entry with its key, fields and comments, every other top-level node,
+// and is idempotent (bib_checks.hpp).
 //
 // --lint: linting as `quorvel lint` does with no configuration gives findings, related locations
 // and fix edits inside the text on character boundaries, and `--fix --unsafe-fixes` reaches a
@@ -26,6 +34,7 @@
 //
 // Files that are not UTF-8 are skipped in every mode. The files are checked in parallel; the
 // report lists them in path order.
+#include "bib_checks.hpp"
 #include "corpus_files.hpp"
 #include "format_check.hpp"
 #include "lex_parse_checks.hpp"
@@ -34,11 +43,13 @@
 #include "tree/text_size.hpp"
 #include "unicode/utf8.hpp"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tbb/parallel_for_each.h>
 #include <vector>
 
@@ -82,15 +93,21 @@ Result skipped(SkipReason reason, std::string message) {
   return r;
 }
 
-Result run_check(const std::string& text, const Input& input, Mode mode) {
+// The wrap mode of a --format job; none for the file kind's own.
+using Wrap = std::optional<quorvel::formatter::WrapMode>;
+
+Result run_check(const std::string& text, const Input& input, Mode mode, Wrap wrap) {
   Result r;
+  const bool bib = input.kind == FileKind::Bib;
   switch (mode) {
   case Mode::Lex:
-    if (auto failure = quorvel::corpus::check_lex(text, input.kind))
+    if (auto failure = bib ? quorvel::corpus::check_bib_lex(text)
+                           : quorvel::corpus::check_lex(text, input.kind))
       return failed("lex: " + *failure);
     break;
   case Mode::Parse: {
-    auto check = quorvel::corpus::check_parse(text, input.kind);
+    auto check = bib ? quorvel::corpus::check_bib_parse(text)
+                     : quorvel::corpus::check_parse(text, input.kind);
     if (check.failure) return failed("parse: " + *check.failure);
     r.parse_errors = check.parse_errors;
     r.first_error = std::move(check.first_error);
@@ -98,6 +115,7 @@ Result run_check(const std::string& text, const Input& input, Mode mode) {
     break;
   }
   case Mode::Lint: {
+    if (bib) break; // no BibTeX linter yet: `quorvel lint` gives bibliographies no findings
     auto check = quorvel::corpus::check_lint(text, input.kind);
     if (!check.failure.empty()) return failed("lint: " + check.failure);
     r.findings = check.findings;
@@ -105,7 +123,8 @@ Result run_check(const std::string& text, const Input& input, Mode mode) {
     break;
   }
   case Mode::Format: {
-    auto check = quorvel::corpus::check_format(text, input.path, input.kind);
+    auto check = bib ? quorvel::corpus::check_bib_format(text)
+                     : quorvel::corpus::check_format(text, input.path, input.kind, wrap);
     using FormatOutcome = quorvel::corpus::FormatCheck::Outcome;
     if (check.outcome == FormatOutcome::Failed) return failed("format: " + check.message);
     if (check.outcome == FormatOutcome::Skipped) {
@@ -114,6 +133,7 @@ Result run_check(const std::string& text, const Input& input, Mode mode) {
     break;
   }
   case Mode::Semantic: {
+    if (bib) break; // the semantic model and the outline are LaTeX's
     auto check = quorvel::corpus::check_semantic(text, input.path, input.kind);
     if (check.failure) return failed("semantic: " + *check.failure);
     if (check.provides_checked) {
@@ -129,7 +149,7 @@ Result run_check(const std::string& text, const Input& input, Mode mode) {
   return r;
 }
 
-Result check_file(const Input& input, Mode mode) {
+Result check_file(const Input& input, Mode mode, Wrap wrap) {
   const auto text = quorvel::corpus::read_whole(input.path);
   if (!text) return failed("cannot read");
   if (!quorvel::unicode::is_valid_utf8(*text)) return skipped(SkipReason::NotUtf8, "not UTF-8");
@@ -138,7 +158,7 @@ Result check_file(const Input& input, Mode mode) {
   }
   // A fault must not end the run: the other files are still checked and reported.
   try {
-    return run_check(*text, input, mode);
+    return run_check(*text, input, mode, wrap);
   } catch (const std::exception& e) {
     return failed(std::string("exception: ") + e.what());
   }
@@ -166,11 +186,34 @@ void print_parse_summary(const std::vector<Input>& inputs, const std::vector<Res
   }
 }
 
+constexpr std::array<std::string_view, 5> kWrapNames = {"reflow", "stable", "sentence", "semantic",
+                                                        "preserve"};
+
+// The wrap modes of `--format=WRAP`: one, all five, or none for an unknown name.
+std::optional<std::vector<Wrap>> parse_wraps(std::string_view name) {
+  if (name == "all") {
+    std::vector<Wrap> all;
+    for (std::size_t w = 0; w < kWrapNames.size(); ++w)
+      all.emplace_back(static_cast<quorvel::formatter::WrapMode>(w));
+    return all;
+  }
+  for (std::size_t w = 0; w < kWrapNames.size(); ++w) {
+    if (name == kWrapNames[w])
+      return std::vector<Wrap>{static_cast<quorvel::formatter::WrapMode>(w)};
+  }
+  return std::nullopt;
+}
+
+std::string wrap_label(const Wrap& wrap) {
+  return wrap ? " [" + std::string(kWrapNames[static_cast<std::size_t>(*wrap)]) + "]" : "";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   std::vector<fs::path> roots;
   Mode mode = Mode::Lex;
+  std::vector<Wrap> wraps{std::nullopt};
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--lex" || arg == "--parse" || arg == "--format" || arg == "--semantic" ||
@@ -182,6 +225,19 @@ int main(int argc, char** argv) {
                                    : Mode::Lint;
       continue;
     }
+    if (arg.starts_with("--format=")) {
+      mode = Mode::Format;
+      const std::optional<std::vector<Wrap>> parsed = parse_wraps(arg.substr(9));
+      if (!parsed) {
+        std::fprintf(stderr,
+                     "corpus_check: unknown wrap mode in %s (reflow, stable, sentence, "
+                     "semantic, preserve or all)\n",
+                     argv[i]);
+        return 2;
+      }
+      wraps = *parsed;
+      continue;
+    }
     if (arg.starts_with("--")) {
       std::fprintf(stderr, "corpus_check: unknown option %s\n", argv[i]);
       return 2;
@@ -190,7 +246,8 @@ int main(int argc, char** argv) {
   }
   if (roots.empty()) {
     std::fprintf(stderr,
-                 "usage: corpus_check [--lex | --parse | --format | --semantic | --lint] DIR...\n");
+                 "usage: corpus_check [--lex | --parse | --format[=WRAP] | --semantic | --lint] "
+                 "DIR...\n");
     return 2;
   }
   for (const fs::path& root : roots) {
@@ -202,10 +259,16 @@ int main(int argc, char** argv) {
   }
   const std::vector<Input> inputs = quorvel::corpus::collect_inputs(roots);
 
-  std::vector<Result> results(inputs.size());
+  if (mode != Mode::Format) wraps = {std::nullopt};
+  // One job per file and wrap mode; results[i * wraps.size() + w].
+  const std::size_t per_file = wraps.size();
+  std::vector<Result> results(inputs.size() * per_file);
+  std::vector<std::size_t> jobs(results.size());
+  for (std::size_t j = 0; j < jobs.size(); ++j)
+    jobs[j] = j;
   const auto started = std::chrono::steady_clock::now();
-  tbb::parallel_for_each(inputs.begin(), inputs.end(), [&](const Input& in) {
-    results[static_cast<std::size_t>(&in - inputs.data())] = check_file(in, mode);
+  tbb::parallel_for_each(jobs.begin(), jobs.end(), [&](std::size_t j) {
+    results[j] = check_file(inputs[j / per_file], mode, wraps[j % per_file]);
   });
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -214,11 +277,15 @@ int main(int argc, char** argv) {
   std::size_t findings = 0, fixes = 0, fixed_files = 0;
   std::size_t not_utf8 = 0, too_large = 0, unparsed = 0;
   std::size_t provides_checked = 0, provides_stem = 0, with_provides = 0, rollback = 0;
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    const Result& r = results[i];
+  for (std::size_t j = 0; j < results.size(); ++j) {
+    const Result& r = results[j];
+    const std::size_t i = j / per_file;
+    const bool first_wrap = j % per_file == 0;
     const char* path = inputs[i].path.c_str();
     bytes += r.bytes;
     if (r.outcome == Outcome::Skipped) {
+      // A file is skipped for every wrap mode alike: counted and listed once.
+      if (!first_wrap) continue;
       (r.skip == SkipReason::NotUtf8    ? not_utf8
        : r.skip == SkipReason::TooLarge ? too_large
                                         : unparsed)++;
@@ -231,7 +298,8 @@ int main(int argc, char** argv) {
     if (r.fixes > 0) ++fixed_files;
     if (r.outcome == Outcome::Failed) {
       ++failures;
-      std::printf("FAIL %s: %s\n", path, r.message.c_str());
+      std::printf("FAIL %s%s: %s\n", path, wrap_label(wraps[j % per_file]).c_str(),
+                  r.message.c_str());
     } else if (r.provides_stem) {
       ++provides_checked;
       if (r.has_provides) ++with_provides;
@@ -259,9 +327,10 @@ int main(int argc, char** argv) {
                 inputs.size(), failures, with_errors, second_parses, skipped, large.c_str(), mbps);
     break;
   case Mode::Format:
-    std::printf("%zu files, %zu failures, %zu skipped (%zu not UTF-8, %zu with parse "
-                "errors%s), %.1f MB/s\n",
-                inputs.size(), failures, skipped, not_utf8, unparsed, large.c_str(), mbps);
+    std::printf("%zu files, %zu wrap mode(s), %zu failures, %zu skipped (%zu not UTF-8, %zu with "
+                "parse errors%s), %.1f MB/s\n",
+                inputs.size(), per_file, failures, skipped, not_utf8, unparsed, large.c_str(),
+                mbps);
     break;
   case Mode::Lint:
     std::printf("%zu files, %zu failures, %zu findings, %zu fixes in %zu files, %zu skipped (not "

@@ -1,5 +1,6 @@
 #include "semantic_check.hpp"
 
+#include "commands/parse_source.hpp"
 #include "declarations/resolved.hpp"
 #include "document/two_pass.hpp"
 #include "model/model.hpp"
@@ -101,8 +102,7 @@ SemanticCheck check_semantic(std::string_view text, const std::filesystem::path&
                              discovery::FileKind kind) {
   static const declarations::ResolvedDeclarations kNoConfiguration;
   SemanticCheck out;
-  const auto parsed = document::two_pass_parse(text, kNoConfiguration, discovery::at_letter(kind),
-                                               discovery::is_dtx(kind));
+  const auto parsed = document::two_pass_parse(text, kNoConfiguration, commands::parse_flags(kind));
   const tree::SyntaxNode root = parsed.output.syntax();
   const semantic::SemanticModel model = semantic::SemanticModel::build_default(root);
   for (auto failure :

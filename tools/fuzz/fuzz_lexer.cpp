@@ -29,12 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!quorvel::unicode::is_valid_utf8(text)) return 0;
 
   static const quorvel::declarations::ParseDeclarations declarations;
-  const bool at_letter = flags & 1;
-  const bool dtx = flags & 2;
+  const quorvel::parser::ParseFlags parse_flags{.at_letter = (flags & 1) != 0,
+                                                .dtx = (flags & 2) != 0};
   const auto tokens = (flags & 4) != 0
                           ? quorvel::parser::lexer::run(quorvel::parser::lexer::init_state(
-                                text, declarations, at_letter, dtx, (flags >> 3) % 3))
-                          : quorvel::parser::lexer::lex(text, declarations, at_letter, dtx);
+                                text, declarations, parse_flags,
+                                static_cast<quorvel::parser::ExplProvision>((flags >> 3) % 3)))
+                          : quorvel::parser::lexer::lex(text, declarations, parse_flags);
 
   std::size_t offset = 0;
   for (std::size_t i = 0; i < tokens.size(); ++i) {

@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!quorvel::unicode::is_valid_utf8(text)) return 0;
 
   const ParseDeclarations declarations = declarations_for(flags);
-  const auto output = quorvel::parser::parse(text, declarations, flags & 1, flags & 2);
+  const auto output = quorvel::parser::parse(
+      text, declarations, {.at_letter = (flags & 1) != 0, .dtx = (flags & 2) != 0});
   if (output.green->text() != text) fail("the tree's text differs from the input");
   for (const auto& error : output.errors) {
     if (error.start > error.end || error.end > text.size()) fail("an error range outside the text");

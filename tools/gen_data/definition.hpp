@@ -64,7 +64,18 @@ struct Definition {
   bool complete = false;    // its argument specification says every argument (xparse)
   bool reset = false;       // \let\a\relax and the like: makes the name undefined, not a command
   bool omit = false;        // takes an argument these shapes cannot say (verbatim): left out
+  // Made by an environment declarator (\newenvironment{name}): `name` is the environment, its
+  // body the begin code. Kept apart from the commands (see `environment_definitions`).
+  bool environment = false;
+  // The declarator makes an environment whose body TeX reads verbatim (\lstnewenvironment,
+  // \DefineVerbatimEnvironment, \newtcblisting, \DeclareTCBListing, \newminted).
+  bool verbatim_body = false;
 };
+
+// Whether a definition is one of an environment rather than of a command.
+inline bool is_environment_definition(const Definition& d) {
+  return d.environment;
+}
 
 // The definitions a source makes, in source order. Internal names (with `@`, `_` or `:`) are
 // kept: other definitions hand over to them.

@@ -22,23 +22,29 @@ namespace {
 using namespace std::string_view_literals;
 
 enum class Declarator : std::uint8_t {
-  Def,          // \def\name<parameter text>{body}, \cs_new:Npn and kin
-  ExpandedDef,  // \edef, \xdef, \cs_new:Npx: the body is expanded when defined
-  NameDef,      // \@namedef{name}<parameter text>{body}, \csdef
-  ExplDef,      // \cs_new:Nn\name:nn{body}: one argument per letter of the signature
-  Let,          // \let\name\target, \NewCommandCopy, \cs_new_eq:NN
-  NewCommand,   // \newcommand*\name[n][default]{body}
-  TextCommand,  // \DeclareTextCommand{\name}{encoding}[n][default]{body}
-  DocumentCmd,  // \NewDocumentCommand\name{spec}{body}
-  Register,     // \newlength\name, \chardef\name: registers and numbers
-  Font,         // \DeclareFixedFont\name, \newfont\name: font selectors
-  TeXFont,      // \font\name=file: a font selector; \font alone is the current font
-  Symbol,       // \DeclareMathOperator\name, \DeclareMathSymbol\name: symbols
-  OneArgument,  // accents and alphabets: \DeclareMathAccent\name, \DeclareTextFontCommand\name
-  NewIf,        // \newif\ifname: \ifname, \nametrue, \namefalse
-  PairedDelim,  // \DeclarePairedDelimiter\name{left}{right}: \name[size]{content}
-  PairedDelimX, // \DeclarePairedDelimiterX\name[n]...: \name[size] and n groups
-  CiteCommand,  // biblatex's \DeclareCiteCommand{\name}: \name[prenote][postnote]{keys}
+  Def,            // \def\name<parameter text>{body}, \cs_new:Npn and kin
+  ExpandedDef,    // \edef, \xdef, \cs_new:Npx: the body is expanded when defined
+  NameDef,        // \@namedef{name}<parameter text>{body}, \csdef
+  ExplDef,        // \cs_new:Nn\name:nn{body}: one argument per letter of the signature
+  Let,            // \let\name\target, \NewCommandCopy, \cs_new_eq:NN
+  NewCommand,     // \newcommand*\name[n][default]{body}
+  TextCommand,    // \DeclareTextCommand{\name}{encoding}[n][default]{body}
+  DocumentCmd,    // \NewDocumentCommand\name{spec}{body}
+  Register,       // \newlength\name, \chardef\name: registers and numbers
+  Font,           // \DeclareFixedFont\name, \newfont\name: font selectors
+  TeXFont,        // \font\name=file: a font selector; \font alone is the current font
+  Symbol,         // \DeclareMathOperator\name, \DeclareMathSymbol\name: symbols
+  OneArgument,    // accents and alphabets: \DeclareMathAccent\name, \DeclareTextFontCommand\name
+  NewIf,          // \newif\ifname: \ifname, \nametrue, \namefalse
+  PairedDelim,    // \DeclarePairedDelimiter\name{left}{right}: \name[size]{content}
+  PairedDelimX,   // \DeclarePairedDelimiterX\name[n]...: \name[size] and n groups
+  CiteCommand,    // biblatex's \DeclareCiteCommand{\name}: \name[prenote][postnote]{keys}
+  NewEnvironment, // \newenvironment{name}[n][default]{begin}{end}
+  DocumentEnv,    // \NewDocumentEnvironment{name}{spec}{begin}{end}
+  VerbatimEnv,    // \lstnewenvironment{name}[n][default]{..}{..}, \DefineVerbatimEnvironment
+  TcbListing,     // \newtcblisting[init]{name}[n][default]{options}
+  TcbListingSpec, // \DeclareTCBListing[init]{name}{spec}{options} and kin
+  NewMinted,      // \newminted[env]{language}{options}: env, or `{language}code`
 };
 
 struct DeclaratorWord {
@@ -132,6 +138,22 @@ constexpr DeclaratorWord kDeclarators[] = {
     {"\\DeclarePairedDelimiterXPP", Declarator::PairedDelimX},
     {"\\DeclareCiteCommand", Declarator::CiteCommand},
     {"\\DeclareMultiCiteCommand", Declarator::CiteCommand},
+    {"\\newenvironment", Declarator::NewEnvironment},
+    {"\\renewenvironment", Declarator::NewEnvironment},
+    {"\\provideenvironment", Declarator::NewEnvironment},
+    {"\\NewDocumentEnvironment", Declarator::DocumentEnv},
+    {"\\RenewDocumentEnvironment", Declarator::DocumentEnv},
+    {"\\ProvideDocumentEnvironment", Declarator::DocumentEnv},
+    {"\\DeclareDocumentEnvironment", Declarator::DocumentEnv},
+    {"\\lstnewenvironment", Declarator::VerbatimEnv},
+    {"\\DefineVerbatimEnvironment", Declarator::VerbatimEnv},
+    {"\\newtcblisting", Declarator::TcbListing},
+    {"\\renewtcblisting", Declarator::TcbListing},
+    {"\\DeclareTCBListing", Declarator::TcbListingSpec},
+    {"\\NewTCBListing", Declarator::TcbListingSpec},
+    {"\\RenewTCBListing", Declarator::TcbListingSpec},
+    {"\\ProvideTCBListing", Declarator::TcbListingSpec},
+    {"\\newminted", Declarator::NewMinted},
 };
 
 std::optional<Declarator> declarator_of(std::string_view word) {
@@ -235,7 +257,8 @@ public:
       nested_ = after <= body_end_;
       const std::size_t first = found_.size();
       if (read_definition(*declarator) && found_.size() > first && !found_[first].body.empty() &&
-          found_[first].kind != DefinitionKind::Alias && cursor_.position() > body_end_) {
+          found_[first].kind != DefinitionKind::Alias && !found_[first].environment &&
+          cursor_.position() > body_end_) {
         if (!nested_) within_ = found_[first].name;
         body_end_ = cursor_.position();
       }
@@ -289,6 +312,13 @@ private:
     }
     case Declarator::NewIf:
       return read_new_if();
+    case Declarator::NewEnvironment:
+    case Declarator::DocumentEnv:
+    case Declarator::VerbatimEnv:
+    case Declarator::TcbListing:
+    case Declarator::TcbListingSpec:
+    case Declarator::NewMinted:
+      return read_environment(declarator);
     case Declarator::PairedDelim: {
       const auto name = defined_name();
       if (!name) return false;
@@ -578,6 +608,103 @@ private:
     add(*name, args->shape, std::move(slots), read_body(*b), DefinitionKind::Command);
     found_.back().complete = true;
     return true;
+  }
+
+  // The trimmed text of a group that names an environment; nothing for an empty or computed
+  // name.
+  std::optional<std::string> environment_name() {
+    const auto group = cursor_.read_group();
+    if (!group) return std::nullopt;
+    std::string name;
+    for (const Token& t : *group) {
+      if (t.kind == SyntaxKind::WORD ||
+          (t.kind == SyntaxKind::CONTROL_SYMBOL && std::string_view(t.text) == "\\*")) {
+        name += std::string_view(t.text);
+      } else if (t.kind != SyntaxKind::WHITESPACE && t.kind != SyntaxKind::NEWLINE) {
+        return std::nullopt;
+      }
+    }
+    if (name.empty() || name.find_first_of("#{}\\") != std::string::npos) return std::nullopt;
+    return name;
+  }
+
+  // The shape of `[n][default]` after a name; nothing when there is no valid count.
+  std::optional<Shape> counted_shape() {
+    const auto count = argument_count();
+    if (!count) return std::nullopt;
+    Shape shape(static_cast<std::size_t>(*count), 'R');
+    const std::size_t start = cursor_.position();
+    if (const auto default_value = cursor_.read_bracket(); default_value && *count > 0) {
+      shape[0] = looks_like_keyval(text_of(*default_value)) ? 'K' : 'O';
+    } else {
+      cursor_.seek(start);
+    }
+    return shape;
+  }
+
+  // An environment declarator: the environment's name, its arguments, and for
+  // \newenvironment and \NewDocumentEnvironment its begin code as the body.
+  bool read_environment(Declarator declarator) {
+    cursor_.accept(SyntaxKind::WORD, "*");
+    if (declarator == Declarator::TcbListing || declarator == Declarator::TcbListingSpec ||
+        declarator == Declarator::NewMinted) {
+      const std::size_t start = cursor_.position();
+      const auto init = cursor_.read_bracket();
+      if (declarator == Declarator::NewMinted && init) {
+        // \newminted[env]{language}{options}
+        const Token* inner = first_significant(*init);
+        if (inner == nullptr || inner->kind != SyntaxKind::WORD) return false;
+        add_environment(std::string(std::string_view(inner->text)), "O", {}, true);
+        return true;
+      }
+      if (!init) cursor_.seek(start);
+    }
+    auto name = environment_name();
+    if (!name) return false;
+    switch (declarator) {
+    case Declarator::NewMinted:
+      add_environment(*name + "code", "O", {}, true);
+      return true;
+    case Declarator::VerbatimEnv:
+    case Declarator::TcbListing: {
+      const auto shape = counted_shape();
+      add_environment(*name, shape ? *shape : Shape(), {}, true);
+      return true;
+    }
+    case Declarator::TcbListingSpec:
+    case Declarator::DocumentEnv: {
+      const auto spec = cursor_.read_group();
+      if (!spec) return false;
+      std::string spec_text;
+      for (const Token& t : *spec) {
+        if (t.kind != SyntaxKind::COMMENT) spec_text += std::string_view(t.text);
+      }
+      const auto args = parse_document_command_args(spec_text);
+      const Shape shape = args && !args->verbatim ? args->shape : Shape();
+      if (declarator == Declarator::TcbListingSpec) {
+        add_environment(*name, shape, {}, true);
+        return true;
+      }
+      const auto begin = cursor_.read_group();
+      if (!begin) return false;
+      add_environment(*name, shape, read_body(*begin), false);
+      return true;
+    }
+    default: {
+      const auto shape = counted_shape();
+      if (!shape) return false;
+      const auto begin = cursor_.read_group();
+      if (!begin) return false;
+      add_environment(*name, *shape, read_body(*begin), false);
+      return true;
+    }
+    }
+  }
+
+  void add_environment(std::string name, Shape shape, Body begin, bool verbatim_body) {
+    add(std::move(name), std::move(shape), {}, std::move(begin), DefinitionKind::Command);
+    found_.back().environment = true;
+    found_.back().verbatim_body = verbatim_body;
   }
 
   bool read_new_if() {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -88,9 +89,13 @@ std::vector<std::string> package_folders() {
   return out;
 }
 
-tl::expected<std::vector<Source>, std::string> collect_sources(const fs::path& texmf) {
+tl::expected<std::vector<Source>, std::string>
+collect_sources(const fs::path& texmf, const std::vector<std::string>& extra_folders) {
   std::vector<Source> out;
-  for (const std::string& root : package_folders()) {
+  std::vector<std::string> folders = package_folders();
+  for (const std::string& extra : extra_folders)
+    folders.push_back("tex/" + extra);
+  for (const std::string& root : folders) {
     std::error_code ec;
     const fs::path dir = texmf / root;
     if (!fs::is_directory(dir, ec))
@@ -185,10 +190,13 @@ struct LoadedCatalogue {
   // For each definition that defines public names in its body (source rank, its name): how
   // many.
   std::map<std::pair<std::size_t, std::string>, std::size_t> installed;
+  std::vector<Definition> environments; // the environment definitions, in source order
 };
 
-tl::expected<LoadedCatalogue, std::string> load_catalogue(const Installation& installation) {
-  auto sources = collect_sources(installation.texmf);
+tl::expected<LoadedCatalogue, std::string>
+load_catalogue(const Installation& installation,
+               const std::vector<std::string>& extra_folders = {}) {
+  auto sources = collect_sources(installation.texmf, extra_folders);
   if (!sources) return tl::make_unexpected(sources.error());
 
   std::vector<std::vector<Definition>> found(sources->size());
@@ -221,6 +229,12 @@ tl::expected<LoadedCatalogue, std::string> load_catalogue(const Installation& in
     const std::string& relative = (*sources)[i].relative;
     const std::string folder = relative.substr(0, relative.rfind('/'));
     const std::size_t group = groups.emplace(folder, groups.size() + 1).first->second;
+    // Environments are not commands: they go to their own list.
+    const auto environments =
+        std::stable_partition(found[i].begin(), found[i].end(),
+                              [](const Definition& d) { return !is_environment_definition(d); });
+    std::move(environments, found[i].end(), std::back_inserter(out.environments));
+    found[i].erase(environments, found[i].end());
     std::set<std::pair<std::string, std::string>> made;
     for (const Definition& d : found[i]) {
       if (d.nested && is_public_name(d.name)) made.emplace(d.within, d.name);
@@ -322,6 +336,14 @@ tl::expected<std::string, std::string> generate_known_commands(const Installatio
     out += '\n';
   }
   return out;
+}
+
+tl::expected<InstalledDefinitions, std::string>
+load_installed_definitions(const Installation& installation,
+                           const std::vector<std::string>& extra_folders) {
+  auto loaded = load_catalogue(installation, extra_folders);
+  if (!loaded) return tl::make_unexpected(loaded.error());
+  return InstalledDefinitions{std::move(loaded->catalogue), std::move(loaded->environments)};
 }
 
 int explain_known_commands(const Installation& installation,

@@ -184,7 +184,7 @@ std::optional<std::string> provided_description(const fs::path& file, std::strin
   if (!text) return std::nullopt;
   const std::string source = to_utf8(std::move(*text));
   static const declarations::ParseDeclarations kNone;
-  const parser::ParseOutput output = parser::parse(source, kNone, /*at_letter=*/true, false);
+  const parser::ParseOutput output = parser::parse(source, kNone, {.at_letter = true});
   const semantic::SemanticModel model = semantic::SemanticModel::build_default(output.syntax());
   if (!model.package_info || !model.package_info->description) return std::nullopt;
   return catalogue_description(model.package_info->description->view(), stem);

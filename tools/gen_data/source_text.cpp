@@ -54,7 +54,7 @@ std::vector<parser::Token> lex_source(std::string text, SourceMode mode) {
   if (mode == SourceMode::Expl3Code) disarm(text, "\\ExplSyntaxOff");
   static const declarations::ParseDeclarations kNone;
   parser::lexer::LexerState state =
-      parser::lexer::init_state(text, kNone, /*at_letter=*/true, /*dtx=*/false, 0);
+      parser::lexer::init_state(text, kNone, {.at_letter = true}, parser::ExplProvision::No);
   state.expl3 = mode == SourceMode::Expl3Code;
   return parser::lexer::run(std::move(state));
 }

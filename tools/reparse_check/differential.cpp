@@ -73,7 +73,8 @@ std::optional<std::string> difference(const parser::ParseOutput& expected,
 
 DocumentState Differential::open(std::string text) const {
   DocumentState d;
-  d.parse = parser::parse(text, declarations_, at_letter_, dtx_);
+  d.parse =
+      parser::parse(text, declarations_, parser::ParseFlags{.at_letter = at_letter_, .dtx = dtx_});
   d.text = std::move(text);
   return d;
 }
@@ -92,7 +93,8 @@ Step Differential::apply(DocumentState& document, std::span<const parser::Edit> 
       parser::reparse::apply_edits(input, edits, text);
   Step step;
   if (!out) {
-    document.parse = parser::parse(text, declarations_, at_letter_, dtx_);
+    document.parse = parser::parse(text, declarations_,
+                                   parser::ParseFlags{.at_letter = at_letter_, .dtx = dtx_});
     document.modes = nullptr;
     document.text = std::move(text);
     return step;
@@ -101,7 +103,8 @@ Step Differential::apply(DocumentState& document, std::span<const parser::Edit> 
   step.strategy = out->strategy;
   parser::ParseOutput reparsed{std::move(out->errors), std::move(out->green)};
   if (verify) {
-    parser::ParseOutput full = parser::parse(text, declarations_, at_letter_, dtx_);
+    parser::ParseOutput full = parser::parse(
+        text, declarations_, parser::ParseFlags{.at_letter = at_letter_, .dtx = dtx_});
     if (std::optional<std::string> diff = difference(full, reparsed)) {
       step.verdict = Verdict::Mismatch;
       step.detail = std::move(*diff);

@@ -156,7 +156,8 @@ int replay(const fs::path& text_path, const fs::path& edits_path) {
   const bool dtx = kind == FileKind::Dtx;
   const bool at_letter = at_letter_for(kind);
   const auto two_pass = quorvel::document::two_pass_parse(
-      *text, quorvel::declarations::ResolvedDeclarations{}, at_letter, dtx);
+      *text, quorvel::declarations::ResolvedDeclarations{},
+      quorvel::parser::ParseFlags{.at_letter = at_letter, .dtx = dtx});
   const Differential differential(two_pass.declarations, at_letter, dtx);
   DocumentState document = differential.open(*text);
   const Step step = differential.apply(document, edits);
@@ -173,7 +174,8 @@ FileResult run_edits(const std::string& text, const Input& input, const Options&
   const bool dtx = input.kind == FileKind::Dtx;
   const bool at_letter = at_letter_for(input.kind);
   const auto two_pass = quorvel::document::two_pass_parse(
-      text, quorvel::declarations::ResolvedDeclarations{}, at_letter, dtx);
+      text, quorvel::declarations::ResolvedDeclarations{},
+      quorvel::parser::ParseFlags{.at_letter = at_letter, .dtx = dtx});
   const Differential differential(two_pass.declarations, at_letter, dtx);
   Random random(options.seed ^ std::hash<std::string>{}(input.path.string()));
   DocumentState document = differential.open(text);
@@ -220,10 +222,13 @@ FileResult run_typing(const std::string& text, const Input& input, const Options
   const bool dtx = input.kind == FileKind::Dtx;
   const bool at_letter = at_letter_for(input.kind);
   const auto two_pass = quorvel::document::two_pass_parse(
-      text, quorvel::declarations::ResolvedDeclarations{}, at_letter, dtx);
+      text, quorvel::declarations::ResolvedDeclarations{},
+      quorvel::parser::ParseFlags{.at_letter = at_letter, .dtx = dtx});
   const Differential differential(two_pass.declarations, at_letter, dtx);
-  const std::vector<bool> prose =
-      prose_bytes(quorvel::parser::parse(text, two_pass.declarations, at_letter, dtx), text.size());
+  const std::vector<bool> prose = prose_bytes(
+      quorvel::parser::parse(text, two_pass.declarations,
+                             quorvel::parser::ParseFlags{.at_letter = at_letter, .dtx = dtx}),
+      text.size());
   DocumentState document = differential.open("");
   std::size_t pos = 0;
   while (pos < text.size()) {

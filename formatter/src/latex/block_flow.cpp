@@ -18,6 +18,34 @@ void skip_whitespace(const Source& source, std::size_t& next) {
     ++next;
 }
 
+// In a documented source, a line whose first non-blank character is `%` (a comment, a guard)
+// keeps its leading white space as written, and a `%` in column 0 stays there: docstrip gives
+// such a line its meaning (a `%` in column 0 of a code line drops the line from the generated
+// file, `%<...>` is a guard, an indented `%` line is code that is copied), whatever indentation
+// the enclosing layout would give it. So the line break and the spaces are copied as written.
+bool pins_its_line(SyntaxKind next, const FormatContext& context) {
+  return context.dtx && !context.margins_absorbed &&
+         (next == SyntaxKind::COMMENT || next == SyntaxKind::GUARD);
+}
+
+Ir pinned_line_break(std::size_t newlines, std::string spaces) {
+  std::string text(newlines == 1 ? "\n" : "\n\n");
+  text += spaces;
+  return Ir::verbatim_owned(std::move(text));
+}
+
+// The WHITESPACE tokens between the last NEWLINE before `next` and `next`, as text.
+template <class Source>
+std::string spaces_before(const Source& source, std::size_t next) {
+  std::size_t first = next;
+  while (first > 0 && is_token_of(source.at(first - 1), SyntaxKind::WHITESPACE))
+    --first;
+  std::string out;
+  for (std::size_t i = first; i < next; ++i)
+    out += source.at(i).token().text();
+  return out;
+}
+
 Ir run_layout(const TriviaRun& run) {
   if (run.newlines == 0) return Ir::verbatim(run.spacing.text());
   if (run.newlines == 1) return Ir::hard_line();
@@ -42,6 +70,11 @@ template <class Source>
     }
     const bool document_start = token.offset() == 0;
     const TriviaRun run = take_trivia_run(token, source, next);
+    if (run.newlines > 0 && next < source.size() && source.at(next).is_token() &&
+        pins_its_line(kind_of(source.at(next).token()), context)) {
+      out.push_back(pinned_line_break(run.newlines, spaces_before(source, next)));
+      return;
+    }
     // The spaces that start the document are dropped (a line break there stays).
     if (!(document_start && run.newlines == 0)) out.push_back(run_layout(run));
     return;
@@ -164,7 +197,14 @@ std::vector<Ir> green_flow(const SyntaxNode& parent, std::size_t next,
     }
     const bool document_start = range.start() == 0;
     const GreenRun run = take_green_run(green, next);
-    if (run.newlines > 0) {
+    if (run.newlines > 0 && next < count &&
+        green.child(static_cast<std::uint32_t>(next))->is_token() &&
+        pins_its_line(green_kind(*green.child(static_cast<std::uint32_t>(next))), context)) {
+      std::string spaces;
+      for (std::size_t i = run.spaces_from; i < run.spaces_from + run.spaces; ++i)
+        spaces.append(green.child(static_cast<std::uint32_t>(i))->as_token()->text());
+      out.push_back(pinned_line_break(run.newlines, std::move(spaces)));
+    } else if (run.newlines > 0) {
       out.push_back(break_layout(run));
     } else if (!document_start) {
       // The spaces that start the document are dropped (a line break there stays). Within a
@@ -218,7 +258,10 @@ std::vector<Ir> paragraph_preserve(std::vector<SyntaxElement> elements,
     }
     const bool document_start = token.offset() == 0;
     const TriviaRun run = take_trivia_run(token, source, next);
-    if (run.newlines == 0) {
+    if (run.newlines > 0 && next < source.size() && source.at(next).is_token() &&
+        pins_its_line(kind_of(source.at(next).token()), context)) {
+      out.push_back(pinned_line_break(run.newlines, spaces_before(source, next)));
+    } else if (run.newlines == 0) {
       if (!document_start) out.push_back(Ir::verbatim_borrowed(" "));
     } else {
       out.push_back(run_layout(run));

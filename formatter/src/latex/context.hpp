@@ -24,6 +24,7 @@ namespace quorvel::formatter::core {
 using Regions = std::vector<tree::TextRange>;
 
 class DocIndex;
+class LayoutMemo;
 
 // A node of one tree, identified by its green node and its place.
 struct NodeKey {
@@ -46,7 +47,8 @@ using ReflowMemo = std::unordered_map<NodeKey, bool, NodeKeyHash>;
 // How deeply `format_node` calls may nest before a subtree is copied as written. The layout
 // recurses once per level of the tree; the default layout takes about half a kilobyte of stack
 // per level (an optimised build), so 1,000 levels stay well inside the 4 MB stack of a pool
-// thread, with room for the larger frames of the node handlers and of sanitizer builds. The
+// thread, with room for the larger frames of the node handlers and the flows (sanitizer builds,
+// whose frames are several times larger, test this depth on a larger stack). The
 // parser stops nesting at 1,000 openers, but one opener (a command and its argument, an
 // environment and its body) makes two or three levels of the tree, so a document that parses
 // cleanly can reach the limit. No document written by hand comes near it.
@@ -95,6 +97,11 @@ struct FormatContext {
   // documents): the tests on documented sources search it instead of walking the tree. Shared
   // by all copies, like the memo table.
   const DocIndex* doc_index = nullptr;
+  // Layouts of subtrees that several routines lay out, per node and setting (layout_memo.hpp).
+  // Shared by all copies; `format_node` consults it while `memo_layouts` is set, which the
+  // routines that lay a subtree out more than once set in the copies they pass down.
+  LayoutMemo* layout_memo = nullptr;
+  bool memo_layouts = false;
 
   const semantic::SignatureDb& signatures() const { return declarations.get(); }
 };

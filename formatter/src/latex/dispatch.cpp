@@ -4,6 +4,7 @@
 #include "latex/comment_block.hpp"
 #include "latex/doc_predicates.hpp"
 #include "latex/handlers.hpp"
+#include "latex/layout_memo.hpp"
 #include "latex/regions.hpp"
 #include "latex/tree_access.hpp"
 
@@ -101,11 +102,15 @@ bool first_child_is_control_word(const SyntaxNode& node) {
     return expl3_group(node, SyntaxKind::L_BRACKET, SyntaxKind::R_BRACKET, context);
   case SyntaxKind::COMMAND: {
     if (!starts_in_region(regions, node.offset())) return std::nullopt;
-    std::optional<Ir> block = expl3_block(node, context);
+    // The one-line layout and the branch layout both hold the command's arguments: each
+    // argument is laid out once and kept for the other.
+    FormatContext shared = context;
+    shared.memo_layouts = true;
+    std::optional<Ir> block = expl3_block(node, shared);
     if (!block) return std::nullopt;
     if (const auto name = syntax::Command::name(node)) {
       if (const auto branches = expl3_branch_count(name->view())) {
-        if (std::optional<Ir> body = expl3_body(node, context, *branches)) {
+        if (std::optional<Ir> body = expl3_body(node, shared, *branches)) {
           return Ir::group(Ir::if_break(std::move(*block), std::move(*body)));
         }
       }
@@ -130,7 +135,32 @@ Ir default_layout(const SyntaxNode& node, const FormatContext& context) {
   return Ir::concat(block_elements(node, context));
 }
 
-Ir format_node(const SyntaxNode& node, const FormatContext& outer) {
+namespace {
+
+Ir layout_node(const SyntaxNode& node, const FormatContext& outer);
+
+// `format_node` for a subtree that is laid out more than once: the first layout is kept.
+[[gnu::noinline]] Ir memoized_layout(const SyntaxNode& node, const FormatContext& context) {
+  LayoutMemo& memo = *context.layout_memo;
+  const LayoutKey key = LayoutMemo::key(node, context, LayoutKey::Purpose::Node);
+  if (const Ir* known = memo.find(key)) return *known;
+  Ir layout = layout_node(node, context);
+  memo.store(key, layout);
+  return layout;
+}
+
+} // namespace
+
+Ir format_node(const SyntaxNode& node, const FormatContext& context) {
+  if (context.memo_layouts && context.layout_memo) [[unlikely]] {
+    return memoized_layout(node, context);
+  }
+  return layout_node(node, context);
+}
+
+namespace {
+
+Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
   const SyntaxKind kind = kind_of(node);
   const bool root = kind == SyntaxKind::ROOT;
 
@@ -169,5 +199,7 @@ Ir format_node(const SyntaxNode& node, const FormatContext& outer) {
   if (std::optional<Ir> ir = route_by_kind(node, context)) return *ir;
   return default_layout(node, context);
 }
+
+} // namespace
 
 } // namespace quorvel::formatter::core

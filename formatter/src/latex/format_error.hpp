@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <fmt/format.h>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -14,7 +15,16 @@ struct FormatError {
   // The parse of the input reported diagnostics; the callers build this themselves and never
   // hand such a tree to the formatter.
   struct ParseErrors {
+    // Where the first error is (line and column from 1, columns in characters) and what it
+    // says, so that a refusal can point at it.
+    struct First {
+      std::size_t line = 0;
+      std::size_t column = 0;
+      std::string message;
+      friend bool operator==(const First&, const First&) = default;
+    };
     std::size_t count = 0;
+    std::optional<First> first;
     friend bool operator==(const ParseErrors&, const ParseErrors&) = default;
   };
   // The tree holds a construct the formatter cannot lay out (an ERROR token).
@@ -26,7 +36,10 @@ struct FormatError {
 
   std::variant<ParseErrors, Unsupported> reason;
 
-  static FormatError parse_errors(std::size_t count) { return {ParseErrors{count}}; }
+  static FormatError parse_errors(std::size_t count,
+                                  std::optional<ParseErrors::First> first = std::nullopt) {
+    return {ParseErrors{count, std::move(first)}};
+  }
   static FormatError unsupported(syntax::SyntaxKind kind, std::string text) {
     return {Unsupported{kind, std::move(text)}};
   }

@@ -18,31 +18,53 @@
 #include "tree/cursor.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace quorvel::formatter::core {
 
 using tree::SyntaxNode;
 
+// How a delimited group breaks its lines: as its source does (the dispatcher), or always (a
+// key-value list that a signature declares).
+enum class GroupBreaks : std::uint8_t { AsWritten = 0, Forced = 1 };
+
+// Where a bracket or key-value argument comes from: met by the dispatcher, or declared as a
+// key-value list by the command's signature.
+enum class ListOrigin : std::uint8_t { Undeclared = 0, Declared = 1 };
+
+// The surroundings of a command: text (the dispatcher), or math (the math layout).
+enum class CommandSetting : std::uint8_t { Text = 0, Math = 1 };
+
 // Braces and brackets.
 std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& context);
-// A group that keeps its source line breaks; `flag` is false from the dispatcher.
+// A group that keeps its source line breaks.
 std::optional<Ir> format_delimited_group(const SyntaxNode& node, syntax::SyntaxKind open,
                                          syntax::SyntaxKind close, const FormatContext& context,
-                                         bool flag);
+                                         GroupBreaks breaks);
 std::optional<Ir> format_optional(const SyntaxNode& optional, syntax::SyntaxKind open,
                                   syntax::SyntaxKind close, const FormatContext& context,
-                                  bool flag);
+                                  ListOrigin origin);
 
-// Commands; `math` is false from the dispatcher.
+// Commands with a signature that gives the layout something to do.
 std::optional<Ir> format_command(const SyntaxNode& command, const FormatContext& context,
-                                 bool math);
+                                 CommandSetting setting);
 
 std::optional<Ir> format_conditional(const SyntaxNode& conditional, const FormatContext& context);
 
 // Math.
 std::optional<Ir> format_display_math(const SyntaxNode& display, const FormatContext& context);
 std::optional<Ir> format_math(const SyntaxNode& math, const FormatContext& context);
+// One element of a math body (`is_token` tells which it is); `flag` passes on the compact
+// spacing of scripts. Nothing when the element gets its ordinary layout.
+std::optional<Ir> format_math_body(bool is_token, const tree::SyntaxElement& element,
+                                   const FormatContext& context, bool flag);
+
+// Alignment cells: appends one element to the list of a cell's elements (descending into the
+// argument of some commands).
+void cell_elements(std::vector<tree::SyntaxElement>& out, const tree::SyntaxElement& element,
+                   const FormatContext& context);
 
 // Paragraphs: prose, and documentation prose of a documented source.
 std::optional<Ir> format_paragraph(const SyntaxNode& paragraph, const FormatContext& context);

@@ -1,7 +1,7 @@
 #include "latex/prose_options.hpp"
 
-#include "latex/lowercase.hpp"
 #include "latex/prose_chars.hpp"
+#include "unicode/lowercase.hpp"
 
 namespace quorvel::formatter::core {
 
@@ -39,7 +39,7 @@ std::string normalize_abbreviation(std::string_view entry) {
     entry.remove_prefix(1);
   while (!entry.empty() && is_list_separator(entry.back()))
     entry.remove_suffix(1);
-  return lowercase_full(entry);
+  return unicode::lowercase_full(entry);
 }
 
 std::vector<std::string> abbreviations_for(const AbbreviationTable& table,
@@ -59,7 +59,7 @@ std::vector<std::string> abbreviations_for(const AbbreviationTable& table,
 ProseOptions prose_options(const std::optional<std::string>& lang, const AbbreviationTable& table,
                            std::span<const std::string> extra) {
   std::optional<std::string> tag;
-  if (lang) tag = lowercase_full(*lang);
+  if (lang) tag = unicode::lowercase_full(*lang);
   ProseOptions options;
   options.lang = lang_from_tag(tag);
   options.abbreviations = abbreviations_for(table, tag);

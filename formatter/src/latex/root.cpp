@@ -1,6 +1,7 @@
 // The layout of the document's top level, of a range request, and of inline math.
 #include "latex/block_flow.hpp"
 #include "latex/dispatch.hpp"
+#include "latex/math_tokens.hpp"
 #include "latex/regions.hpp"
 #include "latex/tree_access.hpp"
 
@@ -17,25 +18,6 @@ bool is_document_body_target(const SyntaxNode& node, TextRange target) {
   const std::optional<SyntaxNode> end = syntax::first_end(node);
   if (!begin || !end) return false;
   return begin->text_range().end() <= target.start() && target.end() <= end->text_range().start();
-}
-
-// The children of a node with the documentation margins (and the white space right after them)
-// left out when `drop_margins` is set.
-std::vector<SyntaxElement> collect_children(const SyntaxNode& node, bool drop_margins) {
-  std::vector<SyntaxElement> out;
-  out.reserve(node.child_count());
-  bool after_margin = false;
-  for (std::uint32_t i = 0; i < node.child_count(); ++i) {
-    SyntaxElement child = node.child_at(i);
-    if (drop_margins && is_token_of(child, SyntaxKind::DOC_MARGIN)) {
-      after_margin = true;
-      continue;
-    }
-    if (after_margin && is_token_of(child, SyntaxKind::WHITESPACE)) continue;
-    after_margin = false;
-    out.push_back(std::move(child));
-  }
-  return out;
 }
 
 bool is_document(const SyntaxNode& node) {
@@ -109,8 +91,7 @@ Ir format_inline_math(const SyntaxNode& inline_math, const FormatContext& contex
         parts.push_back(Ir::verbatim(element.token().text()));
       }
     } else if (kind_of(element) == SyntaxKind::MATH) {
-      // The math body keeps the default block layout until math token runs are laid out.
-      parts.push_back(default_layout(element.node(), context));
+      parts.push_back(math_tokens(element.node(), context, false));
     } else {
       parts.push_back(format_node(element.node(), context));
     }

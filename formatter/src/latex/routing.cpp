@@ -35,7 +35,8 @@ std::optional<Ir> route_group(const SyntaxNode& node, const FormatContext& conte
     if (std::optional<Ir> ir = format_group(node, context)) return ir;
   }
   if (plain && has_newline_child(node)) {
-    return format_delimited_group(node, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, context, false);
+    return format_delimited_group(node, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, context,
+                                  GroupBreaks::AsWritten);
   }
   return std::nullopt;
 }
@@ -45,9 +46,11 @@ std::optional<Ir> route_command(const SyntaxNode& node, const FormatContext& con
                                 Plain& plain) {
   const semantic::CommandSignature* signature = command_signature(node, context);
   if (!signature) return std::nullopt;
-  if (has_math_argument(*signature) && plain) return format_command(node, context, false);
+  if (has_math_argument(*signature) && plain) {
+    return format_command(node, context, CommandSetting::Text);
+  }
   if (context.wrap != WrapMode::Preserve && has_structured_argument(*signature) && plain) {
-    return format_command(node, context, false);
+    return format_command(node, context, CommandSetting::Text);
   }
   return std::nullopt;
 }
@@ -103,7 +106,8 @@ std::optional<Ir> route_by_kind(const SyntaxNode& node, const FormatContext& con
     return route_group(node, context, plain);
   case SyntaxKind::OPTIONAL:
     if (!plain) return std::nullopt;
-    return format_optional(node, SyntaxKind::L_BRACKET, SyntaxKind::R_BRACKET, context, false);
+    return format_optional(node, SyntaxKind::L_BRACKET, SyntaxKind::R_BRACKET, context,
+                           ListOrigin::Undeclared);
   case SyntaxKind::COMMAND:
     return route_command(node, context, plain);
   case SyntaxKind::ENVIRONMENT:

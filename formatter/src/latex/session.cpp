@@ -109,6 +109,8 @@ FormatContext FormatSession::context() const {
       .trial_flow = false,
       .depth = 0,
       .doc_index = doc_index_ ? &*doc_index_ : nullptr,
+      .layout_memo = &layout_memo_,
+      .memo_layouts = false,
   };
 }
 

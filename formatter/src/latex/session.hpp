@@ -5,6 +5,7 @@
 #include "latex/context.hpp"
 #include "latex/doc_index.hpp"
 #include "latex/format_mode.hpp"
+#include "latex/layout_memo.hpp"
 #include "latex/prose_options.hpp"
 #include "layout/options.hpp"
 #include "semantic/signature.hpp"
@@ -36,6 +37,7 @@ private:
   Regions expl3_regions_;
   Regions off_regions_;
   mutable ReflowMemo memo_;
+  mutable LayoutMemo layout_memo_;
   bool dtx_ = false;
   std::optional<DocIndex> doc_index_;
 };

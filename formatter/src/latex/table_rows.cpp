@@ -43,15 +43,22 @@ Ir cells_row(const TableRow::Cells& row, const std::vector<std::size_t>& widths,
   };
 
   std::optional<Ir> layout;
+  // The cells after a layout cell: written after it as they are, never dropped.
+  std::string after_layout;
   std::size_t column = 0;
   for (std::size_t i = 0; i < row.cells.size(); ++i) {
     const TableCell& cell = row.cells[i];
+    if (layout) {
+      after_layout += " & ";
+      after_layout += cell.text;
+      continue;
+    }
     if (i > 0) append(text.empty() ? "& " : " & ");
     if (cell.layout) {
       const std::size_t offset = sat_add(text_chars, cell.layout_offset);
       layout = (offset != 0 && !cell.layout->is_empty()) ? Ir::indent_by(offset, *cell.layout)
                                                          : *cell.layout;
-      break;
+      continue;
     }
     // Columns past the list of widths count 0.
     std::size_t room = 0;
@@ -78,10 +85,10 @@ Ir cells_row(const TableRow::Cells& row, const std::vector<std::size_t>& widths,
     column = sat_add(column, cell.span);
   }
 
-  std::string end_text;
+  std::string end_text = std::move(after_layout);
   if (row.row_end) {
     if (!layout && text_chars < end_column) append_spaces(end_column - text_chars);
-    end_text = " " + *row.row_end;
+    end_text += " " + *row.row_end;
   }
   if (row.trailing) end_text += " " + *row.trailing;
   if (!layout) return Ir::text(text + end_text);

@@ -22,7 +22,8 @@ inline constexpr std::uint8_t kAlignOfColumn = 255; // take the alignment of the
 
 struct TableCell {
   std::string text;              // the content as one line of text
-  std::optional<Ir> layout;      // laid out by this instead of `text`; ends the row's cells
+  std::optional<Ir> layout;      // laid out by this instead of `text`; ends the aligned cells
+                                 // (later cells follow it unaligned, " & " and their text)
   std::size_t layout_offset = 0; // added to the row width so far: where `layout` starts
   std::size_t span = 1;          // columns the cell covers
   std::uint8_t align = kAlignLeft;

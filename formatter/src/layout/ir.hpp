@@ -215,7 +215,7 @@ public:
   static NormalizeResult normalize(const Ir& node);
   static NormalizeChildrenResult normalize_children(std::span<const Ir> items);
 
-  // Payload access; each accessor is valid for the variants named and aborts otherwise.
+  // Payload access; each accessor is valid for the variants named; any other is an internal error.
   std::string_view str() const;      // Text, Verbatim, ZeroWidthVerbatim, RawText
   std::size_t str_width() const;     // the same texts: their number of characters
   bool has_newline() const;          // Verbatim

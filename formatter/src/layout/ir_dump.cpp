@@ -2,6 +2,8 @@
 
 #include "layout/ir_node.hpp"
 
+#include <fmt/format.h>
+#include <iterator>
 #include <vector>
 
 namespace quorvel::formatter {
@@ -9,29 +11,7 @@ namespace quorvel::formatter {
 namespace {
 
 void append_quoted(std::string& out, std::string_view text) {
-  out += '"';
-  for (const char c : text) {
-    switch (c) {
-    case '"':
-      out += "\\\"";
-      break;
-    case '\\':
-      out += "\\\\";
-      break;
-    case '\n':
-      out += "\\n";
-      break;
-    case '\r':
-      out += "\\r";
-      break;
-    case '\t':
-      out += "\\t";
-      break;
-    default:
-      out += c;
-    }
-  }
-  out += '"';
+  fmt::format_to(std::back_inserter(out), "{:?}", text);
 }
 
 std::string_view fit_mode_name(FitMode mode) {

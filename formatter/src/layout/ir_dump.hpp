@@ -13,8 +13,9 @@ namespace quorvel::formatter {
 std::string_view tag_name(Ir::Tag tag);
 
 // The document as an indented outline: every node on a line of its own, its children below it
-// two columns further in. Texts are quoted (a backslash before `"` and `\`, line feeds, carriage
-// returns and tabs as \n, \r, \t); a node's settings follow its name:
+// two columns further in. Texts are quoted and escaped as fmt's debug form writes them (`\"`,
+// `\\`, `\n`, `\r`, `\t`, and `\x..` for other control characters); a node's settings follow
+// its name:
 //
 //   Group should_break
 //     Concat

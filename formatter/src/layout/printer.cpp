@@ -392,7 +392,10 @@ void Printer::handle_fill_rest(Command cmd) {
           cmd.remaining > 2 ? fits(W, 0, items[2], FitMode::Measure) : FitResult{true, 0};
       const std::size_t before = sat_add(at, sat_add(m0.column, m1.column));
       if (m2.fits && sat_add(before, m2.column) <= W) {
-        mode1 = PrintMode::Flat;
+        // The last item is followed on its line by what comes after the fill: the space before
+        // it stays only when that fits too.
+        const bool last = cmd.remaining == 3;
+        mode1 = !last || rest_fits(sat_add(before, m2.column)) ? PrintMode::Flat : PrintMode::Break;
       } else if (cmd.first_line && cmd.remaining > 2 &&
                  fits(W, before, items[2], FitMode::FirstLine).fits) {
         mode1 = PrintMode::Flat;

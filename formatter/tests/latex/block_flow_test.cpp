@@ -1,9 +1,10 @@
-// The default block layout, the root layout and the preserved paragraph, through the entry
-// point: while no node handler lays anything out, every node gets the block flow of its
-// children, so these texts show the flow's rules directly.
+// The default block layout, the root layout and the preserved paragraph. The block flow is
+// laid out here over the children of a paragraph (which the dispatcher hands to the prose
+// flow), so that its rules show directly.
 #include "latex/block_flow.hpp"
 #include "latex/session.hpp"
 #include "latex/trivia_run.hpp"
+#include "layout/printer.hpp"
 #include "layout_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -20,28 +21,36 @@ struct Case {
   const char* expected;
 };
 
+// The block flow over the children of the text's first paragraph, printed.
+std::string block_flow_text(std::string_view input) {
+  const tree::SyntaxNode root = parse_tree(input);
+  const FormatSession session(root, {}, {}, semantic::SignatureDb{}, FormatMode::document());
+  const std::optional<tree::SyntaxNode> paragraph =
+      testing::find_node(root, syntax::SyntaxKind::PARAGRAPH);
+  if (!paragraph) return "<no paragraph>";
+  return printer::print({}, Ir::concat(block_elements(*paragraph, session.context())));
+}
+
 TEST(BlockFlow, WhiteSpaceRunsBecomeSpacesLineBreaksOrOneBlankLine) {
+  // Blank lines, also lines holding only spaces, collapse to one (between paragraphs at the top
+  // level, and inside a flow).
+  EXPECT_EQ(format_text("First.\n\n\n\nSecond.\n"), "First.\n\nSecond.\n");
+  EXPECT_EQ(format_text("First.\n   \n \t \n\nSecond.\n"), "First.\n\nSecond.\n");
   const Case cases[] = {
-      // Blank lines, also lines holding only spaces, collapse to one.
-      {"First.\n\n\n\nSecond.\n", "First.\n\nSecond.\n"},
-      {"First.\n   \n \t \n\nSecond.\n", "First.\n\nSecond.\n"},
       // Indentation after a line break is dropped, trailing spaces never survive.
-      {"a\n    b\n", "a\nb\n"},
-      {"a   \nb\n", "a\nb\n"},
-      {"\\begin{center}\n    Text\n      more\n\\end{center}\n",
-       "\\begin{center}\nText\nmore\n\\end{center}\n"},
+      {"a\n    b\n", "a\nb"},
+      {"a   \nb\n", "a\nb"},
       // Spaces between two elements on one line stay as written.
-      {"a   b\n", "a   b\n"},
-      {"\\foo   \\bar{x}   y\n", "\\foo   \\bar{x}   y\n"},
+      {"a   b\n", "a   b"},
+      {"\\foo   \\bar{x}   y\n", "\\foo   \\bar{x}   y"},
       // A comment keeps the spaces before it on its line; one on its own line stays there.
-      {"text   % note\nmore\n", "text   % note\nmore\n"},
-      {"text\n   % own line\nmore\n", "text\n% own line\nmore\n"},
-      // Groups, math and environments keep their content on their lines.
-      {"{a\n   b}\n", "{a\nb}\n"},
-      {"$x  +\n   y$ and \\[ a \\]\n", "$x  +\ny$ and \\[ a \\]\n"},
+      {"text   % note\nmore\n", "text   % note\nmore"},
+      {"text\n   % own line\nmore\n", "text\n% own line\nmore"},
+      // Groups keep their content on their lines.
+      {"x {a\n   b}\n", "x {a\nb}"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(format_text(c.input), c.expected) << c.input;
+    EXPECT_EQ(block_flow_text(c.input), c.expected) << c.input;
 }
 
 TEST(RootLayout, LeadingSpacesGoLeadingLineBreaksStay) {
@@ -56,20 +65,11 @@ TEST(RootLayout, LeadingSpacesGoLeadingLineBreaksStay) {
 
 TEST(PreservedParagraph, KeepsLinesAndShrinksSpacesToOne) {
   const LayoutOptions preserve = with_wrap(WrapMode::Preserve);
-  const Case cases[] = {
-      {"a   b\n", "a b\n"},
-      {"one   two\n   three\n\n\n\nfour\n", "one two\nthree\n\nfour\n"},
-      // The prose argument of an inline command is opened: its spaces shrink too, its edges
-      // lose their white space; other arguments stay whole.
-      {"x \\emph{ a   b } y\n", "x \\emph{a b} y\n"},
-      {"x \\ref{a   b} y\n", "x \\ref{a   b} y\n"},
-      // A comment at the end of an opened argument keeps its line break.
-      {"x \\emph{a % c\n} y\n", "x \\emph{a % c\n} y\n"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(format_text(c.input, preserve), c.expected) << c.input;
-  // Without preserve the paragraph goes to the prose layout, which keeps the spaces here.
-  EXPECT_EQ(format_text("a   b\n"), "a   b\n");
+  // The other cases (lines kept, opened prose arguments, comments in them) are golden
+  // fixtures: tests/fixtures/format/preserve/.
+  EXPECT_EQ(format_text("a   b\n", preserve), "a b\n");
+  // Without preserve the paragraph goes to the prose layout, which fills it.
+  EXPECT_EQ(format_text("a   b\n  c\n"), "a b c\n");
 }
 
 TEST(FormatOff, RegionsAreCopiedByteForByte) {

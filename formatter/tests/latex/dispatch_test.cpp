@@ -18,11 +18,6 @@ using testing::format_text;
 using testing::parse_tree;
 using testing::with_wrap;
 
-struct Case {
-  const char* input;
-  const char* expected;
-};
-
 std::string format_range_text(const std::string& text, std::string_view from,
                               std::string_view to = {}) {
   const std::size_t start = text.find(from);
@@ -53,13 +48,10 @@ TEST(Dispatch, NodesInsideFormatOffRegionsAreCopiedAsWritten) {
   EXPECT_NE(out.find("\n  \\begin{tabular}{ll}\n      a  &   b \\\\\n  \\end{tabular}\n"),
             std::string::npos)
       << out;
-  // The partly covered environment around it is formatted: its last body line loses its
-  // indentation.
-  EXPECT_NE(out.find("\nText   \\emph{x}\n\\end{center}"), std::string::npos) << out;
+  // The partly covered environment around it is formatted: its last body line is reflowed.
+  EXPECT_NE(out.find("\nText \\emph{x}\n\\end{center}"), std::string::npos) << out;
 
-  // `skip` covers the element after the directive only.
-  EXPECT_EQ(format_text("% quorvel-format skip\n\\foo{  a\n     b}\n   \\bar{  c\n     d}\n"),
-            "% quorvel-format skip\n\\foo{  a\n     b}\n\\bar{  c\nd}\n");
+  // `skip`, which covers the element after it only: tests/fixtures/format/format_off/.
 }
 
 TEST(Dispatch, GuardLineParagraphsArePrintedAsWritten) {
@@ -84,42 +76,8 @@ TEST(Dispatch, GuardLineParagraphsArePrintedAsWritten) {
   EXPECT_EQ(*out, "x\n%<*a>\n%<b>    spaced\n");
 }
 
-TEST(Dispatch, DocumentedSourceRules) {
-  const Case cases[] = {
-      // A documentation environment whose lines all carry the margin is laid out as a comment
-      // block: the block writes "% " before every line.
-      {"% Text\n%   \\begin{itemize}\n%      \\item a\n%   \\end{itemize}\n",
-       "% Text\n% \\begin{itemize}\n% \\item a\n% \\end{itemize}\n"},
-      // An environment whose `\begin` is broken across lines is copied as written.
-      {"% \\begin{tabular}\n%   {ll}\n%  a & b\n% \\end{tabular}\n",
-       "% \\begin{tabular}\n%   {ll}\n%  a & b\n% \\end{tabular}\n"},
-      // Code inside a macrocode block; its margin lines keep the spaces after the margin.
-      {"%    \\begin{macrocode}\n\\def\\a{1}\n     \\def\\b{2}\n%    \\end{macrocode}\n",
-       "%    \\begin{macrocode}\n\\def\\a{1}\n\\def\\b{2}\n%    \\end{macrocode}\n"},
-      // A command on a margin line with a guard line inside is copied as written.
-      {"% Text \\foo{a\n%<*pkg>\n%   b}\n%   more   text\n",
-       "% Text \\foo{a\n%<*pkg>\n%   b}\n%   more   text\n"},
-      // Guard lines stay.
-      {"%<*driver>\n\\documentclass{ltxdoc}\n%</driver>\n",
-       "%<*driver>\n\\documentclass{ltxdoc}\n%</driver>\n"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(format_text(c.input, {}, true), c.expected) << c.input;
-
-  // A node holding an indented comment line is copied as written, after the indentation of
-  // its first line when it starts with that comment.
-  const std::string indented = "% doc\n\\begin{x}\n  % indented\n    \\y\n\\end{x}\n";
-  EXPECT_EQ(format_text(indented, {}, true), indented);
-}
-
-TEST(Dispatch, Expl3CodeKeepsItsContent) {
-  // Until the expl3 layouts exist, code in an expl3 region gets the default layout.
-  EXPECT_EQ(
-      format_text("\\ExplSyntaxOn\n  \\cs_new:Npn \\foo:n #1\n    { \\bar:nTF {#1} {a} {b} }\n"
-                  "\\ExplSyntaxOff\n"),
-      "\\ExplSyntaxOn\n\\cs_new:Npn \\foo:n #1\n{ \\bar:nTF {#1} {a} {b} }\n"
-      "\\ExplSyntaxOff\n");
-}
+// The rules of documented sources and of expl3 code are golden fixtures:
+// tests/fixtures/format/documented/ and tests/fixtures/format/expl3/.
 
 TEST(Dispatch, VerbatimBodiesAreKept) {
   const std::string text = "\\begin{center}\n  \\begin{verbatim}\n    x   y  \n\n\n  z\n"
@@ -137,12 +95,12 @@ TEST(Dispatch, RangeRequestsLayOutWhatTheTargetTouches) {
                            "  more\n"
                            "\\end{document}\n";
   // Inside the body: only the body elements the target touches.
-  EXPECT_EQ(format_range_text(text, "Second"), "Second   para.\nmore");
+  EXPECT_EQ(format_range_text(text, "Second"), "Second para. more");
   // (The first body paragraph holds the line break after `\begin{document}`.)
-  EXPECT_EQ(format_range_text(text, "First", "Second"), "\nFirst   para.\n\nSecond   para.\nmore");
+  EXPECT_EQ(format_range_text(text, "First", "Second"), "\nFirst para.\n\nSecond para. more");
   // Touching the `\begin{document}` line: the whole environment.
   EXPECT_EQ(format_range_text(text, "{document}\nFirst"),
-            "\\begin{document}\nFirst   para.\n\nSecond   para.\nmore\n\\end{document}");
+            "\\begin{document}\nFirst para.\n\nSecond para. more\n\\end{document}");
   // A top-level element that ends where the target starts is not part of it.
   const std::string two = "\\a\n\n\\b\n";
   const auto only_b = format_range(parse_tree(two), {}, semantic::SignatureDb{}, 4, 6, {});
@@ -159,10 +117,23 @@ TEST(Dispatch, RangeRequestsLayOutWhatTheTargetTouches) {
 }
 
 // The formatted text of a tree laid out on a thread with the stack of a pool thread (the
-// command line formats on oneTBB workers, which get 4 MB).
+// command line formats on oneTBB workers, which get 4 MB). Sanitizer builds take several times
+// the stack per frame (red zones around every local), so they get four times as much.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kStackScale = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t kStackScale = 4;
+#else
+constexpr std::size_t kStackScale = 1;
+#endif
+#else
+constexpr std::size_t kStackScale = 1;
+#endif
+
 std::string format_on_pool_stack(const tree::SyntaxNode& root) {
   std::string out = "<not run>";
-  test_support::run_on_small_stack(4 * 1024 * 1024, [&] {
+  test_support::run_on_small_stack(kStackScale * 4 * 1024 * 1024, [&] {
     const auto result = format(root, {}, semantic::SignatureDb{}, {});
     out = result ? *result : "<error>";
   });
@@ -180,7 +151,7 @@ TEST(Dispatch, NestingPastTheDepthLimitIsCopiedAsWritten) {
   // Past the limit the innermost subtree is copied, its spacing included.
   const int deep = static_cast<int>(kMaxLayoutDepth); // twice as many nodes
   const std::string text = nested(deep);
-  const parser::ParseOutput parsed = parser::parse(text, {}, false, false);
+  const parser::ParseOutput parsed = parser::parse(text, {}, parser::ParseFlags{});
   ASSERT_TRUE(parsed.errors.empty());
   EXPECT_EQ(format_on_pool_stack(parsed.syntax()), text);
 

@@ -16,7 +16,7 @@ namespace {
 using syntax::SyntaxKind;
 
 tree::SyntaxNode parse(std::string_view text) {
-  return parser::parse(text, declarations::ParseDeclarations{}, false, false).syntax();
+  return parser::parse(text, declarations::ParseDeclarations{}, parser::ParseFlags{}).syntax();
 }
 
 // A root whose tokens are given directly, for trees the parser does not build.
@@ -140,9 +140,14 @@ TEST(Format, EntryPointsFinishTheDriversText) {
 TEST(Format, AControlSpaceAtALineEndKeepsItsBlank) {
   const semantic::SignatureDb none;
   const ProseOptions prose;
-  const LayoutOptions layout;
+  LayoutOptions layout;
+  // Where reflow breaks the line right after the control space.
+  const std::string filled = std::string(73, 'a') + " here\\ \nmore words\n";
+  EXPECT_EQ(format(parse(filled), layout, none, prose), filled);
+  layout.wrap = WrapMode::Preserve;
   EXPECT_EQ(format(parse("Some words here\\ \nmore words\n"), layout, none, prose),
             "Some words here\\ \nmore words\n");
+  layout.wrap = WrapMode::Reflow;
   EXPECT_EQ(format(parse("Words\\ \n"), layout, none, prose), "Words\\ \n");
   EXPECT_EQ(format(parse("Words\\\\ \n"), layout, none, prose), "Words\\\\\n");
 }

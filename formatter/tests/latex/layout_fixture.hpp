@@ -17,7 +17,7 @@
 namespace quorvel::formatter::core::testing {
 
 inline tree::SyntaxNode parse_tree(std::string_view text, bool dtx = false) {
-  return parser::parse(text, declarations::ParseDeclarations{}, false, dtx).syntax();
+  return parser::parse(text, declarations::ParseDeclarations{}, {.dtx = dtx}).syntax();
 }
 
 // The formatted text; a failure shows as "<error: ...>".

@@ -1,4 +1,3 @@
-#include "latex/lowercase.hpp"
 #include "latex/prose_options.hpp"
 
 #include <gtest/gtest.h>
@@ -58,15 +57,6 @@ TEST(ProseOptions, DefaultEntriesComeBeforeTheLanguagesOwn) {
   const std::vector<std::string> extra{"Vol.,"};
   EXPECT_EQ(prose_options(std::string("fr"), {}, extra).abbreviations,
             std::vector<std::string>{"vol."});
-}
-
-TEST(Lowercase, FullMappingWithFinalSigma) {
-  EXPECT_EQ(lowercase_full("ABC déF"), "abc déf");
-  EXPECT_EQ(lowercase_full("\u0130"), "i\u0307");
-  EXPECT_EQ(lowercase_full("ΟΔΟΣ"), "οδος");
-  EXPECT_EQ(lowercase_full("ΟΔΟΣ."), "οδος.");
-  EXPECT_EQ(lowercase_full("ΣΑ"), "σα");
-  EXPECT_EQ(lowercase_full("Σ"), "σ");
 }
 
 } // namespace

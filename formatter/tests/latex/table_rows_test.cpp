@@ -98,12 +98,12 @@ TEST(TableRows, AlignedCells) {
   }
 }
 
-TEST(TableRows, LayoutCellStartsUnderItsOffsetAndEndsTheCells) {
+TEST(TableRows, LayoutCellStartsUnderItsOffsetAndEndsTheAlignedCells) {
   TableCell layout;
   layout.layout = Ir::concat(Ir::text("p"), Ir::hard_line(), Ir::text("q"));
   layout.layout_offset = 2;
-  const Ir ir = table_rows(Ir::hard_line(), {cells({cell("x"), layout, cell("never")}, "\\\\")},
-                           {1, 5, 5}, {}, 30);
+  const Ir ir =
+      table_rows(Ir::hard_line(), {cells({cell("x"), layout}, "\\\\")}, {1, 5, 5}, {}, 30);
   ASSERT_EQ(ir.tag(), Ir::Concat);
   ASSERT_EQ(ir.items().size(), 3u);
   EXPECT_EQ(ir.items()[0].str(), "x & ");
@@ -111,6 +111,12 @@ TEST(TableRows, LayoutCellStartsUnderItsOffsetAndEndsTheCells) {
   EXPECT_EQ(ir.items()[1].amount(), 6u);
   EXPECT_EQ(ir.items()[2].str(), " \\\\") << "no padding when a cell has a layout";
   EXPECT_EQ(show(ir), "x & p\n      q \\\\");
+
+  // The cells after a layout cell are never lost: they follow it unaligned, as written.
+  const Ir more = table_rows(Ir::hard_line(),
+                             {cells({cell("x"), layout, cell("kept"), cell("too")}, "\\\\", "% c")},
+                             {1, 5, 5, 5}, {}, 30);
+  EXPECT_EQ(show(more), "x & p\n      q & kept & too \\\\ % c");
 
   TableCell first;
   first.layout = Ir::text("z");

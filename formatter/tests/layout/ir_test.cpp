@@ -1,3 +1,4 @@
+#include "internal_error_matchers.hpp"
 #include "layout/ir.hpp"
 #include "prefixed_block.hpp"
 
@@ -112,8 +113,8 @@ TEST(IrBuilders, ConditionalGroupAllLinesKeepsEveryCandidate) {
   ASSERT_EQ(single.tag(), Ir::ConditionalGroupAllLines);
   EXPECT_EQ(single.items().size(), 1u);
   EXPECT_EQ(Ir::conditional_group_all_lines(t("a"), Ir::empty()).items().size(), 2u);
-  EXPECT_DEATH(Ir::conditional_group_all_lines(std::vector<Ir>{}),
-               "Ir::conditional_group_all_lines requires at least one candidate");
+  EXPECT_INTERNAL_ERROR(Ir::conditional_group_all_lines(std::vector<Ir>{}),
+                        "Ir::conditional_group_all_lines requires at least one candidate");
 }
 
 TEST(IrBuilders, SharedPayloadsOutliveTheirFirstHolder) {

@@ -1,3 +1,4 @@
+#include "internal_error_matchers.hpp"
 #include "layout/printer.hpp"
 #include "prefixed_block.hpp"
 
@@ -183,12 +184,13 @@ TEST(Printer, ConditionalGroupAllLinesChecksEveryLine) {
       << "the first line counts from the start column";
 }
 
-TEST(Printer, EmptyCandidateListsAbort) {
-  EXPECT_DEATH(printer::print(PrintOptions{}, Ir::list(Ir::ConditionalGroup, {})),
-               "Ir::ConditionalGroup builder rejects empty candidate lists");
-  EXPECT_DEATH(printer::print(PrintOptions{}, Ir::list(Ir::ConditionalGroupAllLines, {})),
-               "internal error: entered unreachable code: Ir::ConditionalGroupAllLines builder "
-               "rejects empty candidate lists");
+TEST(Printer, EmptyCandidateListsAreInternalErrors) {
+  EXPECT_INTERNAL_ERROR(printer::print(PrintOptions{}, Ir::list(Ir::ConditionalGroup, {})),
+                        "Ir::ConditionalGroup builder rejects empty candidate lists");
+  EXPECT_INTERNAL_ERROR(
+      printer::print(PrintOptions{}, Ir::list(Ir::ConditionalGroupAllLines, {})),
+      "internal error: entered unreachable code: Ir::ConditionalGroupAllLines builder "
+      "rejects empty candidate lists");
 }
 
 TEST(Printer, FillFirstLineKeepsItemsWhoseFirstLineFits) {

@@ -76,8 +76,9 @@ namespace {
 
 document::TwoPassParse parse_example(std::string_view file_name, std::string_view code) {
   const discovery::FileKind kind = discovery::file_kind_from_path_opt(std::string(file_name));
-  return document::two_pass_parse(code, declarations::ResolvedDeclarations{},
-                                  discovery::at_letter(kind), discovery::is_dtx(kind));
+  return document::two_pass_parse(
+      code, declarations::ResolvedDeclarations{},
+      {.at_letter = discovery::at_letter(kind), .dtx = discovery::is_dtx(kind)});
 }
 
 } // namespace

@@ -8,6 +8,9 @@ namespace quorvel::data {
 // The text of data/signatures.json: the built-in command and environment signatures.
 std::string_view signatures_json();
 
+// The text of data/bib_fields.json: the BibTeX and BibLaTeX entry types and fields.
+std::string_view bib_fields_json();
+
 // Completion data (see semantic/completion.hpp): TikZ and PGF libraries, colour names and
 // models, argument values, and the class-name and package-name lists.
 std::string_view tikz_libraries_json();

@@ -9,7 +9,7 @@ namespace {
 const EnvironmentSignature* declared_or_builtin(const ParseDeclarations& decls,
                                                 std::string_view name) {
   if (auto it = decls.environments.find(name); it != decls.environments.end()) return &it->second;
-  return semantic::SignatureDb::builtin().environment(name);
+  return semantic::builtin_environment(name);
 }
 
 std::optional<std::string_view> find_environment(const NameMap<tree::CompactString>& delimiters,
@@ -49,7 +49,7 @@ bool ParseDeclarations::is_verbatim_environment(std::string_view name) const {
     return it->second.verbatim_body;
   }
   if (verbatim_environments.find(name) != verbatim_environments.end()) return true;
-  const EnvironmentSignature* sig = semantic::SignatureDb::builtin().environment(name);
+  const EnvironmentSignature* sig = semantic::builtin_environment(name);
   return sig != nullptr && sig->verbatim_body;
 }
 

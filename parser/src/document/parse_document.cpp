@@ -5,7 +5,7 @@
 namespace quorvel::document {
 
 parser::ParseOutput parse_document(std::string_view text) {
-  return two_pass_parse(text, ResolvedDeclarations{}, false, false).output;
+  return two_pass_parse(text, ResolvedDeclarations{}, parser::ParseFlags{}).output;
 }
 
 } // namespace quorvel::document

@@ -101,10 +101,10 @@ bool grammar_answers_same(const ParseDeclarations& a, const ParseDeclarations& b
 } // namespace
 
 TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& resolved,
-                            bool at_letter, bool dtx) {
+                            parser::ParseFlags flags) {
   ParseDeclarations first;
   first.extend_from(resolved);
-  const std::vector<parser::Token> tokens = parser::lexer::lex(text, first, at_letter, dtx);
+  const std::vector<parser::Token> tokens = parser::lexer::lex(text, first, flags);
   parser::ParseOutput output = parse_tokens(tokens, first);
 
   ParseDeclarations local = declarations::scan_parse_declarations(output.syntax(), text);
@@ -127,7 +127,7 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
   // that the lexer would read differently: when the new tokens are the old ones and the
   // grammar's answers are unchanged, the second parse's tree is the first one, and the grammar
   // need not run again.
-  const std::vector<parser::Token> relexed = parser::lexer::lex(text, local, at_letter, dtx);
+  const std::vector<parser::Token> relexed = parser::lexer::lex(text, local, flags);
   if (relexed == tokens && grammar_answers_same(first, local, tokens, environments)) {
     return TwoPassParse{std::move(output), std::move(local), true, true};
   }

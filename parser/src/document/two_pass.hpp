@@ -31,6 +31,6 @@ struct TwoPassParse {
 // (the configuration's entries win over the document's of the same name). There is never a
 // third pass: definitions that only the second tree reveals are not looked for.
 TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& resolved,
-                            bool at_letter, bool dtx);
+                            parser::ParseFlags flags);
 
 } // namespace quorvel::document

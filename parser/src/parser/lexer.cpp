@@ -394,15 +394,16 @@ void Runner::emit_plain(std::size_t start, std::size_t len) {
 } // namespace detail
 
 LexerState init_state(std::string_view text, const declarations::ParseDeclarations& declarations,
-                      bool at_letter, bool dtx, std::uint8_t provides_expl) {
+                      ParseFlags flags, ExplProvision provides_expl) {
   LexerState state;
   state.text = text;
   state.declarations = &declarations;
-  state.dtx = dtx;
-  state.at_letter = at_letter;
-  if (dtx) state.short_verb_chars.push_back(U'|');
+  state.dtx = flags.dtx;
+  state.at_letter = flags.at_letter;
+  if (flags.dtx) state.short_verb_chars.push_back(U'|');
   state.provides_expl =
-      dtx && (provides_expl == 1 || (provides_expl >= 2 && contains_provides_expl(text)));
+      flags.dtx && (provides_expl == ExplProvision::Yes ||
+                    (provides_expl == ExplProvision::FromText && contains_provides_expl(text)));
   return state;
 }
 
@@ -416,8 +417,8 @@ void run_in_place(LexerState& state) {
 }
 
 std::vector<Token> lex(std::string_view text, const declarations::ParseDeclarations& declarations,
-                       bool at_letter, bool dtx) {
-  return run(init_state(text, declarations, at_letter, dtx, 2));
+                       ParseFlags flags) {
+  return run(init_state(text, declarations, flags, ExplProvision::FromText));
 }
 
 } // namespace quorvel::parser::lexer

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "declarations/parse_declarations.hpp"
+#include "parser/parse_flags.hpp"
+#include "parser/token.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "declarations/parse_declarations.hpp"
-#include "parser/token.hpp"
 
 // Turns LaTeX text into a flat list of tokens whose texts concatenate to the input exactly.
 // The lexer never fails; it follows the category-code changes a source makes for itself,
@@ -66,12 +67,12 @@ struct LexerState {
 };
 
 std::vector<Token> lex(std::string_view text, const declarations::ParseDeclarations& declarations,
-                       bool at_letter, bool dtx);
+                       ParseFlags flags);
 
-// The initial state for a fragment; provides_expl is 0 (off), 1 (on) or 2 (decide from the
-// fragment text when dtx). Without dtx it is off whatever is passed.
+// The initial state for a fragment. Without `flags.dtx` nothing provides expl3 code, whatever
+// `provides_expl` says.
 LexerState init_state(std::string_view text, const declarations::ParseDeclarations& declarations,
-                      bool at_letter, bool dtx, std::uint8_t provides_expl);
+                      ParseFlags flags, ExplProvision provides_expl);
 
 std::vector<Token> run(LexerState state);
 

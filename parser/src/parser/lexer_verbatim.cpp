@@ -74,7 +74,7 @@ bool Runner::verbatim_environment() {
     }
   }
   if (!verbatim) {
-    const semantic::EnvironmentSignature* sig = semantic::SignatureDb::builtin().environment(name);
+    const semantic::EnvironmentSignature* sig = semantic::builtin_environment(name);
     if (sig == nullptr || !sig->verbatim_body) return false;
     preceding = sig->args.items();
   }
@@ -106,7 +106,7 @@ bool Runner::verbatim_argument_environment() {
   const std::size_t close = begin_name_end();
   if (close == npos || close == state_.pos + 7) return false;
   const std::string_view name = text_.substr(state_.pos + 7, close - state_.pos - 7);
-  const semantic::EnvironmentSignature* sig = semantic::SignatureDb::builtin().environment(name);
+  const semantic::EnvironmentSignature* sig = semantic::builtin_environment(name);
   if (sig == nullptr || !sig->verbatim_arg) return false;
 
   const std::size_t n = text_.size();

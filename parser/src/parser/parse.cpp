@@ -16,16 +16,16 @@ ParseOutput parse_tokens(const std::vector<Token>& tokens,
 } // namespace
 
 ParseOutput parse(std::string_view text, const declarations::ParseDeclarations& declarations,
-                  bool at_letter, bool dtx) {
-  const std::vector<Token> tokens = lexer::lex(text, declarations, at_letter, dtx);
+                  ParseFlags flags) {
+  const std::vector<Token> tokens = lexer::lex(text, declarations, flags);
   return parse_tokens(tokens, declarations);
 }
 
 ParseOutput parse_fragment(std::string_view text,
-                           const declarations::ParseDeclarations& declarations, bool at_letter,
-                           bool dtx, std::uint8_t provides_expl) {
+                           const declarations::ParseDeclarations& declarations, ParseFlags flags,
+                           ExplProvision provides_expl) {
   const std::vector<Token> tokens =
-      lexer::run(lexer::init_state(text, declarations, at_letter, dtx, provides_expl));
+      lexer::run(lexer::init_state(text, declarations, flags, provides_expl));
   return parse_tokens(tokens, declarations);
 }
 

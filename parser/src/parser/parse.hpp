@@ -1,14 +1,15 @@
 #pragma once
 
-#include <cstdint>
-#include <string_view>
-#include <vector>
-
 #include "declarations/parse_declarations.hpp"
 #include "parser/event.hpp"
+#include "parser/parse_flags.hpp"
 #include "parser/token.hpp"
 #include "tree/cursor.hpp"
 #include "tree/green.hpp"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace quorvel::parser {
 
@@ -21,16 +22,14 @@ struct ParseOutput {
   tree::SyntaxNode syntax() const { return tree::SyntaxNode::new_root(green); }
 };
 
-// Parses a whole LaTeX source. `at_letter`: `@` is a letter from the start (packages, classes,
-// `.code.tex`); `dtx`: documented-source mode.
+// Parses a whole LaTeX source.
 ParseOutput parse(std::string_view text, const declarations::ParseDeclarations& declarations,
-                  bool at_letter, bool dtx);
+                  ParseFlags flags);
 
-// Parses a piece of a source as if it were a whole text; `provides_expl` is 0 (off), 1 (on)
-// or 2 (decide from the fragment).
+// Parses a piece of a source as if it were a whole text.
 ParseOutput parse_fragment(std::string_view text,
-                           const declarations::ParseDeclarations& declarations, bool at_letter,
-                           bool dtx, std::uint8_t provides_expl);
+                           const declarations::ParseDeclarations& declarations, ParseFlags flags,
+                           ExplProvision provides_expl);
 
 namespace tree_builder {
 // Replays grammar events over the tokens into a green tree under one ROOT node.

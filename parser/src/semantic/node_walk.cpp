@@ -9,12 +9,7 @@ NodeWalk::NodeWalk(tree::SyntaxNode start) {
 }
 
 const tree::SyntaxNode& NodeWalk::cursor() {
-  // The start frame always has a cursor; each deeper one is made from its parent's.
-  while (cursors_.size() < frames_.size()) {
-    const Frame& frame = frames_[cursors_.size()];
-    tree::SyntaxNode child = cursors_.back().child_at(frame.index_in_parent).node();
-    cursors_.push_back(std::move(child));
-  }
+  deepest_cursor(frames_, cursors_);
   return cursors_[frames_.size() - 1];
 }
 

@@ -17,6 +17,20 @@
 //   while (walk.next()) if (walk.entering() && walk.kind() == K::COMMAND) use(walk.cursor());
 namespace quorvel::semantic {
 
+// The cursor of the last of the walk's `frames` (each knowing its `index_in_parent`), made from
+// its parent's cursor for every frame that has none yet in `cursors`; `cursors` starts with the
+// cursor of the first frame. The walks over green nodes make cursors this way, only on demand.
+template <class Frame>
+const tree::SyntaxNode& deepest_cursor(const std::vector<Frame>& frames,
+                                       std::vector<tree::SyntaxNode>& cursors) {
+  while (cursors.size() < frames.size()) {
+    const Frame& frame = frames[cursors.size()];
+    tree::SyntaxNode child = cursors.back().child_at(frame.index_in_parent).node();
+    cursors.push_back(std::move(child));
+  }
+  return cursors.back();
+}
+
 class NodeWalk {
 public:
   explicit NodeWalk(tree::SyntaxNode start);

@@ -17,7 +17,17 @@ const EnvironmentSignature* resolve_environment(const SignatureDb& db, std::stri
   if (const EnvironmentSignature* built_in = SignatureDb::builtin().environment(name)) {
     return built_in;
   }
+  if (const EnvironmentSignature* verbatim = catalogue::verbatim_environment_entry(name)) {
+    return verbatim;
+  }
   return catalogue::environment_entry(name);
+}
+
+const EnvironmentSignature* builtin_environment(std::string_view name) {
+  if (const EnvironmentSignature* built_in = SignatureDb::builtin().environment(name)) {
+    return built_in;
+  }
+  return catalogue::verbatim_environment_entry(name);
 }
 
 } // namespace quorvel::semantic

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tree/compact_string.hpp"
+#include "tree/cursor.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -8,9 +11,6 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-#include "tree/compact_string.hpp"
-#include "tree/cursor.hpp"
 
 // What the system knows about the shape and behaviour of LaTeX commands and environments.
 namespace quorvel::semantic {
@@ -113,7 +113,8 @@ struct EnvironmentSignature {
 };
 
 template <class V>
-using NameMap = std::unordered_map<CompactString, V, tree::CompactStringHash, tree::CompactStringEq>;
+using NameMap =
+    std::unordered_map<CompactString, V, tree::CompactStringHash, tree::CompactStringEq>;
 using NameSet = std::unordered_set<CompactString, tree::CompactStringHash, tree::CompactStringEq>;
 
 // Command and environment signatures by name, with where each entry came from and the
@@ -171,12 +172,17 @@ private:
 };
 
 // Parses the embedded data/signatures.json into a database. A malformed document is a broken
-// invariant and aborts with "bundled data/signatures.json must be valid: <reason>".
+// invariant, raised with "bundled data/signatures.json must be valid: <reason>".
 SignatureDb load_builtin();
 
 // The three layers in order: the caller's database, the built-in one, the compile-time table.
 const CommandSignature* resolve_command(const SignatureDb& db, std::string_view name);
 const EnvironmentSignature* resolve_environment(const SignatureDb& db, std::string_view name);
+
+// The built-in signature of an environment: the data document's, else the generated table of
+// the installed packages' environments whose body TeX reads verbatim (verbatim-bodied block
+// environments); nothing for any other name.
+const EnvironmentSignature* builtin_environment(std::string_view name);
 
 // Walks a signature's arguments to the one that a group of kind `wanted` in the source matches:
 // optional arguments of the other kind are passed over, a required one of the other kind stops
@@ -190,6 +196,8 @@ namespace quorvel::semantic::catalogue {
 
 const CommandSignature* command_entry(std::string_view name);
 const EnvironmentSignature* environment_entry(std::string_view name);
+// The table of environments whose body TeX reads verbatim: a verbatim-bodied block signature.
+const EnvironmentSignature* verbatim_environment_entry(std::string_view name);
 // Number of entries, for tests and documentation.
 std::size_t command_count();
 std::size_t environment_count();

@@ -21,7 +21,7 @@ struct SignatureDocument {
 SignatureDocument read_signature_document(std::string_view text);
 
 // read_signature_document for a document compiled into the executable: a malformed one is a
-// broken invariant and aborts with "bundled data/signatures.json must be valid: <reason>".
+// broken invariant, raised with "bundled data/signatures.json must be valid: <reason>".
 SignatureDb load_signature_document(std::string_view text);
 
 } // namespace quorvel::semantic

@@ -7,7 +7,9 @@ namespace quorvel::tree {
 
 namespace detail {
 
-void retain(NodeData* d) { d->refs.fetch_add(1, std::memory_order_relaxed); }
+void retain(NodeData* d) {
+  d->refs.fetch_add(1, std::memory_order_relaxed);
+}
 
 void release(NodeData* d) {
   // Walk up iteratively: a cursor deep in a tree may hold the last reference to a long chain
@@ -55,14 +57,16 @@ std::optional<SyntaxNode> SyntaxNode::parent() const {
 
 SyntaxNode SyntaxNode::root() const {
   NodeData* d = d_;
-  while (d->parent) d = d->parent;
+  while (d->parent)
+    d = d->parent;
   detail::retain(d);
   return SyntaxNode(d);
 }
 
 std::size_t SyntaxNode::depth() const {
   std::size_t n = 0;
-  for (NodeData* d = d_->parent; d; d = d->parent) ++n;
+  for (NodeData* d = d_->parent; d; d = d->parent)
+    ++n;
   return n;
 }
 
@@ -204,8 +208,10 @@ SyntaxNode::TokenAtOffset SyntaxNode::token_at_offset(TextSize offset) const {
     std::uint32_t lo = 0, hi = g.child_count();
     while (lo < hi) {
       std::uint32_t mid = (lo + hi) / 2;
-      if (offs[mid] + g.child(mid)->text_len() <= rel) lo = mid + 1;
-      else hi = mid;
+      if (offs[mid] + g.child(mid)->text_len() <= rel)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
     if (lo == g.child_count() || offs[lo] > rel) return std::nullopt;
     return lo;
@@ -218,11 +224,14 @@ SyntaxNode::TokenAtOffset SyntaxNode::token_at_offset(TextSize offset) const {
     std::uint32_t lo = 0, hi = g.child_count();
     while (lo < hi) {
       std::uint32_t mid = (lo + hi) / 2;
-      if (offs[mid] < rel) lo = mid + 1;
-      else hi = mid;
+      if (offs[mid] < rel)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
     // Empty children hold no token; look further left past them.
-    while (lo > 0 && g.child(lo - 1)->text_len() == 0) --lo;
+    while (lo > 0 && g.child(lo - 1)->text_len() == 0)
+      --lo;
     if (lo == 0) return std::nullopt;
     const std::uint32_t i = lo - 1;
     if (offs[i] + g.child(i)->text_len() < rel) return std::nullopt;
@@ -253,8 +262,10 @@ SyntaxElement SyntaxNode::covering_element(TextRange range) const {
     auto offs = g.offsets();
     while (lo < hi) {
       std::uint32_t mid = (lo + hi) / 2;
-      if (base + offs[mid] + g.child(mid)->text_len() < range.end()) lo = mid + 1;
-      else hi = mid;
+      if (base + offs[mid] + g.child(mid)->text_len() < range.end())
+        lo = mid + 1;
+      else
+        hi = mid;
     }
     for (std::uint32_t i = lo; i < g.child_count(); ++i) {
       const TextSize start = base + offs[i];
@@ -312,52 +323,46 @@ GreenNodeRef SyntaxToken::replace_with(GreenTokenRef replacement) const {
 
 // ---- preorder walks ----------------------------------------------------------------------
 
-SyntaxNode::Preorder::iterator& SyntaxNode::Preorder::iterator::operator++() {
-  WalkEvent<SyntaxNode>& ev = *cur_;
+namespace detail {
+
+bool preorder_step(WalkEvent<SyntaxNode>& ev, bool skip, const SyntaxNode& start) {
   if (ev.is_enter()) {
-    const bool skip = std::exchange(skip_, false);
     if (std::optional<SyntaxNode> c = skip ? std::nullopt : ev.item.first_child()) {
-      cur_ = WalkEvent<SyntaxNode>{WalkEventKind::Enter, std::move(*c)};
+      ev = WalkEvent<SyntaxNode>{WalkEventKind::Enter, std::move(*c)};
     } else {
       ev.kind = WalkEventKind::Leave;
     }
-    return *this;
+    return true;
   }
-  if (ev.item == start_) {
-    cur_.reset();
-    return *this;
-  }
+  if (ev.item == start) return false;
   if (std::optional<SyntaxNode> s = ev.item.next_sibling()) {
-    cur_ = WalkEvent<SyntaxNode>{WalkEventKind::Enter, std::move(*s)};
+    ev = WalkEvent<SyntaxNode>{WalkEventKind::Enter, std::move(*s)};
   } else {
-    cur_ = WalkEvent<SyntaxNode>{WalkEventKind::Leave, *ev.item.parent()};
+    ev = WalkEvent<SyntaxNode>{WalkEventKind::Leave, *ev.item.parent()};
   }
-  return *this;
+  return true;
 }
 
-SyntaxNode::PreorderWithTokens::iterator& SyntaxNode::PreorderWithTokens::iterator::operator++() {
-  WalkEvent<SyntaxElement>& ev = *cur_;
+bool preorder_step(WalkEvent<SyntaxElement>& ev, bool skip, const SyntaxNode& start) {
   if (ev.is_enter()) {
-    const bool skip = std::exchange(skip_, false);
     if (const SyntaxNode* n = ev.item.as_node(); n && !skip) {
       if (std::optional<SyntaxElement> c = n->first_child_or_token()) {
-        cur_ = WalkEvent<SyntaxElement>{WalkEventKind::Enter, std::move(*c)};
-        return *this;
+        ev = WalkEvent<SyntaxElement>{WalkEventKind::Enter, std::move(*c)};
+        return true;
       }
     }
     ev.kind = WalkEventKind::Leave;
-    return *this;
+    return true;
   }
-  if (const SyntaxNode* n = ev.item.as_node(); n && *n == start_) {
-    cur_.reset();
-    return *this;
-  }
+  if (const SyntaxNode* n = ev.item.as_node(); n && *n == start) return false;
   if (std::optional<SyntaxElement> s = ev.item.next_sibling_or_token()) {
-    cur_ = WalkEvent<SyntaxElement>{WalkEventKind::Enter, std::move(*s)};
+    ev = WalkEvent<SyntaxElement>{WalkEventKind::Enter, std::move(*s)};
   } else {
-    cur_ = WalkEvent<SyntaxElement>{WalkEventKind::Leave, SyntaxElement(*ev.item.parent())};
+    ev = WalkEvent<SyntaxElement>{WalkEventKind::Leave, SyntaxElement(*ev.item.parent())};
   }
-  return *this;
+  return true;
 }
+
+} // namespace detail
 
 } // namespace quorvel::tree

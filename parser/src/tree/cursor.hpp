@@ -16,6 +16,14 @@ namespace quorvel::tree {
 class SyntaxNode;
 class SyntaxToken;
 class SyntaxElement;
+// The link that a `NodeChain` follows from one node to the next.
+enum class ChainLink : std::uint8_t { NextSibling, Parent };
+template <ChainLink Link>
+class NodeChain;
+template <class Item>
+class PreorderWalk;
+template <class Item>
+class DescendantsWalk;
 
 namespace detail {
 // One cursor position: a green node with its parent cursor, its index among the parent's
@@ -68,8 +76,7 @@ public:
   friend bool operator==(const SyntaxNode& a, const SyntaxNode& b) {
     if (a.d_ == b.d_) return true;
     if (!a.d_ || !b.d_) return false;
-    return a.d_->green == b.d_->green && a.d_->offset == b.d_->offset &&
-           a.d_->index == b.d_->index;
+    return a.d_->green == b.d_->green && a.d_->offset == b.d_->offset && a.d_->index == b.d_->index;
   }
 
   RawKind raw_kind() const { return d_->green->kind(); }
@@ -99,20 +106,20 @@ public:
   std::optional<SyntaxToken> first_token() const;
   std::optional<SyntaxToken> last_token() const;
 
-  class Children;
+  using Children = NodeChain<ChainLink::NextSibling>;
   class ChildrenWithTokens;
-  class Ancestors;
-  class Preorder;
-  class PreorderWithTokens;
-  class Descendants;
-  class DescendantsWithTokens;
+  using Ancestors = NodeChain<ChainLink::Parent>;
+  using Preorder = PreorderWalk<SyntaxNode>;
+  using PreorderWithTokens = PreorderWalk<SyntaxElement>;
+  using Descendants = DescendantsWalk<SyntaxNode>;
+  using DescendantsWithTokens = DescendantsWalk<SyntaxElement>;
 
   Children children() const;                       // child nodes, tokens skipped
   ChildrenWithTokens children_with_tokens() const; // child nodes and tokens in order
   Ancestors ancestors() const;                     // this node, its parent, ... up to the root
   Preorder preorder() const;                       // enter/leave events over this subtree's nodes
   PreorderWithTokens preorder_with_tokens() const;
-  Descendants descendants() const;                 // this node and every node below, in preorder
+  Descendants descendants() const; // this node and every node below, in preorder
   DescendantsWithTokens descendants_with_tokens() const;
 
   // What lies at a byte offset: nothing (offset outside this node), one token, or the two
@@ -239,7 +246,10 @@ private:
 // ---- iteration ranges -------------------------------------------------------------------
 // Each range is a single-pass sequence: `for (auto x : node.children())`.
 
-class SyntaxNode::Children {
+// The nodes of a chain that starts with a given node (none: the chain is empty) and follows
+// each node's next sibling or its parent.
+template <ChainLink Link>
+class NodeChain {
 public:
   class iterator {
   public:
@@ -247,7 +257,7 @@ public:
     using difference_type = std::ptrdiff_t;
     const SyntaxNode& operator*() const { return cur_; }
     iterator& operator++() {
-      auto n = cur_.next_sibling();
+      auto n = Link == ChainLink::Parent ? cur_.parent() : cur_.next_sibling();
       cur_ = n ? std::move(*n) : SyntaxNode();
       return *this;
     }
@@ -255,10 +265,10 @@ public:
     bool operator==(std::default_sentinel_t) const { return !cur_; }
 
   private:
-    friend class Children;
+    friend class NodeChain;
     SyntaxNode cur_;
   };
-  explicit Children(std::optional<SyntaxNode> first) : first_(first ? std::move(*first) : SyntaxNode()) {}
+  explicit NodeChain(SyntaxNode first) : first_(std::move(first)) {}
   iterator begin() const {
     iterator it;
     it.cur_ = first_;
@@ -301,61 +311,43 @@ private:
   SyntaxNode parent_;
 };
 
-class SyntaxNode::Ancestors {
+namespace detail {
+// One step of a preorder walk below `start`: the event after `event`, in place; false when the
+// walk is over. With `skip`, an Enter event does not descend into its node.
+bool preorder_step(WalkEvent<SyntaxNode>& event, bool skip, const SyntaxNode& start);
+bool preorder_step(WalkEvent<SyntaxElement>& event, bool skip, const SyntaxNode& start);
+} // namespace detail
+
+// Enter and leave events over a subtree, in preorder: over its nodes (`Item` is `SyntaxNode`)
+// or over its nodes and tokens (`Item` is `SyntaxElement`).
+template <class Item>
+class PreorderWalk {
 public:
   class iterator {
   public:
-    using value_type = SyntaxNode;
+    using value_type = WalkEvent<Item>;
     using difference_type = std::ptrdiff_t;
-    const SyntaxNode& operator*() const { return cur_; }
+    const WalkEvent<Item>& operator*() const { return *cur_; }
     iterator& operator++() {
-      auto p = cur_.parent();
-      cur_ = p ? std::move(*p) : SyntaxNode();
+      if (!detail::preorder_step(*cur_, std::exchange(skip_, false), start_)) cur_.reset();
       return *this;
     }
-    void operator++(int) { ++*this; }
-    bool operator==(std::default_sentinel_t) const { return !cur_; }
-
-  private:
-    friend class Ancestors;
-    SyntaxNode cur_;
-  };
-  explicit Ancestors(SyntaxNode first) : first_(std::move(first)) {}
-  iterator begin() const {
-    iterator it;
-    it.cur_ = first_;
-    return it;
-  }
-  std::default_sentinel_t end() const { return {}; }
-
-private:
-  SyntaxNode first_;
-};
-
-class SyntaxNode::Preorder {
-public:
-  class iterator {
-  public:
-    using value_type = WalkEvent<SyntaxNode>;
-    using difference_type = std::ptrdiff_t;
-    const WalkEvent<SyntaxNode>& operator*() const { return *cur_; }
-    iterator& operator++();
     void operator++(int) { ++*this; }
     bool operator==(std::default_sentinel_t) const { return !cur_.has_value(); }
     // After an Enter event, do not descend into that node: its Leave event comes next.
     void skip_subtree() { skip_ = true; }
 
   private:
-    friend class Preorder;
+    friend class PreorderWalk;
     bool skip_ = false;
     SyntaxNode start_;
-    std::optional<WalkEvent<SyntaxNode>> cur_;
+    std::optional<WalkEvent<Item>> cur_;
   };
-  explicit Preorder(SyntaxNode start) : start_(std::move(start)) {}
+  explicit PreorderWalk(SyntaxNode start) : start_(std::move(start)) {}
   iterator begin() const {
     iterator it;
     it.start_ = start_;
-    it.cur_ = WalkEvent<SyntaxNode>{WalkEventKind::Enter, start_};
+    it.cur_ = WalkEvent<Item>{WalkEventKind::Enter, Item(start_)};
     return it;
   }
   std::default_sentinel_t end() const { return {}; }
@@ -364,44 +356,15 @@ private:
   SyntaxNode start_;
 };
 
-class SyntaxNode::PreorderWithTokens {
+// The items of the Enter events of a `PreorderWalk`: the start node and everything below it.
+template <class Item>
+class DescendantsWalk {
 public:
   class iterator {
   public:
-    using value_type = WalkEvent<SyntaxElement>;
+    using value_type = Item;
     using difference_type = std::ptrdiff_t;
-    const WalkEvent<SyntaxElement>& operator*() const { return *cur_; }
-    iterator& operator++();
-    void operator++(int) { ++*this; }
-    bool operator==(std::default_sentinel_t) const { return !cur_.has_value(); }
-    void skip_subtree() { skip_ = true; }
-
-  private:
-    friend class PreorderWithTokens;
-    bool skip_ = false;
-    SyntaxNode start_;
-    std::optional<WalkEvent<SyntaxElement>> cur_;
-  };
-  explicit PreorderWithTokens(SyntaxNode start) : start_(std::move(start)) {}
-  iterator begin() const {
-    iterator it;
-    it.start_ = start_;
-    it.cur_ = WalkEvent<SyntaxElement>{WalkEventKind::Enter, SyntaxElement(start_)};
-    return it;
-  }
-  std::default_sentinel_t end() const { return {}; }
-
-private:
-  SyntaxNode start_;
-};
-
-class SyntaxNode::Descendants {
-public:
-  class iterator {
-  public:
-    using value_type = SyntaxNode;
-    using difference_type = std::ptrdiff_t;
-    const SyntaxNode& operator*() const { return (*walk_).item; }
+    const Item& operator*() const { return (*walk_).item; }
     iterator& operator++() {
       do {
         ++walk_;
@@ -412,10 +375,10 @@ public:
     bool operator==(std::default_sentinel_t) const { return walk_ == std::default_sentinel; }
 
   private:
-    friend class Descendants;
-    Preorder::iterator walk_;
+    friend class DescendantsWalk;
+    typename PreorderWalk<Item>::iterator walk_;
   };
-  explicit Descendants(SyntaxNode start) : walk_(std::move(start)) {}
+  explicit DescendantsWalk(SyntaxNode start) : walk_(std::move(start)) {}
   iterator begin() const {
     iterator it;
     it.walk_ = walk_.begin();
@@ -424,51 +387,28 @@ public:
   std::default_sentinel_t end() const { return {}; }
 
 private:
-  Preorder walk_;
+  PreorderWalk<Item> walk_;
 };
 
-class SyntaxNode::DescendantsWithTokens {
-public:
-  class iterator {
-  public:
-    using value_type = SyntaxElement;
-    using difference_type = std::ptrdiff_t;
-    const SyntaxElement& operator*() const { return (*walk_).item; }
-    iterator& operator++() {
-      do {
-        ++walk_;
-      } while (!(walk_ == std::default_sentinel) && !(*walk_).is_enter());
-      return *this;
-    }
-    void operator++(int) { ++*this; }
-    bool operator==(std::default_sentinel_t) const { return walk_ == std::default_sentinel; }
-
-  private:
-    friend class DescendantsWithTokens;
-    PreorderWithTokens::iterator walk_;
-  };
-  explicit DescendantsWithTokens(SyntaxNode start) : walk_(std::move(start)) {}
-  iterator begin() const {
-    iterator it;
-    it.walk_ = walk_.begin();
-    return it;
-  }
-  std::default_sentinel_t end() const { return {}; }
-
-private:
-  PreorderWithTokens walk_;
-};
-
-inline SyntaxNode::Children SyntaxNode::children() const { return Children(first_child()); }
+inline SyntaxNode::Children SyntaxNode::children() const {
+  std::optional<SyntaxNode> first = first_child();
+  return Children(first ? std::move(*first) : SyntaxNode());
+}
 inline SyntaxNode::ChildrenWithTokens SyntaxNode::children_with_tokens() const {
   return ChildrenWithTokens(*this);
 }
-inline SyntaxNode::Ancestors SyntaxNode::ancestors() const { return Ancestors(*this); }
-inline SyntaxNode::Preorder SyntaxNode::preorder() const { return Preorder(*this); }
+inline SyntaxNode::Ancestors SyntaxNode::ancestors() const {
+  return Ancestors(*this);
+}
+inline SyntaxNode::Preorder SyntaxNode::preorder() const {
+  return Preorder(*this);
+}
 inline SyntaxNode::PreorderWithTokens SyntaxNode::preorder_with_tokens() const {
   return PreorderWithTokens(*this);
 }
-inline SyntaxNode::Descendants SyntaxNode::descendants() const { return Descendants(*this); }
+inline SyntaxNode::Descendants SyntaxNode::descendants() const {
+  return Descendants(*this);
+}
 inline SyntaxNode::DescendantsWithTokens SyntaxNode::descendants_with_tokens() const {
   return DescendantsWithTokens(*this);
 }

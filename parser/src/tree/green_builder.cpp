@@ -49,6 +49,10 @@ TokenCache::~TokenCache() {
 void TokenCache::settle() {
   if (!unsettled_) return;
   unsettled_ = false;
+  for (ByteSlot& s : byte_slots_) {
+    if (s.handed_out != 0) s.token->retain_many(s.handed_out);
+    s.handed_out = 0;
+  }
   for (ShortSlot& s : short_slots_) {
     if (s.handed_out != 0) s.token->retain_many(s.handed_out);
     s.handed_out = 0;
@@ -115,7 +119,14 @@ const GreenToken* TokenCache::long_token(RawKind kind, std::string_view text) {
   return fresh;
 }
 
-const GreenToken* TokenCache::token(RawKind kind, std::string_view text) {
+const GreenToken* TokenCache::add_byte(ByteSlot& slot, RawKind kind, std::string_view text) {
+  const GreenToken* token = short_token(kind, CompactString::inline_words_of(text), text);
+  // A byte seen first with another kind keeps its slot; this kind goes through the short table.
+  if (slot.token == nullptr) slot = ByteSlot{token, kind, 0};
+  return token;
+}
+
+const GreenToken* TokenCache::token_slow(RawKind kind, std::string_view text) {
   if (text.size() <= CompactString::kInlineCapacity) {
     return short_token(kind, CompactString::inline_words_of(text), text);
   }
@@ -144,10 +155,6 @@ void GreenBuilder::add_child_growing(const GreenElement* child) {
 
 void GreenBuilder::start_node(RawKind kind) {
   parents_.push_back({kind, children_.size()});
-}
-
-void GreenBuilder::token(RawKind kind, std::string_view text) {
-  add_child(cache_.token(kind, text));
 }
 
 void GreenBuilder::element(GreenElementRef element) {

@@ -5,6 +5,7 @@
 #include "tree/green_slab.hpp"
 #include "tree/word_hash.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,11 +35,15 @@ public:
   // Texts longer than this are not interned: they are rarely repeated.
   static constexpr std::size_t kMaxInternedLength = 24;
 
-  const GreenToken* token(RawKind kind, std::string_view text);
+  const GreenToken* token(RawKind kind, std::string_view text) {
+    if (text.size() == 1) return byte_token(kind, text);
+    return token_slow(kind, text);
+  }
   // The same for a text held as a CompactString; short texts are looked up by their inline
   // representation, without hashing their bytes. Called for every token of a parse.
   const GreenToken* token(RawKind kind, const CompactString& text) {
     if (!text.is_inline()) return long_token(kind, text.view());
+    if (text.size() == 1) return byte_token(kind, text.view());
     return short_token(kind, text.inline_words(), text);
   }
   const GreenToken* token(RawKind kind, const char* text) {
@@ -55,6 +60,13 @@ private:
     const GreenToken* token;
     RawKind kind;
     std::uint32_t handed_out; // references not yet added to the token
+  };
+  // One-byte texts (delimiters, single spaces, line breaks: the commonest tokens of any text)
+  // by their byte, without hashing. The token itself is held by its short slot.
+  struct ByteSlot {
+    const GreenToken* token;
+    RawKind kind;
+    std::uint32_t handed_out;
   };
   // Longer texts, keyed by a hash of their bytes.
   struct Slot {
@@ -78,6 +90,17 @@ private:
       }
     }
   }
+  const GreenToken* byte_token(RawKind kind, std::string_view text) {
+    ByteSlot& slot = byte_slots_[static_cast<unsigned char>(text[0])];
+    if (slot.token != nullptr && slot.kind == kind) [[likely]] {
+      ++slot.handed_out;
+      unsettled_ = true;
+      return slot.token;
+    }
+    return add_byte(slot, kind, text);
+  }
+  const GreenToken* add_byte(ByteSlot& slot, RawKind kind, std::string_view text);
+  const GreenToken* token_slow(RawKind kind, std::string_view text);
   // Interns a new short token in the free slot `i`.
   const GreenToken* add_short(std::size_t i, RawKind kind, CompactString::Words words,
                               std::string_view text);
@@ -85,6 +108,7 @@ private:
   void grow_short();
   void grow();
 
+  std::array<ByteSlot, 256> byte_slots_{};
   std::vector<ShortSlot> short_slots_;
   std::size_t short_used_ = 0;
   std::vector<Slot> slots_;
@@ -109,9 +133,14 @@ public:
   ~GreenBuilder();
 
   void start_node(RawKind kind);
-  void token(RawKind kind, std::string_view text);
+  void token(RawKind kind, std::string_view text) { add_child(cache_.token(kind, text)); }
   void token(RawKind kind, const CompactString& text) { add_child(cache_.token(kind, text)); }
   void token(RawKind kind, const char* text) { token(kind, std::string_view(text)); }
+  // Appends a token without interning it: for texts that seldom repeat (the words of prose),
+  // where the lookup would cost more than the sharing saves.
+  void unshared_token(RawKind kind, std::string_view text) {
+    add_child(GreenToken::create(kind, text, slabs_.get()).leak());
+  }
   // Appends an element that was built elsewhere (for example a subtree being reused).
   void element(GreenElementRef element);
   void finish_node();
@@ -122,7 +151,7 @@ public:
   void start_node_at(Checkpoint checkpoint, RawKind kind);
 
   // Ends the build. Exactly one node must stand at the top level and none may be open;
-  // anything else is a broken invariant and aborts.
+  // anything else is a broken invariant (`base::internal_error`).
   GreenNodeRef finish();
 
 private:

@@ -16,7 +16,7 @@ using TextSize = std::uint32_t;
 
 inline constexpr std::size_t kMaxTextSize = std::numeric_limits<TextSize>::max();
 
-// Converts a host size to a TextSize; a value that does not fit aborts.
+// Converts a host size to a TextSize; a value that does not fit is an internal error.
 inline TextSize to_text_size(std::size_t n) {
   if (n > kMaxTextSize) base::internal_error("text size exceeds the 32-bit range");
   return static_cast<TextSize>(n);
@@ -28,7 +28,8 @@ inline TextSize checked_add(TextSize a, TextSize b) {
   return r;
 }
 
-// A half-open byte range [start, end). Constructing one whose end lies before its start aborts.
+// A half-open byte range [start, end). Constructing one whose end lies before its start is an
+// internal error.
 class TextRange {
 public:
   constexpr TextRange() = default;

@@ -18,7 +18,7 @@ using semantic::ArgSpec;
 using syntax::SyntaxKind;
 
 TwoPassParse parse_plain(std::string_view text) {
-  return two_pass_parse(text, ResolvedDeclarations{}, false, false);
+  return two_pass_parse(text, ResolvedDeclarations{}, parser::ParseFlags{});
 }
 
 // The texts of the tokens of one kind, in document order.
@@ -43,7 +43,7 @@ TEST(TwoPassParse, PlainDocumentsAreParsedOnce) {
 TEST(TwoPassParse, ACommandThatChangesCatcodesIsLexedVerbatimTheSecondTime) {
   const std::string_view text = "\\newcommand{\\myverb}[1]{\\begingroup\\@sanitize\\endgroup}\n"
                                 "\\myverb{a%b}\n";
-  const parser::ParseOutput first = parser::parse(text, ParseDeclarations{}, false, false);
+  const parser::ParseOutput first = parser::parse(text, ParseDeclarations{}, parser::ParseFlags{});
   EXPECT_EQ(tokens_of(first, SyntaxKind::COMMENT), std::vector<std::string>{"%b}"});
 
   const ParseDeclarations scanned = scan_parse_declarations(first.syntax());
@@ -74,7 +74,7 @@ TEST(TwoPassParse, CatcodeChangesOutsideGroupsMakeNothingVerbatim) {
 
 TEST(TwoPassParse, RedefiningABuiltinVerbatimCommandMakesItOrdinary) {
   const std::string_view text = "\\renewcommand{\\url}[1]{\\texttt{#1}}\n\\url{a%b}\n";
-  const parser::ParseOutput first = parser::parse(text, ParseDeclarations{}, false, false);
+  const parser::ParseOutput first = parser::parse(text, ParseDeclarations{}, parser::ParseFlags{});
   EXPECT_TRUE(tokens_of(first, SyntaxKind::COMMENT).empty());
 
   const TwoPassParse result = parse_plain(text);
@@ -120,14 +120,14 @@ ResolvedDeclarations configured(const std::string& environment, std::vector<std:
 TEST(TwoPassParse, TheConfigurationsDelimiterWinsOverTheDocuments) {
   const std::string_view text = "\\newcommand{\\bx}{\\begin{equation}}\n\\bx a \\ex\n";
   const ResolvedDeclarations config = configured("center", {"bx"}, {"ex"});
-  const TwoPassParse result = two_pass_parse(text, config, false, false);
+  const TwoPassParse result = two_pass_parse(text, config, parser::ParseFlags{});
   EXPECT_EQ(result.declarations.begin_delimiter_environment("bx"), "center");
   // The document adds nothing the configuration does not already say: one parse.
   EXPECT_FALSE(result.second_parse);
 
   // The same holds when the document repeats exactly what the configuration declares.
-  const TwoPassParse same =
-      two_pass_parse("\\newcommand{\\bx}{\\begin{center}}\n\\bx a \\ex\n", config, false, false);
+  const TwoPassParse same = two_pass_parse("\\newcommand{\\bx}{\\begin{center}}\n\\bx a \\ex\n",
+                                           config, parser::ParseFlags{});
   EXPECT_FALSE(same.second_parse);
 }
 
@@ -181,7 +181,8 @@ TEST(TwoPassParse, TheResultIsTheSecondParsesTree) {
     const TwoPassParse result = parse_plain(c.text);
     EXPECT_TRUE(result.second_parse) << c.text;
     EXPECT_EQ(result.first_tree_reused, c.reused) << c.text;
-    const parser::ParseOutput again = parser::parse(c.text, result.declarations, false, false);
+    const parser::ParseOutput again =
+        parser::parse(c.text, result.declarations, parser::ParseFlags{});
     EXPECT_EQ(render(result.output), render(again)) << c.text;
     EXPECT_EQ(result.output.errors.size(), again.errors.size()) << c.text;
   }

@@ -169,18 +169,20 @@ TEST(GrammarProperty, EventsCoverTheTokensAndTheTreeIsLossless) {
     const bool at_letter = rng() % 2 == 0;
     const bool dtx = rng() % 2 == 0;
     const declarations::ParseDeclarations declarations = random_declarations(rng);
-    const std::vector<Token> tokens = lexer::lex(text, declarations, at_letter, dtx);
+    const std::vector<Token> tokens =
+        lexer::lex(text, declarations, {.at_letter = at_letter, .dtx = dtx});
     const grammar::GrammarOutput grammar_output = grammar::parse(tokens, declarations);
     ASSERT_TRUE(events_are_sound(tokens, grammar_output.events)) << text;
     for (const ParseError& error : grammar_output.errors) {
       ASSERT_LE(error.start, error.end) << text;
       ASSERT_LE(error.end, text.size()) << text;
     }
-    const ParseOutput output = parse(text, declarations, at_letter, dtx);
+    const ParseOutput output = parse(text, declarations, {.at_letter = at_letter, .dtx = dtx});
     ASSERT_EQ(output.green->text(), text);
     ASSERT_EQ(output.errors, grammar_output.errors) << text;
     // A fragment that decides expl3 syntax from its own text is parsed as a whole text.
-    const ParseOutput fragment = parse_fragment(text, declarations, at_letter, dtx, 2);
+    const ParseOutput fragment = parse_fragment(
+        text, declarations, {.at_letter = at_letter, .dtx = dtx}, ExplProvision::FromText);
     ASSERT_TRUE(tree::green_equal(*fragment.green, *output.green)) << text;
     ASSERT_EQ(fragment.errors, output.errors) << text;
   }

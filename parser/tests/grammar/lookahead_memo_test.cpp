@@ -70,7 +70,7 @@ Text random_text(std::mt19937& rng) {
   std::string text;
   for (int n = 0; n < 60; ++n)
     text += kPieces[piece(rng)];
-  t.tokens = lexer::lex(text, t.declarations, false, false);
+  t.tokens = lexer::lex(text, t.declarations, parser::ParseFlags{});
   return t;
 }
 

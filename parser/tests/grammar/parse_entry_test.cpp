@@ -1,3 +1,4 @@
+#include "internal_error_matchers.hpp"
 #include "parse_support.hpp"
 #include "parser/lexer.hpp"
 
@@ -34,8 +35,9 @@ TEST(ParseEntry, FragmentDecidingExpl3ItselfMatchesAWholeParse) {
   for (const char* text : texts) {
     for (const bool dtx : {false, true}) {
       for (const bool at_letter : {false, true}) {
-        const ParseOutput whole = parse(text, none, at_letter, dtx);
-        const ParseOutput fragment = parse_fragment(text, none, at_letter, dtx, 2);
+        const ParseOutput whole = parse(text, none, {.at_letter = at_letter, .dtx = dtx});
+        const ParseOutput fragment = parse_fragment(
+            text, none, {.at_letter = at_letter, .dtx = dtx}, ExplProvision::FromText);
         EXPECT_TRUE(tree::green_equal(*whole.green, *fragment.green)) << text;
         EXPECT_EQ(whole.errors, fragment.errors) << text;
         EXPECT_EQ(fragment.green->text(), text);
@@ -77,15 +79,18 @@ TEST(TreeBuilder, EmptyEventsGiveAChildlessRoot) {
   EXPECT_EQ(root->child_count(), 0u);
 }
 
-TEST(TreeBuilderDeathTest, BrokenEventListsAbort) {
+TEST(TreeBuilder, BrokenEventListsAreInternalErrors) {
   const std::vector<Token> tokens = {token(SyntaxKind::WORD, "aé")};
-  EXPECT_DEATH(tree_builder::build(tokens, {Event::token_event(1)}), "out of bounds");
-  EXPECT_DEATH(tree_builder::build(tokens, {Event::slice(0, 2, 1)}), "slice");
-  EXPECT_DEATH(tree_builder::build(tokens, {Event::slice(0, 0, 2)}), "slice"); // inside é
-  EXPECT_DEATH(tree_builder::build(tokens, {Event::slice(0, 0, 4)}), "slice");
-  EXPECT_DEATH(tree_builder::build(tokens, {Event::finish_node()}), "without an open node");
-  EXPECT_DEATH(tree_builder::build(tokens, {Event::start_node(SyntaxKind::GROUP)}), "left open");
-  EXPECT_DEATH(tree_builder::build(tokens, {Event::start_node(SyntaxKind::ROOT)}), "no inner");
+  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::token_event(1)}), "out of bounds");
+  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::slice(0, 2, 1)}), "slice");
+  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::slice(0, 0, 2)}), "slice"); // inside é
+  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::slice(0, 0, 4)}), "slice");
+  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::finish_node()}),
+                        "without an open node");
+  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::start_node(SyntaxKind::GROUP)}),
+                        "left open");
+  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::start_node(SyntaxKind::ROOT)}),
+                        "no inner");
 }
 
 } // namespace

@@ -21,7 +21,7 @@ struct ParseOptions {
 };
 
 inline ParseOutput parse_text(std::string_view text, const ParseOptions& options = {}) {
-  return parse(text, options.declarations, options.at_letter, options.dtx);
+  return parse(text, options.declarations, {.at_letter = options.at_letter, .dtx = options.dtx});
 }
 
 // A token as written in a rendering: its text, with a space shown as `␣` and a line break as

@@ -1,4 +1,5 @@
 #include "grammar_fixture.hpp"
+#include "internal_error_matchers.hpp"
 #include "parser/grammar/parser.hpp"
 
 #include <gtest/gtest.h>
@@ -101,15 +102,15 @@ TEST(ProgressGuard, CountsPeeksPerPosition) {
   EXPECT_EQ(p.peek_count, 1u);
 }
 
-TEST(ProgressGuardDeathTest, AbortsANonAdvancingLoop) {
+TEST(ProgressGuard, StopsANonAdvancingLoop) {
   auto s = make_state("a b");
   Parser& p = s->p();
   p.bump();
-  // 15,000,000 peeks at one position are allowed; the next one aborts.
+  // 15,000,000 peeks at one position are allowed; the next one is an internal error.
   for (std::uint32_t i = 0; i < 15'000'000; ++i)
     p.current();
-  EXPECT_DEATH(p.current(), "parser exceeded 15000000 peeks without consuming a token at "
-                            "position 1 \xE2\x80\x94 non-advancing loop");
+  EXPECT_INTERNAL_ERROR(p.current(), "parser exceeded 15000000 peeks without consuming a token at "
+                                     "position 1 \xE2\x80\x94 non-advancing loop");
 }
 
 } // namespace

@@ -643,8 +643,8 @@ const LexCase kDtxCases[] = {
 INSTANTIATE_TEST_SUITE_P(Dtx, LexCases, ::testing::ValuesIn(kDtxCases), case_name);
 
 TEST(Lexer, EmptyTextGivesNoTokens) {
-  EXPECT_TRUE(lex("", {}, false, false).empty());
-  EXPECT_TRUE(lex("", {}, true, true).empty());
+  EXPECT_TRUE(lex("", {}, parser::ParseFlags{}).empty());
+  EXPECT_TRUE(lex("", {}, {.at_letter = true, .dtx = true}).empty());
 }
 
 } // namespace

@@ -117,7 +117,7 @@ TEST(LexerProperty, TokensAreNonEmptyAndConcatenateToTheInput) {
       const bool at_letter = flags & 1;
       const bool dtx = flags & 2;
       const declarations::ParseDeclarations& decls = flags & 4 ? declared : empty;
-      const std::vector<Token> tokens = lex(text, decls, at_letter, dtx);
+      const std::vector<Token> tokens = lex(text, decls, {.at_letter = at_letter, .dtx = dtx});
       for (const Token& t : tokens)
         ASSERT_FALSE(t.text.empty()) << text;
       ASSERT_EQ(concat(tokens), text) << "flags " << flags;
@@ -135,7 +135,7 @@ TEST(LexerProperty, TruncatedTextsStayLossless) {
     if (!unicode::is_char_boundary(text, len)) continue;
     const std::string_view prefix(text.data(), len);
     for (bool dtx : {false, true}) {
-      const std::vector<Token> tokens = lex(prefix, empty, false, dtx);
+      const std::vector<Token> tokens = lex(prefix, empty, {.dtx = dtx});
       for (const Token& t : tokens)
         ASSERT_FALSE(t.text.empty());
       ASSERT_EQ(concat(tokens), prefix);

@@ -172,25 +172,28 @@ TEST(LexerSteps, DefinitionAndStateWords) {
 TEST(LexerSteps, InitState) {
   const declarations::ParseDeclarations decls;
   const std::string expl = "\\ProvidesExplFile";
-  EXPECT_TRUE(init_state(expl, decls, false, true, 2).provides_expl);
-  EXPECT_FALSE(init_state("x", decls, false, true, 2).provides_expl);
-  EXPECT_TRUE(init_state("x", decls, false, true, 1).provides_expl);
-  EXPECT_FALSE(init_state(expl, decls, false, true, 0).provides_expl);
-  EXPECT_FALSE(init_state(expl, decls, false, false, 1).provides_expl); // only in .dtx
+  EXPECT_TRUE(init_state(expl, decls, {.dtx = true}, ExplProvision::FromText).provides_expl);
+  EXPECT_FALSE(init_state("x", decls, {.dtx = true}, ExplProvision::FromText).provides_expl);
+  EXPECT_TRUE(init_state("x", decls, {.dtx = true}, ExplProvision::Yes).provides_expl);
+  EXPECT_FALSE(init_state(expl, decls, {.dtx = true}, ExplProvision::No).provides_expl);
+  EXPECT_FALSE(init_state(expl, decls, parser::ParseFlags{}, ExplProvision::Yes)
+                   .provides_expl); // only in .dtx
 
-  const LexerState dtx = init_state("x", decls, true, true, 0);
+  const LexerState dtx =
+      init_state("x", decls, {.at_letter = true, .dtx = true}, ExplProvision::No);
   EXPECT_EQ(dtx.short_verb_chars, std::vector<char32_t>{U'|'});
   EXPECT_TRUE(dtx.at_letter);
   EXPECT_TRUE(dtx.at_line_start);
   EXPECT_FALSE(dtx.expl3);
   EXPECT_EQ(dtx.context, LexContext::Neutral);
-  EXPECT_TRUE(init_state("x", decls, false, false, 0).short_verb_chars.empty());
+  EXPECT_TRUE(
+      init_state("x", decls, parser::ParseFlags{}, ExplProvision::No).short_verb_chars.empty());
 }
 
 TEST(LexerSteps, RunHonoursAPreparedState) {
   const declarations::ParseDeclarations decls;
   // Relexing prepares a state by hand; the run starts from its modes.
-  LexerState state = init_state("\\a_b `{", decls, false, false, 0);
+  LexerState state = init_state("\\a_b `{", decls, parser::ParseFlags{}, ExplProvision::No);
   state.expl3 = true;
   state.context = LexContext::Neutral;
   EXPECT_EQ(to_toks(run(std::move(state))),

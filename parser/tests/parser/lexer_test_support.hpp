@@ -35,7 +35,7 @@ inline std::vector<Tok> to_toks(const std::vector<Token>& tokens) {
 
 inline std::vector<Tok> lex_toks(std::string_view text, bool at_letter = false, bool dtx = false,
                                  const declarations::ParseDeclarations& decls = {}) {
-  return to_toks(lex(text, decls, at_letter, dtx));
+  return to_toks(lex(text, decls, {.at_letter = at_letter, .dtx = dtx}));
 }
 
 inline std::string concat(const std::vector<Token>& tokens) {

@@ -86,7 +86,7 @@ TEST(DeepWalks, ParsedMillionNestedGroupsWithDefinitions) {
                            "\\def\\a{\\b}\\def\\b{\\makeatletter}" + std::string(kDepth, '}') +
                            "\\ref{x}";
   const declarations::ResolvedDeclarations none;
-  const auto parsed = document::two_pass_parse(text, none, false, false);
+  const auto parsed = document::two_pass_parse(text, none, parser::ParseFlags{});
   const SemanticModel model = SemanticModel::build_default(parsed.output.syntax());
   ASSERT_EQ(model.labels.size(), 1u);
   EXPECT_TRUE(model.labels[0].referenced);

@@ -23,7 +23,7 @@ struct Parsed {
 
 Parsed parse(std::string text) {
   const declarations::ParseDeclarations declarations;
-  auto output = parser::parse(text, declarations, false, false);
+  auto output = parser::parse(text, declarations, parser::ParseFlags{});
   return {std::move(text), std::move(output)};
 }
 

@@ -233,7 +233,7 @@ TEST(ParameterDigit, TextIsOneDigitFromOneToNine) {
 // Roles of the element list of the paragraph that holds the code of a parsed text.
 std::vector<std::uint8_t> parsed_roles(const std::string& text) {
   const declarations::ParseDeclarations declarations;
-  const auto output = parser::parse(text, declarations, false, false);
+  const auto output = parser::parse(text, declarations, parser::ParseFlags{});
   const auto root = output.syntax();
   const auto paragraph = root.first_child();
   EXPECT_TRUE(paragraph && syntax::kind_of_node(*paragraph) == K::PARAGRAPH) << text;

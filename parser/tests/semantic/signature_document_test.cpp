@@ -1,3 +1,4 @@
+#include "internal_error_matchers.hpp"
 #include "semantic/signature_document.hpp"
 
 #include <gtest/gtest.h>
@@ -103,9 +104,9 @@ TEST(SignatureDocument, MalformedDocumentsAreRejected) {
   }
 }
 
-TEST(SignatureDocument, BundledDocumentFaultAborts) {
-  EXPECT_DEATH(load_signature_document(R"({"bogus": 1})"),
-               "bundled data/signatures.json must be valid: unknown field `bogus`");
+TEST(SignatureDocument, BundledDocumentFaultIsAnInternalError) {
+  EXPECT_INTERNAL_ERROR(load_signature_document(R"({"bogus": 1})"),
+                        "bundled data/signatures.json must be valid: unknown field `bogus`");
   EXPECT_EQ(load_signature_document(R"({"commands": {"x": {}}})").commands().size(), 1u);
 }
 

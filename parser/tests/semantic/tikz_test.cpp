@@ -94,7 +94,7 @@ TEST(ClassifyPathTokens, ParsedStatement) {
                            "\\draw[thick, ->] (0,0) -- ++(1,1) node[above] {a} rectangle (2,2);\n"
                            "\\end{tikzpicture}\n";
   const declarations::ParseDeclarations declarations;
-  const auto output = parser::parse(text, declarations, false, false);
+  const auto output = parser::parse(text, declarations, parser::ParseFlags{});
   std::optional<tree::SyntaxNode> statement;
   for (const auto& n : output.syntax().descendants()) {
     if (syntax::kind_of_node(n) == K::STATEMENT) {

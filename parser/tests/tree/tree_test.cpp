@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
+#include "internal_error_matchers.hpp"
 #include "tree/compact_string.hpp"
 #include "tree/cursor.hpp"
 #include "tree/green_builder.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace quorvel::tree {
 namespace {
@@ -58,37 +58,38 @@ TEST(CompactString, InlineAndSharedStorage) {
   EXPECT_EQ(moved, long_text);
   EXPECT_TRUE(copy.empty());
   EXPECT_LT(CompactString("a"), CompactString("b"));
-  EXPECT_EQ(std::hash<CompactString>{}(CompactString("abc")), CompactStringHash{}(std::string_view("abc")));
+  EXPECT_EQ(std::hash<CompactString>{}(CompactString("abc")),
+            CompactStringHash{}(std::string_view("abc")));
 }
 
-TEST(TextRange, ReversedRangeAborts) {
-  EXPECT_DEATH(TextRange(5, 4), "text range end before start");
-  EXPECT_DEATH(checked_add(0xFFFFFFFFu, 1), "text size overflow");
+TEST(TextRange, ReversedRangeIsAnInternalError) {
+  EXPECT_INTERNAL_ERROR(TextRange(5, 4), "text range end before start");
+  EXPECT_INTERNAL_ERROR(checked_add(0xFFFFFFFFu, 1), "text size overflow");
 }
 
-TEST(GreenBuilder, ImbalanceAborts) {
-  EXPECT_DEATH(
-      {
+TEST(GreenBuilder, ImbalanceIsAnInternalError) {
+  EXPECT_INTERNAL_ERROR(
+      [&] {
         GreenBuilder b;
         b.finish_node();
-      },
+      }(),
       "finish_node without an open node");
-  EXPECT_DEATH(
-      {
+  EXPECT_INTERNAL_ERROR(
+      [&] {
         GreenBuilder b;
         b.start_node(kRoot);
         b.finish();
-      },
+      }(),
       "unfinished node");
-  EXPECT_DEATH(
-      {
+  EXPECT_INTERNAL_ERROR(
+      [&] {
         GreenBuilder b;
         b.start_node(kRoot);
         b.finish_node();
         b.start_node(kRoot);
         b.finish_node();
         b.finish();
-      },
+      }(),
       "exactly one root node");
 }
 
@@ -126,7 +127,8 @@ TEST(Cursor, ChildrenSiblingsAndRanges) {
   SyntaxNode root = sample_tree();
   EXPECT_EQ(root.text(), "a bcdef");
   std::vector<RawKind> kinds;
-  for (const SyntaxNode& c : root.children()) kinds.push_back(c.raw_kind());
+  for (const SyntaxNode& c : root.children())
+    kinds.push_back(c.raw_kind());
   EXPECT_EQ(kinds, (std::vector<RawKind>{kNode, kEmpty, kNode}));
 
   SyntaxNode first = *root.first_child();
@@ -161,10 +163,12 @@ TEST(Cursor, TokensAcrossNodesSkipEmptyNodes) {
   EXPECT_FALSE(root.first_child()->next_sibling()->first_token()) << "empty node has no token";
 
   std::vector<std::string> forward;
-  for (auto t = root.first_token(); t; t = t->next_token()) forward.emplace_back(t->text());
+  for (auto t = root.first_token(); t; t = t->next_token())
+    forward.emplace_back(t->text());
   EXPECT_EQ(forward, (std::vector<std::string>{"a", " ", "bc", "d", "ef"}));
   std::vector<std::string> backward;
-  for (auto t = root.last_token(); t; t = t->prev_token()) backward.emplace_back(t->text());
+  for (auto t = root.last_token(); t; t = t->prev_token())
+    backward.emplace_back(t->text());
   EXPECT_EQ(backward, (std::vector<std::string>{"ef", "d", "bc", " ", "a"}));
 }
 
@@ -172,7 +176,8 @@ TEST(Cursor, AncestorsStartAtTheNodeItself) {
   SyntaxNode root = sample_tree();
   SyntaxNode inner = *root.last_child()->first_child();
   std::vector<RawKind> kinds;
-  for (const SyntaxNode& a : inner.ancestors()) kinds.push_back(a.raw_kind());
+  for (const SyntaxNode& a : inner.ancestors())
+    kinds.push_back(a.raw_kind());
   EXPECT_EQ(kinds, (std::vector<RawKind>{kNode, kNode, kRoot}));
   EXPECT_EQ(inner.depth(), 2u);
   EXPECT_EQ(inner.root(), root);
@@ -225,7 +230,7 @@ TEST(Cursor, TokenAtOffset) {
   };
   using K = SyntaxNode::TokenAtOffset::Kind;
   const Case cases[] = {
-      {0, K::Single, "a", "a"},   {1, K::Between, "a", " "}, {3, K::Single, "bc", "bc"},
+      {0, K::Single, "a", "a"},   {1, K::Between, "a", " "},  {3, K::Single, "bc", "bc"},
       {4, K::Between, "bc", "d"}, {6, K::Single, "ef", "ef"}, {7, K::Single, "ef", "ef"},
       {8, K::None, "", ""},
   };
@@ -369,7 +374,8 @@ TEST(Cursor, MillionNestedNodesDoNotOverflowTheStack) {
   {
     SyntaxNode root = SyntaxNode::new_root(green);
     std::size_t enters = 0;
-    for (const auto& ev : root.preorder()) enters += ev.is_enter();
+    for (const auto& ev : root.preorder())
+      enters += ev.is_enter();
     EXPECT_EQ(enters, static_cast<std::size_t>(kDepth) + 1);
     auto mid = root.token_at_offset(kDepth);
     ASSERT_EQ(mid.kind(), SyntaxNode::TokenAtOffset::Kind::Between);

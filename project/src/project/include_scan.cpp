@@ -19,7 +19,8 @@ load(const std::string& path, const declarations::ResolvedDeclarations& run) {
   const std::optional<discovery::FileKind> known = discovery::file_kind_from_path(path);
   const bool at_letter = known && discovery::at_letter(kind);
   const bool dtx = known && discovery::is_dtx(kind);
-  document::TwoPassParse parsed = document::two_pass_parse(*read.bytes, run, at_letter, dtx);
+  document::TwoPassParse parsed =
+      document::two_pass_parse(*read.bytes, run, {.at_letter = at_letter, .dtx = dtx});
   return std::make_pair(parsed.output.syntax(), paths::parent(path));
 }
 

@@ -1,5 +1,7 @@
 #include "commands/debug/check_file.hpp"
 
+#include "bib/parse.hpp"
+#include "bibtex/kept_content.hpp"
 #include "commands/debug/fingerprints.hpp"
 #include "commands/parse_source.hpp"
 #include "io/display_path.hpp"
@@ -17,11 +19,9 @@ using formatter::perturb::BaseFormatError;
 // The text rebuilt from the file's tree, or why it cannot be parsed at all.
 tl::expected<std::string, std::string> rebuilt_text(std::string_view text,
                                                     discovery::FileKind kind) {
-  if (kind == discovery::FileKind::Bib) {
-    return tl::unexpected(std::string("BibTeX parsing is not available yet"));
-  }
-  const ParseFlags flags = parse_flags(kind);
-  return parse_plain(text, flags.at_letter, flags.dtx).syntax().text();
+  if (kind == discovery::FileKind::Bib) return bib::parse(text).green->text();
+  const parser::ParseFlags flags = parse_flags(kind);
+  return parse_plain(text, flags).syntax().text();
 }
 
 void check_losslessness(const std::string& text, discovery::FileKind kind, FileChecks& checks) {
@@ -39,19 +39,36 @@ void check_losslessness(const std::string& text, discovery::FileKind kind, FileC
 // The content and comment checks: formatting keeps every non-trivia token and every comment.
 void check_kept_text(const std::string& text, const std::string& once, discovery::FileKind kind,
                      FileChecks& checks) {
-  const ParseFlags flags = parse_flags(kind);
+  const parser::ParseFlags flags = parse_flags(kind);
   const std::string input = text + "\n";
-  std::string before = parsed_content(input, flags.at_letter, flags.dtx);
-  std::string after = parsed_content(once, flags.at_letter, flags.dtx);
+  std::string before = parsed_content(input, flags);
+  std::string after = parsed_content(once, flags);
   if (before != after) {
     checks.failures.push_back(
         {std::move(before), std::move(after), {}, FailureKind::ContentChange});
   }
-  before = comment_texts(input, flags.at_letter, flags.dtx);
-  after = comment_texts(once, flags.at_letter, flags.dtx);
+  before = comment_texts(input, flags);
+  after = comment_texts(once, flags);
   if (before != after) {
     checks.failures.push_back(
         {std::move(before), std::move(after), {}, FailureKind::CommentChange});
+  }
+}
+
+// A bibliography keeps every top-level node: entries with their keys, fields and comments,
+// @string, @preamble and @comment, and the junk between entries.
+void check_kept_bib_content(const std::string& text, const std::string& once, FileChecks& checks) {
+  const auto joined = [](std::string_view source) {
+    std::string out;
+    for (const std::string& node : bib::formatter::kept_content(bib::parse(source).syntax()))
+      out += node + "\n";
+    return out;
+  };
+  std::string before = joined(text);
+  std::string after = joined(once);
+  if (before != after) {
+    checks.failures.push_back(
+        {std::move(before), std::move(after), {}, FailureKind::ContentChange});
   }
 }
 
@@ -63,7 +80,11 @@ void check_idempotency(const std::string& text, const discovery::InputFile& file
         {text_format_error_message(once.error()), {}, {}, FailureKind::FormatError});
     return;
   }
-  if (discovery::is_latex(file.kind)) check_kept_text(text, *once, file.kind, checks);
+  if (discovery::is_latex(file.kind)) {
+    check_kept_text(text, *once, file.kind, checks);
+  } else {
+    check_kept_bib_content(text, *once, checks);
+  }
   TextFormatResult twice = format_source(*once, file.kind, file.path, settings);
   if (!twice) {
     checks.idempotency = IdempotencyArtifacts{text, *once, {}};
@@ -90,9 +111,9 @@ formatter::perturb::FormatFunction oracle_format(const discovery::InputFile& fil
 
 void check_trivia(const std::string& text, const discovery::InputFile& file,
                   const FormatSettings& settings, FileChecks& checks) {
-  const ParseFlags flags = parse_flags(file.kind);
+  const parser::ParseFlags flags = parse_flags(file.kind);
   formatter::perturb::FixedPointOutcome outcome = formatter::perturb::check_fixed_point(
-      text, flags.at_letter, flags.dtx, kTriviaFlipLimit, oracle_format(file, settings));
+      text, flags, kTriviaFlipLimit, oracle_format(file, settings));
   if (auto* error = std::get_if<BaseFormatError>(&outcome)) {
     checks.failures.push_back({std::move(error->message), {}, {}, FailureKind::FormatError});
   } else if (auto* divergence = std::get_if<formatter::perturb::Divergence>(&outcome)) {
@@ -105,9 +126,9 @@ void check_trivia(const std::string& text, const discovery::InputFile& file,
 
 void check_trivia_strict(const std::string& text, const discovery::InputFile& file,
                          const FormatSettings& settings, FileChecks& checks) {
-  const ParseFlags flags = parse_flags(file.kind);
+  const parser::ParseFlags flags = parse_flags(file.kind);
   formatter::perturb::StrictOutcome outcome = formatter::perturb::check_strict(
-      text, flags.at_letter, flags.dtx, kTriviaFlipLimit, oracle_format(file, settings));
+      text, flags, kTriviaFlipLimit, oracle_format(file, settings));
   if (auto* error = std::get_if<BaseFormatError>(&outcome)) {
     checks.failures.push_back({std::move(error->message), {}, {}, FailureKind::FormatError});
     return;

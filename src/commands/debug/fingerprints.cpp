@@ -8,12 +8,12 @@
 
 namespace quorvel::commands::debug {
 
-std::string parsed_content(std::string_view text, bool at_letter, bool dtx) {
-  return formatter::perturb::non_trivia_content(parse_plain(text, at_letter, dtx).syntax());
+std::string parsed_content(std::string_view text, parser::ParseFlags flags) {
+  return formatter::perturb::non_trivia_content(parse_plain(text, flags).syntax());
 }
 
-std::string comment_texts(std::string_view text, bool at_letter, bool dtx) {
-  const parser::ParseOutput parsed = parse_plain(text, at_letter, dtx);
+std::string comment_texts(std::string_view text, parser::ParseFlags flags) {
+  const parser::ParseOutput parsed = parse_plain(text, flags);
   std::string joined;
   bool first = true;
   formatter::core::GreenTokenWalk walk(parsed.syntax());

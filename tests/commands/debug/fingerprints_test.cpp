@@ -18,21 +18,22 @@ TEST(CommentTexts, CommentsInOrderWithoutTrailingWhiteSpace) {
       {"%last without break", "%last without break"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(comment_texts(c.text, false, false), c.comments) << c.text;
+    EXPECT_EQ(comment_texts(c.text, parser::ParseFlags{}), c.comments) << c.text;
   }
 }
 
 TEST(CommentTexts, DroppingTrailingSpacesOfACommentChangesNothing) {
-  EXPECT_EQ(comment_texts("a % note   \nb\n", false, false),
-            comment_texts("a % note\nb\n", false, false));
-  EXPECT_NE(comment_texts("a % note\nb\n", false, false), comment_texts("a\nb\n", false, false));
+  EXPECT_EQ(comment_texts("a % note   \nb\n", parser::ParseFlags{}),
+            comment_texts("a % note\nb\n", parser::ParseFlags{}));
+  EXPECT_NE(comment_texts("a % note\nb\n", parser::ParseFlags{}),
+            comment_texts("a\nb\n", parser::ParseFlags{}));
 }
 
 TEST(ParsedContent, TheNonTriviaTokensOfTheParse) {
-  EXPECT_EQ(parsed_content("\\section{A}  % c\n\n  text here\n", false, false),
+  EXPECT_EQ(parsed_content("\\section{A}  % c\n\n  text here\n", parser::ParseFlags{}),
             "\\section{A}texthere");
   // The kind's flags steer the parse: `@` is a letter in a package.
-  EXPECT_EQ(parsed_content("\\a@b c", true, false), "\\a@bc");
+  EXPECT_EQ(parsed_content("\\a@b c", {.at_letter = true}), "\\a@bc");
 }
 
 TEST(TrimTrailingWhiteSpace, KeepsEverythingUpToTheLastOtherCharacter) {

@@ -26,9 +26,8 @@ std::vector<std::uint16_t> kind_skeleton(const tree::SyntaxNode& root) {
   return kinds;
 }
 
-parser::ParseOutput parse_plain(std::string_view text, bool at_letter, bool dtx) {
-  return document::two_pass_parse(text, declarations::ResolvedDeclarations{}, at_letter, dtx)
-      .output;
+parser::ParseOutput parse_plain(std::string_view text, parser::ParseFlags flags) {
+  return document::two_pass_parse(text, declarations::ResolvedDeclarations{}, flags).output;
 }
 
 } // namespace quorvel::formatter::perturb

@@ -22,6 +22,6 @@ std::vector<std::uint16_t> kind_skeleton(const tree::SyntaxNode& root);
 
 // Parses a text without any configuration: only the declarations that the document makes
 // itself steer the parse. Every parse of this module is made this way.
-parser::ParseOutput parse_plain(std::string_view text, bool at_letter, bool dtx);
+parser::ParseOutput parse_plain(std::string_view text, parser::ParseFlags flags);
 
 } // namespace quorvel::formatter::perturb

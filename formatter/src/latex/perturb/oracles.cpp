@@ -16,16 +16,16 @@ Divergence diverged(const Perturbation& variant, std::string message, std::strin
 }
 
 // The fixed-point checks of one variant; nothing when it passes.
-std::optional<Divergence> check_variant(const Perturbation& variant, bool at_letter, bool dtx,
+std::optional<Divergence> check_variant(const Perturbation& variant, parser::ParseFlags flags,
                                         const FormatFunction& format) {
   auto once = format(variant.text);
   if (!once) {
     return diverged(variant, fmt::format("perturbed input failed to format: {}", once.error()), {});
   }
   const std::string& y = *once;
-  const parser::ParseOutput parsed = parse_plain(y, at_letter, dtx);
+  const parser::ParseOutput parsed = parse_plain(y, flags);
   const tree::SyntaxNode root = parsed.syntax();
-  const parser::ParseOutput source = parse_plain(variant.text + "\n", at_letter, dtx);
+  const parser::ParseOutput source = parse_plain(variant.text + "\n", flags);
   if (non_trivia_content(root) != non_trivia_content(source.syntax())) {
     return diverged(variant, "format changed non-trivia content", y);
   }
@@ -46,19 +46,19 @@ std::optional<Divergence> check_variant(const Perturbation& variant, bool at_let
 
 } // namespace
 
-FixedPointOutcome check_fixed_point(std::string_view text, bool at_letter, bool dtx,
+FixedPointOutcome check_fixed_point(std::string_view text, parser::ParseFlags flags,
                                     std::size_t limit, const FormatFunction& format) {
-  const PerturbationSet variants = perturbations(text, at_letter, dtx, limit);
+  const PerturbationSet variants = perturbations(text, flags, limit);
   if (auto base = format(text); !base) return BaseFormatError{std::move(base.error())};
   for (const Perturbation& variant : variants) {
-    if (auto divergence = check_variant(variant, at_letter, dtx, format)) return *divergence;
+    if (auto divergence = check_variant(variant, flags, format)) return *divergence;
   }
   return Passed{};
 }
 
-StrictOutcome check_strict(std::string_view text, bool at_letter, bool dtx, std::size_t limit,
+StrictOutcome check_strict(std::string_view text, parser::ParseFlags flags, std::size_t limit,
                            const FormatFunction& format) {
-  const PerturbationSet variants = perturbations(text, at_letter, dtx, limit);
+  const PerturbationSet variants = perturbations(text, flags, limit);
   auto baseline = format(text);
   if (!baseline) return BaseFormatError{std::move(baseline.error())};
   StrictReport report;

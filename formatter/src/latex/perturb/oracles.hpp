@@ -6,6 +6,8 @@
 // exactly the formatted text itself; it fails wherever the layout keeps an authored break, so
 // it is a survey, not a gate.
 
+#include "parser/parse_flags.hpp"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -61,11 +63,11 @@ using StrictOutcome = std::variant<StrictReport, BaseFormatError>;
 
 // Runs the fixed-point oracle over at most `limit` single flips (and the two all-at-once
 // variants); stops at the first variant that fails.
-FixedPointOutcome check_fixed_point(std::string_view text, bool at_letter, bool dtx,
+FixedPointOutcome check_fixed_point(std::string_view text, parser::ParseFlags flags,
                                     std::size_t limit, const FormatFunction& format);
 
 // Runs the strict oracle over the same variants; never stops early.
-StrictOutcome check_strict(std::string_view text, bool at_letter, bool dtx, std::size_t limit,
+StrictOutcome check_strict(std::string_view text, parser::ParseFlags flags, std::size_t limit,
                            const FormatFunction& format);
 
 // The divergence worth showing: the first single flip (a name that begins with "flip@"), else

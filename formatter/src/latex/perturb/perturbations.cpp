@@ -18,9 +18,9 @@ struct Structure {
   std::vector<std::uint16_t> skeleton;
 };
 
-bool accept_candidate(const Perturbation& candidate, const Structure& original, bool at_letter,
-                      bool dtx) {
-  const parser::ParseOutput parsed = parse_plain(candidate.text, at_letter, dtx);
+bool accept_candidate(const Perturbation& candidate, const Structure& original,
+                      parser::ParseFlags flags) {
+  const parser::ParseOutput parsed = parse_plain(candidate.text, flags);
   if (!parsed.errors.empty()) return false;
   const tree::SyntaxNode root = parsed.syntax();
   return non_trivia_content(root) == original.content && kind_skeleton(root) == original.skeleton;
@@ -54,8 +54,8 @@ std::vector<std::size_t> chosen_sites(std::string_view text, std::size_t site_co
   return chosen;
 }
 
-PerturbationSet perturbations(std::string_view text, bool at_letter, bool dtx, std::size_t limit) {
-  const parser::ParseOutput parsed = parse_plain(text, at_letter, dtx);
+PerturbationSet perturbations(std::string_view text, parser::ParseFlags flags, std::size_t limit) {
+  const parser::ParseOutput parsed = parse_plain(text, flags);
   if (!parsed.errors.empty()) return {};
   const tree::SyntaxNode root = parsed.syntax();
   const std::vector<ProtectedRange> protected_ranges = protected_line_ranges(root);
@@ -65,7 +65,7 @@ PerturbationSet perturbations(std::string_view text, bool at_letter, bool dtx, s
   PerturbationSet kept;
   const auto consider = [&](std::string name, std::span<const FlipSite> flipped) {
     Perturbation candidate{std::move(name), apply_flips(text, flipped)};
-    if (accept_candidate(candidate, original, at_letter, dtx)) kept.push_back(std::move(candidate));
+    if (accept_candidate(candidate, original, flags)) kept.push_back(std::move(candidate));
   };
   if (const auto to_space = sites_flipping(sites, false); !to_space.empty()) {
     consider("all-newlines-to-spaces", to_space);

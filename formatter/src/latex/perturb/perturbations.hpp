@@ -4,6 +4,8 @@
 // into a space or a space into a line break. Only variants that parse to the same structure
 // are kept.
 
+#include "parser/parse_flags.hpp"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -25,7 +27,7 @@ using PerturbationSet = std::vector<Perturbation>;
 // them when there are no more, else a choice that depends only on the text, in text order).
 // A text that does not parse cleanly has none. A variant is kept only when it parses without
 // errors to the same non-trivia content and the same kind skeleton as the text.
-PerturbationSet perturbations(std::string_view text, bool at_letter, bool dtx, std::size_t limit);
+PerturbationSet perturbations(std::string_view text, parser::ParseFlags flags, std::size_t limit);
 
 // Which of `site_count` sites get a single flip: all of them when they are at most `limit`,
 // else `limit` distinct ones drawn with a generator seeded by the text's hash, ascending.

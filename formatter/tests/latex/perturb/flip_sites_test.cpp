@@ -14,7 +14,7 @@ namespace {
 
 // Each site as the text it covers and its direction, e.g. "' \n'>space".
 std::vector<std::string> describe_sites(const std::string& text, bool dtx = false) {
-  const parser::ParseOutput parsed = parse_plain(text, false, dtx);
+  const parser::ParseOutput parsed = parse_plain(text, {.dtx = dtx});
   const tree::SyntaxNode root = parsed.syntax();
   const std::vector<ProtectedRange> ranges = protected_line_ranges(root);
   std::vector<std::string> out;
@@ -57,7 +57,7 @@ TEST(FlipSites, OneLineBreakOrOneSpaceMakesASite) {
 TEST(FlipSites, MarginAndGuardLinesOfADocumentedSourceAreProtected) {
   // Line 1 holds a margin, line 3 a guard; only the run on the code line 2 is free.
   const std::string text = "% a b\n\\x y\n%<*pkg>\nz w\n";
-  const parser::ParseOutput parsed = parse_plain(text, false, true);
+  const parser::ParseOutput parsed = parse_plain(text, {.dtx = true});
   const std::vector<ProtectedRange> ranges = protected_line_ranges(parsed.syntax());
   std::vector<std::string> lines;
   for (const ProtectedRange& range : ranges)
@@ -67,7 +67,7 @@ TEST(FlipSites, MarginAndGuardLinesOfADocumentedSourceAreProtected) {
   // Without a final line break the marked last line reaches the end of the text.
   const std::string tail = "\\x y\n% c d";
   const std::vector<ProtectedRange> tail_ranges =
-      protected_line_ranges(parse_plain(tail, false, true).syntax());
+      protected_line_ranges(parse_plain(tail, {.dtx = true}).syntax());
   ASSERT_EQ(tail_ranges.size(), 1u);
   EXPECT_EQ(tail_ranges[0], (ProtectedRange{5, static_cast<std::uint32_t>(tail.size())}));
   EXPECT_EQ(describe_sites(tail, true), (std::vector<std::string>{"' '>nl"}));
@@ -82,10 +82,10 @@ TEST(FlipSites, ApplyReplacesEachSiteWithOneCharacter) {
 
 TEST(Fingerprint, ContentAndSkeletonIgnoreTriviaButNotStructure) {
   const auto content = [](std::string_view text) {
-    return non_trivia_content(parse_plain(text, false, false).syntax());
+    return non_trivia_content(parse_plain(text, parser::ParseFlags{}).syntax());
   };
   const auto skeleton = [](std::string_view text) {
-    return kind_skeleton(parse_plain(text, false, false).syntax());
+    return kind_skeleton(parse_plain(text, parser::ParseFlags{}).syntax());
   };
   EXPECT_EQ(content("a % c\n  \\b{x}\n"), "a\\b{x}");
   EXPECT_EQ(content(""), "");
@@ -131,7 +131,7 @@ std::vector<std::string> names(const PerturbationSet& set) {
 
 TEST(Perturbations, AllAtOnceVariantsFirstThenSingleFlipsInTextOrder) {
   const std::string text = "a b\nc d\n";
-  const PerturbationSet set = perturbations(text, false, false, 8);
+  const PerturbationSet set = perturbations(text, parser::ParseFlags{}, 8);
   EXPECT_EQ(names(set), (std::vector<std::string>{"all-newlines-to-spaces",
                                                   "all-spaces-to-newlines", "flip@1-space-to-nl",
                                                   "flip@3-nl-to-space", "flip@5-space-to-nl"}));
@@ -145,14 +145,14 @@ TEST(Perturbations, ManySitesGiveTheLimitOfSingleFlipsTheSameEveryRun) {
   for (int i = 0; i < 20; ++i)
     text += "w ";
   text += "w\n";
-  const PerturbationSet set = perturbations(text, false, false, 8);
+  const PerturbationSet set = perturbations(text, parser::ParseFlags{}, 8);
   ASSERT_EQ(set.size(), 9u); // all-spaces-to-newlines and eight single flips
   EXPECT_EQ(set[0].name, "all-spaces-to-newlines");
-  EXPECT_EQ(names(perturbations(text, false, false, 8)), names(set));
+  EXPECT_EQ(names(perturbations(text, parser::ParseFlags{}, 8)), names(set));
 }
 
 TEST(Perturbations, NoneForATextThatDoesNotParseCleanly) {
-  EXPECT_TRUE(perturbations("a b \\end{x} c\n", false, false, 8).empty());
+  EXPECT_TRUE(perturbations("a b \\end{x} c\n", parser::ParseFlags{}, 8).empty());
 }
 
 TEST(Perturbations, AVariantThatChangesTheParseIsDropped) {
@@ -160,7 +160,7 @@ TEST(Perturbations, AVariantThatChangesTheParseIsDropped) {
   // the environment's options: the site exists, but both variants that flip it are dropped.
   const std::string text = "\\begin{lstlisting} [a]\nx\n\\end{lstlisting}\n";
   EXPECT_EQ(describe_sites(text), (std::vector<std::string>{"' '>nl"}));
-  EXPECT_TRUE(perturbations(text, false, false, 8).empty());
+  EXPECT_TRUE(perturbations(text, parser::ParseFlags{}, 8).empty());
 }
 
 } // namespace

@@ -34,9 +34,11 @@ Result identity(std::string_view text) {
 const std::string kText = "a b\nc d\n";
 
 TEST(FixedPoint, AStableLayoutPasses) {
-  EXPECT_EQ(check_fixed_point(kText, false, false, 8, collapse), FixedPointOutcome(Passed{}));
+  EXPECT_EQ(check_fixed_point(kText, parser::ParseFlags{}, 8, collapse),
+            FixedPointOutcome(Passed{}));
   // Keeping every authored break is a fixed point too.
-  EXPECT_EQ(check_fixed_point(kText, false, false, 8, identity), FixedPointOutcome(Passed{}));
+  EXPECT_EQ(check_fixed_point(kText, parser::ParseFlags{}, 8, identity),
+            FixedPointOutcome(Passed{}));
 }
 
 TEST(FixedPoint, TheFirstFailingVariantIsReportedWithItsMessage) {
@@ -69,7 +71,7 @@ TEST(FixedPoint, TheFirstFailingVariantIsReportedWithItsMessage) {
        "did not reach a fixed point", "a  b c d\n", "a   b c d\n"},
   };
   for (const auto& c : cases) {
-    const FixedPointOutcome outcome = check_fixed_point(kText, false, false, 8, c.format);
+    const FixedPointOutcome outcome = check_fixed_point(kText, parser::ParseFlags{}, 8, c.format);
     const auto* divergence = std::get_if<Divergence>(&outcome);
     ASSERT_NE(divergence, nullptr) << c.message;
     EXPECT_EQ(divergence->name, "all-newlines-to-spaces");
@@ -90,7 +92,8 @@ TEST(FixedPoint, OutputThatDoesNotParseCleanlyIsCaught) {
     }
     return out;
   };
-  const FixedPointOutcome outcome = check_fixed_point("\\(a b\\)\n", false, false, 8, doubling);
+  const FixedPointOutcome outcome =
+      check_fixed_point("\\(a b\\)\n", parser::ParseFlags{}, 8, doubling);
   const auto* divergence = std::get_if<Divergence>(&outcome);
   ASSERT_NE(divergence, nullptr);
   EXPECT_EQ(divergence->name, "all-spaces-to-newlines");
@@ -102,16 +105,16 @@ TEST(FixedPoint, TheTextItselfMustFormat) {
   const FormatFunction failing = [](std::string_view) -> Result {
     return tl::unexpected(std::string("unsupported"));
   };
-  EXPECT_EQ(check_fixed_point(kText, false, false, 8, failing),
+  EXPECT_EQ(check_fixed_point(kText, parser::ParseFlags{}, 8, failing),
             FixedPointOutcome(BaseFormatError{"unsupported"}));
-  EXPECT_EQ(check_strict(kText, false, false, 8, failing).index(), 1u);
+  EXPECT_EQ(check_strict(kText, parser::ParseFlags{}, 8, failing).index(), 1u);
   // A text with parse errors has no variants: only the text itself is formatted.
-  EXPECT_EQ(check_fixed_point("\\end{x}\n", false, false, 8, identity),
+  EXPECT_EQ(check_fixed_point("\\end{x}\n", parser::ParseFlags{}, 8, identity),
             FixedPointOutcome(Passed{}));
 }
 
 TEST(Strict, EveryDivergingVariantIsCollectedAndASingleFlipReported) {
-  const StrictOutcome outcome = check_strict(kText, false, false, 8, identity);
+  const StrictOutcome outcome = check_strict(kText, parser::ParseFlags{}, 8, identity);
   const auto& report = std::get<StrictReport>(outcome);
   EXPECT_EQ(report.checked, 5u);
   ASSERT_EQ(report.divergences.size(), 5u);
@@ -122,7 +125,7 @@ TEST(Strict, EveryDivergingVariantIsCollectedAndASingleFlipReported) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->name, "flip@1-space-to-nl");
 
-  const StrictOutcome stable = check_strict(kText, false, false, 8, collapse);
+  const StrictOutcome stable = check_strict(kText, parser::ParseFlags{}, 8, collapse);
   EXPECT_TRUE(std::get<StrictReport>(stable).divergences.empty());
   EXPECT_EQ(std::get<StrictReport>(stable).checked, 5u);
 }
@@ -132,7 +135,7 @@ TEST(Strict, AVariantThatFailsToFormatDivergesWithItsError) {
     if (t == "a\nb\nc\nd\n") return tl::unexpected(std::string("too tall"));
     return collapse(t);
   };
-  const StrictOutcome outcome = check_strict(kText, false, false, 8, format);
+  const StrictOutcome outcome = check_strict(kText, parser::ParseFlags{}, 8, format);
   const auto& report = std::get<StrictReport>(outcome);
   ASSERT_EQ(report.divergences.size(), 1u);
   EXPECT_EQ(report.divergences[0].name, "all-spaces-to-newlines");

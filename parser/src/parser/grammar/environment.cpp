@@ -131,7 +131,7 @@ struct Head {
   head.macrocode = name && is_macrocode_name(*name) && follows_doc_margin(p, begin);
   if (!head.macrocode) {
     const semantic::EnvironmentSignature* signature =
-        name ? semantic::SignatureDb::builtin().environment(*name) : nullptr;
+        name ? semantic::builtin_environment(*name) : nullptr;
     const ArgumentsMode mode = name && p.declarations.is_math_environment(*name)
                                    ? ArgumentsMode::MathBegin
                                    : ArgumentsMode::Plain;

@@ -8,8 +8,9 @@ namespace quorvel::parser::reparse {
 std::optional<FragmentParse> parse_piece(const PreviousParse& previous, std::string_view piece,
                                          bool dtx) {
   std::vector<lexer::ModeChange> log;
-  lexer::LexerState state = lexer::init_state(piece, previous.declarations, previous.at_letter, dtx,
-                                              previous.provides_expl ? 1 : 0);
+  lexer::LexerState state = lexer::init_state(
+      piece, previous.declarations, ParseFlags{.at_letter = previous.at_letter, .dtx = dtx},
+      previous.provides_expl ? ExplProvision::Yes : ExplProvision::No);
   state.mode_log = &log;
   lexer::run_in_place(state);
   if (!log.empty()) return std::nullopt;

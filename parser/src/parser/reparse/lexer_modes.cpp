@@ -33,7 +33,8 @@ LexerModes LexerModes::compute(std::string_view text,
                                const declarations::ParseDeclarations& declarations, bool at_letter,
                                bool dtx) {
   std::vector<lexer::ModeChange> log;
-  lexer::LexerState state = lexer::init_state(text, declarations, at_letter, dtx, 2);
+  lexer::LexerState state = lexer::init_state(
+      text, declarations, ParseFlags{.at_letter = at_letter, .dtx = dtx}, ExplProvision::FromText);
   state.mode_log = &log;
   const std::vector<char32_t> initial_short_verbs = state.short_verb_chars;
   LexerModes modes;

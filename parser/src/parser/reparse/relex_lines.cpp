@@ -146,8 +146,10 @@ std::optional<std::vector<TokenView>> tree_tokens(const tree::SyntaxNode& root, 
 
 std::optional<PieceLex> lex_piece(const PreviousParse& previous, std::string_view piece) {
   std::vector<lexer::ModeChange> log;
-  lexer::LexerState state = lexer::init_state(piece, previous.declarations, previous.at_letter,
-                                              previous.dtx, previous.provides_expl ? 1 : 0);
+  lexer::LexerState state =
+      lexer::init_state(piece, previous.declarations,
+                        ParseFlags{.at_letter = previous.at_letter, .dtx = previous.dtx},
+                        previous.provides_expl ? ExplProvision::Yes : ExplProvision::No);
   state.mode_log = &log;
   lexer::run_in_place(state);
   if (!log.empty()) return std::nullopt;

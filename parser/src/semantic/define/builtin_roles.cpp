@@ -15,7 +15,7 @@ bool is_builtin_verbatim_command(std::string_view name) {
 }
 
 bool is_delimiter_environment(std::string_view name) {
-  const EnvironmentSignature* env = SignatureDb::builtin().environment(name);
+  const EnvironmentSignature* env = builtin_environment(name);
   return env != nullptr && !env->verbatim_body && env->args.empty();
 }
 

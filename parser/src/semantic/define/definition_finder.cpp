@@ -1,6 +1,7 @@
 #include "semantic/define/definition_finder.hpp"
 
 #include "semantic/define/command_walk.hpp"
+#include "semantic/node_walk.hpp"
 #include "syntax/latex/kind.hpp"
 
 namespace quorvel::semantic::define {
@@ -65,12 +66,7 @@ bool DefinitionFinder::descend_to(std::uint32_t offset) {
 }
 
 const tree::SyntaxNode& DefinitionFinder::node() {
-  while (cursors_.size() < frames_.size()) {
-    const Frame& frame = frames_[cursors_.size()];
-    tree::SyntaxNode child = cursors_.back().child_at(frame.index_in_parent).node();
-    cursors_.push_back(std::move(child));
-  }
-  return cursors_.back();
+  return deepest_cursor(frames_, cursors_);
 }
 
 } // namespace quorvel::semantic::define

@@ -25,6 +25,13 @@ constexpr DefinitionCommand kDefinitionCommands[] = {
     {"DeclareDocumentEnvironment", DefinitionKind::DocumentEnvironment},
     {"lstnewenvironment", DefinitionKind::VerbatimEnvironment},
     {"DefineVerbatimEnvironment", DefinitionKind::VerbatimEnvironment},
+    {"newminted", DefinitionKind::VerbatimEnvironment},
+    {"newtcblisting", DefinitionKind::VerbatimEnvironment},
+    {"renewtcblisting", DefinitionKind::VerbatimEnvironment},
+    {"DeclareTCBListing", DefinitionKind::VerbatimEnvironment},
+    {"NewTCBListing", DefinitionKind::VerbatimEnvironment},
+    {"RenewTCBListing", DefinitionKind::VerbatimEnvironment},
+    {"ProvideTCBListing", DefinitionKind::VerbatimEnvironment},
 };
 
 // Every definition command is 3 to 26 bytes long and starts with one of these letters; the

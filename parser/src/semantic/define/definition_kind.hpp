@@ -14,7 +14,8 @@ enum class DefinitionKind : std::uint8_t {
   LatexEnvironment = 2,    // \newenvironment, \renewenvironment
   DocumentCommand = 3,     // \NewDocumentCommand and its siblings
   DocumentEnvironment = 4, // \NewDocumentEnvironment and its siblings
-  VerbatimEnvironment = 5, // \lstnewenvironment, \DefineVerbatimEnvironment
+  VerbatimEnvironment = 5, // \lstnewenvironment, \DefineVerbatimEnvironment, \newminted,
+                           // \newtcblisting, \DeclareTCBListing and kin
 };
 
 // The kind of the definition command of that name (without backslash, compared exactly);

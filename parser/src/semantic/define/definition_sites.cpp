@@ -321,7 +321,13 @@ DefinitionSites find_definition_sites(std::string_view text, std::uint32_t base)
     if (w != nullptr) {
       if (w->definition) {
         sites.offsets.push_back(base + static_cast<std::uint32_t>(at));
-        if (w->kind == DefinitionKind::VerbatimEnvironment) sites.verbatim_environment_site = true;
+        // An environment whose begin code ends in a verbatim reader (\verbatim,
+        // \begin{verbatim}) is verbatim-bodied too.
+        if (w->kind == DefinitionKind::VerbatimEnvironment ||
+            w->kind == DefinitionKind::LatexEnvironment ||
+            w->kind == DefinitionKind::DocumentEnvironment) {
+          sites.verbatim_environment_site = true;
+        }
       }
       if (w->verbatim_builtin) names_verbatim_builtin = true;
       if (w->begin_or_end && sites.delimiter_candidates_counted && only_trivia_before(text, at) &&

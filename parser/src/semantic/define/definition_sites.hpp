@@ -19,7 +19,8 @@ struct DefinitionSites {
   static constexpr std::size_t kMaxCandidates = 64;
   std::vector<std::uint32_t> catcode_changes;
   bool catcode_changes_counted = true;
-  // A site names \lstnewenvironment or \DefineVerbatimEnvironment.
+  // A site names a verbatim environment declarator (\lstnewenvironment, \newtcblisting, ...)
+  // or an environment definition, whose begin code may end in a verbatim reader.
   bool verbatim_environment_site = false;
   // A command definition may define a name of a built-in command that reads verbatim text
   // (is_builtin_verbatim_command): the control word after it is named so, or the text there

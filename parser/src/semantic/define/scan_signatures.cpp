@@ -39,6 +39,38 @@ std::optional<CompactString> environment_name(const tree::SyntaxNode& definition
   return CompactString(trimmed);
 }
 
+// Whether an environment's begin code ends in a verbatim reader: `\verbatim`, `\Verbatim`,
+// `\begin{verbatim}`, or the like for any environment whose body TeX reads verbatim. The
+// body of such an environment is read verbatim too, up to the environment's own \end.
+bool is_verbatim_name(std::string_view name) {
+  const EnvironmentSignature* sig = builtin_environment(name);
+  return sig != nullptr && sig->verbatim_body;
+}
+
+bool begins_verbatim(std::string_view begin_code) {
+  const std::string_view code = unicode::trim_white_space(begin_code);
+  // `\begin{verbatim}` last; or first, with the rest of the definition inside the verbatim text
+  // that the lexer sees it open (`{\begin{verbatim}}{\end{verbatim}}` reads as one group).
+  for (std::size_t open = code.find("\\begin{"); open != std::string_view::npos;
+       open = code.find("\\begin{", open + 1)) {
+    const std::size_t close = code.find('}', open + 7);
+    if (close == std::string_view::npos) return false;
+    const std::string_view rest = code.substr(close + 1);
+    if ((rest.empty() || rest.starts_with("}{")) &&
+        is_verbatim_name(code.substr(open + 7, close - open - 7))) {
+      return true;
+    }
+  }
+  // `\verbatim` and the like last.
+  const std::size_t backslash = code.rfind('\\');
+  if (backslash == std::string_view::npos) return false;
+  const std::string_view name = code.substr(backslash + 1);
+  return !name.empty() &&
+         name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") ==
+             std::string_view::npos &&
+         is_verbatim_name(name);
+}
+
 // The state of one scan.
 class SignatureScan {
 public:
@@ -110,8 +142,11 @@ private:
   void latex_environment(const tree::SyntaxNode& node) {
     auto name = environment_name(node);
     if (!name) return;
-    record_body(environments_, *name, syntax::Command::group(node, 1));
-    db_.insert_environment(*name, plain_environment(default_args(declared_arity(node))));
+    const auto begin = syntax::Command::group(node, 1);
+    const std::optional<Span> span = record_body(environments_, *name, begin);
+    EnvironmentSignature sig = plain_environment(default_args(declared_arity(node)));
+    sig.verbatim_body = span && begins_verbatim(text_.slice(*span));
+    db_.insert_environment(*name, std::move(sig));
   }
 
   void document_command(const tree::SyntaxNode& node) {
@@ -132,20 +167,84 @@ private:
     if (!name) return;
     auto spec = syntax::Command::group(node, 1);
     if (!spec) return;
-    record_body(environments_, *name, syntax::Command::group(node, 2));
-    db_.insert_environment(*name, plain_environment(spec_args(*spec)));
+    const std::optional<Span> span =
+        record_body(environments_, *name, syntax::Command::group(node, 2));
+    EnvironmentSignature sig = plain_environment(spec_args(*spec));
+    sig.verbatim_body = span && begins_verbatim(text_.slice(*span));
+    db_.insert_environment(*name, std::move(sig));
   }
 
   void verbatim_environment(const tree::SyntaxNode& node) {
+    const std::optional<CompactString> command_name = syntax::Command::name(node);
+    const std::string_view command = command_name ? command_name->view() : std::string_view();
+    if (command == "newminted") {
+      minted_environments(node);
+      return;
+    }
     auto name = environment_name(node);
     if (!name) return;
-    const auto kind_name = syntax::Command::name(node);
-    std::vector<ArgSpec> args = kind_name && *kind_name == "lstnewenvironment"
-                                    ? default_args(declared_arity(node))
-                                    : std::vector<ArgSpec>{ArgSpec::opt()};
+    std::vector<ArgSpec> args;
+    if (command == "lstnewenvironment") {
+      args = default_args(declared_arity(node));
+    } else if (command.ends_with("tcblisting")) {
+      args = default_args(arity_after_name(node));
+    } else if (command.ends_with("TCBListing")) {
+      if (auto spec = syntax::Command::group(node, 1)) args = spec_args(*spec);
+    } else {
+      args = {ArgSpec::opt()};
+    }
+    insert_verbatim_environment(*name, std::move(args));
+  }
+
+  // \newminted{language}{options} makes `{language}code` (or the name in its optional
+  // argument) with optional options, and the starred form with required ones.
+  void minted_environments(const tree::SyntaxNode& node) {
+    std::optional<CompactString> name;
+    for (const tree::SyntaxNode& child : node.children()) {
+      if (syntax::kind_of_node(child) != syntax::SyntaxKind::OPTIONAL) continue;
+      const tree::TextRange range = child.text_range();
+      std::string_view text = text_.slice(Span{range.start(), range.end()});
+      if (text.starts_with('[')) text.remove_prefix(1);
+      if (text.ends_with(']')) text.remove_suffix(1);
+      text = unicode::trim_white_space(text);
+      if (!text.empty()) name = CompactString(text);
+      break;
+    }
+    if (!name) {
+      auto language = environment_name(node);
+      if (!language) return;
+      name = CompactString(std::string(language->view()) + "code");
+    }
+    insert_verbatim_environment(*name, {ArgSpec::opt()});
+    insert_verbatim_environment(CompactString(std::string(name->view()) + "*"), {ArgSpec::req()});
+  }
+
+  void insert_verbatim_environment(const CompactString& name, std::vector<ArgSpec> args) {
     EnvironmentSignature sig = plain_environment(std::move(args));
     sig.verbatim_body = true;
-    db_.insert_environment(*name, std::move(sig));
+    db_.insert_environment(name, std::move(sig));
+  }
+
+  // The [n][default] that follow the name group of \newtcblisting[init]{name}[n][default].
+  DeclaredArity arity_after_name(const tree::SyntaxNode& node) {
+    DeclaredArity arity;
+    bool after_name = false;
+    int seen = 0;
+    for (const tree::SyntaxNode& child : node.children()) {
+      const syntax::SyntaxKind kind = syntax::kind_of_node(child);
+      if (kind == syntax::SyntaxKind::GROUP) {
+        if (after_name) break;
+        after_name = true;
+      } else if (kind == syntax::SyntaxKind::OPTIONAL && after_name) {
+        if (seen++ == 0) {
+          arity.count = arity_from_text(
+              text_.slice(Span{child.text_range().start(), child.text_range().end()}));
+        } else {
+          arity.has_default = true;
+        }
+      }
+    }
+    return arity;
   }
 
   // Records a body (its range without the braces, as Group::inner_text has it) and whether

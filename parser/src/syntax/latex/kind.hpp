@@ -98,7 +98,7 @@ static_assert(tokens_before_nodes(), "every token kind comes before every node k
 
 } // namespace detail
 
-// Validates a raw kind read back from a tree. 44 or more is a broken invariant and aborts with
+// Validates a raw kind read back from a tree. 44 or more is a broken invariant, raised with
 // "invalid LaTeX SyntaxKind discriminant: {}".
 [[noreturn]] void invalid_raw_kind(tree::RawKind raw);
 inline SyntaxKind from_raw(tree::RawKind raw) {

@@ -13,7 +13,7 @@ namespace quorvel::semantic::define::testing {
 
 inline SignatureDb scan_text(std::string_view text, bool at_letter = false) {
   const parser::ParseOutput out =
-      parser::parse(text, declarations::ParseDeclarations{}, at_letter, false);
+      parser::parse(text, declarations::ParseDeclarations{}, {.at_letter = at_letter});
   return scan_signatures(out.syntax());
 }
 

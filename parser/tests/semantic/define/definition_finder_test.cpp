@@ -48,11 +48,11 @@ TEST(DefinitionFinder, FindsWhatAWalkFinds) {
       {"", false},
   };
   for (const auto& [text, at_letter] : cases) {
-    const parser::ParseOutput out = parser::parse(text, {}, at_letter, false);
+    const parser::ParseOutput out = parser::parse(text, {}, {.at_letter = at_letter});
     EXPECT_EQ(by_finder(out.syntax(), text), by_walk(out.syntax())) << text;
   }
   const std::string_view doc = "\\def\\a{x}\\def\\b{y}";
-  const parser::ParseOutput out = parser::parse(doc, {}, false, false);
+  const parser::ParseOutput out = parser::parse(doc, {}, parser::ParseFlags{});
   EXPECT_EQ(by_finder(out.syntax(), doc).size(), 2u);
 }
 

@@ -32,7 +32,7 @@ Flags flags_of(const DefinitionSites& sites) {
 
 // What the scan of the tree finds that the parse declarations take.
 Flags found_by_scan(std::string_view text, bool at_letter) {
-  const parser::ParseOutput out = parser::parse(text, {}, at_letter, false);
+  const parser::ParseOutput out = parser::parse(text, {}, {.at_letter = at_letter});
   const SignatureDb db = scan_signatures(out.syntax());
   Flags found;
   for (const auto& [name, sig] : db.commands()) {
@@ -67,7 +67,8 @@ TEST(DefinitionSites, FlagsOfEachKind) {
       {"\\newcommand%\n{\\url}{x}", {false, false, true, false}},
       {"\\def\\a{\\url{x}}", {}},
       {"\\def\\a{\\urlstyle{x}\\verbatim\\pathx}\\def\\urlx{}", {}},
-      {"\\newenvironment{url}{}{}", {}},
+      // An environment's begin code may end in a verbatim reader.
+      {"\\newenvironment{url}{}{}", {false, true, false, false}},
       {"use \\newcommand to define \\url", {}},
       {"\\def\\\"\\url{x}", {false, false, true, false}},
       {"\\def\\@ \\url{x}", {false, false, true, false}},

@@ -32,7 +32,7 @@ std::string slice(std::string_view text, tree::TextRange range) {
 }
 
 std::vector<Seen> collect(std::string_view text) {
-  const parser::ParseOutput out = parser::parse(text, {}, false, false);
+  const parser::ParseOutput out = parser::parse(text, {}, parser::ParseFlags{});
   std::vector<Seen> seen;
   for (const Definition& d : collect_definitions(out.syntax())) {
     seen.push_back(Seen{std::string(d.name.view()), slice(text, d.name_range), slice(text, d.range),
@@ -117,7 +117,7 @@ TEST(CollectDefinitions, RangesAreOffsetsIntoTheWholeDocument) {
   // Offsets count bytes from the start of the text, across lines and multi-byte characters.
   const std::string_view text =
       "é ü\n\\newcommand{\\héllo}{x}% \\def\\no{}\n\\newenvironment{ä}{}{}";
-  const parser::ParseOutput out = parser::parse(text, {}, false, false);
+  const parser::ParseOutput out = parser::parse(text, {}, parser::ParseFlags{});
   const std::vector<Definition> found = collect_definitions(out.syntax());
   ASSERT_EQ(found.size(), 2u) << "the commented \\def is no definition";
   EXPECT_EQ(found[0].name.view(), "h"); // the control word ends at the first non-ASCII letter

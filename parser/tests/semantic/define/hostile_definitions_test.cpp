@@ -58,7 +58,7 @@ TEST(HostileDefinitions, DeeplyNestedDefinitions) {
   for (const auto& [name, sig] : db.commands()) {
     EXPECT_EQ(command_shape(db, name), " +verbatim") << name.view();
   }
-  EXPECT_EQ(collect_definitions(parser::parse(text, {}, false, false).syntax()).size(),
+  EXPECT_EQ(collect_definitions(parser::parse(text, {}, parser::ParseFlags{}).syntax()).size(),
             db.commands().size());
 }
 
@@ -92,7 +92,7 @@ TEST(HostileDefinitions, SelfReferenceAndBrokenShapes) {
   for (const char* text : texts) {
     const SignatureDb db = scan_text(text);
     (void)db;
-    (void)collect_definitions(parser::parse(text, {}, false, false).syntax());
+    (void)collect_definitions(parser::parse(text, {}, parser::ParseFlags{}).syntax());
   }
 }
 

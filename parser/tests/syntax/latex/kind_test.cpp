@@ -1,3 +1,4 @@
+#include "internal_error_matchers.hpp"
 #include "syntax/latex/kind.hpp"
 
 #include <gtest/gtest.h>
@@ -25,9 +26,9 @@ TEST(SyntaxKind, NumbersNamesAndClasses) {
   }
 }
 
-TEST(SyntaxKind, ForeignRawKindAborts) {
-  EXPECT_DEATH(from_raw(44), "invalid LaTeX SyntaxKind discriminant: 44");
-  EXPECT_DEATH(from_raw(65535), "invalid LaTeX SyntaxKind discriminant: 65535");
+TEST(SyntaxKind, ForeignRawKindIsAnInternalError) {
+  EXPECT_INTERNAL_ERROR(from_raw(44), "invalid LaTeX SyntaxKind discriminant: 44");
+  EXPECT_INTERNAL_ERROR(from_raw(65535), "invalid LaTeX SyntaxKind discriminant: 65535");
 }
 
 } // namespace

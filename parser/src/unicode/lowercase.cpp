@@ -1,11 +1,11 @@
-#include "latex/lowercase.hpp"
+#include "unicode/lowercase.hpp"
 
 #include "unicode/utf8.hpp"
 
 #include <utf8proc.h>
 #include <vector>
 
-namespace quorvel::formatter {
+namespace quorvel::unicode {
 
 namespace {
 
@@ -82,6 +82,16 @@ bool is_final_sigma(const std::vector<char32_t>& chars, std::size_t at) {
 } // namespace
 
 std::string lowercase_full(std::string_view text) {
+  // Names and keys are mostly ASCII: map those bytes directly.
+  std::size_t ascii = 0;
+  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80)
+    ++ascii;
+  if (ascii == text.size()) {
+    std::string out(text);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    return out;
+  }
   std::vector<char32_t> chars;
   chars.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
@@ -106,4 +116,4 @@ std::string lowercase_full(std::string_view text) {
   return out;
 }
 
-} // namespace quorvel::formatter
+} // namespace quorvel::unicode

@@ -1,0 +1,70 @@
+#include "latex/edge_trim.hpp"
+
+namespace quorvel::formatter::core {
+
+namespace {
+
+bool is_break(const Ir& layout) {
+  return layout.tag() == Ir::HardLine || layout.tag() == Ir::BlankLine;
+}
+
+// One step of the trim: the item trimmed, or `Ir::Empty` when nothing of it stays. Nested
+// concatenations are entered through their edge item; the depth of such nesting is that of
+// the layout's builders, which never nest concatenations deeply.
+TrimResult trim(const Ir& layout, bool from_end) {
+  if (is_break(layout)) return {Ir::empty(), layout.tag() == Ir::BlankLine};
+  if (layout.is_empty() || is_blank_verbatim(layout)) return {Ir::empty(), false};
+  if (layout.tag() != Ir::Concat) return {layout, false};
+  std::vector<Ir> items(layout.items().begin(), layout.items().end());
+  bool blank = false;
+  while (!items.empty()) {
+    Ir& edge = from_end ? items.back() : items.front();
+    TrimResult inner = trim(edge, from_end);
+    blank = blank || inner.removed_blank_line;
+    if (!inner.layout.is_empty()) {
+      edge = std::move(inner.layout);
+      break;
+    }
+    if (from_end) {
+      items.pop_back();
+    } else {
+      items.erase(items.begin());
+    }
+  }
+  return {Ir::concat(std::move(items)), blank};
+}
+
+} // namespace
+
+bool is_blank_verbatim(const Ir& layout) {
+  if (layout.tag() != Ir::Verbatim || layout.has_newline()) return false;
+  for (const char c : layout.str()) {
+    if (c != ' ' && c != '\t') return false;
+  }
+  return true;
+}
+
+TrimResult trim_leading_breaks(const Ir& layout) {
+  return trim(layout, false);
+}
+
+TrimResult trim_trailing_breaks(const Ir& layout) {
+  return trim(layout, true);
+}
+
+Ir trim_blank_edge(std::vector<Ir>& list, bool from_end) {
+  Ir removed;
+  while (!list.empty()) {
+    Ir& edge = from_end ? list.back() : list.front();
+    if (!is_break(edge) && !edge.is_empty() && !is_blank_verbatim(edge)) break;
+    if (removed.is_empty() && !edge.is_empty()) removed = edge;
+    if (from_end) {
+      list.pop_back();
+    } else {
+      list.erase(list.begin());
+    }
+  }
+  return removed;
+}
+
+} // namespace quorvel::formatter::core

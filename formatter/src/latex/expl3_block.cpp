@@ -1,0 +1,443 @@
+#include "latex/expl3_block.hpp"
+
+#include "base/internal_error.hpp"
+#include "latex/block_flow.hpp"
+#include "latex/dispatch.hpp"
+#include "latex/expl3_layout.hpp"
+#include "latex/expl3_lines.hpp"
+#include "latex/regions.hpp"
+#include "latex/token_ir.hpp"
+#include "latex/tree_access.hpp"
+#include "semantic/expl3.hpp"
+
+#include <algorithm>
+
+namespace quorvel::formatter::core {
+
+namespace {
+
+using Role = semantic::expl3::Expl3Role;
+
+bool is_blank(const SyntaxElement& element) {
+  return element.is_token() && is_trivia_run_kind(kind_of(element));
+}
+
+class Expl3Block {
+public:
+  Expl3Block(std::span<const SyntaxElement> elements, const FormatContext& context, bool roles)
+      : elements_(elements), context_(context) {
+    if (roles) roles_ = semantic::expl3::argument_roles(elements_);
+  }
+
+  Ir run() && {
+    std::size_t i = 0;
+    while (i < elements_.size()) {
+      const SyntaxElement& element = elements_[i];
+      if (role(i).has(Role::CALL_WITH_TAIL) || role(i).has(Role::PLAIN_STATEMENT)) {
+        lines_.fill_all = false;
+      }
+      if (is_blank(element)) {
+        i = whitespace(i);
+        continue;
+      }
+      if (!context_.off_regions.empty() &&
+          within_region(context_.off_regions, element.text_range())) {
+        i = copied_region(i);
+        continue;
+      }
+      if (after_block_ && i > 0 && !is_blank(elements_[i - 1]) && glue_to_block(element)) {
+        ++i;
+        continue;
+      }
+      const bool check_break =
+          element.is_token() ? token(element.token(), i) : node(element.node(), i);
+      if (check_break && role(i).has(Role::BREAK_AFTER)) lines_.commit_line();
+      ++i;
+    }
+    return std::move(lines_).finish();
+  }
+
+private:
+  // The elements of a format-off region from `i` on (up to its last element that is not white
+  // space), copied as written on a line of their own; the index after them.
+  std::size_t copied_region(std::size_t i) {
+    std::size_t end = i;
+    std::size_t last = i;
+    while (end < elements_.size() &&
+           within_region(context_.off_regions, elements_[end].text_range())) {
+      if (!is_blank(elements_[end])) last = end;
+      ++end;
+    }
+    std::string text;
+    for (std::size_t k = i; k <= last; ++k) {
+      const SyntaxElement& element = elements_[k];
+      text += element.is_token() ? std::string(element.token().text()) : element.node().text();
+    }
+    lines_.commit_line();
+    lines_.finish_line(Ir::verbatim_owned(std::move(text)));
+    after_block_ = true;
+    return last + 1;
+  }
+
+  // An element written directly after a block (no white space between them) stays on the
+  // block's last line: a line break between them would change how the next formatting reads
+  // the code (an argument no longer attached to its command). Comments and guards have rules
+  // of their own.
+  bool glue_to_block(const SyntaxElement& element) {
+    if (lines_.lines.empty()) return false;
+    if (is_token_of(element, SyntaxKind::COMMENT) || is_token_of(element, SyntaxKind::GUARD)) {
+      return false;
+    }
+    Ir layout = element.is_token() ? token_ir(element.token(), context_)
+                                   : format_node(element.node(), context_);
+    Ir last = std::move(lines_.lines.back());
+    lines_.lines.back() = Ir::concat(std::move(last), std::move(layout));
+    return true;
+  }
+
+  bool has_roles() const { return !roles_.empty(); }
+  Role role(std::size_t i) const { return i < roles_.size() ? roles_[i] : Role{}; }
+  bool calls(std::size_t i) const {
+    return role(i).has(Role::EMBEDDED_CALL) || role(i).has(Role::CALL_WITH_TAIL);
+  }
+
+  std::size_t whitespace(std::size_t i) {
+    std::size_t newlines = 0;
+    std::size_t j = i;
+    while (j < elements_.size() && is_blank(elements_[j])) {
+      if (kind_of(elements_[j]) == SyntaxKind::NEWLINE) ++newlines;
+      ++j;
+    }
+    if (guard_line_ && newlines > 0) {
+      guard_line_ = false;
+      lines_.commit_line();
+      if (newlines >= 2) lines_.next_separator = Ir::blank_line();
+      after_block_ = false;
+      return j;
+    }
+    if (i > 0 && role(i - 1).has(Role::BREAK_AFTER)) {
+      lines_.commit_line();
+      // A blank line between two statements survives as exactly one.
+      if (newlines >= 2) lines_.next_separator = Ir::blank_line();
+      after_block_ = false;
+      return j;
+    }
+    lines_.push_line();
+    if (newlines > 0) after_block_ = false;
+    if (!lines_.pending) {
+      if (!has_roles() && j < elements_.size()) {
+        const SyntaxElement& next = elements_[j];
+        const bool opens_line = is_token_of(next, SyntaxKind::COMMENT) ||
+                                is_node_of(next, SyntaxKind::GROUP) ||
+                                is_node_of(next, SyntaxKind::OPTIONAL);
+        lines_.pending = opens_line ? Ir::line() : Ir::verbatim_borrowed(" ");
+      } else {
+        // A plain statement (TeX code among expl3 code) keeps its line: the next line break
+        // would end it, so a break made here would split it on the next formatting.
+        const bool keep = calls(j) || role(j).has(Role::PLAIN_STATEMENT);
+        lines_.pending = keep ? Ir::verbatim_borrowed(" ") : Ir::line();
+      }
+    }
+    return j;
+  }
+
+  // The rules for a token; whether the statement may end after it.
+  bool token(const SyntaxToken& token, std::size_t i) {
+    const SyntaxKind kind = kind_of(token);
+    switch (kind) {
+    case SyntaxKind::TILDE: {
+      lines_.segment.push_back(Ir::verbatim_borrowed(token.text()));
+      lines_.push_line();
+      std::size_t next = i + 1;
+      while (next < elements_.size() && is_blank(elements_[next]))
+        ++next;
+      lines_.pending = has_roles() && calls(next) ? Ir::empty() : Ir::zero_width_line();
+      break;
+    }
+    case SyntaxKind::COMMENT:
+      comment(token.text());
+      break;
+    case SyntaxKind::GUARD:
+      lines_.commit_line();
+      lines_.segment.push_back(token_ir(token, context_));
+      // The guarded line ends where it ends in the source: material joined to it from the next
+      // line would become guarded too.
+      guard_line_ = true;
+      break;
+    default:
+      lines_.segment.push_back(token_ir(token, context_));
+      break;
+    }
+    after_block_ = false;
+    return true;
+  }
+
+  void comment(std::string_view text) {
+    if (after_block_) {
+      // The comment follows a block on its last line.
+      if (lines_.lines.empty()) base::internal_error("after_block implies a pushed line");
+      Ir last = std::move(lines_.lines.back());
+      lines_.lines.pop_back();
+      const bool spaced = lines_.pending.has_value();
+      lines_.pending.reset();
+      lines_.lines.push_back(Ir::concat(std::move(last),
+                                        spaced ? Ir::verbatim_borrowed(" ") : Ir::empty(),
+                                        Ir::verbatim_borrowed(text)));
+      return;
+    }
+    if (lines_.segment.empty() && lines_.statement.empty()) {
+      // A comment on a line of its own.
+      lines_.segment.push_back(Ir::verbatim_borrowed(text));
+      lines_.commit_line();
+      return;
+    }
+    // A comment after code stays on the code's last line and takes no width there.
+    const bool touching = !lines_.segment.empty();
+    lines_.commit_line();
+    if (lines_.lines.empty()) base::internal_error("trailing comment follows committed code");
+    Ir last = std::move(lines_.lines.back());
+    lines_.lines.pop_back();
+    std::string trailing = touching ? std::string(text) : " " + std::string(text);
+    lines_.lines.push_back(Ir::concat(std::move(last), Ir::text_owned(std::move(trailing))));
+  }
+
+  // Only white space follows the element at `i`, or the analysis ends a statement there.
+  bool ends_statement(std::size_t i) const {
+    if (role(i).has(Role::BREAK_AFTER)) return true;
+    for (std::size_t j = i + 1; j < elements_.size(); ++j) {
+      if (!is_blank(elements_[j])) return false;
+    }
+    return true;
+  }
+
+  // A GROUP or OPTIONAL stands before `i` in the same statement.
+  bool argument_before(std::size_t i) const {
+    for (std::size_t j = i; j-- > 0;) {
+      if (role(j).has(Role::BREAK_AFTER)) return false;
+      if (is_node_of(elements_[j], SyntaxKind::GROUP) ||
+          is_node_of(elements_[j], SyntaxKind::OPTIONAL)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  Ir take_statement_for_head() {
+    lines_.fill_all = true;
+    return lines_.take_line();
+  }
+
+  Ir take_pending_or_line() {
+    Ir separator = lines_.pending ? std::move(*lines_.pending) : Ir::line();
+    lines_.pending.reset();
+    return separator;
+  }
+
+  // The rules for a node; whether the statement may end after it.
+  bool node(const SyntaxNode& node, std::size_t i) {
+    const SyntaxKind kind = kind_of(node);
+    if (guard_line_ && node.text().find('\n') != std::string::npos) {
+      // A node that goes on past the end of a guarded line is copied as written: its line
+      // breaks are where the guarded code ends.
+      lines_.segment.push_back(copy_as_written(node));
+      after_block_ = false;
+      return true;
+    }
+    if (kind == SyntaxKind::COMMAND) {
+      const std::optional<SyntaxNode> first = node.first_child();
+      if (first && kind_of(*first) == SyntaxKind::DOC_COMMENT) {
+        documented_command(node, *first);
+        return true;
+      }
+    }
+    const bool tail = role(i).has(Role::CALL_WITH_TAIL);
+    bool plain = false;
+    if (!tail) {
+      if (kind == SyntaxKind::GROUP && !lines_.segment.empty() && expl3_is_command(node.parent())) {
+        // An argument written right after its command may move to the next line.
+        lines_.push_line();
+        lines_.pending = Ir::line();
+      } else if (kind == SyntaxKind::COMMAND && lines_.segment.empty() &&
+                 lines_.statement.empty()) {
+        if (std::optional<std::pair<Ir, std::size_t>> call =
+                expl3_command_at(elements_, i, context_)) {
+          lines_.finish_line(std::move(call->first));
+          after_block_ = true;
+          return false;
+        }
+      }
+      plain = role(i).has(Role::PLAIN_STATEMENT);
+    } else {
+      plain = role(i).has(Role::PLAIN_STATEMENT);
+    }
+    if (kind == SyntaxKind::COMMAND && !tail && !plain && conditional_call(node, i)) return false;
+    if (kind == SyntaxKind::GROUP && brace_block(node, i)) return false;
+    other_node(node, kind, i, tail, plain);
+    return true;
+  }
+
+  // A command that opens with a documentation comment: the comment's lines first, then the
+  // rest of the command.
+  void documented_command(const SyntaxNode& command, const SyntaxNode& doc_comment) {
+    lines_.commit_line();
+    for (std::uint32_t k = 0; k < doc_comment.child_count(); ++k) {
+      const SyntaxElement child = doc_comment.child_at(k);
+      if (is_token_of(child, SyntaxKind::COMMENT)) {
+        lines_.finish_line(Ir::verbatim_borrowed(child.token().text()));
+      }
+    }
+    std::vector<SyntaxElement> rest;
+    for (std::uint32_t k = 0; k < command.child_count(); ++k) {
+      SyntaxElement child = command.child_at(k);
+      if (child.is_node() && child.node() == doc_comment) continue;
+      rest.push_back(std::move(child));
+    }
+    Ir layout = expl3_block(rest, context_, false);
+    if (!layout.is_empty()) lines_.segment.push_back(std::move(layout));
+    after_block_ = false;
+  }
+
+  // A conditional call that ends a statement: on one line with what precedes it, or that
+  // material on one line and the branches below.
+  bool conditional_call(const SyntaxNode& node, std::size_t i) {
+    if (lines_.segment.empty() && lines_.statement.empty()) return false;
+    if (!ends_statement(i)) return false;
+    const auto name = syntax::Command::name(node);
+    if (!name) return false;
+    const std::optional<std::size_t> branches = expl3_branch_count(name->view());
+    if (!branches) return false;
+    std::optional<Ir> broken_branches = expl3_branch_layout(node, context_, *branches);
+    if (!broken_branches) return false;
+    Ir separator = lines_.segment.empty() ? take_pending_or_line() : Ir::empty();
+    lines_.push_line();
+    Ir head = take_statement_for_head();
+    Ir flat = Ir::concat(head, std::move(separator), format_node(node, context_));
+    Ir broken = Ir::concat(std::move(head), Ir::hard_line(), std::move(*broken_branches));
+    lines_.finish_line(Ir::group(Ir::if_break(std::move(flat), std::move(broken))));
+    after_block_ = true;
+    return true;
+  }
+
+  // A brace group that ends its statement: on the statement's line, on the next line, or
+  // with its braces on lines of their own.
+  bool brace_block(const SyntaxNode& node, std::size_t i) {
+    if (!lines_.segment.empty() || lines_.statement.empty()) return false;
+    if (expl3_has_comment(node) || expl3_count(node) == 0) return false;
+    if (!ends_statement(i) || argument_before(i) || expl3_prev_sibling(node)) return false;
+    Expl3Delimited parts =
+        expl3_delimited(node, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, context_);
+    if (!parts.split || parts.must_break || parts.body.will_break()) return false;
+    const Ir pad = parts.padded ? Ir::verbatim_borrowed(" ") : Ir::empty();
+    const Ir head = take_statement_for_head();
+    Ir separator = take_pending_or_line();
+    Ir one_line = Ir::concat(
+        {head, std::move(separator), parts.open_line, pad, parts.body, pad, parts.close});
+    Ir next_line = Ir::concat(head, Ir::indent(Ir::concat({Ir::hard_line(), parts.open_line, pad,
+                                                           parts.body, pad, parts.close})));
+    Ir own_lines =
+        Ir::concat(head, Ir::indent(Ir::concat({Ir::hard_line(), parts.open_line,
+                                                Ir::indent(Ir::concat(Ir::hard_line(), parts.body)),
+                                                Ir::hard_line(), parts.close})));
+    lines_.finish_line(Ir::conditional_group_all_lines(
+        {std::move(one_line), std::move(next_line), std::move(own_lines)}));
+    after_block_ = true;
+    return true;
+  }
+
+  bool has_group_child(const SyntaxNode& node) const {
+    for (const SyntaxNode& child : node.children()) {
+      if (kind_of(child) == SyntaxKind::GROUP) return true;
+    }
+    return false;
+  }
+
+  void other_node(const SyntaxNode& node, SyntaxKind kind, std::size_t i, bool tail, bool plain) {
+    Ir layout = format_node(node, context_);
+    const bool breaks = !plain && layout.will_break();
+    if (tail) {
+      lines_.segment.push_back(std::move(layout));
+      after_block_ = false;
+      return;
+    }
+    const bool segment_empty = lines_.segment.empty();
+    const bool statement_empty = lines_.statement.empty();
+    if (has_roles() && kind == SyntaxKind::COMMAND && segment_empty && !statement_empty &&
+        ends_statement(i) && has_group_child(node)) {
+      Ir head = lines_.take_line();
+      const bool zero = lines_.pending &&
+                        (lines_.pending->tag() == Ir::ZeroWidthLine || lines_.pending->is_empty());
+      lines_.pending.reset();
+      lines_.finish_line(Ir::concat(
+          std::move(head), zero ? Ir::empty() : Ir::verbatim_borrowed(" "), std::move(layout)));
+      after_block_ = true;
+      return;
+    }
+    if (!breaks) {
+      if (kind == SyntaxKind::GROUP && segment_empty) {
+        if (!statement_empty) {
+          lines_.pending = Ir::empty();
+          lines_.segment.push_back(Ir::indent(Ir::concat(Ir::line(), std::move(layout))));
+        } else if (!lines_.lines.empty()) {
+          // The group hangs one level under the previous line.
+          lines_.segment.push_back(
+              Ir::indent(Ir::concat(std::move(lines_.next_separator), std::move(layout))));
+          lines_.next_separator = Ir::empty();
+        } else {
+          lines_.segment.push_back(std::move(layout));
+        }
+      } else {
+        lines_.segment.push_back(std::move(layout));
+      }
+      after_block_ = false;
+      return;
+    }
+    if (!segment_empty) {
+      lines_.segment.push_back(std::move(layout));
+      lines_.commit_line();
+    } else if (kind == SyntaxKind::GROUP) {
+      lines_.commit_line();
+      if (!lines_.lines.empty()) {
+        lines_.separators.push_back(Ir::empty());
+        lines_.lines.push_back(
+            Ir::indent(Ir::concat(std::move(lines_.next_separator), std::move(layout))));
+        lines_.next_separator = Ir::hard_line();
+      } else {
+        lines_.finish_line(std::move(layout));
+      }
+    } else if (!statement_empty) {
+      Ir head = lines_.take_line();
+      Ir separator = take_pending_or_line();
+      lines_.finish_line(Ir::group(
+          Ir::concat(std::move(head), std::move(separator), std::move(layout)),
+          Ir::GroupFlags{
+              .should_break = false, .custom_fit = true, .fit_mode = FitMode::FirstLine}));
+    } else {
+      lines_.commit_line();
+      lines_.finish_line(std::move(layout));
+    }
+    after_block_ = true;
+  }
+
+  std::span<const SyntaxElement> elements_;
+  const FormatContext& context_;
+  std::vector<Role> roles_;
+  Expl3Lines lines_;
+  bool after_block_ = false;
+  // The current line starts with a docstrip guard.
+  bool guard_line_ = false;
+};
+
+} // namespace
+
+Ir expl3_block(std::span<const SyntaxElement> elements, const FormatContext& context, bool roles) {
+  // Code among documentation margins keeps its lines: a statement refilled across a margin
+  // line would move code into the documentation or documentation into the code.
+  if (!context.margins_absorbed &&
+      std::any_of(elements.begin(), elements.end(),
+                  [](const SyntaxElement& e) { return is_token_of(e, SyntaxKind::DOC_MARGIN); })) {
+    return Ir::concat(block_elements(elements, context));
+  }
+  return Expl3Block(elements, context, roles).run();
+}
+
+} // namespace quorvel::formatter::core

@@ -1,0 +1,415 @@
+// The layouts of expl3 code that the dispatcher hands over: paragraphs overlapping expl3
+// regions, groups, conditional calls with their branches, and the statement layout of a
+// command's children.
+#include "latex/expl3_layout.hpp"
+
+#include "latex/block_flow.hpp"
+#include "latex/doc_predicates.hpp"
+#include "latex/edge_trim.hpp"
+#include "latex/expl3_block.hpp"
+#include "latex/handlers.hpp"
+#include "latex/inline_flow.hpp"
+#include "latex/paragraph_layout.hpp"
+#include "latex/regions.hpp"
+#include "latex/token_ir.hpp"
+#include "latex/tree_access.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+namespace quorvel::formatter::core {
+
+namespace {
+
+bool is_blank(const SyntaxElement& element) {
+  return element.is_token() && is_trivia_run_kind(kind_of(element));
+}
+
+std::optional<std::string_view> name_of(const SyntaxNode& command) {
+  if (kind_of(command) != SyntaxKind::COMMAND) return std::nullopt;
+  for (std::uint32_t i = 0; i < command.child_count(); ++i) {
+    const SyntaxElement child = command.child_at(i);
+    if (!is_token_of(child, SyntaxKind::CONTROL_WORD)) continue;
+    std::string_view name = child.token().text();
+    while (!name.empty() && name.front() == '\\')
+      name.remove_prefix(1);
+    return name;
+  }
+  return std::nullopt;
+}
+
+// A context whose layouts are kept: expl3 code lays the arguments of its conditional calls out
+// in two shapes.
+FormatContext shared_context(const FormatContext& context) {
+  FormatContext shared = context;
+  shared.memo_layouts = true;
+  return shared;
+}
+
+// `padded` of a split group: parameter references alone (`{#1}`, `{#1#2}`) are not padded, nor
+// are the arguments of a command whose name is not an expl3 name.
+bool padded_group(const SyntaxNode& node) {
+  std::vector<SyntaxElement> tokens;
+  bool child_node = false;
+  for (std::uint32_t i = 0; i < node.child_count(); ++i) {
+    const SyntaxElement child = node.child_at(i);
+    if (child.is_node()) {
+      child_node = true;
+      break;
+    }
+    const SyntaxKind kind = kind_of(child);
+    if (kind == SyntaxKind::L_BRACE || kind == SyntaxKind::R_BRACE ||
+        kind == SyntaxKind::L_BRACKET || kind == SyntaxKind::R_BRACKET) {
+      continue;
+    }
+    tokens.push_back(child);
+  }
+  if (!child_node) {
+    std::size_t first = 0;
+    std::size_t last = tokens.size();
+    while (first < last && is_blank(tokens[first]))
+      ++first;
+    while (last > first && is_blank(tokens[last - 1]))
+      --last;
+    bool parameters = first < last && (last - first) % 2 == 0;
+    for (std::size_t i = first; parameters && i < last; i += 2) {
+      parameters = is_token_of(tokens[i], SyntaxKind::HASH) &&
+                   is_token_of(tokens[i + 1], SyntaxKind::WORD) &&
+                   tokens[i + 1].token().text().size() == 1 &&
+                   std::isdigit(static_cast<unsigned char>(tokens[i + 1].token().text()[0]));
+    }
+    if (parameters) return false;
+  }
+  const std::optional<SyntaxNode> parent = node.parent();
+  if (parent && kind_of(*parent) == SyntaxKind::COMMAND) {
+    const std::optional<std::string_view> name = name_of(*parent);
+    if (name && name->find('_') == std::string_view::npos &&
+        name->find(':') == std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+bool expl3_has_comment(const SyntaxNode& node) {
+  for (const auto& event : node.preorder_with_tokens()) {
+    if (!event.is_enter() || !event.item.is_token()) continue;
+    const SyntaxKind kind = kind_of(event.item);
+    if (kind == SyntaxKind::COMMENT || kind == SyntaxKind::DOC_MARGIN ||
+        kind == SyntaxKind::GUARD) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool expl3_is_command(const std::optional<SyntaxNode>& node) {
+  if (!node) return false;
+  const std::optional<std::string_view> name = name_of(*node);
+  return name &&
+         (name->find('_') != std::string_view::npos || name->find(':') != std::string_view::npos);
+}
+
+std::size_t expl3_count(const SyntaxNode& node) {
+  std::size_t count = 0;
+  for (const SyntaxNode& child : node.children()) {
+    if (kind_of(child) == SyntaxKind::COMMAND) ++count;
+  }
+  return count;
+}
+
+bool expl3_prev_sibling(const SyntaxNode& node) {
+  const std::optional<SyntaxNode> parent = node.parent();
+  if (!parent || kind_of(*parent) != SyntaxKind::COMMAND) return false;
+  for (const SyntaxNode& child : parent->children()) {
+    if (child.offset() >= node.offset()) break;
+    const SyntaxKind kind = kind_of(child);
+    if (kind == SyntaxKind::GROUP || kind == SyntaxKind::OPTIONAL) return true;
+  }
+  return false;
+}
+
+Expl3Delimited expl3_delimited(const SyntaxNode& node, SyntaxKind open, SyntaxKind close,
+                               const FormatContext& context) {
+  std::vector<SyntaxElement> inner = node_children(node);
+  Ir open_ir;
+  Ir close_ir;
+  // The delimiters are the group's first and last child; anything else stays inside.
+  if (!inner.empty() && is_token_of(inner.front(), open)) {
+    open_ir = token_ir(inner.front().token(), context);
+    inner.erase(inner.begin());
+  }
+  if (!inner.empty() && is_token_of(inner.back(), close)) {
+    close_ir = token_ir(inner.back().token(), context);
+    inner.pop_back();
+  }
+  // A comment right after the opening delimiter moves onto its line.
+  bool moved = false;
+  Ir open_line = open_ir;
+  if (!inner.empty() && is_token_of(inner.front(), SyntaxKind::COMMENT)) {
+    open_line =
+        Ir::concat(std::move(open_line), Ir::verbatim_borrowed(inner.front().token().text()));
+    inner.erase(inner.begin());
+    moved = true;
+  } else {
+    std::size_t k = 0;
+    while (k < inner.size() && is_token_of(inner[k], SyntaxKind::WHITESPACE))
+      ++k;
+    if (k > 0 && k < inner.size() && is_token_of(inner[k], SyntaxKind::COMMENT)) {
+      open_line = Ir::concat(std::move(open_line), Ir::verbatim_borrowed(" "),
+                             Ir::verbatim_borrowed(inner[k].token().text()));
+      inner.erase(inner.begin(), inner.begin() + static_cast<std::ptrdiff_t>(k + 1));
+      moved = true;
+    }
+  }
+  Expl3Delimited out;
+  out.must_break = moved || expl3_has_comment(node);
+  Ir body = expl3_block(inner, context, true);
+  body = trim_leading_breaks(body).layout;
+  body = trim_trailing_breaks(body).layout;
+  if (body.is_empty()) {
+    out.whole = moved ? Ir::concat(std::move(open_line), Ir::hard_line(), std::move(close_ir))
+                      : Ir::concat(std::move(open_line), std::move(close_ir));
+    return out;
+  }
+  out.split = true;
+  out.open_line = std::move(open_line);
+  out.body = std::move(body);
+  out.close = std::move(close_ir);
+  out.padded = padded_group(node);
+  return out;
+}
+
+Ir expl3_group_layout(const SyntaxNode& node, SyntaxKind open, SyntaxKind close,
+                      const FormatContext& context) {
+  Expl3Delimited parts = expl3_delimited(node, open, close, context);
+  if (!parts.split) return std::move(parts.whole);
+  const Ir separator = parts.must_break ? Ir::hard_line()
+                       : parts.padded   ? Ir::line()
+                                        : Ir::zero_width_line();
+  return Ir::group(Ir::concat(std::move(parts.open_line),
+                              Ir::indent(Ir::concat(separator, std::move(parts.body))), separator,
+                              std::move(parts.close)));
+}
+
+std::optional<Ir> expl3_branch_layout(const SyntaxNode& command, const FormatContext& context,
+                                      std::size_t branches) {
+  const std::vector<SyntaxElement> elements = node_children(command);
+  std::vector<std::size_t> groups;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (is_node_of(elements[i], SyntaxKind::GROUP)) groups.push_back(i);
+  }
+  if (branches == 0 || groups.size() < branches) return std::nullopt;
+  const std::size_t first = groups[groups.size() - branches];
+  for (std::size_t i = first; i < elements.size(); ++i) {
+    const SyntaxElement& element = elements[i];
+    if (is_node_of(element, SyntaxKind::GROUP) || is_blank(element) ||
+        is_token_of(element, SyntaxKind::COMMENT)) {
+      continue;
+    }
+    return std::nullopt;
+  }
+  std::vector<Ir> out;
+  out.push_back(
+      trim_trailing_breaks(expl3_block(std::span(elements).first(first), context, false)).layout);
+  bool space = false;
+  bool line_break = false;
+  for (std::size_t i = first; i < elements.size(); ++i) {
+    const SyntaxElement& element = elements[i];
+    if (is_blank(element)) {
+      space = true;
+      line_break = line_break || kind_of(element) == SyntaxKind::NEWLINE;
+      continue;
+    }
+    if (element.is_node()) {
+      out.push_back(Ir::indent(
+          Ir::concat(Ir::hard_line(), expl3_group_layout(element.node(), SyntaxKind::L_BRACE,
+                                                         SyntaxKind::R_BRACE, context))));
+    } else {
+      Ir comment = Ir::verbatim_borrowed(element.token().text());
+      if (line_break) {
+        out.push_back(Ir::indent(Ir::concat(Ir::hard_line(), std::move(comment))));
+      } else if (space) {
+        out.push_back(Ir::concat(Ir::verbatim_borrowed(" "), std::move(comment)));
+      } else {
+        out.push_back(std::move(comment));
+      }
+    }
+    space = false;
+    line_break = false;
+  }
+  return Ir::concat(std::move(out));
+}
+
+std::optional<std::pair<Ir, std::size_t>> expl3_command_at(std::span<const SyntaxElement> elements,
+                                                           std::size_t index,
+                                                           const FormatContext& context) {
+  if (index >= elements.size() || !is_node_of(elements[index], SyntaxKind::COMMAND)) {
+    return std::nullopt;
+  }
+  const SyntaxNode& command = elements[index].node();
+  const std::optional<std::string_view> name = name_of(command);
+  if (!name) return std::nullopt;
+  const std::optional<std::size_t> branches = expl3_branch_count(*name);
+  if (!branches) return std::nullopt;
+  std::optional<Ir> layout = expl3_branch_layout(command, shared_context(context), *branches);
+  if (!layout) return std::nullopt;
+  return std::pair{std::move(*layout), index};
+}
+
+// The handlers of expl3 code (handlers.hpp).
+
+std::optional<Ir> expl3_group(const SyntaxNode& node, SyntaxKind open, SyntaxKind close,
+                              const FormatContext& context) {
+  return expl3_group_layout(node, open, close, context);
+}
+
+std::optional<Ir> expl3_body(const SyntaxNode& command, const FormatContext& context,
+                             std::size_t branches) {
+  return expl3_branch_layout(command, context, branches);
+}
+
+std::optional<Ir> expl3_block(const SyntaxNode& node, const FormatContext& context) {
+  const std::vector<SyntaxElement> children = node_children(node);
+  return expl3_block(children, context, false);
+}
+
+namespace {
+
+// The segments of a paragraph that lies partly in expl3 regions.
+class Expl3Paragraph {
+public:
+  Expl3Paragraph(const SyntaxNode& paragraph, const FormatContext& context)
+      : paragraph_(paragraph), context_(context), elements_(node_children(paragraph)) {}
+
+  Ir run() && {
+    std::vector<Ir> out;
+    std::size_t i = 0;
+    std::size_t newlines = 0;
+    while (i < elements_.size()) {
+      if (!out.empty()) {
+        // The white space at the cut between two segments.
+        while (i < elements_.size() && is_blank(elements_[i])) {
+          const std::string_view text = elements_[i].token().text();
+          newlines += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+          ++i;
+        }
+        if (i >= elements_.size()) break;
+      }
+      const std::size_t start = i;
+      const bool code = starts_in_region(context_.expl3_regions, element_start(i));
+      while (i < elements_.size() &&
+             starts_in_region(context_.expl3_regions, element_start(i)) == code) {
+        ++i;
+      }
+      if (code) i = take_syntax_off_comment(start, i);
+      std::size_t end = i;
+      std::size_t trailing = 0;
+      while (end > start && is_blank(elements_[end - 1])) {
+        const std::string_view text = elements_[end - 1].token().text();
+        trailing += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        --end;
+      }
+      Ir layout = segment(std::span(elements_).subspan(start, end - start), code);
+      if (!layout.is_empty()) {
+        if (!out.empty()) out.push_back(newlines < 2 ? Ir::hard_line() : Ir::blank_line());
+        out.push_back(std::move(layout));
+        newlines = 0;
+      }
+      newlines += trailing;
+    }
+    return Ir::concat(std::move(out));
+  }
+
+private:
+  tree::TextSize element_start(std::size_t i) const { return elements_[i].text_range().start(); }
+
+  // A comment on the line of `\ExplSyntaxOff` stays with the code before it.
+  std::size_t take_syntax_off_comment(std::size_t start, std::size_t end) const {
+    std::size_t last = end;
+    while (last > start && is_blank(elements_[last - 1]))
+      --last;
+    if (last == start || !is_node_of(elements_[last - 1], SyntaxKind::COMMAND)) return end;
+    const std::optional<SyntaxToken> token = elements_[last - 1].node().last_token();
+    if (!token || token->text() != "\\ExplSyntaxOff") return end;
+    std::size_t k = last;
+    while (k < elements_.size() && is_token_of(elements_[k], SyntaxKind::WHITESPACE))
+      ++k;
+    if (k < elements_.size() && is_token_of(elements_[k], SyntaxKind::COMMENT)) return k + 1;
+    return std::max(end, k);
+  }
+
+  bool holds_margin_or_guard(std::span<const SyntaxElement> segment) const {
+    for (const SyntaxElement& element : segment) {
+      if (element.is_token()) {
+        const SyntaxKind kind = kind_of(element);
+        if (kind == SyntaxKind::DOC_MARGIN || kind == SyntaxKind::GUARD) return true;
+      } else if (core::holds_margin_or_guard(element.node(), false, true)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  Ir segment(std::span<const SyntaxElement> segment, bool code) const {
+    if (code) return expl3_block(segment, shared_context(context_), true);
+    std::string text;
+    for (const SyntaxElement& element : segment) {
+      text += element.is_token() ? std::string(element.token().text()) : element.node().text();
+    }
+    if (is_guard_text(text)) {
+      const std::size_t first = std::min(text.find_first_not_of("\r\n"), text.size());
+      return Ir::verbatim_owned(text.substr(first));
+    }
+    if (context_.wrap == WrapMode::Preserve) return Ir::concat(block_elements(segment, context_));
+    if (!context_.dtx || segment.empty() || !holds_margin_or_guard(segment)) {
+      return inline_flow(segment, context_, InlineFlowKind::Prose).layout;
+    }
+    // Documentation prose beside expl3 code is reflowed only when a trial accepts it.
+    if (documentation_segment(segment)) {
+      FormatContext trial = context_;
+      trial.trial_flow = true;
+      if (!inline_flow(segment, trial, InlineFlowKind::DocProse).non_prose) {
+        return inline_flow(segment, context_, InlineFlowKind::DocProse).layout;
+      }
+    }
+    return Ir::concat(block_elements(segment, context_));
+  }
+
+  bool documentation_segment(std::span<const SyntaxElement> segment) const {
+    // The first token that is not white space is a margin.
+    bool margin = false;
+    for (const SyntaxElement& element : segment) {
+      if (is_blank(element)) continue;
+      std::optional<SyntaxToken> first =
+          element.is_token() ? std::optional(element.token()) : element.node().first_token();
+      margin = first && kind_of(*first) == SyntaxKind::DOC_MARGIN;
+      break;
+    }
+    if (!margin) return false;
+    for (const SyntaxNode& ancestor : paragraph_.ancestors()) {
+      if (kind_of(ancestor) == SyntaxKind::ENVIRONMENT) return false;
+    }
+    for (const SyntaxElement& element : segment) {
+      if (!element.is_node() || is_macrocode_block(element.node())) continue;
+      for (const SyntaxNode& inner : element.node().descendants()) {
+        if (kind_of(inner) == SyntaxKind::ENVIRONMENT) return false;
+      }
+    }
+    return true;
+  }
+
+  const SyntaxNode& paragraph_;
+  const FormatContext& context_;
+  std::vector<SyntaxElement> elements_;
+};
+
+} // namespace
+
+std::optional<Ir> expl3_paragraph(const SyntaxNode& paragraph, const FormatContext& context) {
+  return with_edge_breaks(paragraph, Expl3Paragraph(paragraph, context).run());
+}
+
+} // namespace quorvel::formatter::core

@@ -1,0 +1,45 @@
+#pragma once
+
+// The line buffer of the expl3 code layout: statements are collected segment by segment and
+// finished into lines, each line with the break that goes before it.
+
+#include "layout/ir.hpp"
+
+#include <optional>
+#include <vector>
+
+namespace quorvel::formatter::core {
+
+struct Expl3Lines {
+  // The finished lines, and for each the break that goes before it (the first one's is never
+  // printed).
+  std::vector<Ir> lines;
+  std::vector<Ir> separators;
+  // The break the next finished line gets.
+  Ir next_separator = Ir::hard_line();
+  // The items of the current segment: the material since the last separator inside the
+  // statement.
+  std::vector<Ir> segment;
+  // The finished segments of the current statement, with a separator between every two.
+  std::vector<Ir> statement;
+  // The separator before the next segment of the statement.
+  std::optional<Ir> pending;
+  // A statement of several segments is filled breaking all once one segment breaks (set), or
+  // filling its first line only (clear).
+  bool fill_all = true;
+
+  // Ends the segment: it joins the statement after the pending separator (a line when there is
+  // none). Nothing happens for an empty segment.
+  void push_line();
+  // The statement as one layout (emptied): its only item, or a fill of its items.
+  Ir take_line();
+  // Ends the segment and finishes the statement as a line (when it holds anything); the pending
+  // separator is cleared and `fill_all` set in every case.
+  void commit_line();
+  // Finishes a line with `layout`.
+  void finish_line(Ir layout);
+  // The lines with their separators.
+  Ir finish() &&;
+};
+
+} // namespace quorvel::formatter::core

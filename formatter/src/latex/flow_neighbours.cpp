@@ -1,0 +1,164 @@
+#include "latex/flow_neighbours.hpp"
+
+#include "latex/block_flow.hpp"
+#include "latex/node_predicates.hpp"
+#include "latex/tree_access.hpp"
+
+#include <algorithm>
+
+namespace quorvel::formatter::core {
+
+namespace {
+
+bool is_blank(const SyntaxElement& element) {
+  return element.is_token() && is_trivia_run_kind(kind_of(element));
+}
+
+bool has_line_break(std::string_view text) {
+  return text.find('\n') != std::string_view::npos;
+}
+
+} // namespace
+
+bool is_sectioning_command(const SyntaxNode& command, const FormatContext& context) {
+  const semantic::CommandSignature* signature = command_signature(command, context);
+  return signature && signature->sectioning.has_value();
+}
+
+bool is_block_command(const SyntaxNode& command, const FormatContext& context) {
+  const semantic::CommandSignature* signature = command_signature(command, context);
+  if (!signature || !signature->block) return false;
+  const bool required = std::any_of(signature->args.begin(), signature->args.end(),
+                                    [](const semantic::ArgSpec& arg) { return arg.required; });
+  if (!required) return true;
+  const tree::GreenNode& green = command.green();
+  for (std::uint32_t i = 0; i < green.child_count(); ++i) {
+    if (green.child(i)->is_node()) return true;
+  }
+  return false;
+}
+
+std::optional<semantic::CitationStyle> citation_style(const SyntaxNode& command,
+                                                      const FormatContext& context) {
+  const semantic::CommandSignature* signature = command_signature(command, context);
+  if (!signature || !signature->is_inline || !signature->citation) return std::nullopt;
+  const bool token_list =
+      std::any_of(signature->args.begin(), signature->args.end(), [](const semantic::ArgSpec& a) {
+        return a.content == semantic::ContentKind::TokenList;
+      });
+  if (!token_list) return std::nullopt;
+  return signature->citation;
+}
+
+bool is_command_named(const SyntaxElement& element, std::string_view name) {
+  if (!is_node_of(element, SyntaxKind::COMMAND)) return false;
+  const auto command = syntax::Command::name(element.node());
+  return command && command->view() == name;
+}
+
+bool command_line_follows(ElementSpan elements, std::size_t start, const FormatContext& context,
+                          bool need_block) {
+  bool command = false;
+  for (std::size_t i = start; i < elements.size(); ++i) {
+    const SyntaxElement& element = elements[i];
+    if (element.is_token()) {
+      const SyntaxKind kind = kind_of(element);
+      if (kind == SyntaxKind::NEWLINE || kind == SyntaxKind::COMMENT) break;
+      if (kind == SyntaxKind::WHITESPACE) continue;
+      if (kind == SyntaxKind::DOC_MARGIN && context.dtx) continue;
+      return false;
+    }
+    if (kind_of(element) != SyntaxKind::COMMAND || is_inline_command(element.node(), context)) {
+      return false;
+    }
+    command = command || !need_block || is_block_command(element.node(), context);
+  }
+  return command;
+}
+
+bool label_follows_sectioning(ElementSpan elements, std::size_t index,
+                              const FormatContext& context) {
+  for (std::size_t i = index; i-- > 0;) {
+    const SyntaxElement& element = elements[i];
+    if (is_blank(element) || is_command_named(element, "label")) continue;
+    if (context.dtx && i > 0 && is_token_of(element, SyntaxKind::DOC_MARGIN)) continue;
+    if (!is_node_of(element, SyntaxKind::COMMAND)) return false;
+    if (!is_sectioning_command(element.node(), context)) return false;
+    const std::optional<SyntaxNode> parent = element.node().parent();
+    return parent && kind_of(*parent) == SyntaxKind::PARAGRAPH;
+  }
+  return false;
+}
+
+bool next_is_label(ElementSpan elements, std::size_t index, bool dtx) {
+  for (std::size_t i = index + 1; i < elements.size(); ++i) {
+    const SyntaxElement& element = elements[i];
+    if (is_blank(element)) continue;
+    if (dtx && is_token_of(element, SyntaxKind::DOC_MARGIN)) continue;
+    return is_command_named(element, "label");
+  }
+  return false;
+}
+
+std::optional<Ir> guard_line(ElementSpan elements, std::size_t& index,
+                             const FormatContext& context) {
+  std::size_t end = index;
+  for (; end < elements.size(); ++end) {
+    const SyntaxElement& element = elements[end];
+    if (element.is_token()) {
+      if (!has_line_break(element.token().text())) continue;
+      if (is_blank(element)) break;
+      return std::nullopt;
+    }
+    if (has_line_break(element.node().text())) return std::nullopt;
+  }
+  std::size_t last = end;
+  while (last > index && is_blank(elements[last - 1]))
+    --last;
+  Ir layout = Ir::concat(block_elements(elements.subspan(index, last - index), context));
+  if (layout.will_break()) return std::nullopt;
+  index = end;
+  return layout;
+}
+
+std::optional<Ir> take_inline_space(const SyntaxNode& node) {
+  std::optional<SyntaxElement> before = node.prev_sibling_or_token();
+  std::optional<std::string_view> space;
+  if (before && is_token_of(*before, SyntaxKind::WHITESPACE)) {
+    space = before->token().text();
+    before = before->prev_sibling_or_token();
+  }
+  if (!before || !is_token_of(*before, SyntaxKind::DOC_MARGIN)) return std::nullopt;
+  Ir margin = Ir::raw_text(std::string(before->token().text()));
+  if (!space) return margin;
+  return Ir::concat(std::move(margin), Ir::verbatim(*space));
+}
+
+bool lines_have_margins(const SyntaxNode& node) {
+  bool any = false;
+  bool expect_margin = false;
+  for (const auto& event : node.preorder_with_tokens()) {
+    if (!event.is_enter() || !event.item.is_token()) continue;
+    const SyntaxToken& token = event.item.token();
+    if (expect_margin) {
+      const SyntaxKind kind = kind_of(token);
+      if (kind != SyntaxKind::DOC_MARGIN && kind != SyntaxKind::GUARD) return false;
+      expect_margin = false;
+    }
+    if (has_line_break(token.text())) {
+      any = true;
+      expect_margin = true;
+    }
+  }
+  if (expect_margin) {
+    // The token after the node's last line break lies outside it.
+    const std::optional<SyntaxToken> last = node.last_token();
+    const std::optional<SyntaxToken> after = last ? last->next_token() : std::nullopt;
+    if (!after) return false;
+    const SyntaxKind kind = kind_of(*after);
+    if (kind != SyntaxKind::DOC_MARGIN && kind != SyntaxKind::GUARD) return false;
+  }
+  return any;
+}
+
+} // namespace quorvel::formatter::core

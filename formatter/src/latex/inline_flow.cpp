@@ -1,0 +1,760 @@
+#include "latex/inline_flow.hpp"
+
+#include "base/internal_error.hpp"
+#include "latex/block_flow.hpp"
+#include "latex/dispatch.hpp"
+#include "latex/doc_predicates.hpp"
+#include "latex/flow_builder.hpp"
+#include "latex/flow_neighbours.hpp"
+#include "latex/inline_pieces.hpp"
+#include "latex/node_predicates.hpp"
+#include "latex/prose_arguments.hpp"
+#include "latex/regions.hpp"
+#include "latex/statement_layout.hpp"
+#include "latex/token_ir.hpp"
+#include "latex/tree_access.hpp"
+#include "semantic/tikz.hpp"
+
+#include <algorithm>
+
+namespace quorvel::formatter::core {
+
+namespace {
+
+using semantic::CitationStyle;
+
+constexpr std::string_view kDocPrefix = "% ";
+
+bool is_blank(const SyntaxElement& element) {
+  return element.is_token() && is_trivia_run_kind(kind_of(element));
+}
+
+bool is_margin_or_guard_token(const SyntaxElement& element) {
+  return element.is_token() &&
+         (kind_of(element) == SyntaxKind::DOC_MARGIN || kind_of(element) == SyntaxKind::GUARD);
+}
+
+// Whether the arguments of inline commands are tightened: the white space between such a
+// command and its arguments dropped.
+bool tighten_arguments(std::span<const SyntaxElement> elements, const FormatContext& context,
+                       InlineFlowKind kind) {
+  if (context.margins_absorbed) return false;
+  if (kind != InlineFlowKind::Prose && kind != InlineFlowKind::Argument) return false;
+  if (!context.dtx) return true;
+  for (const SyntaxElement& element : elements) {
+    if (is_margin_or_guard_token(element)) return false;
+    if (element.is_node() && holds_margin_or_guard(element.node(), context)) return false;
+  }
+  return true;
+}
+
+BreakStrategy strategy_for(const FormatContext& context, InlineFlowKind kind) {
+  if (kind == InlineFlowKind::Lines) return BreakStrategy::fill();
+  switch (context.wrap) {
+  case WrapMode::Sentence:
+  case WrapMode::Semantic:
+    return BreakStrategy::sentences(context.profile.get(), context.abbreviations);
+  case WrapMode::Stable:
+    return BreakStrategy::optimal(context.target_width);
+  default:
+    return BreakStrategy::fill();
+  }
+}
+
+class InlineFlow {
+public:
+  InlineFlow(std::vector<SyntaxElement> elements, const FormatContext& context, InlineFlowKind kind)
+      : elements_(std::move(elements)), context_(context), kind_(kind),
+        builder_(strategy_for(context, kind),
+                 kind == InlineFlowKind::DocProse ? std::optional(kDocPrefix) : std::nullopt) {
+    if (kind_ == InlineFlowKind::PathStatement) {
+      glue_ = semantic::tikz::classify_path_tokens(elements_);
+    }
+    filled_ = context.wrap == WrapMode::Reflow || context.wrap == WrapMode::Stable;
+    code_ = in_code_environment();
+  }
+
+  InlineFlowResult run() && {
+    while (index_ < elements_.size()) {
+      const std::size_t at = index_++;
+      const SyntaxElement& element = elements_[at];
+      if (!context_.off_regions.empty() && copied_region(at)) continue;
+      if (element.is_node()) {
+        node(element.node(), at);
+      } else {
+        token(element.token(), at);
+      }
+      if (!is_blank(element)) resume_block_line_ = false;
+    }
+    return InlineFlowResult{std::move(builder_).finish(), non_prose_};
+  }
+
+private:
+  // The elements of a format-off region from `at` on, copied as written as a block of their
+  // own; the white space at the region's edges is laid out by the flow. False when the element
+  // at `at` is not in a region.
+  bool copied_region(std::size_t at) {
+    const auto inside = [this](std::size_t i) {
+      return within_region(context_.off_regions, elements_[i].text_range());
+    };
+    if (is_blank(elements_[at]) || !inside(at)) return false;
+    std::size_t end = at;
+    std::size_t last = at; // the last element that is not white space
+    while (end < elements_.size() && inside(end)) {
+      if (!is_blank(elements_[end])) last = end;
+      ++end;
+    }
+    std::string text;
+    for (std::size_t i = at; i <= last; ++i) {
+      const SyntaxElement& element = elements_[i];
+      text += element.is_token() ? std::string(element.token().text()) : element.node().text();
+    }
+    index_ = last + 1;
+    builder_.flush_line();
+    builder_.push_item(Ir::verbatim_owned(std::move(text)));
+    // Documentation prose cannot carry text that keeps its own lines and margins.
+    if (builder_.has_prefix()) non_prose_ = true;
+    after_block_ = true;
+    block_ends_line_ = true;
+    same_line_ = false;
+    space_pending_ = false;
+    reset_command_line();
+    return true;
+  }
+
+  // The run lies in an environment whose signature declares its body code (`macrocode`).
+  bool in_code_environment() const {
+    if (elements_.empty()) return false;
+    const std::optional<SyntaxNode> parent = elements_.front().parent();
+    if (!parent) return false;
+    for (const SyntaxNode& ancestor : parent->ancestors()) {
+      if (kind_of(ancestor) != SyntaxKind::ENVIRONMENT) continue;
+      const semantic::EnvironmentSignature* signature =
+          context_.signatures().environment_of(ancestor);
+      if (signature && signature->code) return true;
+    }
+    return false;
+  }
+
+  // A source line break was handled: the next line holds only commands so far.
+  void reset_command_line() {
+    command_line_ = true;
+    block_on_line_ = false;
+  }
+
+  // Flag changes shared by several rules.
+  void after_line_end() {
+    same_line_ = false;
+    block_ends_line_ = false;
+    after_block_ = false;
+    space_pending_ = false;
+    reset_command_line();
+  }
+
+  void hard_newline() {
+    builder_.flush_line();
+    line_start_ = false;
+    after_line_end();
+  }
+
+  // The element's source text, for the word's text.
+  static std::string_view text_of(const SyntaxToken& token) { return token.text(); }
+
+  // Appends a node's layout to the word; the word's text gets the node's source text only when
+  // the builder reads it (documentation prose and sentence ends).
+  void append_node(Ir layout, const SyntaxNode& node, bool keep_mark) {
+    const bool needs_text = builder_.has_prefix() || context_.wrap == WrapMode::Sentence ||
+                            context_.wrap == WrapMode::Semantic;
+    std::string text = needs_text ? node.text() : std::string();
+    if (keep_mark) {
+      builder_.append_keeping_mark(std::move(layout), text);
+    } else {
+      builder_.append(std::move(layout), text);
+    }
+  }
+
+  // Attaches a piece to the end of the last item, after one space when white space came
+  // before it.
+  void attach(Ir piece) {
+    if (space_pending_) builder_.add_trailing(Ir::verbatim_borrowed(" "));
+    builder_.add_trailing(std::move(piece));
+  }
+
+  // Material written after a block on its last line: glued to the block when nothing
+  // separates them, else (where lines have no prefix) the start of a line of words that
+  // continues the block's last line, so that it is filled like any words.
+  bool continues_block_line() {
+    if (!after_block_ || block_ends_line_) return false;
+    if (!space_pending_ || builder_.has_prefix()) return true;
+    builder_.glue_next_line();
+    after_block_ = false;
+    space_pending_ = false;
+    return false;
+  }
+
+  void whitespace(std::size_t at) {
+    std::size_t newlines = 0;
+    std::size_t next = at;
+    while (next < elements_.size() && is_blank(elements_[next])) {
+      if (kind_of(elements_[next]) == SyntaxKind::NEWLINE) ++newlines;
+      ++next;
+    }
+    index_ = next;
+
+    if (newlines < 2 && kind_ == InlineFlowKind::PathStatement && next < glue_.size() &&
+        glue_[next] == 1) {
+      if (!after_block_) {
+        builder_.append(Ir::verbatim_borrowed(" "), " ");
+        block_ends_line_ = false;
+        space_pending_ = false;
+        after_block_ = false;
+      } else {
+        space_pending_ = true;
+      }
+      return;
+    }
+    if (newlines == 0) {
+      builder_.finish_word();
+      if (after_block_) {
+        space_pending_ = true;
+      } else {
+        block_ends_line_ = false;
+        space_pending_ = false;
+        after_block_ = false;
+      }
+      return;
+    }
+    if (newlines == 1) {
+      const std::size_t line_first = line_first_;
+      line_first_ = next;
+      if (hard_break(next) || open_verbatim(line_first, at)) {
+        hard_newline();
+      } else {
+        builder_.finish_word();
+        if (builder_.has_words()) builder_.mark_newline_before();
+        // A soft line break acts as a space, also after a block that does not end its line:
+        // words after it continue the block's last line, as after a space (`resume_line`).
+        // (Only where lines are filled: elsewhere the words start a line of their own.)
+        const bool resume = filled_ && after_block_ && !block_ends_line_ && !builder_.has_prefix();
+        line_start_ = false;
+        after_line_end();
+        resume_block_line_ = resume;
+      }
+      return;
+    }
+    line_first_ = next;
+    builder_.flush_line();
+    builder_.set_separator(Ir::blank_line());
+    line_start_ = false;
+    after_line_end();
+  }
+
+  // Whether the source line of the elements [from, to) holds a command that takes a verbatim
+  // argument without one after it on the line: the lexer found no delimiter there, and joining
+  // the next line to it could give it one, which would change the parse.
+  bool open_verbatim(std::size_t from, std::size_t to) const {
+    // In a TikZ path statement `\path` is TikZ's, not the verbatim command of the same name.
+    if (kind_ == InlineFlowKind::PathStatement) return false;
+    bool open = false;
+    for (std::size_t i = from; i < to && i < elements_.size(); ++i) {
+      const SyntaxElement& element = elements_[i];
+      if (element.is_token()) {
+        if (kind_of(element) == SyntaxKind::VERB) open = false;
+        continue;
+      }
+      for (const auto& event : element.node().preorder_with_tokens()) {
+        if (!event.is_enter()) continue;
+        if (event.item.is_token()) {
+          if (kind_of(event.item) == SyntaxKind::VERB) open = false;
+        } else if (kind_of(event.item) == SyntaxKind::COMMAND) {
+          const semantic::CommandSignature* signature =
+              command_signature(event.item.node(), context_);
+          if (signature && signature->verbatim) open = true;
+        }
+      }
+    }
+    return open;
+  }
+
+  // Whether a single source line break before the element at `next` stays a line break.
+  bool hard_break(std::size_t next) const {
+    const bool semantic = context_.wrap == WrapMode::Semantic;
+    if (kind_ == InlineFlowKind::Argument || kind_ == InlineFlowKind::PathStatement) {
+      return semantic;
+    }
+    if (kind_ == InlineFlowKind::Lines || semantic) return true;
+    // The line before holds only commands that stand as blocks. Where lines are filled, one of
+    // them must be a block command: the fill may have put other commands on a line of their
+    // own, and reflow must not depend on the breaks it made itself.
+    // Code (a `macrocode` body) keeps its lines of commands.
+    const bool need_block = filled_ && !code_;
+    if (same_line_ && command_line_ && (block_on_line_ || !need_block)) return true;
+    return command_line_follows(elements_, next, context_, need_block);
+  }
+
+  // A comment's text without the blanks at its end: a comment ends its line, where the printer
+  // writes no trailing blanks, so they must not count against the line width either.
+  static std::string_view comment_text(const SyntaxToken& token) {
+    std::string_view text = token.text();
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+      text.remove_suffix(1);
+    return text;
+  }
+
+  void comment(const SyntaxToken& token) {
+    const std::string_view text = comment_text(token);
+    if (after_block_) {
+      attach(Ir::verbatim_borrowed(text));
+    } else if (same_line_) {
+      builder_.append_comment(text);
+      builder_.flush_line();
+    } else {
+      builder_.flush_line();
+      builder_.append(Ir::verbatim_borrowed(text), text);
+      builder_.flush_line();
+    }
+    after_block_ = false;
+    block_ends_line_ = false;
+    same_line_ = false;
+    space_pending_ = false;
+    reset_command_line();
+  }
+
+  // A token that becomes part of the word, or, right after a block that does not end its
+  // line, of the block's last line.
+  // The first word after a soft line break that follows a block continues the block's last
+  // line: the break reads as a space there.
+  void resume_line() {
+    if (resume_block_line_ && !builder_.word_in_progress() && !builder_.has_words()) {
+      builder_.glue_next_line();
+    }
+    resume_block_line_ = false;
+  }
+
+  void word_token(Ir layout, std::string_view text) {
+    if (continues_block_line()) {
+      attach(std::move(layout));
+    } else {
+      resume_line();
+      builder_.append(std::move(layout), text);
+      after_block_ = false;
+    }
+    command_line_ = false;
+    block_ends_line_ = false;
+    same_line_ = true;
+    space_pending_ = false;
+  }
+
+  void token(const SyntaxToken& token, std::size_t at) {
+    const SyntaxKind kind = kind_of(token);
+    if (is_trivia_run_kind(kind)) {
+      whitespace(at);
+      return;
+    }
+    if (kind == SyntaxKind::COMMENT) {
+      comment(token);
+      return;
+    }
+    const std::string_view text = token.text();
+    if (kind == SyntaxKind::CONTROL_SYMBOL && text.find('\n') != std::string_view::npos) {
+      // A backslash before a line break: the break stays (an enclosing layout may supply it).
+      const std::string_view before = text.substr(0, text.find('\n'));
+      if (!before.empty()) builder_.append(Ir::verbatim_borrowed(before), before);
+      if (!(context_.absorbed_break && *context_.absorbed_break == token.text_range())) {
+        builder_.flush_line();
+      }
+      after_block_ = false;
+      block_ends_line_ = false;
+      same_line_ = false;
+      space_pending_ = false;
+      reset_command_line();
+      return;
+    }
+    if (kind == SyntaxKind::DOC_MARGIN && kind_ == InlineFlowKind::DocProse) {
+      line_start_ = true;
+      after_block_ = false;
+      block_ends_line_ = false;
+      space_pending_ = false;
+      return;
+    }
+    if (kind == SyntaxKind::DOC_MARGIN && context_.margins_absorbed) {
+      while (index_ < elements_.size() && is_token_of(elements_[index_], SyntaxKind::WHITESPACE))
+        ++index_;
+      after_block_ = false;
+      block_ends_line_ = false;
+      space_pending_ = false;
+      return;
+    }
+    if (kind == SyntaxKind::GUARD) {
+      std::size_t end = at;
+      if (std::optional<Ir> line = guard_line(elements_, end, context_)) {
+        builder_.flush_line();
+        builder_.push_item(std::move(*line));
+        index_ = end;
+        same_line_ = false;
+        block_ends_line_ = false;
+        after_block_ = false;
+        space_pending_ = false;
+        reset_command_line();
+        return;
+      }
+      builder_.append(token_ir(token, context_), text);
+      after_block_ = false;
+      if (kind_ == InlineFlowKind::DocProse) non_prose_ = true;
+      command_line_ = false;
+      block_ends_line_ = false;
+      same_line_ = true;
+      space_pending_ = false;
+      return;
+    }
+    word_token(token_ir(token, context_), text);
+  }
+
+  void node(const SyntaxNode& node, std::size_t at) {
+    const SyntaxKind kind = kind_of(node);
+    if (kind == SyntaxKind::STATEMENT) {
+      builder_.flush_line();
+      builder_.push_item(format_statement(node, context_));
+      after_block_ = true;
+      block_ends_line_ = true;
+      same_line_ = false;
+      space_pending_ = false;
+      reset_command_line();
+      return;
+    }
+    if (kind == SyntaxKind::LINE_BREAK) {
+      // `\\` always ends its output line. Written right after a block that does not end its
+      // line, it stays on the block's last line; a comment after it stays on its line.
+      Ir layout = format_node(node, context_);
+      if (continues_block_line()) {
+        attach(std::move(layout));
+        const std::size_t before = index_;
+        if (std::optional<std::string_view> comment = comment_after(at)) {
+          if (index_ > before + 1) builder_.add_trailing(Ir::verbatim_borrowed(" "));
+          builder_.add_trailing(Ir::verbatim_borrowed(*comment));
+        }
+      } else {
+        append_node(std::move(layout), node, false);
+        if (std::optional<std::string_view> comment = comment_after(at)) {
+          builder_.append_comment(*comment);
+        }
+      }
+      builder_.flush_line();
+      after_block_ = false;
+      block_ends_line_ = false;
+      same_line_ = false;
+      space_pending_ = false;
+      reset_command_line();
+      return;
+    }
+    if (kind == SyntaxKind::COMMAND && kind_ != InlineFlowKind::DocProse &&
+        (context_.wrap == WrapMode::Reflow || context_.wrap == WrapMode::Stable) && !after_block_ &&
+        is_inline_command(node, context_)) {
+      if (std::optional<std::vector<Ir>> pieces = inline_command_args(node, context_)) {
+        // The pieces become consecutive words: a line may break between them.
+        bool first = true;
+        for (Ir& piece : *pieces) {
+          if (!first) builder_.finish_word();
+          builder_.append(std::move(piece), {});
+          first = false;
+        }
+        after_block_ = false;
+        block_ends_line_ = false;
+        space_pending_ = false;
+        command_line_ = false;
+        same_line_ = true;
+        return;
+      }
+    }
+    other_node(node, kind, at);
+  }
+
+  // A comment on the line of the element at `at`, after nothing but spaces: taken, with the
+  // walk moved past it. The text is that of a comment written directly after the element, or
+  // after spaces (then `append_comment` puts one space before it).
+  std::optional<std::string_view> comment_after(std::size_t at) {
+    std::size_t next = at + 1;
+    while (next < elements_.size() && is_token_of(elements_[next], SyntaxKind::WHITESPACE))
+      ++next;
+    if (next >= elements_.size() || !is_token_of(elements_[next], SyntaxKind::COMMENT)) {
+      return std::nullopt;
+    }
+    if (next > at + 1) builder_.finish_word();
+    index_ = next + 1;
+    return comment_text(elements_[next].token());
+  }
+
+  bool followed_by_break_or_end(std::size_t at) const {
+    if (at + 1 >= elements_.size()) return true;
+    const SyntaxElement& next = elements_[at + 1];
+    return is_blank(next) || is_token_of(next, SyntaxKind::COMMENT);
+  }
+
+  void other_node(const SyntaxNode& node, SyntaxKind kind, std::size_t at) {
+    // A command that a flow may lay out twice (tried as pieces, then whole) reuses the first
+    // layout of its arguments.
+    Ir layout = kind == SyntaxKind::COMMAND && memo_command(node) ? format_node(node, shared())
+                                                                  : format_node(node, context_);
+    const bool breaks = layout.will_break();
+    const bool command = kind == SyntaxKind::COMMAND;
+    const bool sectioning = command && is_sectioning_command(node, context_);
+    bool sectioning_in_paragraph = false;
+    if (sectioning) {
+      const std::optional<SyntaxNode> parent = node.parent();
+      sectioning_in_paragraph = parent && kind_of(*parent) == SyntaxKind::PARAGRAPH;
+    }
+    const bool label_after_sectioning = command && is_command_named(elements_[at], "label") &&
+                                        label_follows_sectioning(elements_, at, context_);
+    const bool label_alone = label_after_sectioning && followed_by_break_or_end(at);
+    // A command written directly after a block continues the block's line (neither a word in
+    // progress nor a line of its own).
+    const bool glued = after_block_ && !block_ends_line_ && !space_pending_;
+    const bool standalone =
+        kind_ != InlineFlowKind::Lines && command &&
+        (sectioning || (is_block_command(node, context_) && !builder_.word_in_progress() &&
+                        !glued && followed_by_break_or_end(at)));
+
+    if (label_after_sectioning && !breaks) {
+      if (!(at > 0 && is_command_named(elements_[at - 1], "label"))) builder_.flush_line();
+      append_node(std::move(layout), node, false);
+      if (label_alone) {
+        builder_.flush_line();
+        label_separator(at);
+        after_block_ = true;
+        block_ends_line_ = true;
+        same_line_ = false;
+      } else {
+        after_block_ = false;
+        block_ends_line_ = false;
+        same_line_ = true;
+      }
+      reset_command_line();
+      space_pending_ = false;
+      return;
+    }
+    if (standalone && !breaks) {
+      builder_.flush_line();
+      if (sectioning_in_paragraph) builder_.paragraph_break();
+      append_node(std::move(layout), node, false);
+      builder_.flush_line();
+      if (sectioning_in_paragraph && !next_is_label(elements_, at, context_.dtx)) {
+        builder_.paragraph_break();
+      }
+      after_block_ = true;
+      block_ends_line_ = true;
+      reset_command_line();
+      same_line_ = false;
+      space_pending_ = false;
+      return;
+    }
+    if (!breaks) {
+      inline_node(std::move(layout), node, command);
+      return;
+    }
+    block(std::move(layout), node, kind, at, sectioning, sectioning_in_paragraph, label_alone,
+          standalone);
+  }
+
+  // Inline math, inline commands, groups: part of the word.
+  void inline_node(Ir layout, const SyntaxNode& node, bool command) {
+    if (continues_block_line()) {
+      attach(std::move(layout));
+    } else {
+      // A block command starts its line anew.
+      if (!command || !is_block_command(node, context_)) resume_line();
+      std::optional<CitationStyle> style;
+      if (command) style = citation_style(node, context_);
+      if (style == CitationStyle::Postpositive || style == CitationStyle::Ambiguous) {
+        // A citation keeps the mark of one before it; else it marks where it starts.
+        if (!builder_.mark()) builder_.set_mark(CitationMark{builder_.word_text_size(), *style});
+        append_node(std::move(layout), node, true);
+      } else {
+        append_node(std::move(layout), node, false);
+      }
+      after_block_ = false;
+    }
+    block_ends_line_ = false;
+    space_pending_ = false;
+    same_line_ = true;
+    command_line_ = command_line_ && command && !is_inline_command(node, context_);
+    if (command && is_block_command(node, context_)) block_on_line_ = true;
+  }
+
+  // A node whose layout breaks: display math, environments, material over several lines.
+  void block(Ir layout, const SyntaxNode& node, SyntaxKind kind, std::size_t at, bool sectioning,
+             bool sectioning_in_paragraph, bool label_alone, bool standalone) {
+    if (sectioning_in_paragraph) {
+      builder_.flush_line();
+      builder_.paragraph_break();
+    }
+    const bool doc_prose = kind_ == InlineFlowKind::DocProse;
+    bool doc_block = false;
+    std::optional<Ir> lead_in;
+    bool margin_check = false;
+    if (doc_prose) {
+      doc_block = is_doc_block_env(node, context_.margins_absorbed, context_);
+      if (!same_line_ && line_start_ && is_macrocode_block(node)) {
+        lead_in = take_inline_space(node);
+        margin_check = true;
+      } else {
+        margin_check = line_start_;
+      }
+    }
+    const bool inline_math =
+        (kind_ == InlineFlowKind::Prose || kind_ == InlineFlowKind::Argument) &&
+        kind == SyntaxKind::INLINE_MATH && same_line_ && context_.wrap != WrapMode::Stable &&
+        context_.wrap != WrapMode::Sentence && context_.wrap != WrapMode::Semantic;
+    bool keep_after_block = true;
+    if (!space_pending_ && !sectioning && !block_ends_line_ && after_block_) {
+      builder_.add_trailing(std::move(layout));
+    } else if (doc_prose || (!builder_.word_in_progress() && !inline_math)) {
+      builder_.flush_line();
+      if (lead_in) {
+        builder_.push_item(Ir::concat(std::move(*lead_in), std::move(layout)));
+        keep_after_block = false;
+      } else if (doc_block) {
+        builder_.push_item(std::move(layout));
+      } else if (margin_check && lines_have_margins(node)) {
+        builder_.push_prefixed_item(std::move(layout));
+      } else {
+        if (builder_.has_prefix()) non_prose_ = true;
+        builder_.push_item(std::move(layout));
+      }
+    } else {
+      append_node(std::move(layout), node, false);
+      if (inline_math) {
+        builder_.flush_as_fill();
+      } else {
+        builder_.flush_line();
+      }
+    }
+    block_ends_line_ = (kind == SyntaxKind::DISPLAY_MATH &&
+                        (kind_ == InlineFlowKind::Prose || kind_ == InlineFlowKind::Argument)) ||
+                       kind == SyntaxKind::ENVIRONMENT || label_alone || standalone;
+    if (sectioning_in_paragraph && !next_is_label(elements_, at, context_.dtx)) {
+      builder_.paragraph_break();
+    }
+    if (label_alone) label_separator(at);
+    after_block_ = keep_after_block;
+    reset_command_line();
+    same_line_ = false;
+    space_pending_ = false;
+  }
+
+  // After a label that stands alone: a line break before another label, else a paragraph
+  // break.
+  void label_separator(std::size_t at) {
+    if (next_is_label(elements_, at, context_.dtx)) {
+      builder_.set_separator(Ir::hard_line());
+    } else {
+      builder_.paragraph_break();
+    }
+  }
+
+  // Whether the flow may have laid the command's arguments out already (`inline_command_args`).
+  bool memo_command(const SyntaxNode& node) const {
+    return kind_ != InlineFlowKind::DocProse &&
+           (context_.wrap == WrapMode::Reflow || context_.wrap == WrapMode::Stable) &&
+           is_inline_command(node, context_);
+  }
+
+  const FormatContext& shared() {
+    if (!shared_) {
+      shared_ = context_;
+      shared_->memo_layouts = true;
+    }
+    return *shared_;
+  }
+
+  std::vector<SyntaxElement> elements_;
+  const FormatContext& context_;
+  std::optional<FormatContext> shared_;
+  InlineFlowKind kind_;
+  FlowBuilder builder_;
+  std::vector<std::uint8_t> glue_;
+  std::size_t index_ = 0;
+  // Lines are filled (wrap reflow or stable).
+  bool filled_ = false;
+  // The run is code: the body of an environment declared so.
+  bool code_ = false;
+  // The first element of the current source line.
+  std::size_t line_first_ = 0;
+  bool non_prose_ = false;
+
+  bool after_block_ = false;
+  bool block_ends_line_ = false;
+  bool space_pending_ = false;
+  bool same_line_ = false;
+  bool command_line_ = true;
+  // A block command was placed since the last source line break.
+  bool block_on_line_ = false;
+  // A soft line break followed a block that does not end its line (`resume_line`).
+  bool resume_block_line_ = false;
+  bool line_start_ = true;
+};
+
+// A run of a documented source that holds margins or guards (directly, or inside one of its
+// nodes), outside documentation prose and comment blocks. Such a run mixes code with margin
+// and guard lines, whose line breaks carry meaning: a break moved there would turn
+// documentation into code, or make code guarded or unguarded.
+bool mixes_margin_lines(std::span<const SyntaxElement> elements, const FormatContext& context,
+                        InlineFlowKind kind) {
+  if (!context.dtx || context.margins_absorbed || kind == InlineFlowKind::DocProse) return false;
+  // The run starts on a line that begins with a margin or a guard outside it.
+  const auto first_text = std::find_if(elements.begin(), elements.end(),
+                                       [](const SyntaxElement& e) { return !is_blank(e); });
+  if (first_text != elements.end()) {
+    const SyntaxElement& first = *first_text;
+    std::optional<SyntaxToken> token =
+        first.is_token() ? first.token().prev_token() : token_before(first.node());
+    for (; token; token = token->prev_token()) {
+      const SyntaxKind kind_before = kind_of(*token);
+      if (kind_before == SyntaxKind::DOC_MARGIN || kind_before == SyntaxKind::GUARD) return true;
+      if (token->text().find('\n') != std::string_view::npos) break;
+    }
+  }
+  for (const SyntaxElement& element : elements) {
+    if (is_margin_or_guard_token(element)) return true;
+    if (element.is_node() && holds_margin_or_guard(element.node(), context)) return true;
+  }
+  return false;
+}
+
+InlineFlowResult run_flow(std::vector<SyntaxElement> elements, const FormatContext& context,
+                          InlineFlowKind kind) {
+  // Such a run keeps its lines: it gets the block flow.
+  if (mixes_margin_lines(elements, context, kind)) {
+    // White space at the run's edges is left out, as the flow leaves it out.
+    std::span<const SyntaxElement> inner(elements);
+    while (!inner.empty() && is_blank(inner.front()))
+      inner = inner.subspan(1);
+    while (!inner.empty() && is_blank(inner.back()))
+      inner = inner.first(inner.size() - 1);
+    return InlineFlowResult{Ir::concat(block_elements(inner, context)), false};
+  }
+  if (!(kind == InlineFlowKind::Lines && context.wrap == WrapMode::Reflow)) {
+    elements = splice_statements(std::move(elements));
+  }
+  const bool tighten = tighten_arguments(elements, context, kind);
+  elements = open_prose_arguments(std::move(elements), context, tighten);
+  return InlineFlow(std::move(elements), context, kind).run();
+}
+
+} // namespace
+
+InlineFlowResult inline_flow(const SyntaxNode& parent, const FormatContext& context,
+                             InlineFlowKind kind) {
+  return run_flow(node_children(parent), context, kind);
+}
+
+InlineFlowResult inline_flow(std::vector<SyntaxElement> elements, const FormatContext& context,
+                             InlineFlowKind kind) {
+  return run_flow(std::move(elements), context, kind);
+}
+
+InlineFlowResult inline_flow(std::span<const SyntaxElement> elements, const FormatContext& context,
+                             InlineFlowKind kind) {
+  return run_flow(std::vector<SyntaxElement>(elements.begin(), elements.end()), context, kind);
+}
+
+} // namespace quorvel::formatter::core

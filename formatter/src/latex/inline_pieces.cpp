@@ -1,0 +1,163 @@
+#include "latex/inline_pieces.hpp"
+
+#include "latex/dispatch.hpp"
+#include "latex/layout_memo.hpp"
+#include "latex/node_predicates.hpp"
+#include "latex/token_ir.hpp"
+#include "latex/tree_access.hpp"
+
+#include <algorithm>
+
+namespace quorvel::formatter::core {
+
+namespace {
+
+using semantic::ArgKind;
+
+bool has_token_list_argument(const semantic::CommandSignature& signature) {
+  return std::any_of(signature.args.begin(), signature.args.end(), [](const semantic::ArgSpec& a) {
+    return a.content == semantic::ContentKind::TokenList;
+  });
+}
+
+// Collects the runs of one command: pieces separated by split points.
+class Runs {
+public:
+  void add(Ir piece) { current_.push_back(std::move(piece)); }
+  void split() {
+    runs_.push_back(Ir::concat(std::move(current_)));
+    current_.clear();
+    ++splits_;
+  }
+  std::size_t splits() const { return splits_; }
+  std::vector<Ir> take() {
+    runs_.push_back(Ir::concat(std::move(current_)));
+    return std::move(runs_);
+  }
+
+private:
+  std::vector<Ir> current_;
+  std::vector<Ir> runs_;
+  std::size_t splits_ = 0;
+};
+
+// Splits a token-list group after its commas. False when it cannot be split safely: a comment
+// or a line break inside an item, a node whose layout breaks.
+bool split_list(const SyntaxNode& group, SyntaxKind open, SyntaxKind close, Runs& runs,
+                const FormatContext& context) {
+  const std::vector<SyntaxElement> children = node_children(group);
+  std::size_t first = 0;
+  std::size_t last = children.size();
+  const bool opened = first < last && is_token_of(children[first], open);
+  if (opened) ++first;
+  const bool closed = last > first && is_token_of(children[last - 1], close);
+  if (closed) --last;
+  // The blank edges inside the delimiters are left out.
+  const auto blank = [](const SyntaxElement& e) {
+    return e.is_token() && is_trivia_run_kind(kind_of(e));
+  };
+  while (first < last && blank(children[first]))
+    ++first;
+  while (last > first && blank(children[last - 1]))
+    --last;
+
+  if (opened) runs.add(token_ir(children.front().token(), context));
+  bool after_comma = false;
+  for (std::size_t i = first; i < last; ++i) {
+    const SyntaxElement& element = children[i];
+    if (element.is_node()) {
+      Ir layout = format_node(element.node(), context);
+      if (layout.will_break()) return false;
+      runs.add(std::move(layout));
+      after_comma = false;
+      continue;
+    }
+    const SyntaxToken& token = element.token();
+    const SyntaxKind kind = kind_of(token);
+    if (kind == SyntaxKind::COMMENT || kind == SyntaxKind::NEWLINE ||
+        kind == SyntaxKind::DOC_MARGIN || kind == SyntaxKind::GUARD) {
+      return false;
+    }
+    if (kind == SyntaxKind::WHITESPACE) {
+      // The space after a comma is where the line may break; any other stays as written.
+      if (!after_comma) runs.add(token_ir(token, context));
+      continue;
+    }
+    const std::string_view text = token.text();
+    if (text.find('\n') != std::string_view::npos) return false;
+    if (kind != SyntaxKind::WORD || text.find(',') == std::string_view::npos) {
+      runs.add(token_ir(token, context));
+      after_comma = false;
+      continue;
+    }
+    // A word holding commas: each comma ends a piece.
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+      const std::size_t comma = text.find(',', begin);
+      const std::size_t end = comma == std::string_view::npos ? text.size() : comma + 1;
+      runs.add(Ir::verbatim_borrowed(text.substr(begin, end - begin)));
+      after_comma = comma != std::string_view::npos;
+      if (after_comma && (end < text.size() || i + 1 < last)) runs.split();
+      begin = end;
+    }
+  }
+  if (closed) runs.add(token_ir(children[children.size() - 1].token(), context));
+  return true;
+}
+
+std::optional<std::vector<Ir>> command_pieces(const SyntaxNode& command,
+                                              const FormatContext& context) {
+  const semantic::CommandSignature* signature = command_signature(command, context);
+  // Nothing to split: decided without laying anything out.
+  if (!signature || !has_token_list_argument(*signature)) return std::nullopt;
+  Runs runs;
+  std::size_t position = 0;
+  bool split_any = false;
+  for (std::uint32_t i = 0; i < command.child_count(); ++i) {
+    const SyntaxElement child = command.child_at(i);
+    if (child.is_token()) {
+      runs.add(token_ir(child.token(), context));
+      continue;
+    }
+    const SyntaxNode& node = child.node();
+    const SyntaxKind kind = kind_of(node);
+    if (kind == SyntaxKind::GROUP || kind == SyntaxKind::OPTIONAL) {
+      const ArgKind wanted = kind == SyntaxKind::GROUP ? ArgKind::Req : ArgKind::Opt;
+      const semantic::ArgSpec* arg =
+          semantic::match_next_arg(signature->args.items(), position, wanted);
+      if (arg && arg->content == semantic::ContentKind::TokenList) {
+        const SyntaxKind open =
+            wanted == ArgKind::Req ? SyntaxKind::L_BRACE : SyntaxKind::L_BRACKET;
+        const SyntaxKind close =
+            wanted == ArgKind::Req ? SyntaxKind::R_BRACE : SyntaxKind::R_BRACKET;
+        const std::size_t before = runs.splits();
+        if (!split_list(node, open, close, runs, context)) return std::nullopt;
+        split_any = split_any || runs.splits() > before;
+        continue;
+      }
+    }
+    Ir layout = format_node(node, context);
+    if (layout.will_break()) return std::nullopt;
+    runs.add(std::move(layout));
+  }
+  if (!split_any) return std::nullopt;
+  return runs.take();
+}
+
+} // namespace
+
+std::optional<std::vector<Ir>> inline_command_args(const SyntaxNode& command,
+                                                   const FormatContext& context) {
+  if (!context.layout_memo) return command_pieces(command, context);
+  const LayoutKey key = LayoutMemo::key(command, context, LayoutKey::Purpose::InlinePieces);
+  if (const auto* known = context.layout_memo->find_pieces(key)) return *known;
+  // The arguments laid out here are kept: when the command has no pieces, the flow lays it out
+  // whole with the same arguments.
+  FormatContext shared = context;
+  shared.memo_layouts = true;
+  std::optional<std::vector<Ir>> pieces = command_pieces(command, shared);
+  context.layout_memo->store_pieces(key, pieces);
+  return pieces;
+}
+
+} // namespace quorvel::formatter::core

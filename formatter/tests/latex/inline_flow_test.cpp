@@ -1,0 +1,127 @@
+// The inline flow through the entry point: what each wrap mode makes of a paragraph, and the
+// rules for comments, blocks, labels, standalone commands, line breaks and prose arguments.
+#include "latex/inline_flow.hpp"
+#include "latex/session.hpp"
+#include "layout_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quorvel::formatter::core {
+namespace {
+
+using testing::format_text;
+
+struct Case {
+  const char* name;
+  const char* input;
+  WrapMode wrap;
+  const char* expected;
+  std::size_t width = 80;
+};
+
+LayoutOptions options(WrapMode wrap, std::size_t width) {
+  LayoutOptions layout;
+  layout.wrap = wrap;
+  layout.line_width = width;
+  return layout;
+}
+
+TEST(InlineFlow, EveryWrapModeOnOneParagraph) {
+  const WrapMode reflow = WrapMode::Reflow;
+  const Case cases[] = {
+      {"reflow fills, single newlines are spaces", "one two\nthree\n", reflow, "one two three\n"},
+      {"semantic keeps every single newline", "one two\nthree\n", WrapMode::Semantic,
+       "one two\nthree\n"},
+      {"sentence puts each sentence on a line", "One two. Three\nfour. Five\n", WrapMode::Sentence,
+       "One two.\nThree four.\nFive\n"},
+      {"semantic breaks at sentence ends too", "One two. Three\nfour. Five\n", WrapMode::Semantic,
+       "One two.\nThree\nfour.\nFive\n"},
+      {"stable prefers the authored breaks", "aaa a\nbbb ccc\n", WrapMode::Stable,
+       "aaa a\nbbb ccc\n", 23},
+      {"reflow ignores them", "aaa a\nbbb ccc\n", reflow, "aaa a bbb\nccc\n", 10},
+      {"preserve keeps lines, shrinks spaces", "one   two\n  three\n", WrapMode::Preserve,
+       "one two\nthree\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(format_text(c.input, options(c.wrap, c.width)), c.expected) << c.name;
+}
+
+TEST(InlineFlow, CommentsBlocksAndPunctuation) {
+  const WrapMode reflow = WrapMode::Reflow;
+  const Case cases[] = {
+      {"a comment after text stays at the end of its line", "text % c\nmore words\n", reflow,
+       "text % c\nmore words\n"},
+      {"a comment on its own line stays there", "text\n% own\nmore\n", reflow,
+       "text\n% own\nmore\n"},
+      {"a comment glued to a word stays glued", "text% c\nmore\n", reflow, "text% c\nmore\n"},
+      {"text after an environment starts a new line", "a \\begin{center}\nx\n\\end{center}, b c\n",
+       reflow, "a\n\\begin{center}\nx\n\\end{center}\n, b c\n"},
+      {"punctuation after a multi-line command stays on its last line", "\\foo{a\nb}, c d\n",
+       reflow, "\\foo{a\nb}, c d\n"},
+      {"after a space it follows one space, and is filled", "\\foo{a\nb} c d e f\n", reflow,
+       "\\foo{a\nb} c d\ne f\n", 7},
+      {"a forced line break ends its line", "a \\\\ b c\n", reflow, "a \\\\\nb c\n"},
+      {"and keeps the comment after it", "a \\\\ % c\nb\n", reflow, "a \\\\ % c\nb\n"},
+      {"a sentence with a forced break continues on the next line", "One \\\\ two. Three.\n",
+       WrapMode::Sentence, "One \\\\\ntwo.\nThree.\n"},
+      {"a block command alone on a line keeps it", "Text\n\\maketitle\nMore\n", reflow,
+       "Text\n\\maketitle\nMore\n"},
+      {"a section in a paragraph is set off, its label on the next line",
+       "Text\n\\section{A}\\label{a} \\label{b}\nMore\n", reflow,
+       "Text\n\n\\section{A}\n\\label{a}\n\\label{b}\n\nMore\n"},
+      {"the white space before a prose argument goes, its words are filled",
+       "x \\emph {a  b\nc} y\n", reflow, "x \\emph{a b c} y\n"},
+      {"a citation list breaks after its commas, with a space", "See \\cite{a,b,c}.\n", reflow,
+       "See \\cite{a,\nb, c}.\n", 14},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(format_text(c.input, options(c.wrap, c.width)), c.expected) << c.name;
+}
+
+TEST(InlineFlow, DirectCalls) {
+  // An empty run is empty and carries no documentation-prose flag.
+  const tree::SyntaxNode root = testing::parse_tree("x\n");
+  const FormatSession session(root, {}, {}, semantic::SignatureDb{}, FormatMode::document());
+  const InlineFlowResult empty =
+      inline_flow(std::vector<tree::SyntaxElement>{}, session.context(), InlineFlowKind::Prose);
+  EXPECT_TRUE(empty.layout.is_empty());
+  EXPECT_FALSE(empty.non_prose);
+}
+
+TEST(InlineFlow, DocumentedSources) {
+  const LayoutOptions reflow = options(WrapMode::Reflow, 30);
+  const Case cases[] = {
+      // Documentation prose is filled behind "% ".
+      {"reflowed", "% one two three four five six seven\n%   eight\n", WrapMode::Reflow,
+       "% one two three four five six\n% seven eight\n"},
+      // A guard inside a paragraph keeps its lines; so does code that follows a guard on its
+      // line, and code mixed with margin lines.
+      {"code after a guard keeps its line", "%<*a>\\foo{x}\n[y] z\n", WrapMode::Reflow,
+       "%<*a>\\foo{x}\n[y] z\n"},
+      {"code mixed with margins", "\\def\\x{1} text\n% some doc\n% more\n", WrapMode::Reflow,
+       "\\def\\x{1} text\n% some doc\n% more\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(format_text(c.input, reflow, true), c.expected) << c.name;
+}
+
+// Deep nests of layouts that are laid out twice (an inline command tried as pieces, then
+// whole) cost one layout each: the output comes back quickly and right.
+TEST(InlineFlow, DeepNestsOfInlineCommands) {
+  std::string nest;
+  for (int i = 0; i < 30; ++i)
+    nest += "\\emph{w" + std::to_string(i) + " ";
+  nest += "end";
+  for (int i = 0; i < 30; ++i)
+    nest += "}";
+  // The nest is opened and filled like words.
+  const std::string out = format_text("x " + nest + "\n", options(WrapMode::Reflow, 1000));
+  EXPECT_EQ(out, "x " + nest + "\n");
+  // Inside a citation list the nest is an argument laid out once for the test of its pieces.
+  std::string cited = "\\cite{a," + nest + "}";
+  EXPECT_EQ(format_text(cited + "\n", options(WrapMode::Reflow, 1000)),
+            "\\cite{a, " + nest + "}\n");
+}
+
+} // namespace
+} // namespace quorvel::formatter::core

@@ -1,0 +1,122 @@
+// `format` on `.bib` files end to end: write-back, `--check`, standard input named as a `.bib`
+// file, the options and the configuration that the BibTeX formatter reads.
+#include "e2e/run_binary.hpp"
+#include "e2e/sandbox.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+namespace quorvel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+const std::string kInput = "@Book{knuth,\n"
+                           "  Title = \"The {\\TeX}book\",\n"
+                           "  author={Donald E. Knuth}, year = 1984, % first edition\n"
+                           "}\n"
+                           "@misc{ab, title = {A}}\n";
+const std::string kFormatted = "@misc{ab,\n"
+                               "  title = {A}\n"
+                               "}\n"
+                               "\n"
+                               "@book{knuth,\n"
+                               "  author = {Donald E. Knuth},\n"
+                               "  title  = {The {\\TeX}book},\n"
+                               "  year   = 1984 % first edition\n"
+                               "}\n";
+
+TEST(FormatBib, WriteBackAlongsideLaTeX) {
+  Sandbox tree;
+  tree.write("doc/refs.bib", kInput);
+  tree.write("doc/crlf.bib", "@misc{k,\r\n title = {T}}\r\n");
+  tree.write("doc/broken.bib", "@misc{k, title = {T}\n");
+  tree.write("doc/paper.tex", "Text.  \n");
+  const RunResult r = run_quorvel({"format", "doc"}, tree.in());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "quorvel: cannot format doc/broken.bib: input contains 1 parser diagnostic(s); "
+                   "formatter only supports parseable input\n");
+  EXPECT_EQ(read(tree.path("doc/refs.bib")), kFormatted);
+  EXPECT_EQ(read(tree.path("doc/crlf.bib")), "@misc{k,\r\n  title = {T}\r\n}\r\n");
+  EXPECT_EQ(read(tree.path("doc/broken.bib")), "@misc{k, title = {T}\n");
+  EXPECT_EQ(read(tree.path("doc/paper.tex")), "Text.\n");
+
+  // Formatted files are left alone: nothing to report and nothing to write.
+  const RunResult again =
+      run_quorvel({"format", "--check", "doc/refs.bib", "doc/crlf.bib"}, tree.in());
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.out, "");
+  EXPECT_EQ(again.err, "");
+}
+
+TEST(FormatBib, CheckReportsTheDiff) {
+  Sandbox tree;
+  tree.write("refs.bib", "@misc{b}\n@misc{a}\n");
+  const RunResult r = run_quorvel({"format", "--check", "refs.bib"}, tree.in());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Diff in refs.bib:1:\n"
+                   "-@misc{b}\n"
+                   " @misc{a}\n"
+                   "+\n"
+                   "+@misc{b}\n"
+                   "1 of 1 file(s) would be reformatted\n");
+  EXPECT_EQ(read(tree.path("refs.bib")), "@misc{b}\n@misc{a}\n");
+}
+
+TEST(FormatBib, StandardInputNamedAsBib) {
+  Sandbox tree;
+  RunOptions options = tree.in();
+  options.stdin_is_null = false;
+  options.stdin_text = kInput;
+  const RunResult r = run_quorvel({"format", "--stdin-filepath", "x.bib", "-"}, options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kFormatted);
+  EXPECT_EQ(r.err, "");
+  // Unnamed standard input is LaTeX: the entries are text, not a bibliography.
+  const RunResult latex = run_quorvel({"format", "-"}, options);
+  EXPECT_EQ(latex.status, 0);
+  EXPECT_NE(latex.out, kFormatted);
+}
+
+TEST(FormatBib, WidthsFromTheCommandLineAndTheConfiguration) {
+  Sandbox tree;
+  const std::string input =
+      "@misc{k, title = {one two three four five six seven eight nine ten}, note = {N}}\n";
+  RunOptions options = tree.in();
+  options.stdin_is_null = false;
+  options.stdin_text = input;
+  const RunResult narrow = run_quorvel(
+      {"format", "--stdin-filepath", "x.bib", "--line-width", "30", "--indent-width", "4"},
+      options);
+  EXPECT_EQ(narrow.status, 0);
+  EXPECT_EQ(narrow.out, "@misc{k,\n"
+                        "    title = {one two three\n"
+                        "             four five six\n"
+                        "             seven eight nine\n"
+                        "             ten},\n"
+                        "    note  = {N}\n"
+                        "}\n");
+  tree.write("quorvel.toml", "[format]\nline-width = 30\nline-ending = \"crlf\"\n");
+  const RunResult configured = run_quorvel({"format", "--stdin-filepath", "x.bib"}, options);
+  EXPECT_EQ(configured.status, 0);
+  EXPECT_EQ(configured.out, "@misc{k,\r\n"
+                            "  title = {one two three four\r\n"
+                            "           five six seven\r\n"
+                            "           eight nine ten},\r\n"
+                            "  note  = {N}\r\n"
+                            "}\r\n");
+}
+
+} // namespace
+} // namespace quorvel::testing

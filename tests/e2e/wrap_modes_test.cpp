@@ -1,0 +1,110 @@
+// Every wrap mode through the command line (`--wrap MODE`) and through `[format] wrap` of a
+// discovered quorvel.toml; the command line wins over the file.
+#include "e2e/run_binary.hpp"
+#include "e2e/sandbox.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <utility>
+
+namespace quorvel::testing {
+namespace {
+
+std::string read(const Sandbox& tree, const char* name) {
+  std::ifstream in(tree.path(name), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+const std::string kParagraph = "One two three four five. Six seven eight nine ten eleven twelve.\n"
+                               "Thirteen fourteen.\n";
+
+struct Mode {
+  const char* name;
+  const char* expected; // at line width 40
+};
+
+const Mode kModes[] = {
+    {"reflow",
+     "One two three four five. Six seven eight\nnine ten eleven twelve. Thirteen\nfourteen.\n"},
+    // The optimal fill keeps the authored break before "Thirteen".
+    {"stable",
+     "One two three four five. Six seven eight\nnine ten eleven twelve.\nThirteen fourteen.\n"},
+    {"sentence",
+     "One two three four five.\nSix seven eight nine ten eleven twelve.\nThirteen fourteen.\n"},
+    {"semantic",
+     "One two three four five.\nSix seven eight nine ten eleven twelve.\nThirteen fourteen.\n"},
+    {"preserve", kParagraph.c_str()},
+};
+
+TEST(WrapModes, CommandLine) {
+  Sandbox tree;
+  for (const Mode& mode : kModes) {
+    RunOptions run = tree.in();
+    run.stdin_is_null = false;
+    run.stdin_text = kParagraph;
+    const RunResult r =
+        run_quorvel({"format", "--line-width", "40", "--wrap", mode.name, "-"}, run);
+    EXPECT_EQ(r.status, 0) << mode.name;
+    EXPECT_EQ(r.err, "") << mode.name;
+    EXPECT_EQ(r.out, mode.expected) << mode.name;
+  }
+}
+
+TEST(WrapModes, ConfigurationFile) {
+  for (const Mode& mode : kModes) {
+    Sandbox tree;
+    tree.write("quorvel.toml",
+               std::string("[format]\nline-width = 40\nwrap = \"") + mode.name + "\"\n");
+    tree.write("doc.tex", kParagraph);
+    const RunResult r = run_quorvel({"format", "doc.tex"}, tree.in());
+    EXPECT_EQ(r.status, 0) << mode.name;
+    EXPECT_EQ(r.err, "") << mode.name;
+    EXPECT_EQ(read(tree, "doc.tex"), mode.expected) << mode.name;
+
+    // The command line wins over the file.
+    tree.write("doc.tex", kParagraph);
+    const RunResult preserved = run_quorvel({"format", "--wrap", "preserve", "doc.tex"}, tree.in());
+    EXPECT_EQ(preserved.status, 0);
+    EXPECT_EQ(read(tree, "doc.tex"), kParagraph) << mode.name;
+  }
+}
+
+// Reflow does not depend on the authored breaks: width 80, then 60, then 80 again gives the
+// width-80 text, inline commands, citations and a comment included.
+TEST(WrapModes, ReflowAtANarrowerWidthAndBackGivesTheSameText) {
+  const std::string source =
+      "\\section{Results}\n"
+      "We measured the \\emph{throughput} of the\n"
+      "system under load, as in earlier work~\\cite{knuth84,lamport94}, and\n"
+      "report it in Table~\\ref{tab:load}; the figures are medians of three runs. % checked\n"
+      "Every run used the same\n"
+      "input, written with $n = 10^6$ lines of text and \\textbf{no} blank lines.\n";
+  Sandbox tree;
+  const auto format_at = [&tree](const std::string& width, const std::string& text) {
+    RunOptions run = tree.in();
+    run.stdin_is_null = false;
+    run.stdin_text = text;
+    const RunResult r =
+        run_quorvel({"format", "--line-width", width, "--wrap", "reflow", "-"}, run);
+    EXPECT_EQ(r.status, 0) << width;
+    EXPECT_EQ(r.err, "") << width;
+    return r.out;
+  };
+  const std::string at80 = format_at("80", source);
+  const std::string at60 = format_at("60", at80);
+  EXPECT_NE(at60, at80);
+  const std::pair<const std::string*, std::size_t> widths[] = {{&at80, 80}, {&at60, 60}};
+  for (const auto& [text, width] : widths) {
+    std::istringstream lines(*text);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_LE(line.size(), width) << line;
+  }
+  EXPECT_EQ(format_at("80", at60), at80);
+}
+
+} // namespace
+} // namespace quorvel::testing
