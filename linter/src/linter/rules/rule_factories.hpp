@@ -35,5 +35,12 @@ std::unique_ptr<LintRule> make_swallowed_space();
 std::unique_ptr<LintRule> make_times_variable();
 std::unique_ptr<LintRule> make_unclosed_math_delimiter();
 std::unique_ptr<LintRule> make_verbatim_trailing_text();
+std::unique_ptr<LintRule> make_duplicate_label();
+std::unique_ptr<LintRule> make_undefined_ref();
+std::unique_ptr<LintRule> make_unreferenced_label();
+std::unique_ptr<LintRule> make_undefined_citation();
+std::unique_ptr<LintRule> make_duplicate_package();
+std::unique_ptr<LintRule> make_missing_provides();
+std::unique_ptr<LintRule> make_unknown_option();
 
 } // namespace quorvel::linter::rules
