@@ -57,16 +57,19 @@ TEST_F(IncludeScan, APackageWinsOverThePackagesItLoads) {
 }
 
 TEST_F(IncludeScan, TheConfigurationWinsOverEveryDefinition) {
-  tree.write("mymacros.sty", "\\newcommand\\myref[2]{#1#2}\n");
-  declarations::CommandTable commands;
-  commands[tree::CompactString("myref")] = declarations::CommandDecl{tree::CompactString("ref")};
-  const auto configured = declarations::from_config(commands, {});
+  tree.write("mymacros.sty", "\\newenvironment{steps}{\\verbatim}{\\endverbatim}\n");
+  declarations::EnvironmentTable environments;
+  environments[tree::CompactString("steps")] =
+      declarations::EnvironmentDecl{{}, {}, tree::CompactString("enumerate")};
+  const auto configured = declarations::from_config({}, environments);
   ASSERT_TRUE(configured.has_value());
+  const semantic::EnvironmentSignature* wanted = configured->signatures.environment("steps");
+  ASSERT_NE(wanted, nullptr);
   const semantic::SignatureDb db =
-      scan("\\usepackage{mymacros}\\newcommand\\myref[3]{}\n", *configured);
-  ASSERT_NE(db.command("myref"), nullptr);
-  EXPECT_EQ(*db.command("myref"), *configured->signatures.command("myref"));
-  EXPECT_EQ(db.command_origin("myref"), std::nullopt);
+      scan("\\usepackage{mymacros}\\newenvironment{steps}[1]{}{}\n", *configured);
+  ASSERT_NE(db.environment("steps"), nullptr);
+  EXPECT_EQ(*db.environment("steps"), *wanted);
+  EXPECT_EQ(db.environment_origin("steps"), std::nullopt);
 }
 
 // The class and the packages are looked for beside the document only, each as its `.sty` or

@@ -22,7 +22,9 @@ TEST(FormatLocalPackage, PackagesAreFoundBesideTheDocumentNotTheWorkingDirectory
   const RunResult check =
       run_quorvel({"format", "--check", "thesis/doc.tex", "elsewhere/doc.tex"}, tree.in());
   EXPECT_EQ(check.status, 1);
-  EXPECT_EQ(check.out, "would reformat elsewhere/doc.tex\n1 of 2 file(s) would be reformatted\n");
+  EXPECT_EQ(check.out, "Diff in elsewhere/doc.tex:1:\n \\usepackage{plainsec}\n"
+                       "-Text \\section{A} more.\n+Text\n+\n+\\section{A}\n+\n+more.\n"
+                       "1 of 2 file(s) would be reformatted\n");
   EXPECT_EQ(check.err, "");
 
   const RunResult write = run_quorvel({"format", "doc.tex"}, tree.in("elsewhere"));
