@@ -93,7 +93,7 @@ int run_lint_stdin(const LintSettings& settings, discovery::FileKind kind) {
   io::ReadText read = io::read_text_stdin();
   if (!read.text) return fail(fmt::format("cannot read stdin: {}", read.error));
   std::vector<LintDocument> documents;
-  documents.push_back({"<stdin>", std::move(*read.text), kind});
+  documents.push_back({"<stdin>", std::move(*read.text), kind, true});
   return report(documents, settings, false);
 }
 

@@ -16,6 +16,7 @@ struct LintDocument {
   std::string path;
   std::string text;
   discovery::FileKind kind = discovery::FileKind::Tex;
+  bool standard_input = false; // no directory: nothing beside it is read
 };
 
 // The texts of the linted documents by path (paths compared part by part), for the renderer.

@@ -44,6 +44,7 @@ std::optional<std::string_view> base_of(const std::string& directory) {
   return directory;
 }
 
+// The facts of one document. Standard input has no directory, so no package beside it is read.
 FileCheck check_file(const LintDocument& document, const declarations::ResolvedDeclarations& run) {
   if (!discovery::is_latex(document.kind)) {
     BibliographyCheck bib = check_bibliography(document.path, document.text);
@@ -51,7 +52,9 @@ FileCheck check_file(const LintDocument& document, const declarations::ResolvedD
   }
   auto facts = std::make_unique<LatexFileFacts>();
   const parser::ParseFlags flags = parse_flags(document.kind);
-  facts->output = parse_with_local_declarations(document.text, flags, run).output;
+  facts->output = document.standard_input
+                      ? parse_with_local_declarations(document.text, flags, run).output
+                      : parse_with_local_packages(document.text, document.path, flags, run);
   for (const parser::ParseError& error : facts->output.errors) {
     facts->parse_findings.push_back(linter::parse_error_diagnostic(document.path, error));
   }

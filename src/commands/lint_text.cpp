@@ -9,8 +9,8 @@ namespace quorvel::commands {
 std::vector<linter::Finding> lint_text(std::string_view path, std::string_view text,
                                        parser::ParseFlags flags,
                                        const declarations::ResolvedDeclarations& run) {
-  const LocalParse parsed = parse_with_local_declarations(text, flags, run);
-  const tree::SyntaxNode root = parsed.output.syntax();
+  const parser::ParseOutput parsed = parse_with_local_packages(text, path, flags, run);
+  const tree::SyntaxNode root = parsed.syntax();
   const semantic::SemanticModel model = semantic::SemanticModel::build(root, run);
   return linter::check::check_with_rules(linter::rules::registry(), path, root, model);
 }

@@ -1,5 +1,11 @@
 #include "commands/parse_source.hpp"
 
+#include "incremental/package_parse.hpp"
+#include "project/include_scan.hpp"
+#include "semantic/define/scan_signatures.hpp"
+
+#include <utility>
+
 namespace quorvel::commands {
 
 parser::ParseFlags parse_flags(discovery::FileKind kind) {
@@ -9,6 +15,24 @@ parser::ParseFlags parse_flags(discovery::FileKind kind) {
 LocalParse parse_with_local_declarations(std::string_view text, parser::ParseFlags flags,
                                          const declarations::ResolvedDeclarations& run) {
   return incremental::parse_latex(text, flags, run);
+}
+
+parser::ParseOutput parse_with_local_packages(std::string_view text, std::string_view path,
+                                              parser::ParseFlags flags,
+                                              const declarations::ResolvedDeclarations& run) {
+  LocalParse parsed = incremental::parse_latex(text, flags, run);
+  const tree::SyntaxNode root = parsed.output.syntax();
+  const semantic::SignatureDb packages =
+      project::include_scan::package_definitions(root, path, run);
+  if (packages.commands().empty() && packages.environments().empty() &&
+      packages.begin_delimiters().empty() && packages.end_delimiters().empty()) {
+    return std::move(parsed.output);
+  }
+  const semantic::SignatureDb own = semantic::define::scan_signatures(root, text);
+  if (auto again = incremental::reparse_with_packages(text, flags, parsed, packages, own, run)) {
+    return std::move(again->output);
+  }
+  return std::move(parsed.output);
 }
 
 parser::ParseOutput parse_plain(std::string_view text, parser::ParseFlags flags) {

@@ -22,6 +22,13 @@ using LocalParse = incremental::ParsedLatex;
 LocalParse parse_with_local_declarations(std::string_view text, parser::ParseFlags flags,
                                          const declarations::ResolvedDeclarations& run);
 
+// The same parse for a file, which also honours what the local packages it loads declare
+// (`include_scan::package_definitions`): the text is parsed once more when their verbatim
+// environments and commands, or delimiter commands, change the sets.
+parser::ParseOutput parse_with_local_packages(std::string_view text, std::string_view path,
+                                              parser::ParseFlags flags,
+                                              const declarations::ResolvedDeclarations& run);
+
 // The same parse without any configuration; only the tree is kept.
 parser::ParseOutput parse_plain(std::string_view text, parser::ParseFlags flags);
 

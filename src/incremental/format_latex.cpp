@@ -1,9 +1,12 @@
 #include "incremental/format_latex.hpp"
 
 #include "config/error_position.hpp"
+#include "incremental/package_parse.hpp"
 #include "incremental/parse_latex.hpp"
 #include "project/include_scan.hpp"
+#include "semantic/define/scan_signatures.hpp"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,19 +16,23 @@ namespace {
 
 using formatter::core::FormatError;
 
+// The refusal of a text whose parse has errors.
+std::optional<FormatError> parse_errors(std::string_view text, const parser::ParseOutput& output) {
+  if (output.errors.empty()) return std::nullopt;
+  const parser::ParseError& first = output.errors.front();
+  const config::LineColumn at = config::line_column_at(text, first.start);
+  return FormatError::parse_errors(
+      output.errors.size(),
+      FormatError::ParseErrors::First{at.line, at.column, std::string(first.message)});
+}
+
 // A text parsed for formatting, or the refusal that its parse errors make.
-tl::expected<parser::ParseOutput, FormatError>
+tl::expected<ParsedLatex, FormatError>
 parse_for_format(std::string_view text, parser::ParseFlags flags,
                  const declarations::ResolvedDeclarations& configured) {
-  parser::ParseOutput output = parse_latex(text, flags, configured).output;
-  if (!output.errors.empty()) {
-    const parser::ParseError& first = output.errors.front();
-    const config::LineColumn at = config::line_column_at(text, first.start);
-    return tl::unexpected(FormatError::parse_errors(
-        output.errors.size(),
-        FormatError::ParseErrors::First{at.line, at.column, std::string(first.message)}));
-  }
-  return output;
+  ParsedLatex parsed = parse_latex(text, flags, configured);
+  if (auto refused = parse_errors(text, parsed.output)) return tl::unexpected(std::move(*refused));
+  return parsed;
 }
 
 } // namespace
@@ -37,9 +44,22 @@ format_latex_document(std::string_view text, const std::filesystem::path& path,
                       const declarations::ResolvedDeclarations& configured) {
   auto parsed = parse_for_format(text, flags, configured);
   if (!parsed) return tl::unexpected(std::move(parsed.error()));
-  const tree::SyntaxNode root = parsed->syntax();
-  const semantic::SignatureDb known =
-      project::include_scan::collect(root, path.native(), configured);
+  const semantic::SignatureDb packages = project::include_scan::package_definitions(
+      parsed->output.syntax(), path.native(), configured);
+  semantic::SignatureDb own = semantic::define::scan_signatures(parsed->output.syntax(), text);
+  // What the packages declare may change how the document reads (the body of a verbatim
+  // environment that a package defines is not prose): then the text is parsed again with it,
+  // and that parse must be clean too.
+  std::optional<ParsedLatex> again =
+      reparse_with_packages(text, flags, *parsed, packages, own, configured);
+  if (again) {
+    if (auto refused = parse_errors(text, again->output))
+      return tl::unexpected(std::move(*refused));
+    own = semantic::define::scan_signatures(again->output.syntax(), text);
+    parsed = std::move(*again);
+  }
+  const tree::SyntaxNode root = parsed->output.syntax();
+  const semantic::SignatureDb known = project::include_scan::combine(packages, own, configured);
   return formatter::core::format(root, layout, known, prose);
 }
 
@@ -49,7 +69,7 @@ format_latex_for_lsp(std::string_view text, const formatter::LayoutOptions& layo
                      const declarations::ResolvedDeclarations& configured) {
   auto parsed = parse_for_format(text, flags, configured);
   if (!parsed) return tl::unexpected(std::move(parsed.error()));
-  return formatter::core::format(parsed->syntax(), layout,
+  return formatter::core::format(parsed->output.syntax(), layout,
                                  formatter::core::empty_declarations(configured), prose);
 }
 

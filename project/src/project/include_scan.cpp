@@ -66,16 +66,27 @@ void walk(const tree::SyntaxNode& root, std::optional<std::string_view> base,
   }
 }
 
-semantic::SignatureDb collect(const tree::SyntaxNode& root, std::string_view path,
-                              const declarations::ResolvedDeclarations& run) {
+semantic::SignatureDb package_definitions(const tree::SyntaxNode& root, std::string_view path,
+                                          const declarations::ResolvedDeclarations& run) {
   semantic::SignatureDb accumulator;
   std::unordered_set<std::string> visited;
   const std::string base = paths::parent(path);
   walk(root, base.empty() ? std::nullopt : std::optional<std::string_view>(base), run, visited,
        accumulator);
-  semantic::SignatureDb::merge(accumulator, semantic::define::scan_signatures(root), std::nullopt);
-  semantic::SignatureDb::extend(accumulator, run.signatures);
   return accumulator;
+}
+
+semantic::SignatureDb combine(semantic::SignatureDb packages, const semantic::SignatureDb& own,
+                              const declarations::ResolvedDeclarations& run) {
+  semantic::SignatureDb::merge(packages, own, std::nullopt);
+  semantic::SignatureDb::extend(packages, run.signatures);
+  return packages;
+}
+
+semantic::SignatureDb collect(const tree::SyntaxNode& root, std::string_view path,
+                              const declarations::ResolvedDeclarations& run) {
+  return combine(package_definitions(root, path, run), semantic::define::scan_signatures(root),
+                 run);
 }
 
 } // namespace quorvel::project::include_scan

@@ -22,6 +22,16 @@ namespace quorvel::project::include_scan {
 semantic::SignatureDb collect(const tree::SyntaxNode& root, std::string_view path,
                               const declarations::ResolvedDeclarations& run);
 
+// The definitions of the local package files alone, as `collect` gathers them before the
+// document's own; empty when the document loads none that defines anything.
+semantic::SignatureDb package_definitions(const tree::SyntaxNode& root, std::string_view path,
+                                          const declarations::ResolvedDeclarations& run);
+
+// What `collect` answers, from the packages' definitions and the document's own: the
+// document's over the packages', the configured declarations over both.
+semantic::SignatureDb combine(semantic::SignatureDb packages, const semantic::SignatureDb& own,
+                              const declarations::ResolvedDeclarations& run);
+
 // Follows the package edges of one tree, found from `base`, merging the definitions of every
 // file it loads into `accumulator`; `visited` holds the package paths already followed.
 void walk(const tree::SyntaxNode& root, std::optional<std::string_view> base,
