@@ -38,7 +38,9 @@ bool is_command_named(const tree::SyntaxElement& element, std::string_view name)
 // documented source, margins) and at least one command, none of them declared `inline`: the line
 // holds only commands that stand as blocks. With `need_block`, one of them must be a block
 // command (`is_block_command`): where lines are filled, a command that is not may end up on a line
-// of its own, and that line must not keep its breaks when the text is formatted again.
+// of its own, and that line must not keep its breaks when the text is formatted again. For the
+// same reason the line then ends at a command that gets a line of its own (a sectioning command,
+// a block command between white space) after other commands: only those before it count.
 bool command_line_follows(ElementSpan elements, std::size_t start, const FormatContext& context,
                           bool need_block);
 
