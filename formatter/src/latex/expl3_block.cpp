@@ -351,6 +351,34 @@ private:
     return false;
   }
 
+  // The command's layout starts a line with an argument that is not a group: a group or
+  // bracket argument breaks across lines and, after white space, other material follows it
+  // (that material starts the line after the closing delimiter).
+  bool breaks_before_argument(const SyntaxNode& command) const {
+    FormatContext shared = context_;
+    shared.memo_layouts = true;
+    bool broken = false;
+    bool spaced = false;
+    for (std::uint32_t k = 0; k < command.child_count(); ++k) {
+      const SyntaxElement child = command.child_at(k);
+      if (is_blank(child)) {
+        spaced = true;
+        continue;
+      }
+      const bool group =
+          is_node_of(child, SyntaxKind::GROUP) || is_node_of(child, SyntaxKind::OPTIONAL);
+      if (group) {
+        broken = format_node(child.node(), shared).will_break();
+      } else if (broken && spaced && !is_token_of(child, SyntaxKind::COMMENT)) {
+        return true;
+      } else {
+        broken = false;
+      }
+      spaced = false;
+    }
+    return false;
+  }
+
   void other_node(const SyntaxNode& node, SyntaxKind kind, std::size_t i, bool tail, bool plain) {
     Ir layout = format_node(node, context_);
     const bool breaks = !plain && layout.will_break();
@@ -387,6 +415,13 @@ private:
         }
       } else {
         lines_.segment.push_back(std::move(layout));
+        // A plain statement ends at a command that reaches into a new line: once its layout
+        // has put an argument below a broken group, the next formatting reads the statement
+        // as ending there, so it ends there now.
+        if (plain && kind == SyntaxKind::COMMAND && !role(i).has(Role::BREAK_AFTER) &&
+            breaks_before_argument(node)) {
+          lines_.commit_line();
+        }
       }
       after_block_ = false;
       return;
