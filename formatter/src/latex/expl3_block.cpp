@@ -328,6 +328,10 @@ private:
         expl3_delimited(node, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, context_);
     if (!parts.split || parts.must_break || parts.body.will_break()) return false;
     const Ir pad = parts.padded ? Ir::verbatim_borrowed(" ") : Ir::empty();
+    if (role(i).has(Role::PLAIN_STATEMENT)) {
+      plain_brace_block(parts, pad);
+      return true;
+    }
     const Ir head = take_statement_for_head();
     Ir separator = take_pending_or_line();
     Ir one_line = Ir::concat(
@@ -342,6 +346,25 @@ private:
         {std::move(one_line), std::move(next_line), std::move(own_lines)}));
     after_block_ = true;
     return true;
+  }
+
+  // `brace_block` after a plain statement, whose line cannot break: a line too long by itself
+  // must not open the group, since a group moved below it starts a statement of its own when
+  // the code is formatted again. The choice between the group's own lines is made where the
+  // group starts.
+  void plain_brace_block(const Expl3Delimited& parts, const Ir& pad) {
+    Ir head = take_statement_for_head();
+    Ir one_line =
+        Ir::concat({take_pending_or_line(), parts.open_line, pad, parts.body, pad, parts.close});
+    Ir group_line = Ir::concat({parts.open_line, pad, parts.body, pad, parts.close});
+    Ir own_lines = Ir::concat({parts.open_line, Ir::indent(Ir::concat(Ir::hard_line(), parts.body)),
+                               Ir::hard_line(), parts.close});
+    Ir below = Ir::indent(
+        Ir::concat(Ir::hard_line(),
+                   Ir::conditional_group_all_lines({std::move(group_line), std::move(own_lines)})));
+    lines_.finish_line(Ir::concat(
+        std::move(head), Ir::conditional_group_all_lines({std::move(one_line), std::move(below)})));
+    after_block_ = true;
   }
 
   bool has_group_child(const SyntaxNode& node) const {
