@@ -3,6 +3,7 @@
 #include "commands/pool_library.hpp"
 #include "discovery/inputs.hpp"
 
+#include <exception>
 #include <tbb/parallel_for_each.h>
 #include <vector>
 
@@ -23,9 +24,21 @@ std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job)
       results[i] = job(files[i]);
     return results;
   }
+  // No exception crosses the pool's frames: the program carries its own C++ run-time library,
+  // the pool's library the system's. A job's exception is raised again here, on the calling
+  // thread, the first in file order.
+  std::vector<std::exception_ptr> failures(files.size());
   tbb::parallel_for_each(files.begin(), files.end(), [&](const Item& file) {
-    results[static_cast<std::size_t>(&file - files.data())] = job(file);
+    const auto index = static_cast<std::size_t>(&file - files.data());
+    try {
+      results[index] = job(file);
+    } catch (...) {
+      failures[index] = std::current_exception();
+    }
   });
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
   return results;
 }
 
