@@ -3,6 +3,7 @@
 #include "bib/linter/suppression.hpp"
 #include "bib/parse.hpp"
 #include "bib_lint_support.hpp"
+#include "linter/fix.hpp"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,29 @@ TEST(BibSuppression, WhatEachDirectiveHides) {
   // Entries of a type the field database does not know: no schema findings.
   for (const auto& c : cases) {
     EXPECT_EQ(lint_described(c.text, ""), c.expected) << c.name;
+  }
+}
+
+// The fix rewrites only the retired word; rule, reason and delimiters stay.
+TEST(BibSuppression, RetiredDirectivesAreRewritten) {
+  const struct {
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"@comment{quorvel-ignore unused-string: intentional}\n@string{x = {X}}\n",
+       "@comment{quorvel-lint skip unused-string: intentional}\n@string{x = {X}}\n"},
+      {"@comment(quorvel-ignore-file)\n", "@comment(quorvel-lint skip-file)\n"},
+      {"@comment{ % quorvel-ignore-file empty-field }\n",
+       "@comment{ % quorvel-lint skip-file empty-field }\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<::quorvel::linter::Fix> fixes;
+    for (const Finding& finding : testing::findings_of(c.text, "deprecated-suppression-syntax")) {
+      ASSERT_TRUE(finding.fix) << c.text;
+      fixes.push_back(*finding.fix);
+    }
+    ASSERT_EQ(fixes.size(), 1u) << c.text;
+    EXPECT_EQ(::quorvel::linter::fix::apply_fixes(c.text, fixes, false).text, c.expected);
   }
 }
 
