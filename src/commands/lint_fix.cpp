@@ -1,5 +1,6 @@
 #include "commands/lint_fix.hpp"
 
+#include "bib/linter/check.hpp"
 #include "commands/lint_document.hpp"
 #include "commands/lint_project_pass.hpp"
 #include "commands/lint_text.hpp"
@@ -62,11 +63,11 @@ FileFixOutcome fix_file(const discovery::InputFile& file, const LintFixSettings&
   io::ReadText read = io::read_text_file(file.path.native());
   if (!read.text) return Failed{fmt::format("quorvel: cannot fix {}: {}", shown, read.error)};
   if (!read.stamp) return Failed{fmt::format("quorvel: cannot fix {}: not a regular file", shown)};
-  // BibTeX files give no findings until the BibTeX linter exists.
-  if (!discovery::is_latex(file.kind)) return Unchanged{};
   const FixedText fixed = fix_in_rounds(
       *read.text,
       [&](std::string_view text) {
+        if (!discovery::is_latex(file.kind))
+          return bib::linter::check_text(file.path.native(), text);
         return lint_text(file.path.native(), text, parse_flags(file.kind), *settings.declarations);
       },
       *settings.selection, settings.unsafe_fixes);
