@@ -225,11 +225,11 @@ std::string large_document() {
   return text;
 }
 
-// Waits up to a minute for an inotify event of the watch (formatting the large document takes
-// seconds, many more on a loaded machine).
+// Waits up to ten minutes for an inotify event of the watch (formatting the large document takes
+// seconds, and more than a minute in a sanitizer build on a loaded machine).
 bool wait_event(int inotify_fd) {
   pollfd p{inotify_fd, POLLIN, 0};
-  if (::poll(&p, 1, 60000) != 1) return false;
+  if (::poll(&p, 1, 600000) != 1) return false;
   char buffer[4096];
   return ::read(inotify_fd, buffer, sizeof buffer) > 0;
 }
