@@ -223,7 +223,7 @@ std::optional<Ir> format_delimited_group(const SyntaxNode& node, SyntaxKind open
   // Under reflow the content is filled like any prose, so that its layout does not depend on
   // where its lines were broken; under stable its source line breaks stay.
   if (!brackets && context.wrap == WrapMode::Reflow) {
-    content = inline_flow(std::move(inner), context, InlineFlowKind::Prose).layout;
+    content = inline_flow(std::move(inner), context, InlineFlowKind::Argument).layout;
   } else if (!brackets && context.wrap == WrapMode::Stable) {
     content = inline_flow(std::move(inner), context, InlineFlowKind::Lines).layout;
   } else {
