@@ -153,8 +153,8 @@ std::vector<Ir> green_flow(const SyntaxNode& parent, std::size_t next,
     }
     if (Preserve && kind == SyntaxKind::DOC_MARGIN && context.margins_absorbed) {
       // The enclosing comment block writes the margin; the spaces after it were the margin's.
-      while (next < count && green_kind(*green.child(static_cast<std::uint32_t>(next))) ==
-                                 SyntaxKind::WHITESPACE) {
+      while (next < count &&
+             green_kind(*green.child(static_cast<std::uint32_t>(next))) == SyntaxKind::WHITESPACE) {
         ++next;
       }
       continue;

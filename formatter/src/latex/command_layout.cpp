@@ -212,13 +212,17 @@ bool edge_run_has_newline(const SyntaxNode& node, SyntaxKind delimiter, bool fro
 
 std::optional<Ir> format_command(const SyntaxNode& command, const FormatContext& context,
                                  bool math) {
-  const semantic::CommandSignature* signature = command_signature(command, context);
+  // The layouts tried here may lay the same subtrees out twice (a layout and its fallback):
+  // each subtree is laid out once, however deeply such constructs nest.
+  FormatContext shared = context;
+  shared.memo_layouts = true;
+  const semantic::CommandSignature* signature = command_signature(command, shared);
   if (!signature) return std::nullopt;
   const bool has_math = has_math_domain(*signature);
   std::size_t cursor = 0;
-  const std::vector<SyntaxElement> children = argument_children(command, context);
+  const std::vector<SyntaxElement> children = argument_children(command, shared);
   const std::span<const SyntaxElement> elements(children);
-  const auto line_break = [&] { return context.soft_breaks ? Ir::line() : Ir::hard_line(); };
+  const auto line_break = [&] { return shared.soft_breaks ? Ir::line() : Ir::hard_line(); };
   std::vector<Ir> pieces;
   std::size_t i = 0;
   while (i < elements.size()) {
@@ -230,7 +234,7 @@ std::optional<Ir> format_command(const SyntaxNode& command, const FormatContext&
         if (token.text().starts_with("{") && cursor < signature->args.items().size()) {
           pass_verbatim_argument(*signature, cursor);
         }
-        pieces.push_back(token_ir(token, context));
+        pieces.push_back(token_ir(token, shared));
       } else if (has_math) {
         pieces.push_back(Ir::verbatim_borrowed(token.text()));
       } else if (is_trivia_run_kind(kind)) {
@@ -244,7 +248,7 @@ std::optional<Ir> format_command(const SyntaxNode& command, const FormatContext&
         i = next;
         continue;
       } else {
-        pieces.push_back(token_ir(token, context));
+        pieces.push_back(token_ir(token, shared));
       }
       ++i;
       continue;
@@ -255,9 +259,9 @@ std::optional<Ir> format_command(const SyntaxNode& command, const FormatContext&
       const ArgKind wanted = kind == SyntaxKind::OPTIONAL ? ArgKind::Opt : ArgKind::Req;
       const semantic::ArgSpec* arg =
           semantic::match_next_arg(signature->args.items(), cursor, wanted);
-      pieces.push_back(argument_layout(node, arg, has_math, math, context));
+      pieces.push_back(argument_layout(node, arg, has_math, math, shared));
     } else {
-      pieces.push_back(has_math ? copy_as_written(node) : format_node(node, context));
+      pieces.push_back(has_math ? copy_as_written(node) : format_node(node, shared));
     }
     ++i;
   }
@@ -266,6 +270,10 @@ std::optional<Ir> format_command(const SyntaxNode& command, const FormatContext&
 
 std::optional<Ir> format_optional(const SyntaxNode& optional, SyntaxKind open, SyntaxKind close,
                                   const FormatContext& context, bool declared) {
+  // The layouts tried here may lay the same subtrees out twice (a layout and its fallback):
+  // each subtree is laid out once, however deeply such constructs nest.
+  FormatContext shared = context;
+  shared.memo_layouts = true;
   // An argument before a group holding verbatim material is left as written: the verbatim
   // argument's delimiters must not move.
   for (std::optional<SyntaxElement> next = optional.next_sibling_or_token(); next;
@@ -279,14 +287,14 @@ std::optional<Ir> format_optional(const SyntaxNode& optional, SyntaxKind open, S
     break;
   }
   const bool doc_line =
-      !context.margins_absorbed && (holds_margin_or_guard(optional, false, context.dtx) ||
-                                    line_starts_with_margin(optional, false, context.dtx));
-  if (context.wrap == WrapMode::Preserve || doc_line) {
+      !shared.margins_absorbed && (holds_margin_or_guard(optional, false, shared.dtx) ||
+                                   line_starts_with_margin(optional, false, shared.dtx));
+  if (shared.wrap == WrapMode::Preserve || doc_line) {
     if (!has_newline_child(optional)) return std::nullopt;
-    return format_delimited_group(optional, open, close, context, declared);
+    return format_delimited_group(optional, open, close, shared, declared);
   }
-  std::optional<ListParts> parts = split_list_argument(optional, open, close, context, declared);
-  if (!parts) return format_delimited_group(optional, open, close, context, declared);
+  std::optional<ListParts> parts = split_list_argument(optional, open, close, shared, declared);
+  if (!parts) return format_delimited_group(optional, open, close, shared, declared);
   Ir lead = trim_blank_edge(parts->pieces, false);
   Ir trail = trim_blank_edge(parts->pieces, true);
   // A line break at an edge was a break of the list's own layout, not a space the author wants

@@ -80,8 +80,12 @@ bool push_one_line(std::vector<Ir>& out, std::span<const SyntaxElement> elements
 } // namespace
 
 std::optional<Ir> format_conditional(const SyntaxNode& conditional, const FormatContext& context) {
-  if (context.wrap == WrapMode::Preserve) return std::nullopt;
-  const std::optional<bool> inline_placement = placement(conditional, context);
+  // The layouts tried here may lay the same subtrees out twice (a layout and its fallback):
+  // each subtree is laid out once, however deeply such constructs nest.
+  FormatContext shared = context;
+  shared.memo_layouts = true;
+  if (shared.wrap == WrapMode::Preserve) return std::nullopt;
+  const std::optional<bool> inline_placement = placement(conditional, shared);
   if (!inline_placement) return std::nullopt;
   const std::vector<SyntaxElement> children = node_children(conditional);
   std::size_t first_branch = 0;
@@ -112,15 +116,15 @@ std::optional<Ir> format_conditional(const SyntaxNode& conditional, const Format
     parts.push_back(std::move(*elements));
   }
   Ir opening = Ir::concat(
-      block_elements(std::span<const SyntaxElement>(children).first(first_branch), context));
-  Ir close = format_node(*closing, context);
+      block_elements(std::span<const SyntaxElement>(children).first(first_branch), shared));
+  Ir close = format_node(*closing, shared);
 
   std::vector<Ir> broken;
   for (std::vector<SyntaxElement>& elements : parts) {
     if (*inline_placement) {
-      broken.push_back(inline_flow(elements, context, InlineFlowKind::Prose).layout);
+      broken.push_back(inline_flow(elements, shared, InlineFlowKind::Prose).layout);
     } else {
-      broken.push_back(Ir::concat(block_elements(elements, context)));
+      broken.push_back(Ir::concat(block_elements(elements, shared)));
     }
     broken.push_back(Ir::hard_line());
   }
@@ -131,7 +135,7 @@ std::optional<Ir> format_conditional(const SyntaxNode& conditional, const Format
     std::vector<Ir> flat;
     bool fits = true;
     for (const std::vector<SyntaxElement>& elements : parts) {
-      if (!push_one_line(flat, elements, context)) {
+      if (!push_one_line(flat, elements, shared)) {
         fits = false;
         break;
       }

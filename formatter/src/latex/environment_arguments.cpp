@@ -394,28 +394,32 @@ bool is_picture_coordinates(std::string_view text) {
 }
 
 EnvironmentParts format_arguments(const SyntaxNode& environment, const FormatContext& context) {
+  // The layouts tried here may lay the same subtrees out twice (a layout and its fallback):
+  // each subtree is laid out once, however deeply such constructs nest.
+  FormatContext shared = context;
+  shared.memo_layouts = true;
   EnvironmentParts parts;
   const std::vector<SyntaxElement> children = node_children(environment);
   std::size_t b = 0;
   while (b < children.size() && !is_node_of(children[b], SyntaxKind::BEGIN))
     ++b;
   parts.prefix =
-      Ir::concat(block_elements(std::span<const SyntaxElement>(children).first(b), context));
+      Ir::concat(block_elements(std::span<const SyntaxElement>(children).first(b), shared));
   if (b == children.size()) return parts;
   const SyntaxNode& begin = children[b].node();
-  BeginLine line = begin_line(begin, context.signatures().environment_of(environment), context);
+  BeginLine line = begin_line(begin, shared.signatures().environment_of(environment), shared);
   parts.begin = std::move(line.begin);
   parts.moved_count = line.moved.size();
   parts.body = std::move(line.moved);
   for (std::size_t i = b + 1; i < children.size(); ++i) {
     if (is_node_of(children[i], SyntaxKind::END) && parts.end.is_empty()) {
-      parts.end = format_node(children[i].node(), context);
+      parts.end = format_node(children[i].node(), shared);
     } else {
       parts.body.push_back(children[i]);
     }
   }
   if (std::optional<SyntaxToken> comment = leading_comment(parts.body)) {
-    parts.begin = Ir::concat(std::move(parts.begin), token_ir(*comment, context));
+    parts.begin = Ir::concat(std::move(parts.begin), token_ir(*comment, shared));
     parts.begin_comment = std::move(comment);
   }
   if (!parts.body.empty() && is_node_of(parts.body.front(), SyntaxKind::PARAGRAPH) &&
@@ -426,7 +430,7 @@ EnvironmentParts format_arguments(const SyntaxNode& environment, const FormatCon
       if (is_token_of(first, SyntaxKind::WORD) &&
           first.token().offset() == node_range(begin).end() &&
           is_picture_coordinates(first.token().text())) {
-        parts.begin = Ir::concat(std::move(parts.begin), token_ir(first.token(), context));
+        parts.begin = Ir::concat(std::move(parts.begin), token_ir(first.token(), shared));
         parts.picture_coordinates = first.token();
       }
     }

@@ -105,13 +105,16 @@ private:
 } // namespace
 
 std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& context) {
+  // The layouts tried here may lay the same subtrees out twice (a layout and its fallback):
+  // each subtree is laid out once, however deeply such constructs nest.
+  FormatContext shared = context;
+  shared.memo_layouts = true;
   const auto delimited = [&] {
-    return format_delimited_group(group, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, context, false);
+    return format_delimited_group(group, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, shared, false);
   };
-  if (is_lines_title(group, context)) return delimited();
+  if (is_lines_title(group, shared)) return delimited();
   const std::vector<SyntaxElement> children =
-      context.soft_breaks ? collect_children(group, context.margins_absorbed)
-                          : node_children(group);
+      shared.soft_breaks ? collect_children(group, shared.margins_absorbed) : node_children(group);
   const std::span<const SyntaxElement> elements(children);
   Ir open;
   Ir close;
@@ -122,19 +125,19 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
   std::size_t i = 0;
   // Only the group's first and last child are its braces.
   if (!elements.empty() && is_token_of(elements.front(), SyntaxKind::L_BRACE)) {
-    open = token_ir(elements.front().token(), context);
+    open = token_ir(elements.front().token(), shared);
     i = 1;
   }
   std::size_t end = elements.size();
   if (end > i && is_token_of(elements[end - 1], SyntaxKind::R_BRACE)) {
-    close = token_ir(elements[end - 1].token(), context);
+    close = token_ir(elements[end - 1].token(), shared);
     --end;
   }
   const std::span<const SyntaxElement> inner = elements.first(end);
   while (i < end) {
     const SyntaxElement& element = inner[i];
     if (element.is_node()) {
-      Ir layout = format_node(element.node(), context);
+      Ir layout = format_node(element.node(), shared);
       if (layout.will_break() || pending_blank) return delimited();
       words.flush_pending(pending);
       words.append(std::move(layout));
@@ -143,7 +146,7 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
     }
     const SyntaxToken& token = element.token();
     const SyntaxKind kind = kind_of(token);
-    if (kind == SyntaxKind::DOC_MARGIN && context.margins_absorbed) {
+    if (kind == SyntaxKind::DOC_MARGIN && shared.margins_absorbed) {
       ++i;
       while (i < end && is_token_of(inner[i], SyntaxKind::WHITESPACE))
         ++i;
@@ -166,7 +169,7 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
       return delimited();
     }
     words.flush_pending(pending);
-    words.append(token_ir(token, context));
+    words.append(token_ir(token, shared));
     ++i;
   }
   std::vector<Ir> list = words.take();
