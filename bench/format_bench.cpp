@@ -56,9 +56,9 @@ std::size_t total_bytes(const std::vector<std::string>& texts) {
 
 // Formats parsed trees as `quorvel format` would format a `.tex` file with no configuration
 // (no definitions from included files: those are read from disk and not the formatter's cost).
-void format_trees(benchmark::State& state, const std::vector<ParseOutput>& trees,
-                  std::size_t bytes) {
-  const auto layout = quorvel::commands::layout_for(settings(), FileKind::Tex);
+void format_trees(benchmark::State& state, const std::vector<ParseOutput>& trees, std::size_t bytes,
+                  quorvel::formatter::LayoutOptions layout =
+                      quorvel::commands::layout_for(settings(), FileKind::Tex)) {
   const auto declarations = quorvel::formatter::core::empty_declarations(settings().declarations);
   std::size_t failures = 0;
   for (auto _ : state) {
@@ -134,5 +134,120 @@ void BM_FormatLinearity(benchmark::State& state) {
   state.counters["copies"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_FormatLinearity)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// Every wrap mode over the same documents: reflow is the greedy fill, stable the optimal fill,
+// sentence and semantic one sentence per line, preserve keeps the authored lines.
+void BM_FormatWrapMode(benchmark::State& state) {
+  const std::vector<std::string>& texts = documents();
+  if (texts.empty()) {
+    state.SkipWithError("no clean .tex documents under the TeX installation's source/latex");
+    return;
+  }
+  std::vector<ParseOutput> trees;
+  for (const std::string& text : texts)
+    trees.push_back(parse_document(text));
+  auto layout = quorvel::commands::layout_for(settings(), FileKind::Tex);
+  layout.wrap = static_cast<quorvel::formatter::WrapMode>(state.range(0));
+  format_trees(state, trees, total_bytes(texts), layout);
+}
+BENCHMARK(BM_FormatWrapMode)->ArgName("wrap")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// Prose-heavy text: paragraphs of 6 to 12 sentences of ordinary words with an emphasis, a
+// citation and an inline formula now and then, written with short authored lines, so the time
+// goes to breaking prose into lines. About 1 MB; the same text every run.
+std::string prose_document() {
+  static const char* const kWords[] = {
+      "the",   "layout", "of",    "a",      "paragraph", "depends",  "on",      "its",
+      "words", "and",    "their", "widths", "which",     "we",       "measure", "once",
+      "while", "every",  "line",  "is",     "filled",    "greedily", "or",      "optimally"};
+  constexpr std::size_t kCount = sizeof(kWords) / sizeof(kWords[0]);
+  std::string text = "\\section{Prose}\n\n";
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  std::size_t column = 0;
+  while (text.size() < (1u << 20)) {
+    const std::uint32_t sentences = 6 + next(7);
+    for (std::uint32_t s = 0; s < sentences; ++s) {
+      const std::uint32_t words = 8 + next(12);
+      for (std::uint32_t w = 0; w < words; ++w) {
+        std::string word = kWords[next(kCount)];
+        if (w == 0) word[0] = static_cast<char>(word[0] - 'a' + 'A');
+        const std::uint32_t decoration = next(40);
+        if (decoration == 0) word = "\\emph{" + word + "}";
+        if (decoration == 1) word = "$x_" + std::to_string(next(10)) + "$";
+        if (w + 1 == words)
+          word += decoration == 2 ? "~\\cite{key" + std::to_string(s) + "}." : ".";
+        if (column + word.size() > 50) {
+          text += '\n';
+          column = 0;
+        } else if (column > 0) {
+          text += ' ';
+          ++column;
+        }
+        text += word;
+        column += word.size();
+      }
+    }
+    text += "\n\n";
+    column = 0;
+  }
+  return text;
+}
+
+// The prose document in a wrap mode: reflow is the greedy fill, stable the optimal fill.
+void BM_FormatProse(benchmark::State& state) {
+  static const std::string text = prose_document();
+  std::vector<ParseOutput> trees;
+  trees.push_back(parse_document(text));
+  if (!trees.front().errors.empty()) {
+    state.SkipWithError("the prose document does not parse cleanly");
+    return;
+  }
+  auto layout = quorvel::commands::layout_for(settings(), FileKind::Tex);
+  layout.wrap = static_cast<quorvel::formatter::WrapMode>(state.range(0));
+  format_trees(state, trees, text.size(), layout);
+}
+BENCHMARK(BM_FormatProse)->ArgName("wrap")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// Nests whose levels two layouts share (the one-line and the branch layout of an expl3
+// conditional; an inline command tried as pieces and then whole): each level is laid out once,
+// so the time grows with the depth, not with a power of two.
+std::string expl3_conditionals(std::int64_t depth) {
+  std::string nest = "x";
+  for (std::int64_t i = 0; i < depth; ++i)
+    nest = "\\bool_if:NTF \\l_a_bool { " + nest + " } { y }";
+  return "\\ExplSyntaxOn\n" + nest + "\n\\ExplSyntaxOff\n";
+}
+
+std::string cited_emph(std::int64_t depth) {
+  std::string nest = "end";
+  for (std::int64_t i = 0; i < depth; ++i)
+    nest = "\\emph{w " + nest + "}";
+  return "\\cite{a," + nest + "}\n";
+}
+
+void nest_benchmark(benchmark::State& state, const std::string& text) {
+  std::vector<ParseOutput> trees;
+  trees.push_back(parse_document(text));
+  if (!trees.front().errors.empty()) {
+    state.SkipWithError("the nest does not parse cleanly");
+    return;
+  }
+  format_trees(state, trees, text.size());
+  state.counters["depth"] = static_cast<double>(state.range(0));
+}
+
+void BM_FormatNestedConditionals(benchmark::State& state) {
+  nest_benchmark(state, expl3_conditionals(state.range(0)));
+}
+BENCHMARK(BM_FormatNestedConditionals)->Arg(10)->Arg(20)->Arg(30)->Unit(benchmark::kMicrosecond);
+
+void BM_FormatNestedInlineCommands(benchmark::State& state) {
+  nest_benchmark(state, cited_emph(state.range(0)));
+}
+BENCHMARK(BM_FormatNestedInlineCommands)->Arg(10)->Arg(20)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -8,6 +8,9 @@
 # quorvel_math_symbols(target SYMBOL tsv TABLE): the math symbol list becomes SYMBOL.inc, holding
 #   kCodePoints and the command table TABLE. The including source defines MathClass,
 #   FenceRole, CodePointRow and SymbolCommand.
+# quorvel_package_catalogue(target SYMBOL tsv TABLE): the package catalogue
+#   (`stem<TAB>description<TAB>package` lines) becomes SYMBOL.inc, holding the struct
+#   CatalogueEntry and the table TABLE.
 # Include each SYMBOL.inc in exactly one source file.
 set(QUORVEL_NAME_TABLE_SOURCE ${CMAKE_CURRENT_LIST_DIR}/name_table.cpp)
 set(QUORVEL_PERFECT_HASH_DIR ${CMAKE_CURRENT_LIST_DIR}/../parser/src)
@@ -42,4 +45,8 @@ endfunction()
 
 function(quorvel_math_symbols target symbol tsv table)
   quorvel_name_table(${target} math-symbols ${symbol} ${tsv} ${table})
+endfunction()
+
+function(quorvel_package_catalogue target symbol tsv table)
+  quorvel_name_table(${target} package-catalogue ${symbol} ${tsv} ${table})
 endfunction()

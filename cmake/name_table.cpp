@@ -9,6 +9,10 @@
 //       INPUT: `code point<TAB>command<TAB>class<TAB>delimiter role` lines, sorted by code
 //       point. Writes kCodePoints, one `CodePointRow` per code point (the last line of a code
 //       point wins), and the table TABLE of `SymbolCommand { name, fence, math_class }`.
+//   name_table package-catalogue INPUT OUTPUT TABLE
+//       INPUT: `stem<TAB>description<TAB>distribution package` lines (the package may be
+//       empty). Writes the struct CatalogueEntry and the table TABLE of
+//       `CatalogueEntry { name, description, package }`.
 //
 // Lines starting with `#` and empty lines are skipped. Any other malformed line fails the build.
 #include "semantic/perfect_hash.hpp"
@@ -260,11 +264,39 @@ std::string math_symbols(const std::string& input, const std::string& table) {
   return out.str();
 }
 
+std::string package_catalogue(const std::string& input, const std::string& table) {
+  std::vector<std::string> names;
+  std::vector<std::string> initializers;
+  for (const auto& [number, line] : read_lines(input)) {
+    const std::vector<std::string> f = split(line, '\t');
+    const bool ok = f.size() == 3 && !f[0].empty() && !f[1].empty() &&
+                    f[0].find_first_of("\"\\ ") == std::string::npos;
+    if (!ok) fail(input + ":" + std::to_string(number) + ": malformed line");
+    for (const std::string& field : f) {
+      for (const char c : field) {
+        if (static_cast<unsigned char>(c) < 0x20)
+          fail(input + ":" + std::to_string(number) + ": control character");
+      }
+    }
+    names.push_back(f[0]);
+    initializers.push_back("{" + literal(f[0]) + ", " + literal(f[1]) + ", " + literal(f[2]) + "}");
+  }
+  check_unique(names, input);
+  std::ostringstream out;
+  out << "// Generated from " << input << "; do not edit.\n"
+      << "struct CatalogueEntry {\n  std::string_view name;\n  std::string_view description;\n"
+      << "  std::string_view package; // empty when unknown\n};\n"
+      << table_code(table, "CatalogueEntry", names, initializers);
+  return out.str();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: name_table known-names|math-symbols INPUT OUTPUT TABLE\n");
+    std::fprintf(
+        stderr,
+        "usage: name_table known-names|math-symbols|package-catalogue INPUT OUTPUT TABLE\n");
     return 2;
   }
   const std::string mode = argv[1];
@@ -275,6 +307,8 @@ int main(int argc, char** argv) {
     text = known_names(input, argv[4]);
   } else if (mode == "math-symbols") {
     text = math_symbols(input, argv[4]);
+  } else if (mode == "package-catalogue") {
+    text = package_catalogue(input, argv[4]);
   } else {
     fail("unknown mode " + mode);
   }

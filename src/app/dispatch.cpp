@@ -2,6 +2,7 @@
 
 #include "app/input_choice.hpp"
 #include "app/setup.hpp"
+#include "commands/debug/format_checks.hpp"
 #include "commands/diff_report.hpp"
 #include "commands/echo_args_command.hpp"
 #include "commands/format_command.hpp"
@@ -86,26 +87,16 @@ int drive_lint(const InputRun& /*run*/, const InputChoice& /*input*/,
   return not_available("lint");
 }
 
-// The checks of `debug format` come with the formatter.
-int drive_debug_format(const InputRun& /*run*/, const formatter::LayoutOptions& /*layout*/,
-                       std::optional<formatter::WrapMode> /*wrap*/,
-                       const declarations::ResolvedDeclarations& /*declarations*/) {
-  return not_available("debug format");
-}
-
 int dispatch_debug_format(const cli::Cli& cli, const cli::DebugFormat& options) {
   auto run = prepare_input_run(cli, options.exclude, options.force_exclude);
   if (!run) return report_failure(run.error());
   const config::FormatConfig& format = run->loaded.config.format;
-  const formatter::LayoutOptions layout = debug_format_layout(format, options);
-  const std::optional<formatter::WrapMode> wrap = run_wrap_mode(options.wrap, format);
-  const declarations::ResolvedDeclarations declarations =
-      run->loaded.config.resolved_declarations();
-  // Standard input is never read by this command.
-  if (options.paths.empty()) {
-    return report_failure(StepFailure{"debug format requires at least one file or directory", 2});
-  }
-  return drive_debug_format(*run, layout, wrap, declarations);
+  const commands::FormatSettings settings{
+      debug_format_layout(format, options), run_wrap_mode(options.wrap, format),
+      run_prose_options(format), run->loaded.config.resolved_declarations()};
+  const commands::debug::DebugFormatRun checks{options.paths, options.checks, options.report,
+                                               options.dump_dir, options.dump_passes};
+  return commands::debug::format_checks(checks, settings, run->matcher);
 }
 
 } // namespace

@@ -353,7 +353,7 @@ TEST(CommandLine, AcceptedCommandsReachTheirDriver) {
        "quorvel: `lint` is not available yet\n"},
       {{"debug", "format", "--no-config", "a.tex"},
        1,
-       "quorvel: `debug format` is not available yet\n"},
+       "quorvel: failed while scanning a.tex: path does not exist\n"},
       // Paths are any bytes.
       {{"--no-config", "parse", "caf\xE9.tex"},
        1,

@@ -56,5 +56,34 @@ TEST(EchoArgs, AFailedWriteLeavesNothingBehind) {
   EXPECT_EQ(names, (std::vector<std::string>{".git", "home", "taken"}));
 }
 
+TEST(EchoArgs, AnExistingTemporaryNameIsNeitherFollowedNorReplaced) {
+  // `exec` keeps the shell's process id, so "$$" names the temporary file quorvel will use.
+  Sandbox tree;
+  tree.write("victim", "precious\n");
+  tree.write("f.txt", "old\n");
+  for (const char* plant : {"ln -s victim \"f.txt.$$.tmp\"", "echo planted > \"f.txt.$$.tmp\""}) {
+    const RunResult r =
+        run_program("sh",
+                    {"-c", std::string(plant) + " && exec \"$0\" debug echo-args --out f.txt new",
+                     QUORVEL_BINARY},
+                    tree.in());
+    EXPECT_EQ(r.status, 2) << plant;
+    EXPECT_EQ(r.err, "quorvel: failed to write f.txt: File exists\n") << plant;
+    EXPECT_EQ(slurp(tree.path("victim")), "precious\n");
+    EXPECT_EQ(slurp(tree.path("f.txt")), "old\n");
+    // What was planted is still there, untouched.
+    std::size_t planted = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(tree.root())) {
+      if (entry.path().extension() != ".tmp") continue;
+      ++planted;
+      if (!std::filesystem::is_symlink(entry.symlink_status())) {
+        EXPECT_EQ(slurp(entry.path()), "planted\n");
+      }
+      std::filesystem::remove(entry.path());
+    }
+    EXPECT_EQ(planted, 1u) << plant;
+  }
+}
+
 } // namespace
 } // namespace quorvel::testing

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
+#include <utility>
 
 namespace quorvel::testing {
 namespace {
@@ -69,6 +71,39 @@ TEST(WrapModes, ConfigurationFile) {
     EXPECT_EQ(preserved.status, 0);
     EXPECT_EQ(read(tree, "doc.tex"), kParagraph) << mode.name;
   }
+}
+
+// Reflow does not depend on the authored breaks: width 80, then 60, then 80 again gives the
+// width-80 text, inline commands, citations and a comment included.
+TEST(WrapModes, ReflowAtANarrowerWidthAndBackGivesTheSameText) {
+  const std::string source =
+      "\\section{Results}\n"
+      "We measured the \\emph{throughput} of the\n"
+      "system under load, as in earlier work~\\cite{knuth84,lamport94}, and\n"
+      "report it in Table~\\ref{tab:load}; the figures are medians of three runs. % checked\n"
+      "Every run used the same\n"
+      "input, written with $n = 10^6$ lines of text and \\textbf{no} blank lines.\n";
+  Sandbox tree;
+  const auto format_at = [&tree](const std::string& width, const std::string& text) {
+    RunOptions run = tree.in();
+    run.stdin_is_null = false;
+    run.stdin_text = text;
+    const RunResult r =
+        run_quorvel({"format", "--line-width", width, "--wrap", "reflow", "-"}, run);
+    EXPECT_EQ(r.status, 0) << width;
+    EXPECT_EQ(r.err, "") << width;
+    return r.out;
+  };
+  const std::string at80 = format_at("80", source);
+  const std::string at60 = format_at("60", at80);
+  EXPECT_NE(at60, at80);
+  const std::pair<const std::string*, std::size_t> widths[] = {{&at80, 80}, {&at60, 60}};
+  for (const auto& [text, width] : widths) {
+    std::istringstream lines(*text);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_LE(line.size(), width) << line;
+  }
+  EXPECT_EQ(format_at("80", at60), at80);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // the given directories and checks the invariants that must hold for any input. Prints one
 // line per failing file and a summary line; exits 1 on any failure.
 //
-//   corpus_check [--lex | --parse | --format[=WRAP]] DIR...
+//   corpus_check [--lex | --parse | --format[=WRAP] | --semantic] DIR...
 //
 // --lex (the default): the tokens are non-empty and give back the text.
 // --parse: parsing (the two-pass parse that honours each document's own definitions) does not
@@ -18,12 +18,17 @@
 // cleanly are skipped, as `quorvel format` refuses them, and listed as SKIP lines. WRAP is a
 // wrap mode (reflow, stable, sentence, semantic, preserve) or `all` for the five in turn;
 // without it each file gets its kind's wrap mode. Failures name the wrap mode.
+// --semantic: the semantic model, the outline, the documentation associations and the label
+// contexts build, and what they report lies in the text (semantic_check.hpp); for `.sty` and
+// `.cls` files the summary gives how many have a \Provides... command that names their stem,
+// and MISS lines list the files whose \Provides... commands name something else.
 //
 // Files that are not UTF-8 are skipped in every mode. The files are checked in parallel; the
 // report lists them in path order.
 #include "corpus_files.hpp"
 #include "format_check.hpp"
 #include "lex_parse_checks.hpp"
+#include "semantic_check.hpp"
 #include "tree/text_size.hpp"
 #include "unicode/utf8.hpp"
 
@@ -44,7 +49,7 @@ using quorvel::discovery::FileKind;
 namespace {
 
 enum class Outcome { Ok, Failed, Skipped };
-enum class Mode { Lex, Parse, Format };
+enum class Mode { Lex, Parse, Format, Semantic };
 enum class SkipReason { NotUtf8, TooLarge, ParseErrors };
 
 struct Result {
@@ -55,6 +60,9 @@ struct Result {
   std::size_t parse_errors = 0;
   std::string first_error;
   bool second_parse = false;
+  std::optional<bool> provides_stem; // --semantic, for .sty and .cls files
+  bool has_provides = false;
+  bool rollback_copy = false;
 };
 
 Result failed(std::string message) {
@@ -99,6 +107,17 @@ Result run_check(const std::string& text, const Input& input, Mode mode, Wrap wr
     }
     break;
   }
+  case Mode::Semantic: {
+    auto check = quorvel::corpus::check_semantic(text, input.path, input.kind);
+    if (check.failure) return failed("semantic: " + *check.failure);
+    if (check.provides_checked) {
+      r.provides_stem = check.provides_stem;
+      r.has_provides = check.has_provides;
+      r.rollback_copy = check.rollback_copy;
+      r.message = "provides " + check.provides_seen;
+    }
+    break;
+  }
   }
   r.bytes = text.size();
   return r;
@@ -117,6 +136,10 @@ Result check_file(const Input& input, Mode mode, Wrap wrap) {
   } catch (const std::exception& e) {
     return failed(std::string("exception: ") + e.what());
   }
+}
+
+double percent(std::size_t part, std::size_t whole) {
+  return whole == 0 ? 100.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
 }
 
 // The summary of --parse: files and files with parse errors per file kind.
@@ -167,8 +190,11 @@ int main(int argc, char** argv) {
   std::vector<Wrap> wraps{std::nullopt};
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "--lex" || arg == "--parse" || arg == "--format") {
-      mode = arg == "--lex" ? Mode::Lex : arg == "--parse" ? Mode::Parse : Mode::Format;
+    if (arg == "--lex" || arg == "--parse" || arg == "--format" || arg == "--semantic") {
+      mode = arg == "--lex"      ? Mode::Lex
+             : arg == "--parse"  ? Mode::Parse
+             : arg == "--format" ? Mode::Format
+                                 : Mode::Semantic;
       continue;
     }
     if (arg.starts_with("--format=")) {
@@ -191,7 +217,8 @@ int main(int argc, char** argv) {
     roots.emplace_back(argv[i]);
   }
   if (roots.empty()) {
-    std::fprintf(stderr, "usage: corpus_check [--lex | --parse | --format[=WRAP]] DIR...\n");
+    std::fprintf(stderr,
+                 "usage: corpus_check [--lex | --parse | --format[=WRAP] | --semantic] DIR...\n");
     return 2;
   }
   for (const fs::path& root : roots) {
@@ -219,6 +246,7 @@ int main(int argc, char** argv) {
 
   std::size_t failures = 0, bytes = 0, with_errors = 0, second_parses = 0;
   std::size_t not_utf8 = 0, too_large = 0, unparsed = 0;
+  std::size_t provides_checked = 0, provides_stem = 0, with_provides = 0, rollback = 0;
   for (std::size_t j = 0; j < results.size(); ++j) {
     const Result& r = results[j];
     const std::size_t i = j / per_file;
@@ -239,6 +267,16 @@ int main(int argc, char** argv) {
       ++failures;
       std::printf("FAIL %s%s: %s\n", path, wrap_label(wraps[j % per_file]).c_str(),
                   r.message.c_str());
+    } else if (r.provides_stem) {
+      ++provides_checked;
+      if (r.has_provides) ++with_provides;
+      if (*r.provides_stem) {
+        ++provides_stem;
+      } else if (r.rollback_copy) {
+        ++rollback;
+      } else if (r.has_provides) {
+        std::printf("MISS %s: %s\n", path, r.message.c_str());
+      }
     } else if (r.parse_errors > 0) {
       ++with_errors;
       std::printf("ERRORS %s: %zu errors, first: %s\n", path, r.parse_errors,
@@ -264,6 +302,15 @@ int main(int argc, char** argv) {
   case Mode::Lex:
     std::printf("%zu files, %zu failures, %zu skipped (not UTF-8%s), %.1f MB/s\n", inputs.size(),
                 failures, skipped, large.c_str(), mbps);
+    break;
+  case Mode::Semantic:
+    std::printf("%zu files, %zu failures, %zu skipped (not UTF-8%s), %.1f MB/s\n", inputs.size(),
+                failures, skipped, large.c_str(), mbps);
+    std::printf("%zu of %zu .sty and .cls files provide their stem (%.1f%%); %zu have a "
+                "\\Provides... command, %zu of them dated rollback copies that provide the "
+                "undated name; of the others %.1f%% provide their stem\n",
+                provides_stem, provides_checked, percent(provides_stem, provides_checked),
+                with_provides, rollback, percent(provides_stem, with_provides - rollback));
     break;
   }
   return failures == 0 ? 0 : 1;

@@ -6,6 +6,9 @@ std::span<const Output> outputs() {
   static constexpr Output kOutputs[] = {
       {"math-symbols", "math_symbols.tsv", &generate_math_symbols},
       {"known-commands", "known_commands.tsv", &generate_known_commands},
+      {"class-names", "class_names.txt", &generate_class_names},
+      {"package-names", "package_names.txt", &generate_package_names},
+      {"package-catalogue", "package_catalogue.tsv", &generate_package_catalogue},
   };
   return kOutputs;
 }

@@ -30,5 +30,8 @@ std::string generated_header(std::string_view what, std::string_view source);
 
 tl::expected<std::string, std::string> generate_math_symbols(const Installation& installation);
 tl::expected<std::string, std::string> generate_known_commands(const Installation& installation);
+tl::expected<std::string, std::string> generate_class_names(const Installation& installation);
+tl::expected<std::string, std::string> generate_package_names(const Installation& installation);
+tl::expected<std::string, std::string> generate_package_catalogue(const Installation& installation);
 
 } // namespace quorvel::tools::gen_data

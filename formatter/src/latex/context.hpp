@@ -47,7 +47,8 @@ using ReflowMemo = std::unordered_map<NodeKey, bool, NodeKeyHash>;
 // How deeply `format_node` calls may nest before a subtree is copied as written. The layout
 // recurses once per level of the tree; the default layout takes about half a kilobyte of stack
 // per level (an optimised build), so 1,000 levels stay well inside the 4 MB stack of a pool
-// thread, with room for the larger frames of the node handlers and of sanitizer builds. The
+// thread, with room for the larger frames of the node handlers and the flows (sanitizer builds,
+// whose frames are several times larger, test this depth on a larger stack). The
 // parser stops nesting at 1,000 openers, but one opener (a command and its argument, an
 // environment and its body) makes two or three levels of the tree, so a document that parses
 // cleanly can reach the limit. No document written by hand comes near it.

@@ -1,5 +1,6 @@
 #include "latex/core.hpp"
 
+#include "latex/control_space.hpp"
 #include "latex/driver.hpp"
 #include "latex/green_walk.hpp"
 
@@ -18,7 +19,13 @@ std::string finish_text(std::string text, ResolvedLineEnding line_ending, bool f
   // Space, tab, line feed and carriage return only; other white space (a no-break space, say)
   // stays. These are single bytes that never occur inside a multi-byte UTF-8 sequence.
   const std::size_t last = text.find_last_not_of(" \t\n\r");
-  text.erase(last == std::string::npos ? 0 : last + 1);
+  std::size_t end = last == std::string::npos ? 0 : last + 1;
+  // A control space at the very end keeps its blank.
+  if (end < text.size() && (text[end] == ' ' || text[end] == '\t') &&
+      follows_tex_escape(text, end)) {
+    ++end;
+  }
+  text.erase(end);
   if (final_newline && !text.empty()) text += '\n';
   apply_line_ending(text, line_ending);
   return text;

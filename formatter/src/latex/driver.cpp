@@ -1,5 +1,6 @@
 #include "latex/driver.hpp"
 
+#include "latex/control_space.hpp"
 #include "latex/dispatch.hpp"
 #include "latex/session.hpp"
 #include "layout/printer.hpp"
@@ -13,7 +14,7 @@ std::string format_tree(const tree::SyntaxNode& root, const ProseOptions& prose,
   const Ir layout_document = format_node(root, session.context());
   NormalizeResult normalized = Ir::normalize(layout_document);
   const Ir& printed = normalized.replacement ? *normalized.replacement : layout_document;
-  return printer::print(printer::PrintOptions::from(layout), printed, 0, 0, PrintMode::Break);
+  return printer::print(latex_print_options(layout), printed, 0, 0, PrintMode::Break);
 }
 
 } // namespace quorvel::formatter::core

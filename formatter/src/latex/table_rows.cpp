@@ -88,7 +88,7 @@ Ir cells_row(const TableRow::Cells& row, const std::vector<std::size_t>& widths,
   std::string end_text = std::move(after_layout);
   if (row.row_end) {
     if (!layout && text_chars < end_column) append_spaces(end_column - text_chars);
-    end_text = " " + *row.row_end;
+    end_text += " " + *row.row_end;
   }
   if (row.trailing) end_text += " " + *row.trailing;
   if (!layout) return Ir::text(text + end_text);

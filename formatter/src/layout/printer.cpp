@@ -1,6 +1,7 @@
 #include "layout/printer.hpp"
 
 #include "base/internal_error.hpp"
+#include "layout/escaped_blank.hpp"
 #include "layout/optimal_fill.hpp"
 #include "layout/printer_internal.hpp"
 
@@ -20,11 +21,23 @@ using formatter::detail::TextInfo;
 
 // Output.
 
+namespace {
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+} // namespace
+
 void Printer::write(std::string_view text, bool verbatim) {
   if (!emit_) return;
   std::size_t body = text.size();
-  while (body > 0 && (text[body - 1] == ' ' || text[body - 1] == '\t'))
+  while (body > 0 && is_blank(text[body - 1]))
     --body;
+  // A blank that the language's escape character escapes is text, not layout.
+  if (body < text.size() && options_.escape && follows_escape(text, body, *options_.escape)) {
+    ++body;
+  }
   if (body > 0) {
     out_ += held_;
     held_.clear();

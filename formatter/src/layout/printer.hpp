@@ -33,6 +33,9 @@ inline constexpr unsigned kMaxNestedTrials = 64;
 struct PrintOptions {
   std::size_t line_width = 80;  // lines must not exceed it
   std::size_t indent_width = 2; // columns added by `Ir::Indent`
+  // The language's escape character: a blank after an odd run of it is text, not layout, and
+  // stays at a line end. Without one every trailing blank is layout.
+  std::optional<char> escape = std::nullopt;
 
   static PrintOptions from(const LayoutOptions& options) {
     return PrintOptions{options.line_width, options.indent_width};

@@ -160,10 +160,23 @@ TEST(Dispatch, RangeRequestsLayOutWhatTheTargetTouches) {
 }
 
 // The formatted text of a tree laid out on a thread with the stack of a pool thread (the
-// command line formats on oneTBB workers, which get 4 MB).
+// command line formats on oneTBB workers, which get 4 MB). Sanitizer builds take several times
+// the stack per frame (red zones around every local), so they get four times as much.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kStackScale = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t kStackScale = 4;
+#else
+constexpr std::size_t kStackScale = 1;
+#endif
+#else
+constexpr std::size_t kStackScale = 1;
+#endif
+
 std::string format_on_pool_stack(const tree::SyntaxNode& root) {
   std::string out = "<not run>";
-  test_support::run_on_small_stack(4 * 1024 * 1024, [&] {
+  test_support::run_on_small_stack(kStackScale * 4 * 1024 * 1024, [&] {
     const auto result = format(root, {}, semantic::SignatureDb{}, {});
     out = result ? *result : "<error>";
   });

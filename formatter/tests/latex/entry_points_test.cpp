@@ -44,6 +44,10 @@ TEST(FinishText, TrimsBlanksAndEndsWithOneLineBreak) {
       {"text\u00A0", true, "text\u00A0\n"},
       {"text\u3000 \n", true, "text\u3000\n"},
       {"\u00E9 ", true, "\u00E9\n"},
+      // A control space keeps its blank; a blank after an escaped backslash is layout.
+      {"a\\ ", true, "a\\ \n"},
+      {"a\\\t \n", true, "a\\\t\n"},
+      {"a\\\\  ", true, "a\\\\\n"},
       // A range never gets a final line break.
       {"text  \n\n", false, "text"},
       {"  \n", false, ""},
@@ -129,6 +133,23 @@ TEST(Format, EntryPointsFinishTheDriversText) {
   EXPECT_EQ(format(parse(""), layout, none, prose), "");
   EXPECT_EQ(format(parse("  \n\n"), layout, none, prose), "");
   EXPECT_EQ(format_range(parse("Text.\n"), layout, none, 0, 6, prose), "Text.");
+}
+
+// The LaTeX layout tells the printer that a blank after a backslash is text: a control space
+// that ends a line keeps its blank, inside the text and at its very end.
+TEST(Format, AControlSpaceAtALineEndKeepsItsBlank) {
+  const semantic::SignatureDb none;
+  const ProseOptions prose;
+  LayoutOptions layout;
+  // Where reflow breaks the line right after the control space.
+  const std::string filled = std::string(73, 'a') + " here\\ \nmore words\n";
+  EXPECT_EQ(format(parse(filled), layout, none, prose), filled);
+  layout.wrap = WrapMode::Preserve;
+  EXPECT_EQ(format(parse("Some words here\\ \nmore words\n"), layout, none, prose),
+            "Some words here\\ \nmore words\n");
+  layout.wrap = WrapMode::Reflow;
+  EXPECT_EQ(format(parse("Words\\ \n"), layout, none, prose), "Words\\ \n");
+  EXPECT_EQ(format(parse("Words\\\\ \n"), layout, none, prose), "Words\\\\\n");
 }
 
 TEST(Format, AnErrorTokenIsUnsupported) {

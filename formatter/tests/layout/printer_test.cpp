@@ -147,6 +147,16 @@ TEST(Printer, TrailingBlanksOfCopiedTextStayBeforeItsOwnLineFeeds) {
   EXPECT_EQ(printer::print(PrintOptions{}, Ir::concat(Ir::verbatim("x  "), hard(), t("y"))),
             "x\ny");
   EXPECT_EQ(printer::print(PrintOptions{}, Ir::concat(t("a "), Ir::verbatim("\nb"))), "a\nb");
+  // A blank that the language's escape character escapes (TeX's control space) is text, not
+  // layout: it stays before a break, while a blank after an escaped escape character (TeX's
+  // line break command) goes. Without an escape character every trailing blank is layout.
+  PrintOptions escaping;
+  escaping.escape = '\\';
+  EXPECT_EQ(printer::print(escaping, Ir::concat(Ir::verbatim("x\\ "), hard(), t("y"))), "x\\ \ny");
+  EXPECT_EQ(printer::print(escaping, Ir::concat(Ir::verbatim("x\\\\ "), hard(), t("y"))),
+            "x\\\\\ny");
+  EXPECT_EQ(printer::print(escaping, Ir::concat(t("\\  "), hard(), t("y"))), "\\ \ny");
+  EXPECT_EQ(printer::print(PrintOptions{}, Ir::concat(t("x\\ "), hard(), t("y"))), "x\\\ny");
   EXPECT_EQ(printer::print(PrintOptions{}, Ir::concat(t("a"), line()), 0, 0, PrintMode::Flat), "a ")
       << "blanks at the very end are written";
 }

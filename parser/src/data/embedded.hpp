@@ -8,4 +8,12 @@ namespace quorvel::data {
 // The text of data/signatures.json: the built-in command and environment signatures.
 std::string_view signatures_json();
 
+// Completion data (see semantic/completion.hpp): TikZ and PGF libraries, colour names and
+// models, argument values, and the class-name and package-name lists.
+std::string_view tikz_libraries_json();
+std::string_view colors_json();
+std::string_view arg_enums_json();
+std::string_view class_names_txt();
+std::string_view package_names_txt();
+
 } // namespace quorvel::data

@@ -110,6 +110,15 @@ bool is_glossary_reference(std::string_view name) {
   return contains(kGlossaryReferences, name) || is_acronym_reference(name);
 }
 
+std::vector<std::string_view> classified_names() {
+  std::vector<std::string_view> out(kReferenceCommands.begin(), kReferenceCommands.end());
+  out.insert(out.end(), kCitingCommands.begin(), kCitingCommands.end());
+  out.insert(out.end(),
+             {"nocite"sv, "newglossaryentry"sv, "longnewglossaryentry"sv, "provideglossaryentry"sv,
+              "longprovideglossaryentry"sv, "newacronym"sv, "newabbreviation"sv});
+  return out;
+}
+
 bool is_tracked_command(std::string_view name) {
   return name == "tag" || name == "hyperref" || name == "label" ||
          reference_kind(name) != ReferenceKind::None || citation_kind(name) != CitationKind::None ||

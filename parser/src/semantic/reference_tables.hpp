@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 // Fixed tables of the commands that refer to labels, cite, define or use glossary entries, and
 // of the commands that the semantic model tracks. Names are compared exactly, without backslash.
@@ -46,6 +47,10 @@ GlossaryEntryKind glossary_definition_kind(std::string_view name);
 
 // The glossaries commands that print or refer to an entry (\gls, \Glspl, \acrshort, ...).
 bool is_glossary_reference(std::string_view name);
+
+// Every name that reference_kind, citation_kind (citing commands and `nocite`) and
+// glossary_definition_kind classify, for building quick look-up filters.
+std::vector<std::string_view> classified_names();
 
 // Commands the semantic model records: labels, references, citations, glossary definitions and
 // references, and colour definitions.

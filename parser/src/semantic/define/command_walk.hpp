@@ -1,12 +1,13 @@
 #pragma once
 
+#include "semantic/node_walk.hpp"
+#include "syntax/latex/kind.hpp"
 #include "tree/cursor.hpp"
 #include "tree/green.hpp"
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace quorvel::semantic::define {
 
@@ -22,25 +23,23 @@ std::optional<std::string_view> green_command_name(const tree::GreenNode& comman
 //   while (walk.next()) if (wanted(walk.name())) use(walk.node());
 class CommandWalk {
 public:
-  explicit CommandWalk(tree::SyntaxNode start);
+  explicit CommandWalk(tree::SyntaxNode start) : walk_(std::move(start)) {}
 
   // Moves to the next COMMAND node; false when there is none left.
-  bool next();
+  bool next() {
+    while (walk_.next()) {
+      if (walk_.entering() && walk_.green().kind() == kCommand) return true;
+    }
+    return false;
+  }
   // The current command's name (see green_command_name).
-  std::optional<std::string_view> name() const { return green_command_name(*frames_.back().green); }
+  std::optional<std::string_view> name() const { return green_command_name(walk_.green()); }
   // A cursor on the current command.
-  const tree::SyntaxNode& node();
+  const tree::SyntaxNode& node() { return walk_.cursor(); }
 
 private:
-  struct Frame {
-    const tree::GreenNode* green;
-    std::uint32_t index_in_parent;
-    std::uint32_t next_child;
-  };
-  std::vector<Frame> frames_;
-  // Cursors of the first frames, made on demand (never more than there are frames).
-  std::vector<tree::SyntaxNode> cursors_;
-  bool started_ = false;
+  static constexpr auto kCommand = static_cast<tree::RawKind>(syntax::SyntaxKind::COMMAND);
+  NodeWalk walk_;
 };
 
 } // namespace quorvel::semantic::define
