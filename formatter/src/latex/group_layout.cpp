@@ -43,7 +43,10 @@ bool is_lines_title(const SyntaxNode& group, const FormatContext& context) {
   const std::optional<SyntaxNode> paragraph = command->parent();
   if (!paragraph || kind_of(*paragraph) != SyntaxKind::PARAGRAPH) return false;
   if (context.dtx && is_doc_paragraph(*paragraph)) return false;
-  for (const SyntaxElement& child : node_children(*paragraph)) {
+  // The paragraph holds nothing but the command and white space. Its children are read one by
+  // one, stopping at the first other: a long paragraph is not copied for each of its groups.
+  for (std::uint32_t i = 0; i < paragraph->child_count(); ++i) {
+    const SyntaxElement child = paragraph->child_at(i);
     if (child.is_node()) {
       if (child.node() != *command) return false;
     } else if (!is_trivia_token(child)) {
