@@ -8,6 +8,8 @@
 #include "commands/format_command.hpp"
 #include "commands/format_settings.hpp"
 #include "commands/init_command.hpp"
+#include "commands/lint_command.hpp"
+#include "commands/lint_explain.hpp"
 #include "commands/parse_command.hpp"
 #include "commands/write_all.hpp"
 #include "declarations/resolved.hpp"
@@ -81,10 +83,19 @@ int drive_format(const cli::Cli& cli, const cli::Format& options, const InputRun
   return commands::run_format_write_back(options.paths, settings, run.matcher);
 }
 
-// The lint driver and the rule selection come with the linter.
-int drive_lint(const InputRun& /*run*/, const InputChoice& /*input*/,
-               const declarations::ResolvedDeclarations& /*declarations*/) {
-  return not_available("lint");
+// The rule selection of `lint`: each of `--select` and `--ignore` replaces the configuration's
+// list when it names at least one rule. Unknown names are warned about; the run goes on.
+linter::RuleSelection lint_selection(const cli::Lint& options, const config::LintConfig& lint) {
+  const std::optional<std::vector<std::string>> select =
+      options.select.empty() ? lint.select : std::optional(options.select);
+  const std::vector<std::string>& ignore = options.ignore.empty() ? lint.ignore : options.ignore;
+  linter::RuleSelection selection = linter::rules::resolve_selection(select, ignore);
+  std::string warnings;
+  for (const std::string& name : selection.unknown) {
+    warnings += fmt::format("quorvel: warning: unknown lint rule `{}`\n", name);
+  }
+  commands::write_all(STDERR_FILENO, warnings);
+  return selection;
 }
 
 int dispatch_debug_format(const cli::Cli& cli, const cli::DebugFormat& options) {
@@ -115,14 +126,19 @@ int dispatch_format(const cli::Cli& cli, const cli::Format& options) {
 
 int dispatch_lint(const cli::Cli& cli, const cli::Lint& options) {
   // `--explain` answers before any set-up and reads no configuration.
-  if (options.explain) return not_available("lint");
+  if (options.explain) return commands::run_lint_explain(*options.explain);
   auto run = prepare_input_run(cli, options.exclude, options.force_exclude);
   if (!run) return report_failure(run.error());
-  const declarations::ResolvedDeclarations declarations =
-      run->loaded.config.resolved_declarations();
+  commands::LintSettings settings{lint_selection(options, run->loaded.config.lint),
+                                  run->loaded.config.resolved_declarations(), options.output,
+                                  cli.color};
   const InputChoice input = choose_lint_input(options.paths, stdin_is_terminal());
   if (auto status = refused_input(input, "lint")) return *status;
-  return drive_lint(*run, input, declarations);
+  if (input.kind == InputChoice::Kind::Stdin) {
+    return commands::run_lint_stdin(settings, stdin_kind(options.stdin_filepath));
+  }
+  return commands::run_lint_files(options.paths, run->matcher, options.fix, options.unsafe_fixes,
+                                  settings);
 }
 
 int dispatch_parse(const cli::Cli& cli, const cli::Parse& options) {

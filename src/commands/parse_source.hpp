@@ -53,7 +53,4 @@ formatter::core::FormatResult format_stdin(std::string_view text,
                                            bool dtx, const formatter::core::ProseOptions& prose,
                                            const declarations::ResolvedDeclarations& run);
 
-// Still to come with the linter, on top of `parse_with_local_declarations`: `lint_text` (one
-// text without project data).
-
 } // namespace quorvel::commands

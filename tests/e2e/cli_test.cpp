@@ -334,7 +334,6 @@ TEST(CommandLine, AcceptedCommandsReachTheirDriver) {
     std::string err;
   } cases[] = {
       {{"lsp"}, 1, "quorvel: `lsp` is not available yet\n"},
-      {{"lint", "--explain", "dash-length"}, 1, "quorvel: `lint` is not available yet\n"},
       {{"inverse-search", "-i", "a.tex", "-l", "7"},
        1,
        "quorvel: `inverse-search` is not available yet\n"},
@@ -350,7 +349,7 @@ TEST(CommandLine, AcceptedCommandsReachTheirDriver) {
        "quorvel: failed while scanning a.tex: path does not exist\n"},
       {{"lint", "--no-config", "--unsafe-fixes", "a.tex"},
        1,
-       "quorvel: `lint` is not available yet\n"},
+       "quorvel: failed while scanning a.tex: path does not exist\n"},
       {{"debug", "format", "--no-config", "a.tex"},
        1,
        "quorvel: failed while scanning a.tex: path does not exist\n"},

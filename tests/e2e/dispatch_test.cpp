@@ -73,7 +73,7 @@ TEST(Dispatch, StandardInputRules) {
        Stdin::Terminal,
        1,
        "quorvel: failed while scanning a.tex: path does not exist\n"},
-      {{"lint"}, Stdin::Pipe, 1, "quorvel: `lint` is not available yet\n"},
+      {{"lint"}, Stdin::Pipe, 0, ""},
   };
   Sandbox tree;
   for (const auto& c : cases) {

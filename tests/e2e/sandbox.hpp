@@ -3,6 +3,9 @@
 #include "discovery/temp_tree.hpp"
 #include "e2e/run_binary.hpp"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace quorvel::testing {
@@ -27,5 +30,13 @@ public:
     return options;
   }
 };
+
+// A file's whole content, empty when it cannot be read.
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
 
 } // namespace quorvel::testing

@@ -2,7 +2,7 @@
 // the given directories and checks the invariants that must hold for any input. Prints one
 // line per failing file and a summary line; exits 1 on any failure.
 //
-//   corpus_check [--lex | --parse | --format[=WRAP] | --semantic] DIR...
+//   corpus_check [--lex | --parse | --format[=WRAP] | --semantic | --lint] DIR...
 //
 // --lex (the default): the tokens are non-empty and give back the text.
 // --parse: parsing (the two-pass parse that honours each document's own definitions) does not
@@ -23,11 +23,16 @@
 // `.cls` files the summary gives how many have a \Provides... command that names their stem,
 // and MISS lines list the files whose \Provides... commands name something else.
 //
+// --lint: linting as `quorvel lint` does with no configuration gives findings, related locations
+// and fix edits inside the text on character boundaries, and `--fix --unsafe-fixes` reaches a
+// fixed point within its ten rounds without new parse errors (lint_check.hpp).
+//
 // Files that are not UTF-8 are skipped in every mode. The files are checked in parallel; the
 // report lists them in path order.
 #include "corpus_files.hpp"
 #include "format_check.hpp"
 #include "lex_parse_checks.hpp"
+#include "lint_check.hpp"
 #include "semantic_check.hpp"
 #include "tree/text_size.hpp"
 #include "unicode/utf8.hpp"
@@ -49,7 +54,7 @@ using quorvel::discovery::FileKind;
 namespace {
 
 enum class Outcome { Ok, Failed, Skipped };
-enum class Mode { Lex, Parse, Format, Semantic };
+enum class Mode { Lex, Parse, Format, Semantic, Lint };
 enum class SkipReason { NotUtf8, TooLarge, ParseErrors };
 
 struct Result {
@@ -60,6 +65,8 @@ struct Result {
   std::size_t parse_errors = 0;
   std::string first_error;
   bool second_parse = false;
+  std::size_t findings = 0;
+  std::size_t fixes = 0;
   std::optional<bool> provides_stem; // --semantic, for .sty and .cls files
   bool has_provides = false;
   bool rollback_copy = false;
@@ -96,6 +103,13 @@ Result run_check(const std::string& text, const Input& input, Mode mode, Wrap wr
     r.parse_errors = check.parse_errors;
     r.first_error = std::move(check.first_error);
     r.second_parse = check.second_parse;
+    break;
+  }
+  case Mode::Lint: {
+    auto check = quorvel::corpus::check_lint(text, input.kind);
+    if (!check.failure.empty()) return failed("lint: " + check.failure);
+    r.findings = check.findings;
+    r.fixes = check.fixes_applied;
     break;
   }
   case Mode::Format: {
@@ -190,11 +204,13 @@ int main(int argc, char** argv) {
   std::vector<Wrap> wraps{std::nullopt};
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "--lex" || arg == "--parse" || arg == "--format" || arg == "--semantic") {
-      mode = arg == "--lex"      ? Mode::Lex
-             : arg == "--parse"  ? Mode::Parse
-             : arg == "--format" ? Mode::Format
-                                 : Mode::Semantic;
+    if (arg == "--lex" || arg == "--parse" || arg == "--format" || arg == "--semantic" ||
+        arg == "--lint") {
+      mode = arg == "--lex"        ? Mode::Lex
+             : arg == "--parse"    ? Mode::Parse
+             : arg == "--format"   ? Mode::Format
+             : arg == "--semantic" ? Mode::Semantic
+                                   : Mode::Lint;
       continue;
     }
     if (arg.starts_with("--format=")) {
@@ -218,7 +234,8 @@ int main(int argc, char** argv) {
   }
   if (roots.empty()) {
     std::fprintf(stderr,
-                 "usage: corpus_check [--lex | --parse | --format[=WRAP] | --semantic] DIR...\n");
+                 "usage: corpus_check [--lex | --parse | --format[=WRAP] | --semantic | --lint] "
+                 "DIR...\n");
     return 2;
   }
   for (const fs::path& root : roots) {
@@ -245,6 +262,7 @@ int main(int argc, char** argv) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   std::size_t failures = 0, bytes = 0, with_errors = 0, second_parses = 0;
+  std::size_t findings = 0, fixes = 0, fixed_files = 0;
   std::size_t not_utf8 = 0, too_large = 0, unparsed = 0;
   std::size_t provides_checked = 0, provides_stem = 0, with_provides = 0, rollback = 0;
   for (std::size_t j = 0; j < results.size(); ++j) {
@@ -263,6 +281,9 @@ int main(int argc, char** argv) {
       continue;
     }
     if (r.second_parse) ++second_parses;
+    findings += r.findings;
+    fixes += r.fixes;
+    if (r.fixes > 0) ++fixed_files;
     if (r.outcome == Outcome::Failed) {
       ++failures;
       std::printf("FAIL %s%s: %s\n", path, wrap_label(wraps[j % per_file]).c_str(),
@@ -297,6 +318,12 @@ int main(int argc, char** argv) {
     std::printf("%zu files, %zu wrap mode(s), %zu failures, %zu skipped (%zu not UTF-8, %zu with "
                 "parse errors%s), %.1f MB/s\n",
                 inputs.size(), per_file, failures, skipped, not_utf8, unparsed, large.c_str(),
+                mbps);
+    break;
+  case Mode::Lint:
+    std::printf("%zu files, %zu failures, %zu findings, %zu fixes in %zu files, %zu skipped (not "
+                "UTF-8%s), %.1f MB/s\n",
+                inputs.size(), failures, findings, fixes, fixed_files, skipped, large.c_str(),
                 mbps);
     break;
   case Mode::Lex:

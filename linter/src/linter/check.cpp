@@ -1,0 +1,100 @@
+#include "linter/check.hpp"
+
+#include "linter/element_walk.hpp"
+
+#include <algorithm>
+#include <memory>
+
+namespace quorvel::linter::check {
+
+namespace {
+
+// The suppression rules speak about directives, so no directive may silence them.
+bool is_suppression_rule(std::string_view rule) {
+  return rule == "inert-suppression" || rule == "deprecated-suppression-syntax";
+}
+
+void call_node_rules(const rules::RuleIndex& index, const tree::SyntaxElement& element,
+                     const LintContext& context, std::vector<Finding>& out) {
+  const std::size_t kind = element.raw_kind();
+  if (kind >= index.by_kind.size()) return;
+  for (std::uint32_t position : index.by_kind[kind]) {
+    index.rules[position]->check_node(element, context, out);
+  }
+}
+
+// With visitors every element is visited, so every element gets a cursor.
+void walk_with_visitors(const rules::RuleIndex& index, const LintContext& context,
+                        std::vector<std::unique_ptr<LintVisitor>>& visitors,
+                        std::vector<Finding>& out) {
+  for (const tree::SyntaxElement& element : context.root().descendants_with_tokens()) {
+    call_node_rules(index, element, context, out);
+    for (const auto& visitor : visitors)
+      visitor->visit(element, context, out);
+  }
+  for (const auto& visitor : visitors)
+    visitor->finish(context, out);
+}
+
+// Without visitors only the elements of the kinds that rules list need cursors: the walk reads
+// the green tree and makes a cursor for those alone.
+void walk_node_rules(const rules::RuleIndex& index, const LintContext& context,
+                     std::vector<Finding>& out) {
+  const tree::SyntaxNode& root = context.root();
+  call_node_rules(index, root, context, out);
+  ElementWalk walk(root);
+  while (walk.next()) {
+    const std::size_t kind = walk.raw_kind();
+    if (kind >= index.by_kind.size() || index.by_kind[kind].empty()) continue;
+    call_node_rules(index, walk.cursor(), context, out);
+  }
+}
+
+} // namespace
+
+bool finding_before(const Finding& a, const Finding& b) {
+  if (a.start != b.start) return a.start < b.start;
+  if (a.end != b.end) return a.end < b.end;
+  return a.rule < b.rule;
+}
+
+void retain_unsuppressed(std::vector<Finding>& findings, const LintSuppressions& suppressions) {
+  std::erase_if(findings, [&](const Finding& finding) {
+    return !is_suppression_rule(finding.rule) &&
+           suppressions.is_suppressed(finding.rule, finding.start, finding.end);
+  });
+}
+
+std::vector<Finding> check_with_rules(const rules::RuleIndex& index, std::string_view path,
+                                      const tree::SyntaxNode& root,
+                                      const semantic::SemanticModel& model, ProjectInputs project) {
+  const LintContext context(path, root, model, project);
+  std::vector<Finding> findings;
+
+  std::vector<std::unique_ptr<LintVisitor>> visitors;
+  for (const auto& rule : index.rules) {
+    if (auto visitor = rule->visitor()) visitors.push_back(std::move(visitor));
+  }
+  if (!visitors.empty()) {
+    walk_with_visitors(index, context, visitors, findings);
+  } else if (index.has_node_rules) {
+    walk_node_rules(index, context, findings);
+  }
+  for (const auto& rule : index.rules)
+    rule->check_document(context, findings);
+
+  if (!findings.empty()) {
+    retain_unsuppressed(findings, LintSuppressions::from_directives(context.directives()));
+    for (Finding& finding : findings)
+      finding.path = context.path();
+    std::stable_sort(findings.begin(), findings.end(), finding_before);
+  }
+  return findings;
+}
+
+std::vector<Finding> check(std::string_view path, const tree::SyntaxNode& root,
+                           const semantic::SemanticModel& model, ProjectInputs project) {
+  return check_with_rules(rules::main_index(), path, root, model, project);
+}
+
+} // namespace quorvel::linter::check

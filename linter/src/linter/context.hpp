@@ -1,0 +1,70 @@
+#pragma once
+
+#include "directives/collect.hpp"
+#include "linter/conditional.hpp"
+#include "model/model.hpp"
+#include "semantic/domains.hpp"
+#include "semantic/signature.hpp"
+#include "tree/cursor.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The project results that the project rules read; they belong to the project model.
+namespace quorvel::project {
+class ResolvedLabels;
+class ResolvedCitations;
+class ResolvedPackageOptions;
+} // namespace quorvel::project
+
+namespace quorvel::linter {
+
+// The project data of one lint run: absent for standard input and in the fix pass, where the
+// rules that need it report nothing.
+struct ProjectInputs {
+  const project::ResolvedLabels* labels = nullptr;
+  const project::ResolvedCitations* citations = nullptr;
+  const project::ResolvedPackageOptions* package_options = nullptr;
+};
+
+// What every rule hook reads about one document. Built once per run over a document and handed
+// to the hooks by reference; the derived data is computed on first request and kept for the
+// rest of the run (one run is one thread).
+class LintContext {
+public:
+  // The model must outlive the context.
+  LintContext(std::string_view path, tree::SyntaxNode root, const semantic::SemanticModel& model,
+              ProjectInputs project = {});
+
+  LintContext(const LintContext&) = delete;
+  LintContext& operator=(const LintContext&) = delete;
+
+  // The document's path as the caller gave it.
+  const std::string& path() const { return path_; }
+  const tree::SyntaxNode& root() const { return root_; }
+  // What the document means: its labels, references, citations, package metadata, ...
+  const semantic::SemanticModel& semantic() const { return semantic_; }
+  // The directive comments of the document and the ranges they suppress.
+  const directives::Directives& directives() const { return directives_; }
+  const ProjectInputs& project() const { return project_; }
+
+  // Whether offsets lie in math or text arguments, by the signatures of their commands.
+  const semantic::RangeDomains& argument_domains() const;
+  // The TeX conditional branches of the document.
+  const conditional::ConditionalBranches& conditionals() const;
+  // The commands and environments the document defines itself.
+  const semantic::SignatureDb& document_signatures() const;
+
+private:
+  std::string path_;
+  tree::SyntaxNode root_;
+  const semantic::SemanticModel& semantic_;
+  directives::Directives directives_;
+  ProjectInputs project_;
+  mutable std::optional<semantic::RangeDomains> argument_domains_;
+  mutable std::optional<conditional::ConditionalBranches> conditionals_;
+  mutable std::optional<semantic::SignatureDb> document_signatures_;
+};
+
+} // namespace quorvel::linter

@@ -1,0 +1,159 @@
+// The annotated snippet renderer.
+#include "snippet/escape.hpp"
+#include "snippet/snippet.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quorvel::snippet {
+namespace {
+
+Snippet snippet_of(std::string_view source, std::size_t first_line,
+                   std::vector<Annotation> annotations) {
+  Snippet snippet;
+  snippet.source = source;
+  snippet.first_line = first_line;
+  snippet.origin = "doc.tex";
+  snippet.annotations = std::move(annotations);
+  return snippet;
+}
+
+std::string plain(Level level, std::vector<Snippet> snippets) {
+  Message message;
+  message.level = level;
+  message.title = "rule-id";
+  message.snippets = std::move(snippets);
+  return render(message, false);
+}
+
+TEST(Snippet, MarksSingleLineAnnotations) {
+  const std::string source = "first line\nsecond {\\bf x} line\nthird\n";
+  EXPECT_EQ(
+      plain(Level::Warning,
+            {snippet_of(source, 9, {{19, 22, "use \\textbf", true}, {18, 19, "here", false}})}),
+      "warning: rule-id\n"
+      "  --> doc.tex:10:9\n"
+      "   |\n"
+      " 9 | first line\n"
+      "10 | second {\\bf x} line\n"
+      "   |        - here\n"
+      "   |         ^^^ use \\textbf\n"
+      "11 | third\n"
+      "   |\n");
+}
+
+TEST(Snippet, DrawsAnnotationsThatSpanLines) {
+  const std::string source = "a\n\\begin{x}\n  body\n\\end{x} tail\nz\n";
+  // The environment (bytes 2..26) and, inside it, "body" (14..18).
+  EXPECT_EQ(plain(Level::Error,
+                  {snippet_of(source, 1, {{2, 26, "unclosed", true}, {14, 18, "inner", false}})}),
+            "error: rule-id\n"
+            " --> doc.tex:2:1\n"
+            "  |\n"
+            "1 |   a\n"
+            "2 |   \\begin{x}\n"
+            "  |  _^\n"
+            "3 | |   body\n"
+            "  | |   ---- inner\n"
+            "4 | | \\end{x} tail\n"
+            "  | |_______^ unclosed\n"
+            "5 |   z\n"
+            "  |\n");
+}
+
+TEST(Snippet, NestedSpansTakeTheirOwnLanes) {
+  const std::string source = "one\ntwo three\nfour\nfive six\nseven\n";
+  EXPECT_EQ(plain(Level::Warning,
+                  {snippet_of(source, 1, {{4, 26, "outer", true}, {8, 22, "inner", false}})}),
+            "warning: rule-id\n"
+            " --> doc.tex:2:1\n"
+            "  |\n"
+            "1 |    one\n"
+            "2 |    two three\n"
+            "  |  __^\n"
+            "  | | _____-\n"
+            "3 | || four\n"
+            "4 | || five six\n"
+            "  | |________^ outer\n"
+            "  |  |___- inner\n"
+            "5 |    seven\n"
+            "  |\n");
+}
+
+TEST(Snippet, FoldsLongStretchesWithoutAnnotations) {
+  std::string source;
+  for (int i = 1; i <= 12; ++i)
+    source += "line " + std::to_string(i) + "\n";
+  const std::size_t second = source.find("line 2");
+  const std::size_t eleventh = source.find("line 11");
+  EXPECT_EQ(plain(Level::Help, {snippet_of(source, 1,
+                                           {{second, second + 4, "first", true},
+                                            {eleventh, eleventh + 4, "second", false}})}),
+            "help: rule-id\n"
+            "  --> doc.tex:2:1\n"
+            "   |\n"
+            " 1 | line 1\n"
+            " 2 | line 2\n"
+            "   | ^^^^ first\n"
+            " 3 | line 3\n"
+            "...\n"
+            "10 | line 10\n"
+            "11 | line 11\n"
+            "   | ---- second\n"
+            "12 | line 12\n"
+            "   |\n");
+}
+
+TEST(Snippet, PointsAtEmptyRangesAndTheEndOfTheText) {
+  EXPECT_EQ(plain(Level::Error, {snippet_of("x\n", 1, {{2, 2, "end of input", true}})}),
+            "error: rule-id\n"
+            " --> doc.tex:2:1\n"
+            "  |\n"
+            "1 | x\n"
+            "2 |\n"
+            "  | ^ end of input\n"
+            "  |\n");
+  EXPECT_EQ(plain(Level::Info, {snippet_of("ab\r\ncd\r\n", 4, {{1, 1, "", true}})}),
+            "info: rule-id\n"
+            " --> doc.tex:4:2\n"
+            "  |\n"
+            "4 | ab\n"
+            "  |  ^\n"
+            "5 | cd\n"
+            "  |\n");
+}
+
+TEST(Snippet, AlignsMarksUnderTabsAndWideCharactersAndEscapesControls) {
+  const std::string source = "\t\xE6\xBC\xA2 \x1B[31m\n";
+  // The mark under "\x1B[31m" (bytes 5..10), after a tab (4 columns), a wide character (2) and a
+  // blank; the escape character shows as "\u{1B}".
+  EXPECT_EQ(plain(Level::Warning, {snippet_of(source, 1, {{5, 10, "red \x1B[0m", true}})}),
+            "warning: rule-id\n"
+            " --> doc.tex:1:4\n"
+            "  |\n"
+            "1 |     \xE6\xBC\xA2 \\u{1B}[31m\n"
+            "  |        ^^^^^^^^^^ red \\u{1B}[0m\n"
+            "  |\n");
+}
+
+TEST(Snippet, StyledOutputColoursTheLevelAndTheMarks) {
+  Message message;
+  message.level = Level::Error;
+  message.title = "rule-id";
+  message.snippets.push_back(snippet_of("abc\n", 1, {{0, 1, "label", true}}));
+  const std::string styled = render(message, true);
+  EXPECT_NE(styled.find("\x1B["), std::string::npos);
+  EXPECT_NE(styled.find("label"), std::string::npos);
+  EXPECT_EQ(render(message, false).find('\x1B'), std::string::npos);
+}
+
+TEST(Escape, ShowsControlsAndBrokenBytes) {
+  EXPECT_EQ(escape_for_terminal("a\tb\x07"
+                                "c\x7F\xC2\x85"
+                                "d\xFF"
+                                "e\xC3\xA9"),
+            "a\tb\\u{7}c\\u{7F}\\u{85}d\xEF\xBF\xBD"
+            "e\xC3\xA9");
+}
+
+} // namespace
+} // namespace quorvel::snippet

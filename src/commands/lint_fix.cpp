@@ -1,0 +1,197 @@
+#include "commands/lint_fix.hpp"
+
+#include "commands/lint_document.hpp"
+#include "commands/lint_project_pass.hpp"
+#include "commands/lint_text.hpp"
+#include "commands/per_file_pool.hpp"
+#include "commands/write_all.hpp"
+#include "discovery/path_components.hpp"
+#include "discovery/walk.hpp"
+#include "io/atomic_write.hpp"
+#include "io/display_path.hpp"
+#include "io/read_text.hpp"
+#include "linter/fix.hpp"
+
+#include <fmt/format.h>
+#include <iterator>
+#include <map>
+#include <set>
+#include <unistd.h>
+#include <unordered_map>
+#include <variant>
+
+namespace quorvel::commands {
+
+namespace {
+
+constexpr std::size_t kMaxRounds = 10;
+
+std::string_view plural_es(std::size_t count) {
+  return count == 1 ? "" : "es";
+}
+
+struct Applied {
+  std::filesystem::path path;
+  std::size_t total = 0;
+};
+struct Unchanged {};
+struct Failed {
+  std::string message; // without its line feed
+};
+using FileFixOutcome = std::variant<Unchanged, Applied, Failed>;
+
+// The fixes of the findings of enabled rules, in finding order.
+std::vector<linter::Fix> enabled_fixes(const std::vector<linter::Finding>& findings,
+                                       const linter::RuleSelection& selection) {
+  std::vector<linter::Fix> fixes;
+  for (const linter::Finding& finding : findings) {
+    if (finding.fix && selection.is_enabled(finding.rule)) fixes.push_back(*finding.fix);
+  }
+  return fixes;
+}
+
+FileFixOutcome fix_file(const discovery::InputFile& file, const LintFixSettings& settings) {
+  const std::string shown = io::display_path(file.path);
+  io::ReadText read = io::read_text_file(file.path.native());
+  if (!read.text) return Failed{fmt::format("quorvel: cannot fix {}: {}", shown, read.error)};
+  // BibTeX files give no findings until the BibTeX linter exists.
+  if (!discovery::is_latex(file.kind)) return Unchanged{};
+  const FixedText fixed = fix_in_rounds(
+      std::move(*read.text),
+      [&](std::string_view text) {
+        return lint_text(file.path.native(), text, discovery::at_letter(file.kind),
+                         discovery::is_dtx(file.kind), *settings.declarations);
+      },
+      *settings.selection, settings.unsafe_fixes);
+  if (fixed.applied == 0) return Unchanged{};
+  if (auto error = io::write_atomically(file.path, fixed.text)) {
+    return Failed{fmt::format("quorvel: cannot fix {}: {}", shown, *error)};
+  }
+  return Applied{file.path, fixed.applied};
+}
+
+// The per-file phase; true when a file failed.
+bool fix_each_file(const std::vector<discovery::InputFile>& files,
+                   const LintFixSettings& settings) {
+  const std::vector<FileFixOutcome> outcomes = run_per_file<FileFixOutcome>(
+      files, [&](const discovery::InputFile& file) { return fix_file(file, settings); });
+  std::string lines;
+  bool failed = false;
+  for (const FileFixOutcome& outcome : outcomes) {
+    if (const auto* applied = std::get_if<Applied>(&outcome)) {
+      fmt::format_to(std::back_inserter(lines), "{}: {} fix{} applied\n",
+                     io::display_path(applied->path), applied->total, plural_es(applied->total));
+    } else if (const auto* failure = std::get_if<Failed>(&outcome)) {
+      lines += failure->message;
+      lines += '\n';
+      failed = true;
+    }
+  }
+  write_all(STDERR_FILENO, lines);
+  return failed;
+}
+
+struct PathLess {
+  bool operator()(const std::string& a, const std::string& b) const {
+    return discovery::compare_paths(a, b) < 0;
+  }
+};
+
+// The cross-file phase; true when a file could not be read or written.
+bool fix_across_files(const std::vector<discovery::InputFile>& files,
+                      const LintFixSettings& settings) {
+  std::vector<const discovery::InputFile*> latex;
+  for (const discovery::InputFile& file : files) {
+    if (discovery::is_latex(file.kind)) latex.push_back(&file);
+  }
+  if (latex.size() < 2) return false;
+  const auto fail = [](std::string_view error) {
+    write_all(STDERR_FILENO, fmt::format("quorvel: cannot apply cross-file fixes: {}\n", error));
+    return true;
+  };
+
+  std::unordered_map<std::string, std::string> texts;
+  for (const discovery::InputFile* file : latex) {
+    io::ReadText read = io::read_text_file(file->path.native());
+    if (!read.text) return fail(read.error);
+    texts[file->path.native()] = std::move(*read.text);
+  }
+
+  std::set<std::string, PathLess> changed;
+  std::size_t skipped = 0;
+  for (std::size_t round = 0; round < kMaxRounds; ++round) {
+    std::vector<LintDocument> documents;
+    for (const discovery::InputFile* file : latex) {
+      documents.push_back({file->path.native(), texts.at(file->path.native()), file->kind});
+    }
+    std::vector<linter::fix::CrossFileCandidate> candidates;
+    for (linter::Finding& finding : lint_project_pass(documents, *settings.declarations)) {
+      if (!finding.fix || !settings.selection->is_enabled(finding.rule)) continue;
+      const auto& edits = finding.fix->edits;
+      if (std::none_of(edits.begin(), edits.end(),
+                       [](const linter::FixEdit& edit) { return edit.path.has_value(); })) {
+        continue;
+      }
+      candidates.push_back({finding.path, std::move(*finding.fix)});
+    }
+    if (candidates.empty()) break;
+    linter::fix::CrossFileResult result =
+        linter::fix::apply_cross_file_fixes(texts, candidates, settings.unsafe_fixes);
+    for (auto& [path, text] : result.texts)
+      texts[path] = std::move(text);
+    skipped += result.skipped;
+    if (result.applied == 0) break;
+    for (const auto& [path, text] : result.texts)
+      changed.insert(path);
+  }
+  if (skipped != 0) {
+    write_all(STDERR_FILENO,
+              fmt::format("quorvel: {} cross-file fix{} skipped (conflicting edits)\n", skipped,
+                          plural_es(skipped)));
+  }
+  for (const std::string& path : changed) {
+    if (auto error = io::write_atomically(path, texts.at(path))) return fail(*error);
+  }
+  return false;
+}
+
+} // namespace
+
+FixedText fix_in_rounds(std::string text, const TextLinter& lint,
+                        const linter::RuleSelection& selection, bool unsafe_fixes) {
+  FixedText fixed{std::move(text), 0};
+  for (std::size_t round = 0; round < kMaxRounds; ++round) {
+    const std::vector<linter::Fix> fixes = enabled_fixes(lint(fixed.text), selection);
+    if (fixes.empty()) break;
+    linter::fix::FixResult result = linter::fix::apply_fixes(fixed.text, fixes, unsafe_fixes);
+    if (result.applied == 0) break;
+    fixed.text = std::move(result.text);
+    fixed.applied += result.applied;
+  }
+  return fixed;
+}
+
+FixRoadResult run_fix_road(const std::vector<std::filesystem::path>& paths,
+                           const discovery::ExcludeMatcher& matcher,
+                           const LintFixSettings& settings) {
+  auto files = discovery::walk_inputs(paths, matcher);
+  if (!files) {
+    write_all(STDERR_FILENO,
+              fmt::format("quorvel: {}\n", discovery::discovery_error_text(files.error())));
+    return {FixRoad::Stop, 1};
+  }
+  if (files->empty()) {
+    if (matcher.force_exclude) return {FixRoad::Stop, 0};
+    write_all(STDERR_FILENO,
+              "quorvel: no .tex or .bib files found under the provided input paths\n");
+    return {FixRoad::Stop, 1};
+  }
+  // Two spellings of one file must not give two jobs that rewrite it at the same time.
+  discovery::dedup_canonical(*files);
+
+  bool failed = fix_each_file(*files, settings);
+  if (fix_across_files(*files, settings)) failed = true;
+  return {failed ? FixRoad::Failed : FixRoad::Done, 0};
+}
+
+} // namespace quorvel::commands
