@@ -1,33 +1,11 @@
-// The node handlers before their layouts exist: each one declines, so that the dispatcher lays
-// the node out with its later rules and the default block layout. (The paragraph and expl3
-// layouts are written: paragraph_layout.cpp, expl3_layout.cpp.)
+// The node handlers whose layouts are not written yet: math, lists and alignments. Each one
+// declines, so that the dispatcher lays the node out with its later rules and the default block
+// layout.
 #include "latex/handlers.hpp"
 
 namespace quorvel::formatter::core {
 
 using syntax::SyntaxKind;
-
-std::optional<Ir> format_group(const SyntaxNode&, const FormatContext&) {
-  return std::nullopt;
-}
-
-std::optional<Ir> format_delimited_group(const SyntaxNode&, SyntaxKind, SyntaxKind,
-                                         const FormatContext&, GroupBreaks) {
-  return std::nullopt;
-}
-
-std::optional<Ir> format_optional(const SyntaxNode&, SyntaxKind, SyntaxKind, const FormatContext&,
-                                  ListOrigin) {
-  return std::nullopt;
-}
-
-std::optional<Ir> format_command(const SyntaxNode&, const FormatContext&, CommandSetting) {
-  return std::nullopt;
-}
-
-std::optional<Ir> format_conditional(const SyntaxNode&, const FormatContext&) {
-  return std::nullopt;
-}
 
 std::optional<Ir> format_display_math(const SyntaxNode&, const FormatContext&) {
   return std::nullopt;
@@ -46,10 +24,6 @@ void cell_elements(std::vector<tree::SyntaxElement>& out, const tree::SyntaxElem
   out.push_back(element);
 }
 
-std::optional<Ir> format_env_common(const SyntaxNode&, const FormatContext&) {
-  return std::nullopt;
-}
-
 std::optional<Ir> format_alignment_env(const SyntaxNode&, const FormatContext&) {
   return std::nullopt;
 }
@@ -59,10 +33,6 @@ std::optional<Ir> format_env_variant(const SyntaxNode&, const FormatContext&) {
 }
 
 std::optional<Ir> format_list_env(const SyntaxNode&, const FormatContext&) {
-  return std::nullopt;
-}
-
-std::optional<Ir> format_environment(const SyntaxNode&, const FormatContext&) {
   return std::nullopt;
 }
 
