@@ -170,6 +170,9 @@ std::optional<Ir> format_environment(const SyntaxNode& environment, const Format
 
 std::optional<Ir> format_env_common(const SyntaxNode& environment, const FormatContext& context) {
   if (!has_begin(environment)) return std::nullopt;
+  // A macrocode body is code whose line starts docstrip reads (guards, `%` lines): its lines
+  // are laid out by the block flow as written, not re-broken after the `\begin` line.
+  if (is_macrocode(environment)) return std::nullopt;
   EnvironmentParts parts = format_arguments(environment, context);
   // The margin and indentation in front of the `\end`, on its line.
   std::size_t keep = parts.body.size();

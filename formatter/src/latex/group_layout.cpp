@@ -200,6 +200,9 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
 std::optional<Ir> format_delimited_group(const SyntaxNode& node, SyntaxKind open_kind,
                                          SyntaxKind close_kind, const FormatContext& context,
                                          GroupBreaks breaks) {
+  // The content is indented: in a documented source a line that begins with a comment or guard
+  // must keep its place, so such a group keeps its layout as written.
+  if (context.dtx && holds_line_start_comment(node)) return std::nullopt;
   const bool force_breaks = breaks == GroupBreaks::Forced;
   std::vector<SyntaxElement> inner = collect_children(node, context.margins_absorbed);
   Ir open;
