@@ -122,7 +122,9 @@ std::optional<Ir> route_by_kind(const SyntaxNode& node, const FormatContext& con
     if (!plain) return std::nullopt;
     // Code of a documented source uses `$` as a delimiter of macro arguments (`\filedate$Date:
     // 2022-06-05 ...$` against `#2-#3-#4`): there the text between the dollars stays as written.
-    if (context.dtx && !line_starts_with_margin(node, context)) return copy_as_written(node);
+    if (context.dtx && !context.margins_absorbed && !line_starts_with_margin(node, context)) {
+      return copy_as_written(node);
+    }
     return format_inline_math(node, context);
   case SyntaxKind::DISPLAY_MATH:
     if (!plain) return std::nullopt;
