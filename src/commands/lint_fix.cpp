@@ -125,7 +125,8 @@ bool fix_across_files(const std::vector<discovery::InputFile>& files,
       documents.push_back({file->path.native(), texts.at(file->path.native()), file->kind});
     }
     std::vector<linter::fix::CrossFileCandidate> candidates;
-    for (linter::Finding& finding : lint_project_pass(documents, *settings.declarations)) {
+    for (linter::Finding& finding :
+         lint_project_pass(documents, *settings.declarations, ExtraBibliographySearch::Off)) {
       if (!finding.fix || !settings.selection->is_enabled(finding.rule)) continue;
       const auto& edits = finding.fix->edits;
       if (std::none_of(edits.begin(), edits.end(),

@@ -51,7 +51,7 @@ formatter::core::FormatResult parse_and_format(std::string_view text,
   auto parsed = parse_for_format(text, flags, run);
   if (!parsed) return tl::unexpected(std::move(parsed.error()));
   const tree::SyntaxNode root = parsed->syntax();
-  const semantic::SignatureDb known = project::include_scan::collect(root, path, run);
+  const semantic::SignatureDb known = project::include_scan::collect(root, path.native(), run);
   return formatter::core::format(root, layout, known, prose);
 }
 

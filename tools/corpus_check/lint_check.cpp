@@ -60,12 +60,32 @@ std::map<std::string, std::size_t> parse_errors(std::string_view text, discovery
   return errors;
 }
 
+std::string corpus_name(discovery::FileKind kind) {
+  switch (kind) {
+  case discovery::FileKind::CodeTex:
+    return "corpus.code.tex";
+  case discovery::FileKind::Sty:
+    return "corpus.sty";
+  case discovery::FileKind::Cls:
+    return "corpus.cls";
+  case discovery::FileKind::Dtx:
+    return "corpus.dtx";
+  case discovery::FileKind::Ins:
+    return "corpus.ins";
+  case discovery::FileKind::Tex:
+  case discovery::FileKind::Bib:
+    break;
+  }
+  return "corpus.tex";
+}
+
 } // namespace
 
 LintCheck check_lint(std::string_view text, discovery::FileKind kind) {
   static const declarations::ResolvedDeclarations kNoDeclarations;
   static const linter::RuleSelection kDefault = linter::rules::resolve_selection(std::nullopt, {});
-  const std::string path = "corpus.tex";
+  // The name tells the rules what kind of file they read, as the file's own name does.
+  const std::string path = corpus_name(kind);
   LintCheck check;
   std::vector<std::string> failures;
 
@@ -74,6 +94,8 @@ LintCheck check_lint(std::string_view text, discovery::FileKind kind) {
   const std::vector<linter::Finding> findings =
       commands::lint_project_pass(documents, kNoDeclarations);
   check.findings = findings.size();
+  for (const linter::Finding& finding : findings)
+    ++check.by_rule[std::string(finding.rule)];
   if (auto failure = check_ranges(text, findings)) failures.push_back(*failure);
 
   // The fix pass runs the fixable rules alone, so a text whose findings offer no fix has none

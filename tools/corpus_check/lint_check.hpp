@@ -3,6 +3,7 @@
 #include "discovery/file_kind.hpp"
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ struct LintCheck {
   std::string failure;
   std::size_t findings = 0;
   std::size_t fixes_applied = 0;
+  // The findings of each rule.
+  std::map<std::string, std::size_t, std::less<>> by_rule;
 };
 
 // Lints a text as `quorvel lint` does without a configuration and checks that:

@@ -47,6 +47,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,7 +74,8 @@ struct Result {
   bool second_parse = false;
   std::size_t findings = 0;
   std::size_t fixes = 0;
-  std::optional<bool> provides_stem; // --semantic, for .sty and .cls files
+  std::map<std::string, std::size_t, std::less<>> by_rule; // --lint
+  std::optional<bool> provides_stem;                       // --semantic, for .sty and .cls files
   bool has_provides = false;
   bool rollback_copy = false;
 };
@@ -120,6 +122,7 @@ Result run_check(const std::string& text, const Input& input, Mode mode, Wrap wr
     if (!check.failure.empty()) return failed("lint: " + check.failure);
     r.findings = check.findings;
     r.fixes = check.fixes_applied;
+    r.by_rule = std::move(check.by_rule);
     break;
   }
   case Mode::Format: {
@@ -275,6 +278,7 @@ int main(int argc, char** argv) {
 
   std::size_t failures = 0, bytes = 0, with_errors = 0, second_parses = 0;
   std::size_t findings = 0, fixes = 0, fixed_files = 0;
+  std::map<std::string, std::size_t, std::less<>> by_rule;
   std::size_t not_utf8 = 0, too_large = 0, unparsed = 0;
   std::size_t provides_checked = 0, provides_stem = 0, with_provides = 0, rollback = 0;
   for (std::size_t j = 0; j < results.size(); ++j) {
@@ -294,6 +298,8 @@ int main(int argc, char** argv) {
     }
     if (r.second_parse) ++second_parses;
     findings += r.findings;
+    for (const auto& [rule, count] : r.by_rule)
+      by_rule[rule] += count;
     fixes += r.fixes;
     if (r.fixes > 0) ++fixed_files;
     if (r.outcome == Outcome::Failed) {
@@ -333,6 +339,8 @@ int main(int argc, char** argv) {
                 mbps);
     break;
   case Mode::Lint:
+    for (const auto& [rule, count] : by_rule)
+      std::printf("  %s: %zu\n", rule.c_str(), count);
     std::printf("%zu files, %zu failures, %zu findings, %zu fixes in %zu files, %zu skipped (not "
                 "UTF-8%s), %.1f MB/s\n",
                 inputs.size(), failures, findings, fixes, fixed_files, skipped, large.c_str(),

@@ -44,7 +44,7 @@ TEST(LayoutServices, ItemOverlays) {
   const tree::SyntaxNode root = testing::parse_tree("\\item <1-> text\n\\item <2\n -|alert@3> x\n");
   const std::vector<tree::SyntaxElement> all = paragraph_elements(root);
   ASSERT_FALSE(all.empty());
-  // After the first `\item`: the specification and the index after its last element.
+  // After the first `\item`: the overlay (`<1->`) and the index after its last element.
   std::optional<std::pair<std::string, std::size_t>> found;
   for (std::size_t i = 0; i < all.size() && !found; ++i) {
     if (all[i].is_node()) found = item_overlay(all, i + 1);

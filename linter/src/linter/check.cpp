@@ -23,14 +23,33 @@ void call_node_rules(const rules::RuleIndex& index, const tree::SyntaxElement& e
   }
 }
 
-// With visitors every element is visited, so every element gets a cursor.
+// With visitors, every element that a visitor wants or a node rule lists gets a cursor, in
+// preorder from the root.
 void walk_with_visitors(const rules::RuleIndex& index, const LintContext& context,
                         std::vector<std::unique_ptr<LintVisitor>>& visitors,
                         std::vector<Finding>& out) {
-  for (const tree::SyntaxElement& element : context.root().descendants_with_tokens()) {
+  // Which visitors want each kind, decided once per document.
+  std::vector<std::vector<LintVisitor*>> by_kind(syntax::kKindCount);
+  for (std::size_t kind = 0; kind < by_kind.size(); ++kind) {
+    for (const auto& visitor : visitors) {
+      if (visitor->wants(static_cast<syntax::SyntaxKind>(kind)))
+        by_kind[kind].push_back(visitor.get());
+    }
+  }
+  const auto visit = [&](const tree::SyntaxElement& element, std::size_t kind) {
     call_node_rules(index, element, context, out);
-    for (const auto& visitor : visitors)
+    for (LintVisitor* visitor : by_kind[kind])
       visitor->visit(element, context, out);
+  };
+  const tree::SyntaxNode& root = context.root();
+  visit(root, root.raw_kind());
+  ElementWalk walk(root);
+  while (walk.next()) {
+    const std::size_t kind = walk.raw_kind();
+    if (kind >= by_kind.size()) continue;
+    const bool node_rules = kind < index.by_kind.size() && !index.by_kind[kind].empty();
+    if (!node_rules && by_kind[kind].empty()) continue;
+    visit(walk.cursor(), kind);
   }
   for (const auto& visitor : visitors)
     visitor->finish(context, out);

@@ -1,7 +1,9 @@
 #include "linter/context.hpp"
 
 #include "directives/directive.hpp"
+#include "linter/at_letter_code.hpp"
 #include "linter/element_walk.hpp"
+#include "linter/expl3_regions.hpp"
 #include "semantic/define/scan_signatures.hpp"
 
 namespace quorvel::linter {
@@ -56,6 +58,16 @@ const conditional::ConditionalBranches& LintContext::conditionals() const {
 const semantic::SignatureDb& LintContext::document_signatures() const {
   if (!document_signatures_) document_signatures_ = semantic::define::scan_signatures(root_);
   return *document_signatures_;
+}
+
+const std::vector<tree::TextRange>& LintContext::expl3_regions() const {
+  if (!expl3_regions_) expl3_regions_ = linter::expl3_regions(root_);
+  return *expl3_regions_;
+}
+
+bool LintContext::reads_at_as_letter() const {
+  if (!reads_at_as_letter_) reads_at_as_letter_ = linter::reads_at_as_letter(root_);
+  return *reads_at_as_letter_;
 }
 
 } // namespace quorvel::linter

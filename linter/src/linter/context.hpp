@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The project results that the project rules read; they belong to the project model.
 namespace quorvel::project {
@@ -55,6 +56,10 @@ public:
   const conditional::ConditionalBranches& conditionals() const;
   // The commands and environments the document defines itself.
   const semantic::SignatureDb& document_signatures() const;
+  // The sorted byte ranges of expl3 code in the document.
+  const std::vector<tree::TextRange>& expl3_regions() const;
+  // Whether the document is code read with `@` as a letter, which the lexer cannot tell.
+  bool reads_at_as_letter() const;
 
 private:
   std::string path_;
@@ -65,6 +70,8 @@ private:
   mutable std::optional<semantic::RangeDomains> argument_domains_;
   mutable std::optional<conditional::ConditionalBranches> conditionals_;
   mutable std::optional<semantic::SignatureDb> document_signatures_;
+  mutable std::optional<std::vector<tree::TextRange>> expl3_regions_;
+  mutable std::optional<bool> reads_at_as_letter_;
 };
 
 } // namespace quorvel::linter

@@ -6,6 +6,7 @@
 #include "linter/fix.hpp"
 #include "linter/registry.hpp"
 #include "linter/render.hpp"
+#include "project/one_file.hpp"
 #include "unicode/properties.hpp"
 
 #include <fmt/format.h>
@@ -71,17 +72,39 @@ std::string render_explanation(const RuleDocumentation& doc) {
   return out;
 }
 
-std::vector<Finding> run_example(std::string_view file_name, std::string_view code,
-                                 std::span<const ExampleFile> /*auxiliary_files*/) {
+namespace {
+
+document::TwoPassParse parse_example(std::string_view file_name, std::string_view code) {
   const discovery::FileKind kind = discovery::file_kind_from_path_opt(std::string(file_name));
-  const document::TwoPassParse parsed = document::two_pass_parse(
+  return document::two_pass_parse(
       code, declarations::ResolvedDeclarations{},
       {.at_letter = discovery::at_letter(kind), .dtx = discovery::is_dtx(kind)});
+}
+
+} // namespace
+
+std::vector<Finding> run_example(std::string_view file_name, std::string_view code,
+                                 std::span<const ExampleFile> auxiliary_files) {
+  const document::TwoPassParse parsed = parse_example(file_name, code);
   const tree::SyntaxNode root = parsed.output.syntax();
   const semantic::SemanticModel model = semantic::SemanticModel::build_default(root);
-  // The auxiliary files matter only to the project rules, which read them once the project
-  // model is there.
-  return check::check(file_name, root, model);
+
+  // The example with its auxiliary files is a project of its own.
+  std::vector<document::TwoPassParse> side_parses;
+  std::vector<semantic::SemanticModel> side_models;
+  side_parses.reserve(auxiliary_files.size());
+  side_models.reserve(auxiliary_files.size());
+  std::vector<project::SideFile> side_files;
+  for (const ExampleFile& file : auxiliary_files) {
+    side_parses.push_back(parse_example(file.name, file.content));
+    const tree::SyntaxNode side_root = side_parses.back().output.syntax();
+    side_models.push_back(semantic::SemanticModel::build_default(side_root));
+    side_files.push_back({std::string(file.name), side_root, &side_models.back()});
+  }
+  const project::OneFileProject project =
+      project::build_one_file_project(file_name, root, model, side_files);
+  return check::check_with_rules(main_index(), file_name, root, model,
+                                 {&project.labels, &project.citations, &project.package_options});
 }
 
 std::string explain_rule(const LintRule& rule) {

@@ -33,6 +33,10 @@ public:
   virtual void visit(const tree::SyntaxElement& element, const LintContext& context,
                      std::vector<Finding>& out) = 0;
   virtual void finish(const LintContext& context, std::vector<Finding>& out) = 0;
+  // Whether `visit` does anything for elements of the kind. The walk makes no cursor for an
+  // element that no visitor wants and no node rule lists, so a visitor that looks at a few kinds
+  // says so here; the default takes every element.
+  virtual bool wants(syntax::SyntaxKind /*kind*/) const { return true; }
 };
 
 // A LaTeX lint rule. Rule objects carry no data and keep no state between calls, so one object

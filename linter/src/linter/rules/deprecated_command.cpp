@@ -1,0 +1,77 @@
+// deprecated-command: the obsolete two-letter font switches.
+#include "linter/rules/merely_referenced.hpp"
+#include "linter/rules/rule_factories.hpp"
+#include "linter/rules/support.hpp"
+
+#include <array>
+#include <utility>
+
+namespace quorvel::linter::rules {
+
+namespace {
+
+constexpr std::string_view kDescription = R"(
+Reports the obsolete two-letter font switches (`\bf`, `\it`, `\rm`, `\sf`, `\tt`, `\sc`, `\sl`)
+that LaTeX 2e superseded with the `\...series`, `\...shape` and `\...family` declarations; they
+do not combine (`{\bf\it x}` is not bold italic). `\em` is not flagged. A name the file defines
+itself is the user's macro and is not flagged anywhere. The safe fix swaps just the control word,
+and is withheld where the switch is merely referenced (`\let\x\rm`, `\ifx\rm\y`).
+)";
+
+constexpr std::array kExamples{
+    RuleExample{"An obsolete two-letter font switch:", "{\\bf important}\n"},
+};
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kSwitches = {{
+    {"bf", "bfseries"},
+    {"it", "itshape"},
+    {"rm", "rmfamily"},
+    {"sf", "sffamily"},
+    {"tt", "ttfamily"},
+    {"sc", "scshape"},
+    {"sl", "slshape"},
+}};
+
+class DeprecatedCommand final : public LintRule {
+public:
+  std::string_view id() const override { return "deprecated-command"; }
+  Severity severity() const override { return Severity::Warning; }
+  std::string_view description() const override { return kDescription; }
+  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  bool fixable() const override { return true; }
+
+  void check_node(const SyntaxElement& element, const LintContext& context,
+                  std::vector<Finding>& out) const override {
+    if (!element.is_node()) return;
+    const SyntaxNode& command = element.node();
+    const std::string_view name = command_name(command);
+    if (name.size() != 2) return;
+    std::string_view replacement;
+    for (const auto& [from, to] : kSwitches) {
+      if (from == name) replacement = to;
+    }
+    if (replacement.empty() || document_defines_command(context, name)) return;
+    const tree::TextRange range = control_word_or_node_range(command);
+    const std::string n(name);
+    const std::string r(replacement);
+    Finding finding = make_finding(*this, range.start(), range.end(),
+                                   "`\\" + n + "` is deprecated; use `\\" + r + "`");
+    if (!is_merely_referenced(command)) {
+      finding.fix = Fix::replace(range.start(), range.end(), "\\" + r,
+                                 "Replace `\\" + n + "` with `\\" + r + "`");
+    }
+    out.push_back(std::move(finding));
+  }
+
+private:
+  static constexpr std::array kKinds{SyntaxKind::COMMAND};
+};
+
+} // namespace
+
+std::unique_ptr<LintRule> make_deprecated_command() {
+  return std::make_unique<DeprecatedCommand>();
+}
+
+} // namespace quorvel::linter::rules

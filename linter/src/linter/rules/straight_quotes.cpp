@@ -1,0 +1,152 @@
+// straight-quotes: ASCII double quotes used for quotation.
+#include "linter/rules/context_tests.hpp"
+#include "linter/rules/rule_factories.hpp"
+#include "linter/rules/support.hpp"
+#include "unicode/properties.hpp"
+
+#include <array>
+
+namespace quorvel::linter::rules {
+
+namespace {
+
+constexpr std::string_view kDescription = R"(
+A straight `"` always sets a closing quote, so an opening one comes out backwards. The correct
+forms are two backticks to open and two apostrophes to close. A quotation is reported once, with
+one fix for both ends; a quote without a partner before the paragraph ends is reported on its
+own. The fix is unsafe because the direction is inferred: a quote after white space, a line
+break, `(`, `[`, `{`, a backtick or the start of the document opens, anything else closes.
+
+Single quotes are left alone; comments, verbatim, math, TeX hexadecimal constants (`"2D`), Lua
+code, `\pdfmapline` font maps and package and class code are never touched.
+)";
+
+constexpr std::array kExamples{
+    RuleExample{"Straight ASCII double quotes around a phrase:",
+                "He said \"hello world\" to me.\n"},
+    RuleExample{"An opening quote after a parenthesis:", "(\"quoted\")\n"},
+};
+
+bool is_hex_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// `"2D`, `"FF,`: a TeX hexadecimal constant, not a quote.
+bool is_hex_constant(std::string_view t, std::size_t quote) {
+  std::size_t end = quote + 1;
+  while (end < t.size() && is_hex_digit(t[end]))
+    ++end;
+  if (end == quote + 1) return false;
+  return end == t.size() || !is_ascii_letter(static_cast<unsigned char>(t[end]));
+}
+
+bool opens_after(char32_t c) {
+  return unicode::is_white_space(c) || c == '(' || c == '[' || c == '{' || c == '`';
+}
+
+class Visitor final : public LintVisitor {
+public:
+  explicit Visitor(const LintRule& rule) : rule_(rule) {}
+
+  void visit(const SyntaxElement& element, const LintContext& context,
+             std::vector<Finding>& out) override {
+    if (!element.is_token()) return;
+    const SyntaxToken& token = element.token();
+    const SyntaxKind kind = kind_of(token);
+    if (kind == SyntaxKind::NEWLINE) {
+      // A blank line (spaces on it allowed) ends the paragraph: the token before this line
+      // break, passing over spaces, is another line break.
+      std::optional<SyntaxToken> before = token.prev_token();
+      while (before && kind_of(*before) == SyntaxKind::WHITESPACE)
+        before = before->prev_token();
+      if (before && kind_of(*before) == SyntaxKind::NEWLINE) {
+        if (pending_) out.push_back(single(pending_offset_, true));
+        pending_ = false;
+      }
+      return;
+    }
+    if (kind != SyntaxKind::WORD) return;
+    const std::string_view t = token.text();
+    if (t.find('"') == std::string_view::npos) return;
+    const std::size_t s = token.offset();
+    if (!in_text(context, s) || in_lua_argument(element) || in_pdfmap_argument(element)) return;
+    // In package and class code a `"` belongs to a string of Lua, JavaScript or a file name.
+    if (is_macro_code(context)) return;
+    for (std::size_t k = t.find('"'); k != std::string_view::npos; k = t.find('"', k + 1)) {
+      if (is_hex_constant(t, k)) continue;
+      // The character before the quote, decoded whole: a quote after "é" closes, one after a
+      // no-break space opens.
+      bool opening = true;
+      if (k > 0) {
+        opening = opens_after(last_char(t.substr(0, k)));
+      } else if (const std::optional<SyntaxToken> before = token.prev_token()) {
+        if (!before->text().empty()) opening = opens_after(last_char(before->text()));
+      }
+      const std::size_t q = s + k;
+      if (!opening) {
+        if (pending_) {
+          Finding finding =
+              make_finding(rule_, pending_offset_, q + 1,
+                           "straight double quotes; use `` `` `` (opening) and `''` (closing)");
+          finding.fix =
+              Fix::unsafe_({FixEdit{"``", std::nullopt, pending_offset_, pending_offset_ + 1},
+                            FixEdit{"''", std::nullopt, q, q + 1}},
+                           "Replace the straight quotes with `` `` `` and `''`");
+          out.push_back(std::move(finding));
+        } else {
+          out.push_back(single(q, false));
+        }
+        pending_ = false;
+      } else {
+        if (pending_) out.push_back(single(pending_offset_, true));
+        pending_ = true;
+        pending_offset_ = q;
+      }
+    }
+  }
+
+  bool wants(SyntaxKind kind) const override {
+    return kind == SyntaxKind::WORD || kind == SyntaxKind::NEWLINE;
+  }
+
+  void finish(const LintContext&, std::vector<Finding>& out) override {
+    if (pending_) out.push_back(single(pending_offset_, true));
+    pending_ = false;
+  }
+
+private:
+  Finding single(std::size_t offset, bool opening) const {
+    const std::string_view direction = opening ? "opening" : "closing";
+    const std::string_view replacement = opening ? "``" : "''";
+    Finding finding = make_finding(rule_, offset, offset + 1,
+                                   "straight double quote; use `` `` `` (opening) or `''` "
+                                   "(closing) -- inferred " +
+                                       std::string(direction) + " here");
+    finding.fix = Fix::replace_unsafe(offset, offset + 1, replacement,
+                                      "Replace `\"` with `" + std::string(replacement) + "` (" +
+                                          std::string(direction) + " quote)");
+    return finding;
+  }
+
+  const LintRule& rule_;
+  bool pending_ = false;
+  std::size_t pending_offset_ = 0;
+};
+
+class StraightQuotes final : public LintRule {
+public:
+  std::string_view id() const override { return "straight-quotes"; }
+  Severity severity() const override { return Severity::Warning; }
+  std::string_view description() const override { return kDescription; }
+  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::unique_ptr<LintVisitor> visitor() const override { return std::make_unique<Visitor>(*this); }
+  bool fixable() const override { return true; }
+};
+
+} // namespace
+
+std::unique_ptr<LintRule> make_straight_quotes() {
+  return std::make_unique<StraightQuotes>();
+}
+
+} // namespace quorvel::linter::rules

@@ -1,0 +1,80 @@
+#include "project/include_scan.hpp"
+
+#include "discovery/file_kind.hpp"
+#include "document/two_pass.hpp"
+#include "project/file_read.hpp"
+#include "project/package.hpp"
+#include "project/paths.hpp"
+#include "semantic/define/scan_signatures.hpp"
+
+#include <vector>
+
+namespace quorvel::project::include_scan {
+
+std::optional<std::pair<tree::SyntaxNode, std::string>>
+load(const std::string& path, const declarations::ResolvedDeclarations& run) {
+  files::ReadBytes read = files::read_regular_text(path);
+  if (!read.bytes) return std::nullopt;
+  const discovery::FileKind kind = discovery::file_kind_from_path_opt(path);
+  const std::optional<discovery::FileKind> known = discovery::file_kind_from_path(path);
+  const bool at_letter = known && discovery::at_letter(kind);
+  const bool dtx = known && discovery::is_dtx(kind);
+  document::TwoPassParse parsed =
+      document::two_pass_parse(*read.bytes, run, {.at_letter = at_letter, .dtx = dtx});
+  return std::make_pair(parsed.output.syntax(), paths::parent(path));
+}
+
+void walk(const tree::SyntaxNode& root, std::optional<std::string_view> base,
+          const declarations::ResolvedDeclarations& run, std::unordered_set<std::string>& visited,
+          semantic::SignatureDb& accumulator) {
+  // One frame per file being followed; a file's definitions are merged once everything it
+  // loads has been, so the packages it loads come first. No recursion: a long chain of
+  // packages needs no deep stack.
+  struct Frame {
+    std::vector<package::PackageEdgeKey> edges;
+    std::size_t next = 0;
+    std::optional<tree::SyntaxNode> tree; // absent for the starting document
+    std::optional<std::string> origin;
+  };
+  std::vector<Frame> stack;
+  stack.push_back({package::edge_keys(root, base), 0, std::nullopt, std::nullopt});
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next == top.edges.size()) {
+      if (top.tree) {
+        const semantic::SignatureDb defined = semantic::define::scan_signatures(*top.tree);
+        semantic::SignatureDb::merge(accumulator, defined, top.origin);
+      }
+      stack.pop_back();
+      continue;
+    }
+    const package::PackageEdgeKey& edge = top.edges[top.next++];
+    if (!edge.target) continue;
+    if (!visited.insert(paths::key(*edge.target)).second) continue;
+    auto loaded = load(*edge.target, run);
+    if (!loaded) {
+      if (const std::optional<std::string> dtx = package::dtx_source_for(*edge.target)) {
+        loaded = load(*dtx, run);
+      }
+    }
+    if (!loaded) continue;
+    std::optional<std::string> origin;
+    if (const auto stem = paths::stem(*edge.target)) origin = std::string(*stem);
+    std::vector<package::PackageEdgeKey> edges = package::edge_keys(loaded->first, loaded->second);
+    stack.push_back({std::move(edges), 0, std::move(loaded->first), std::move(origin)});
+  }
+}
+
+semantic::SignatureDb collect(const tree::SyntaxNode& root, std::string_view path,
+                              const declarations::ResolvedDeclarations& run) {
+  semantic::SignatureDb accumulator;
+  std::unordered_set<std::string> visited;
+  const std::string base = paths::parent(path);
+  walk(root, base.empty() ? std::nullopt : std::optional<std::string_view>(base), run, visited,
+       accumulator);
+  semantic::SignatureDb::merge(accumulator, semantic::define::scan_signatures(root), std::nullopt);
+  semantic::SignatureDb::extend(accumulator, run.signatures);
+  return accumulator;
+}
+
+} // namespace quorvel::project::include_scan

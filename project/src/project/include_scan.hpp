@@ -1,0 +1,35 @@
+#pragma once
+
+#include "declarations/resolved.hpp"
+#include "semantic/signature.hpp"
+#include "tree/cursor.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+// The scan of the packages and classes that a document loads from its own directory (local
+// `.sty` and `.cls` files, or their `.dtx` sources): their user definitions, for the formatter.
+// Reads the file system straight; keeps nothing between calls.
+namespace quorvel::project::include_scan {
+
+// Everything the formatter should know of a document: the definitions of the local package
+// files it loads (each file's packages before the file itself), the document's own definitions
+// and the configured declarations, later ones winning. Never fails; files that cannot be read
+// are passed over.
+semantic::SignatureDb collect(const tree::SyntaxNode& root, std::string_view path,
+                              const declarations::ResolvedDeclarations& run);
+
+// Follows the package edges of one tree, found from `base`, merging the definitions of every
+// file it loads into `accumulator`; `visited` holds the package paths already followed.
+void walk(const tree::SyntaxNode& root, std::optional<std::string_view> base,
+          const declarations::ResolvedDeclarations& run, std::unordered_set<std::string>& visited,
+          semantic::SignatureDb& accumulator);
+
+// The tree of a package file and its directory; none when the file cannot be read.
+std::optional<std::pair<tree::SyntaxNode, std::string>>
+load(const std::string& path, const declarations::ResolvedDeclarations& run);
+
+} // namespace quorvel::project::include_scan

@@ -1,0 +1,108 @@
+#include "project/options.hpp"
+#include "project/package.hpp"
+#include "project_support.hpp"
+#include "semantic/node_walk.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quorvel::project {
+namespace {
+
+using package::PackageEdgeKey;
+using package::PackageEdgeKind;
+
+tree::SyntaxNode first_command(const tree::SyntaxNode& root) {
+  semantic::NodeWalk walk(root);
+  while (walk.next()) {
+    if (walk.entering() && walk.kind() == syntax::SyntaxKind::COMMAND) return walk.cursor();
+  }
+  return root;
+}
+
+TEST(PackageEdges, TargetsAndKinds) {
+  struct Case {
+    std::string_view source;
+    std::vector<PackageEdgeKey> expected;
+  };
+  const std::vector<Case> cases = {
+      {"\\usepackage[utf8]{inputenc}", {{"/p/inputenc.sty", PackageEdgeKind::UsePackage}}},
+      {"\\usepackage{amsmath, amssymb ,,}",
+       {{"/p/amsmath.sty", PackageEdgeKind::UsePackage},
+        {"/p/amssymb.sty", PackageEdgeKind::UsePackage}}},
+      {"\\usepackage{}", {{std::nullopt, PackageEdgeKind::UsePackage}}},
+      {"\\usepackage{ , }", {{std::nullopt, PackageEdgeKind::UsePackage}}},
+      {"\\usepackage", {{std::nullopt, PackageEdgeKind::UsePackage}}},
+      {"\\documentclass[11pt]{article}", {{"/p/article.cls", PackageEdgeKind::DocumentClass}}},
+      {"\\LoadClass{ book }", {{"/p/book.cls", PackageEdgeKind::LoadClass}}},
+      {"\\usepackage{../shared/mine}", {{"/p/../shared/mine.sty", PackageEdgeKind::UsePackage}}},
+      {"\\usepackage{local.sty}", {{"/p/local.sty", PackageEdgeKind::UsePackage}}},
+      {"\\RequirePackage{x}", {{"/p/x.sty", PackageEdgeKind::RequirePackage}}},
+      {"\\usepackage{/abs/x}", {{"/abs/x.sty", PackageEdgeKind::UsePackage}}},
+      // `\string` ends the command: the group belongs to it, not to `\usepackage`.
+      {"\\usepackage\\string{x}", {{std::nullopt, PackageEdgeKind::UsePackage}}},
+  };
+  for (const Case& c : cases) {
+    const testing::Parsed parsed = testing::parse(c.source);
+    EXPECT_EQ(package::edge_keys(parsed.root(), "/p"), c.expected) << c.source;
+  }
+  const testing::Parsed two = testing::parse("x \\usepackage{a,b}");
+  const auto edges = package::edge_iter(two.root(), std::nullopt);
+  ASSERT_EQ(edges.size(), 2u);
+  EXPECT_EQ(edges[1].range, tree::TextRange(2, 18));
+  EXPECT_EQ(edges[0].target, "a.sty");
+}
+
+TEST(PackageEdges, OptionLists) {
+  const testing::Parsed parsed = testing::parse("\\usepackage[ a , b=1 ,]{x}");
+  const auto options = package::parse_option_list(first_command(parsed.root()));
+  ASSERT_TRUE(options);
+  ASSERT_EQ(options->size(), 2u);
+  EXPECT_EQ((*options)[0].name, "a");
+  EXPECT_EQ(parsed.text.substr((*options)[0].range.start(), 1), "a");
+  EXPECT_EQ((*options)[1].name, "b=1");
+  EXPECT_EQ(parsed.text.substr((*options)[1].range.start(), (*options)[1].range.len()), "b=1");
+
+  const auto list_of = [](std::string_view source) {
+    const testing::Parsed p = testing::parse(source);
+    return package::parse_option_list(first_command(p.root()));
+  };
+  EXPECT_EQ(list_of("\\usepackage[]{x}")->size(), 0u);
+  EXPECT_FALSE(list_of("\\usepackage[\\foo]{x}"));
+  EXPECT_FALSE(list_of("\\usepackage{x}"));
+  EXPECT_EQ(package::dtx_source_for("/p/x.sty"), "/p/x.dtx");
+  EXPECT_EQ(package::dtx_source_for("/p/x.tex"), std::nullopt);
+}
+
+TEST(PackageOptionFacts, DeclaredAndOpenOptions) {
+  const auto facts_of = [](std::string_view path, std::string_view source) {
+    const testing::Parsed p = testing::parse(source, true);
+    return options::extract_option_facts(path, p.root(), p.model);
+  };
+  const std::string_view base =
+      "\\ProvidesPackage{x}\\DeclareOption{mono}{}\\DeclareOption{color}{}"
+      "\\DeclareOption{mono}{}\\ProcessOptions\\relax\n";
+  const auto facts = facts_of("/p/x.sty", base);
+  ASSERT_TRUE(facts);
+  EXPECT_EQ(facts->declared_options,
+            (std::vector<tree::CompactString>{tree::CompactString("color"),
+                                              tree::CompactString("mono")}));
+  EXPECT_FALSE(facts->open_options);
+  EXPECT_TRUE(facts->declares("mono"));
+  EXPECT_FALSE(facts->declares("draft"));
+  for (const std::string_view extra : {"\\DeclareOption*{}", "\\RequirePackage{kvoptions}",
+                                       "\\input{more-options}", "\\ProcessKeyOptions"}) {
+    EXPECT_TRUE(facts_of("/p/x.sty", std::string(base) + std::string(extra))->open_options)
+        << extra;
+  }
+  EXPECT_FALSE(facts_of("/p/x.cls", base));
+  EXPECT_FALSE(facts_of("/p/x.tex", base));
+  EXPECT_FALSE(facts_of("/p/x.STY", base));
+
+  ResolvedPackageOptions table;
+  table.insert(*facts);
+  EXPECT_NE(table.find("/p//x.sty"), nullptr);
+  EXPECT_EQ(table.find("/p/y.sty"), nullptr);
+}
+
+} // namespace
+} // namespace quorvel::project
