@@ -1,0 +1,21 @@
+#pragma once
+
+// Display math: `\[ ... \]`, `$$ ... $$` and the bodies of math environments without
+// alignment, laid out by the math-wrap mode: the author's lines kept (`preserve`), joined onto
+// one line (`single-line`), or spaced by math class and broken before the relations of the
+// outermost level when the line is too long (`break`).
+
+#include "latex/context.hpp"
+#include "layout/ir.hpp"
+#include "tree/cursor.hpp"
+
+#include <optional>
+#include <span>
+
+namespace quorvel::formatter::core {
+
+// The content of a display; a leading `\label` stands on the first line of its own.
+std::optional<Ir> display_math_body(std::span<const tree::SyntaxElement> elements,
+                                    const FormatContext& context);
+
+} // namespace quorvel::formatter::core
