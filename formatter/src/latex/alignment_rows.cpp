@@ -75,8 +75,47 @@ std::optional<std::size_t> span_of(const SyntaxNode& command) {
   return parse_span_count(*text);
 }
 
+// A text cell on one line: a line break between its elements is a space to TeX, and becomes
+// one; spaces within a line stay as written.
+Ir text_cell(std::span<const SyntaxElement> content, const FormatContext& context) {
+  std::vector<Ir> out;
+  std::size_t i = 0;
+  while (i < content.size()) {
+    std::size_t end = i;
+    if (is_space(content[i])) {
+      std::string spaces;
+      bool newline = false;
+      for (; end < content.size() && is_space(content[end]); ++end) {
+        newline = newline || is_token_of(content[end], SyntaxKind::NEWLINE);
+        spaces += content[end].token().text();
+      }
+      out.push_back(Ir::verbatim_owned(newline ? std::string(" ") : std::move(spaces)));
+    } else {
+      while (end < content.size() && !is_space(content[end]))
+        ++end;
+      for (Ir& ir : block_elements(content.subspan(i, end - i), context))
+        out.push_back(std::move(ir));
+    }
+    i = end;
+  }
+  return Ir::concat(std::move(out));
+}
+
+// The comment lines that the grammar put in front of a command (a DOC_COMMENT child first).
+std::optional<SyntaxNode> leading_doc_comment(const SyntaxElement& element) {
+  if (!is_node_of(element, SyntaxKind::COMMAND)) return std::nullopt;
+  for (const SyntaxElement& child : node_children(element.node())) {
+    if (is_space(child)) continue;
+    if (is_node_of(child, SyntaxKind::DOC_COMMENT)) return child.node();
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 struct RowBuilder {
-  const FormatContext& context;
+  // A copy: the comment lines in front of a command at a row start are laid out as rows of their
+  // own, and the command's layout then leaves them out (`skip_doc_comment`).
+  FormatContext context;
   CellMode mode;
   std::vector<TableRow> rows;
   std::vector<TableCell> cells;
@@ -121,8 +160,8 @@ struct RowBuilder {
         }
       }
     }
-    Ir layout = mode == CellMode::Text ? Ir::concat(block_elements(content, context))
-                                       : math_tokens(content, context, false);
+    Ir layout =
+        mode == CellMode::Text ? text_cell(content, context) : math_tokens(content, context, false);
     std::optional<std::string> text = flat_line(layout);
     if (!text) return false;
     cell.text = std::move(*text);
@@ -174,7 +213,9 @@ struct RowBuilder {
     if (next < elements.size() && is_token_of(elements[next], SyntaxKind::NEWLINE)) ++next;
 
     auto* previous = rows.empty() ? nullptr : std::get_if<TableRow::Cells>(&rows.back().row);
-    if (comment && previous && previous->row_end && !pending_has_newline()) {
+    // A comment on the line of a row's `\\` ends that row; one on a later line, or a second
+    // one, stands on its own line.
+    if (comment && previous && previous->row_end && !previous->trailing && !pending_has_newline()) {
       previous->trailing = *text;
     } else {
       rows.push_back(TableRow{TableRow::Raw{*text}});
@@ -186,13 +227,16 @@ struct RowBuilder {
 
 // Everything after a comment is white space or further comments on lines of their own.
 bool only_comment_lines_after(std::span<const SyntaxElement> elements, std::size_t index) {
+  bool line_start = false;
   for (std::size_t i = index + 1; i < elements.size(); ++i) {
-    if (is_space(elements[i])) continue;
-    if (is_token_of(elements[i], SyntaxKind::COMMENT) &&
-        is_token_of(elements[i - 1], SyntaxKind::NEWLINE)) {
-      continue;
+    if (is_token_of(elements[i], SyntaxKind::NEWLINE)) {
+      line_start = true;
+    } else if (is_token_of(elements[i], SyntaxKind::COMMENT)) {
+      if (!line_start) return false;
+      line_start = false;
+    } else if (!is_space(elements[i])) {
+      return false;
     }
-    return false;
   }
   return true;
 }
@@ -232,7 +276,6 @@ std::optional<std::vector<TableRow>> split_rows(std::span<const SyntaxElement> e
     if (is_token_of(element, SyntaxKind::DOC_MARGIN) || is_token_of(element, SyntaxKind::GUARD)) {
       return std::nullopt;
     }
-    if (is_space(element)) continue;
     if (is_node_of(element, container)) {
       if (container_seen) return std::nullopt;
       container_seen = true;
@@ -252,6 +295,14 @@ std::optional<std::vector<TableRow>> split_rows(std::span<const SyntaxElement> e
       return std::nullopt;
     }
     if (b.cells.empty() && b.pending_blank() && !is_space(element)) {
+      if (const std::optional<SyntaxNode> comments = leading_doc_comment(element)) {
+        for (const SyntaxElement& e : comments->descendants_with_tokens()) {
+          if (is_token_of(e, SyntaxKind::COMMENT)) {
+            b.rows.push_back(TableRow{TableRow::Raw{std::string(e.token().text())}});
+          }
+        }
+        b.context.skip_doc_comment = node_range(*comments);
+      }
       if (std::optional<std::size_t> next = b.full_line(flat, i)) {
         i = *next;
         continue;

@@ -57,6 +57,7 @@ Ir preserved_lines(std::span<const SyntaxElement> elements, const FormatContext&
 // Broken before the relations of the outermost level: on one line when it fits; else the
 // left-hand side with the first relation, and each further relation on a line of its own under
 // the first; else the left-hand side alone and every relation on a line at the indentation.
+// Only the last form is taken when no form fits.
 Ir relation_breaks(std::span<const SyntaxElement> elements, const FormatContext& context) {
   std::vector<RelationBreak> breaks;
   std::vector<Ir> pieces = math_relation_pieces(elements, context, breaks);
@@ -77,19 +78,26 @@ Ir relation_breaks(std::span<const SyntaxElement> elements, const FormatContext&
   if (breaks[0].piece == 0) return Ir::group(Ir::join(Ir::line(), std::move(segments)));
   Ir lhs = range(0, breaks[0].piece);
   Ir gap = breaks[0].separated ? pieces[breaks[0].piece] : Ir::empty();
-  std::vector<Ir> aligned{lhs, std::move(gap), segments[0]};
-  std::vector<Ir> stacked{lhs};
-  for (std::size_t k = 0; k < segments.size(); ++k) {
-    if (k > 0) {
-      aligned.push_back(Ir::line());
-      aligned.push_back(segments[k]);
+  // One line; the relations under the first; the left-hand side alone. The first whose every
+  // line fits is taken, else the last.
+  const auto aligned = [&](Ir separator) {
+    std::vector<Ir> out{lhs, gap, segments[0]};
+    for (std::size_t k = 1; k < segments.size(); ++k) {
+      out.push_back(separator);
+      out.push_back(segments[k]);
     }
-    stacked.push_back(Ir::line());
-    stacked.push_back(segments[k]);
+    return Ir::concat(std::move(out));
+  };
+  std::vector<Ir> stacked{lhs};
+  for (const Ir& segment : segments) {
+    stacked.push_back(Ir::hard_line());
+    stacked.push_back(segment);
   }
-  const std::size_t width = flat_width(lhs);
-  return Ir::group(Ir::if_fits(Ir::indent_by(width + 1, Ir::concat(std::move(aligned))),
-                               Ir::concat(std::move(stacked))));
+  std::vector<Ir> candidates;
+  candidates.push_back(aligned(Ir::verbatim(" ")));
+  candidates.push_back(Ir::indent_by(flat_width(lhs) + 1, aligned(Ir::hard_line())));
+  candidates.push_back(Ir::concat(std::move(stacked)));
+  return Ir::conditional_group_all_lines(std::move(candidates));
 }
 
 Ir body_by_mode(std::span<const SyntaxElement> elements, const FormatContext& context) {
