@@ -130,6 +130,14 @@ std::vector<ByteRange> format_off_regions(const tree::GreenNodeRef& green) {
 // The spaces of the output where prose may break a line: white space between the elements of
 // a paragraph, outside documentation paragraphs (those that cannot be reflowed keep their lines),
 // expl3 code (laid out by its own rules, its comments taking no width) and format-off regions.
+bool holds_alignment_tab(const tree::SyntaxNode& paragraph) {
+  for (std::uint32_t i = 0; i < paragraph.child_count(); ++i) {
+    const tree::SyntaxElement child = paragraph.child_at(i);
+    if (child.is_token() && syntax::kind_of(child) == SyntaxKind::AMPERSAND) return true;
+  }
+  return false;
+}
+
 std::vector<std::size_t> prose_breaks(const tree::GreenNodeRef& green,
                                       const std::vector<ByteRange>& off_regions) {
   const tree::SyntaxNode root = tree::SyntaxNode::new_root(green);
@@ -153,6 +161,9 @@ std::vector<std::size_t> prose_breaks(const tree::GreenNodeRef& green,
   for (const tree::SyntaxNode& paragraph : root.descendants()) {
     if (syntax::kind_of_node(paragraph) != SyntaxKind::PARAGRAPH) continue;
     if (formatter::core::is_doc_paragraph(paragraph)) continue;
+    // The rows of a table are laid out by their columns, not as prose: a row is as wide as its
+    // cells make it.
+    if (holds_alignment_tab(paragraph)) continue;
     if (dtx) {
       if (mixed(paragraph)) continue;
       bool inside_mixed = false;

@@ -141,6 +141,7 @@ std::optional<Ir> display_math_body(std::span<const SyntaxElement> elements,
 }
 
 std::optional<Ir> format_display_math(const SyntaxNode& display, const FormatContext& context) {
+  if (keeps_code_as_written(context)) return std::nullopt;
   std::string opening;
   std::string closing;
   std::optional<SyntaxNode> math;
@@ -180,6 +181,7 @@ std::optional<Ir> format_display_math(const SyntaxNode& display, const FormatCon
 }
 
 std::optional<Ir> format_math(const SyntaxNode& math, const FormatContext& context) {
+  if (keeps_code_as_written(context)) return std::nullopt;
   return math_tokens(math, context, false);
 }
 

@@ -14,6 +14,13 @@
 
 namespace quorvel::formatter::core {
 
+// In a documented source, outside the documentation that a comment block lays out, math,
+// lists and tables keep their lines: docstrip copies code lines as they stand, and a line
+// break added on a documentation line would leave its margin behind.
+inline bool keeps_code_as_written(const FormatContext& context) {
+  return context.dtx && !context.margins_absorbed;
+}
+
 // The content of a display; a leading `\label` stands on the first line of its own.
 std::optional<Ir> display_math_body(std::span<const tree::SyntaxElement> elements,
                                     const FormatContext& context);
