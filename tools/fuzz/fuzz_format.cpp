@@ -25,9 +25,15 @@ namespace core = quorvel::formatter::core;
   std::abort();
 }
 
-std::string ink(std::string_view text) {
+// The text without white space; in a documented source also without the `%` that starts a
+// line (the margin, which a join of documentation lines takes away with the line break).
+std::string ink(std::string_view text, bool dtx) {
   std::string out;
+  bool line_start = true;
   for (const char c : text) {
+    const bool margin = dtx && line_start && c == '%';
+    line_start = c == '\n' || c == '\r';
+    if (margin) continue;
     if (c != ' ' && c != '\t' && c != '\n' && c != '\r') out += c;
   }
   return out;
@@ -59,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::optional<std::string> once = format_once(text, layout, flags);
   if (!once) return 0;
-  if (ink(*once) != ink(text)) fail("a non-white-space character was lost, added or moved");
+  if (ink(*once, flags.dtx) != ink(text, flags.dtx))
+    fail("a non-white-space character was lost, added or moved");
   const std::optional<std::string> twice = format_once(*once, layout, flags);
   if (!twice) fail("the output cannot be formatted again");
   if (*twice != *once) fail("formatting is not idempotent");
