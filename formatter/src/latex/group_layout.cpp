@@ -9,6 +9,7 @@
 #include "latex/inline_flow.hpp"
 #include "latex/layout_services.hpp"
 #include "latex/math_tokens.hpp"
+#include "latex/node_predicates.hpp"
 #include "latex/token_ir.hpp"
 #include "latex/tree_access.hpp"
 #include "latex/trivia_run.hpp"
@@ -90,6 +91,11 @@ public:
     }
     pending.reset();
   }
+  // The pending run stays inside the current word (before a verbatim argument).
+  void glue_pending(std::optional<std::string>& pending) {
+    if (pending) current_.push_back(Ir::verbatim(*pending));
+    pending.reset();
+  }
   void end_word() {
     if (!current_.empty()) words_.push_back(Ir::concat(std::move(current_)));
     current_.clear();
@@ -126,6 +132,7 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
   std::optional<std::string> leading;
   std::optional<std::string> pending;
   bool pending_blank = false;
+  bool glue = false; // the pending white space comes before a verbatim argument
   std::size_t i = 0;
   // Only the group's first and last child are its braces.
   if (!elements.empty() && is_token_of(elements.front(), SyntaxKind::L_BRACE)) {
@@ -164,6 +171,7 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
       } else {
         pending = std::string(run.spacing.text());
         pending_blank = run.spacing.is_paragraph();
+        glue = verbatim_argument_at(inner, i, next);
       }
       i = next;
       continue;
@@ -172,7 +180,11 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
         pending_blank) {
       return delimited();
     }
-    words.flush_pending(pending);
+    if (glue) {
+      words.glue_pending(pending);
+    } else {
+      words.flush_pending(pending);
+    }
     words.append(token_ir(token, shared));
     ++i;
   }
