@@ -163,11 +163,50 @@ struct RowBuilder {
     Ir layout =
         mode == CellMode::Text ? text_cell(content, context) : math_tokens(content, context, false);
     std::optional<std::string> text = flat_line(layout);
-    if (!text) return false;
-    cell.text = std::move(*text);
+    if (!text) {
+      // A math cell that holds a block of several lines (`cases` inside `align`) keeps it, its
+      // later lines under the cell; it must end its row.
+      if (mode != CellMode::Math) return false;
+      const std::optional<std::size_t> hang = multi_line_hang(content);
+      if (!hang) return false;
+      cell.layout = std::move(layout);
+      cell.layout_offset = *hang;
+    } else {
+      cell.text = std::move(*text);
+    }
     cells.push_back(std::move(cell));
     pending.clear();
     return true;
+  }
+
+  // Where the block of a multi-line math cell starts: one column past the flat text before the
+  // node that breaks (0 when nothing precedes it). Nothing when no node breaks by itself, a
+  // verbatim body is below it, or the cell holds an empty line.
+  std::optional<std::size_t> multi_line_hang(std::span<const SyntaxElement> content) const {
+    std::size_t newlines = 0;
+    for (const SyntaxElement& element : content) {
+      if (is_token_of(element, SyntaxKind::NEWLINE)) {
+        if (++newlines >= 2) return std::nullopt;
+      } else if (!is_token_of(element, SyntaxKind::WHITESPACE)) {
+        newlines = 0;
+      }
+    }
+    for (std::size_t i = 0; i < content.size(); ++i) {
+      if (!content[i].is_node()) continue;
+      const SyntaxNode& node = content[i].node();
+      if (!format_node(node, context).will_break()) continue;
+      for (const SyntaxNode& below : node.descendants()) {
+        if (kind_of(below) == SyntaxKind::ENVIRONMENT && has_verbatim_body(below)) {
+          return std::nullopt;
+        }
+      }
+      if (i == 0) return 0;
+      const std::optional<std::string> before =
+          flat_line(math_tokens(content.first(i), context, false));
+      if (!before) return std::nullopt;
+      return before->empty() ? 0 : text_width(*before) + 1;
+    }
+    return std::nullopt;
   }
 
   void finish_row(std::optional<std::string> row_end, std::optional<std::string> trailing) {
@@ -309,7 +348,7 @@ std::optional<std::vector<TableRow>> split_rows(std::span<const SyntaxElement> e
       }
     }
     if (is_token_of(element, SyntaxKind::AMPERSAND)) {
-      if (!b.push_cell()) return std::nullopt;
+      if (!b.push_cell() || b.cells.back().layout) return std::nullopt;
     } else if (is_node_of(element, SyntaxKind::LINE_BREAK)) {
       if (!b.push_cell()) return std::nullopt;
       std::optional<std::string> row_end = flat_line(format_node(element.node(), context));
