@@ -75,21 +75,17 @@ std::optional<std::size_t> span_of(const SyntaxNode& command) {
   return parse_span_count(*text);
 }
 
-// A text cell on one line: a line break between its elements is a space to TeX, and becomes
-// one; spaces within a line stay as written.
+// A text cell on one line: every run of white space between its elements, line breaks
+// included, is one space to TeX, and becomes one.
 Ir text_cell(std::span<const SyntaxElement> content, const FormatContext& context) {
   std::vector<Ir> out;
   std::size_t i = 0;
   while (i < content.size()) {
     std::size_t end = i;
     if (is_space(content[i])) {
-      std::string spaces;
-      bool newline = false;
-      for (; end < content.size() && is_space(content[end]); ++end) {
-        newline = newline || is_token_of(content[end], SyntaxKind::NEWLINE);
-        spaces += content[end].token().text();
-      }
-      out.push_back(Ir::verbatim_owned(newline ? std::string(" ") : std::move(spaces)));
+      while (end < content.size() && is_space(content[end]))
+        ++end;
+      out.push_back(Ir::verbatim(" "));
     } else {
       while (end < content.size() && !is_space(content[end]))
         ++end;
