@@ -208,6 +208,13 @@ private:
     // A backslash before a line break holds that break: the next one ends an empty line, a
     // paragraph break in TeX.
     if (newlines > 0 && at > 0 && ends_with_line_break(elements_[at - 1])) ++newlines;
+    // Documentation prose writes a margin before each of its lines: a line without one (code,
+    // or a comment that is no guard) cannot be carried.
+    if (kind_ == InlineFlowKind::DocProse && newlines > 0 && next < elements_.size() &&
+        !is_token_of(elements_[next], SyntaxKind::DOC_MARGIN) &&
+        !is_token_of(elements_[next], SyntaxKind::GUARD)) {
+      non_prose_ = true;
+    }
 
     if (newlines < 2 && kind_ == InlineFlowKind::PathStatement && next < glue_.size() &&
         glue_[next] == 1) {

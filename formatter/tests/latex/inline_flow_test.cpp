@@ -107,6 +107,9 @@ TEST(InlineFlow, DocumentedSources) {
        "%<*a>\\foo{x}\n[y] z\n"},
       {"code mixed with margins", "\\def\\x{1} text\n% some doc\n% more\n", WrapMode::Reflow,
        "\\def\\x{1} text\n% some doc\n% more\n"},
+      // Documentation whose later lines have no margin (a comment that is no guard, code)
+      // keeps its lines: a margin written before them would comment the code out.
+      {"margin lines then lines without", "%\n%<\n{}\n", WrapMode::Reflow, "%\n%<\n{}\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(format_text(c.input, reflow, true), c.expected) << c.name;
