@@ -44,9 +44,12 @@ Ir framed(EnvironmentParts& parts, Ir body) {
                     std::move(parts.end));
 }
 
+// Some row has cells to align: more than one cell, or a row end. A body that is one cell keeps
+// the generic layout, which breaks its lines by the width.
 bool has_cell_row(const std::vector<TableRow>& rows) {
   return std::any_of(rows.begin(), rows.end(), [](const TableRow& row) {
-    return std::holds_alternative<TableRow::Cells>(row.row);
+    const auto* cells = std::get_if<TableRow::Cells>(&row.row);
+    return cells && (cells->cells.size() > 1 || cells->row_end);
   });
 }
 

@@ -108,6 +108,20 @@ std::optional<SyntaxNode> leading_doc_comment(const SyntaxElement& element) {
   return std::nullopt;
 }
 
+// A conditional below the node that holds a `\\` or an `&`: the rows of the table depend on
+// the condition, so its cells cannot be put into columns.
+bool holds_conditional_row_break(const SyntaxNode& node) {
+  for (const SyntaxNode& below : node.descendants()) {
+    if (kind_of(below) != SyntaxKind::CONDITIONAL) continue;
+    for (const SyntaxElement& e : below.descendants_with_tokens()) {
+      if (is_node_of(e, SyntaxKind::LINE_BREAK) || is_token_of(e, SyntaxKind::AMPERSAND)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 struct RowBuilder {
   // A copy: the comment lines in front of a command at a row start are laid out as rows of their
   // own, and the command's layout then leaves them out (`skip_doc_comment`).
@@ -140,6 +154,7 @@ struct RowBuilder {
     std::size_t non_space = 0;
     for (const SyntaxElement& element : content) {
       if (is_token_of(element, SyntaxKind::COMMENT)) return false;
+      if (element.is_node() && holds_conditional_row_break(element.node())) return false;
       if (is_space(element)) continue;
       ++non_space;
       if (element.is_node()) only = element.node();
