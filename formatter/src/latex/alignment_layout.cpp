@@ -33,8 +33,8 @@ std::optional<std::vector<colspec::Column>> environment_colspec(const SyntaxNode
 
 // Margins, guards and line-start comments of a documented source keep their lines.
 bool keeps_source_lines(const SyntaxNode& environment, const FormatContext& context) {
-  return keeps_code_as_written(context) || context.margins_absorbed ||
-         holds_margin_or_guard(environment, context) ||
+  return keeps_code_as_written(context) || inside_environment_delimiter(environment) ||
+         context.margins_absorbed || holds_margin_or_guard(environment, context) ||
          (context.dtx && holds_line_start_comment(environment));
 }
 

@@ -222,7 +222,8 @@ Ir item_ir(const ListItem& item, const FormatContext& context) {
 std::optional<Ir> format_list_env(const SyntaxNode& environment, const FormatContext& context) {
   if (!syntax::first_begin(environment)) return std::nullopt;
   // Margins and line-start comments of a documented source keep their lines as written.
-  if (keeps_code_as_written(context) || holds_margin_or_guard(environment, context) ||
+  if (keeps_code_as_written(context) || inside_environment_delimiter(environment) ||
+      holds_margin_or_guard(environment, context) ||
       (context.dtx && holds_line_start_comment(environment))) {
     return std::nullopt;
   }

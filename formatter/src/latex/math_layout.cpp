@@ -140,8 +140,25 @@ std::optional<Ir> display_math_body(std::span<const SyntaxElement> elements,
   return Ir::concat(std::move(out));
 }
 
+bool inside_environment_delimiter(const SyntaxNode& node) {
+  for (std::optional<SyntaxNode> up = node.parent(); up; up = up->parent()) {
+    const SyntaxKind kind = kind_of(*up);
+    if (kind == SyntaxKind::BEGIN || kind == SyntaxKind::END || kind == SyntaxKind::NAME_GROUP) {
+      return true;
+    }
+    // A `\begin` or `\end` that matches nothing is an ordinary command.
+    if (kind == SyntaxKind::COMMAND) {
+      const std::optional<tree::CompactString> name = syntax::Command::name(*up);
+      if (name && (std::string_view(*name) == "begin" || std::string_view(*name) == "end")) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 std::optional<Ir> format_display_math(const SyntaxNode& display, const FormatContext& context) {
-  if (keeps_code_as_written(context)) return std::nullopt;
+  if (keeps_code_as_written(context) || inside_environment_delimiter(display)) return std::nullopt;
   std::string opening;
   std::string closing;
   std::optional<SyntaxNode> math;
@@ -181,7 +198,7 @@ std::optional<Ir> format_display_math(const SyntaxNode& display, const FormatCon
 }
 
 std::optional<Ir> format_math(const SyntaxNode& math, const FormatContext& context) {
-  if (keeps_code_as_written(context)) return std::nullopt;
+  if (keeps_code_as_written(context) || inside_environment_delimiter(math)) return std::nullopt;
   return math_tokens(math, context, false);
 }
 

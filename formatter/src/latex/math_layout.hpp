@@ -21,6 +21,10 @@ inline bool keeps_code_as_written(const FormatContext& context) {
   return context.dtx && !context.margins_absorbed;
 }
 
+// The node stands inside the `\begin` or `\end` of an environment (only broken input puts a
+// construct there): a line break added there would change how the name is read.
+bool inside_environment_delimiter(const tree::SyntaxNode& node);
+
 // The content of a display; a leading `\label` stands on the first line of its own.
 std::optional<Ir> display_math_body(std::span<const tree::SyntaxElement> elements,
                                     const FormatContext& context);
