@@ -78,6 +78,7 @@ TEST(InlineFlow, CommentsBlocksAndPunctuation) {
       {"an empty line after a control space stays", "a \\\n\nb\n", reflow, "a \\\n\nb\n"},
       {"as after paragraphs parted by it", "a \\\n\n\nb\n", reflow, "a \\\n\nb\n"},
       {"a control space stays after a block", "{}\n%\n\\d\\\n", reflow, "{}\n%\n\\d\\\n"},
+      {"and keeps its line break before a comment", "a\\\n%{\n", reflow, "a\\\n%{\n"},
       {"math of white space alone keeps one space, not to become $$", "$ $ x $  $a$\n", reflow,
        "$ $ x $ $a$\n"},
   };
