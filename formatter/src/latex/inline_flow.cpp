@@ -389,13 +389,13 @@ private:
       // A backslash before a line break: the break stays (an enclosing layout may supply it).
       const bool absorbed =
           context_.absorbed_break && *context_.absorbed_break == token.text_range();
-      // The flow writes the line break before its next element; where the flow ends and what
-      // follows in the tree is no white space (a comment after a paragraph), the token keeps
-      // its own, or the backslash would escape what comes next.
+      // The flow writes the line break before its next element; where the flow ends and a
+      // comment follows in the tree (after the paragraph, where the enclosing flow writes it
+      // straight after), the token keeps its own, or the backslash would escape the `%`.
       std::string_view before = text.substr(0, text.find('\n'));
       if (!absorbed && index_ >= elements_.size()) {
         const std::optional<SyntaxToken> after = token.next_token();
-        if (after && !is_trivia_run_kind(kind_of(*after))) before = text;
+        if (after && kind_of(*after) == SyntaxKind::COMMENT) before = text;
       }
       if (!before.empty()) {
         // Written right after a block that does not end its line, it stays on that line.
