@@ -46,31 +46,6 @@ std::string spaces_before(const Source& source, std::size_t next) {
   return out;
 }
 
-// Whether the element's last token is a backslash before a line break. Its layout writes the
-// backslash alone, the line break being the flow's to write: when no white space follows, the
-// flow writes it after the element, or the backslash would escape what comes next.
-bool ends_with_line_break_symbol(const tree::GreenElement& element) {
-  const tree::GreenElement* last = &element;
-  while (last->is_node()) {
-    const tree::GreenNode& node = *last->as_node();
-    if (node.child_count() == 0) return false;
-    last = node.child(node.child_count() - 1);
-  }
-  return green_kind(*last) == SyntaxKind::CONTROL_SYMBOL &&
-         last->as_token()->text().find('\n') != std::string_view::npos;
-}
-
-// A line break after a node when its layout needs one (see above): something that
-// is not white space follows it.
-template <class Source>
-void break_after_node(const Source& source, std::size_t next, const tree::GreenElement& node,
-                      std::vector<Ir>& out) {
-  if (next >= source.size() || !ends_with_line_break_symbol(node)) return;
-  const SyntaxElement& after = source.at(next);
-  if (after.is_token() && is_trivia_run_kind(kind_of(after))) return;
-  out.push_back(Ir::hard_line());
-}
-
 Ir run_layout(const TriviaRun& run) {
   if (run.newlines == 0) return Ir::verbatim(run.spacing.text());
   if (run.newlines == 1) return Ir::hard_line();
@@ -120,7 +95,6 @@ std::vector<Ir> block_flow(const Source& source, std::size_t next, const FormatC
     const SyntaxElement element = source.at(next++);
     if (element.is_node()) {
       out.push_back(format_node(element.node(), context));
-      break_after_node(source, next, element.node().green(), out);
     } else {
       flow_token(source, next, element.token(), context, out);
     }
@@ -202,12 +176,6 @@ std::vector<Ir> green_flow(const SyntaxNode& parent, std::size_t next,
     if (child->is_node()) {
       const SyntaxElement element = parent.child_at(index);
       out.push_back(format_node(element.node(), context));
-      if (next < count && ends_with_line_break_symbol(*child)) {
-        const tree::GreenElement* after = green.child(static_cast<std::uint32_t>(next));
-        if (after->is_node() || !is_trivia_run_kind(green_kind(*after))) {
-          out.push_back(Ir::hard_line());
-        }
-      }
       continue;
     }
     const SyntaxKind kind = green_kind(*child);
@@ -284,7 +252,6 @@ std::vector<Ir> paragraph_preserve(std::vector<SyntaxElement> elements,
     const SyntaxElement& element = source.at(next++);
     if (element.is_node()) {
       out.push_back(format_node(element.node(), context));
-      break_after_node(source, next, element.node().green(), out);
       continue;
     }
     const SyntaxToken& token = element.token();

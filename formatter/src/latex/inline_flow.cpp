@@ -387,7 +387,16 @@ private:
     const std::string_view text = token.text();
     if (kind == SyntaxKind::CONTROL_SYMBOL && text.find('\n') != std::string_view::npos) {
       // A backslash before a line break: the break stays (an enclosing layout may supply it).
-      const std::string_view before = text.substr(0, text.find('\n'));
+      const bool absorbed =
+          context_.absorbed_break && *context_.absorbed_break == token.text_range();
+      // The flow writes the line break before its next element; where the flow ends and a
+      // comment follows in the tree (after the paragraph, where the enclosing flow writes it
+      // straight after), the token keeps its own, or the backslash would escape the `%`.
+      std::string_view before = text.substr(0, text.find('\n'));
+      if (!absorbed && index_ >= elements_.size()) {
+        const std::optional<SyntaxToken> after = token.next_token();
+        if (after && kind_of(*after) == SyntaxKind::COMMENT) before = text;
+      }
       if (!before.empty()) {
         // Written right after a block that does not end its line, it stays on that line.
         if (continues_block_line()) {
@@ -397,9 +406,7 @@ private:
           builder_.append(Ir::verbatim_borrowed(before), before);
         }
       }
-      if (!(context_.absorbed_break && *context_.absorbed_break == token.text_range())) {
-        builder_.flush_line();
-      }
+      if (!absorbed) builder_.flush_line();
       after_block_ = false;
       block_ends_line_ = false;
       same_line_ = false;

@@ -79,6 +79,7 @@ TEST(InlineFlow, CommentsBlocksAndPunctuation) {
       {"as after paragraphs parted by it", "a \\\n\n\nb\n", reflow, "a \\\n\nb\n"},
       {"a control space stays after a block", "{}\n%\n\\d\\\n", reflow, "{}\n%\n\\d\\\n"},
       {"and keeps its line break before a comment", "a\\\n%{\n", reflow, "a\\\n%{\n"},
+      {"also as a conditional's test", "\\if\\\n\\fi\n", WrapMode::Stable, "\\if\\\n\\fi\n"},
       {"math of white space alone keeps one space, not to become $$", "$ $ x $  $a$\n", reflow,
        "$ $ x $ $a$\n"},
   };
