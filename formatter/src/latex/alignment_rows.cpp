@@ -385,7 +385,7 @@ std::optional<std::vector<TableRow>> split_rows(std::span<const SyntaxElement> e
 }
 
 Ir rows_ir(std::vector<TableRow> rows, const std::optional<std::vector<colspec::Column>>& columns) {
-  // Columns a `\multicolumn` may span: those of the specification, or without one those that
+  // Columns a `\multicolumn` may span: those of the column preamble, or without one those that
   // some row has.
   std::size_t known = 0;
   if (columns) {

@@ -9,7 +9,7 @@ namespace quorvel::formatter::colspec {
 
 namespace {
 
-// Repetitions nest by the text (`*{2}{*{2}{c}}`); past this depth the specification is
+// Repetitions nest by the text (`*{2}{*{2}{c}}`); past this depth the column preamble is
 // invalid, which bounds the recursion whatever the input.
 constexpr unsigned kMaxNesting = 32;
 

@@ -96,7 +96,7 @@ std::optional<Ir> column_spec_layout(const SyntaxNode& group, const FormatContex
     if (is_trivia_run_kind(kind)) {
       std::size_t next = i + 1;
       const TriviaRun run = take_trivia_run(token, SpanSource(elements.first(last)), next);
-      // A blank line inside the braces would be lost: the specification keeps its layout.
+      // A blank line inside the braces would be lost: the column preamble keeps its layout.
       if (run.newlines >= 2) return std::nullopt;
       if (depth == 0) {
         pending = std::string(run.spacing.text());

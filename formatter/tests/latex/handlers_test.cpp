@@ -131,7 +131,7 @@ TEST(Handlers, ColumnSpecificationBreaksBetweenItsColumns) {
   const std::string narrow = printer::print({40, 2}, parts.begin);
   EXPECT_TRUE(narrow.starts_with("\\begin{tabular}{\n    l\n    |\n    l\n")) << narrow;
   EXPECT_TRUE(narrow.ends_with("\n    l\n  }")) << narrow;
-  // Without spaces the specification never breaks.
+  // Without spaces the column preamble never breaks.
   const tree::SyntaxNode tight = parse_tree("\\begin{tabular}{|l|l|l|}\na\n\\end{tabular}");
   const FormatSession tight_session(tight, {}, {}, semantic::SignatureDb{}, FormatMode::document());
   EnvironmentParts tight_parts =
