@@ -99,6 +99,15 @@ const Case kCases[] = {
     {"\\robustify\\section"},
     {"\\global\\section"},
     {"\\LetLtxMacro\\chap\\section"},
+    {"\\preto\\section{\\relax}"},
+    {"\\ifdef\\chapter{a}{b}"},
+    // A bare sectioning command is a token some other command takes.
+    {"\\my@extract\\section \\my@extract\\subsection"},
+    {"\\titleclass{\\part}{top}[\\section]"},
+    // Headings inside a definition's body are not the document's paragraphs.
+    {"\\def\\x{\\begin{quote}%\n  \\chapter*{A}%\n  \\relax\\end{quote}}"},
+    {"\\newcommand\\x{\\relax\n\\section{A}\n\\relax}"},
+    {"\\ifx\\a\\b\n\\section{A}\n\\fi"},
     {"\\let\\oldtitle\\maketitle"},
     {"\\let\\origopts\\ProcessOptions"},
     {"\\ExplSyntaxOn \\cs_set_eq:NN \\chap \\section \\ExplSyntaxOff"},

@@ -23,7 +23,13 @@ bool has_line_break(std::string_view text) {
 
 bool is_sectioning_command(const SyntaxNode& command, const FormatContext& context) {
   const semantic::CommandSignature* signature = command_signature(command, context);
-  return signature && signature->sectioning.has_value() && !is_token_argument(command);
+  if (!signature || !signature->sectioning.has_value() || is_token_argument(command)) return false;
+  // A heading has its title: a bare `\section` is a token handed to some other command.
+  const tree::GreenNode& green = command.green();
+  for (std::uint32_t i = 0; i < green.child_count(); ++i) {
+    if (green.child(i)->is_node()) return true;
+  }
+  return false;
 }
 
 bool is_block_command(const SyntaxNode& command, const FormatContext& context) {

@@ -19,8 +19,9 @@ namespace quorvel::formatter::core {
 
 using ElementSpan = std::span<const tree::SyntaxElement>;
 
-// The command's signature has a sectioning level, and it is called rather than read as a token
-// by the command before it (`is_token_argument`); so for `is_block_command`.
+// The command's signature has a sectioning level, it has an argument (its title), and it is called
+// rather than read as a token by the command before it (`is_token_argument`); so for
+// `is_block_command`.
 bool is_sectioning_command(const tree::SyntaxNode& command, const FormatContext& context);
 
 // The command's signature is declared `block`, and it has an argument node when the signature

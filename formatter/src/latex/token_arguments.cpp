@@ -16,7 +16,7 @@ namespace {
 
 // Commands that read command tokens after them as tokens, with how many they read. Definition
 // commands (`\def`, `\newcommand`, `\NewDocumentCommand` and their kin) read one, the name.
-constexpr std::array<std::pair<std::string_view, int>, 56> kTokenReaders{{
+constexpr std::array<std::pair<std::string_view, int>, 64> kTokenReaders{{
     {"let", 2},
     {"futurelet", 3},
     {"expandafter", 2},
@@ -43,6 +43,14 @@ constexpr std::array<std::pair<std::string_view, int>, 56> kTokenReaders{{
     {"apptocmd", 1},
     {"xapptocmd", 1},
     {"robustify", 1},
+    {"preto", 1},
+    {"appto", 1},
+    {"gpreto", 1},
+    {"gappto", 1},
+    {"epreto", 1},
+    {"eappto", 1},
+    {"xpreto", 1},
+    {"xappto", 1},
     {"MakeRobust", 1},
     {"newrobustcmd", 1},
     {"renewrobustcmd", 1},
