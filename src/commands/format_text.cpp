@@ -2,6 +2,7 @@
 
 #include "bibtex/format.hpp"
 #include "commands/parse_source.hpp"
+#include "incremental/format_latex.hpp"
 
 #include <fmt/format.h>
 
@@ -76,15 +77,18 @@ formatter::LayoutOptions layout_for(const FormatSettings& settings, discovery::F
 TextFormatResult format_file_text(std::string_view text, const std::filesystem::path& path,
                                   discovery::FileKind kind, const FormatSettings& settings) {
   if (kind == discovery::FileKind::Bib) return format_bib(text, settings);
-  return from_latex(parse_and_format(text, path, layout_for(settings, kind), parse_flags(kind),
-                                     settings.prose, settings.declarations));
+  return from_latex(incremental::format_latex_document(text, path, layout_for(settings, kind),
+                                                       parse_flags(kind), settings.prose,
+                                                       settings.declarations));
 }
 
 TextFormatResult format_stdin_text(std::string_view text, discovery::FileKind kind,
                                    const FormatSettings& settings) {
   if (kind == discovery::FileKind::Bib) return format_bib(text, settings);
-  return from_latex(format_stdin(text, layout_for(settings, kind), parse_flags(kind),
-                                 settings.prose, settings.declarations));
+  // Standard input has no directory to find packages in: it is formatted as the language
+  // server formats an open document, with the configured declarations only.
+  return from_latex(incremental::format_latex_for_lsp(
+      text, layout_for(settings, kind), parse_flags(kind), settings.prose, settings.declarations));
 }
 
 } // namespace quorvel::commands

@@ -1,5 +1,4 @@
 #include "commands/format_text.hpp"
-#include "commands/parse_source.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,22 +31,6 @@ TEST(FormatText, WrapModeFollowsTheFileKindUnlessGiven) {
     EXPECT_EQ(layout_for(settings, c.kind).wrap, WrapMode::Sentence)
         << discovery::file_kind_name(c.kind);
   }
-}
-
-TEST(FormatText, ParseErrorsAreReportedWithoutFormatting) {
-  const std::string_view text = "\\end{x}\n\\end{y}\n\\end{z}\n";
-  const std::size_t errors = parse_plain(text, parser::ParseFlags{}).errors.size();
-  ASSERT_EQ(errors, 3u);
-  const auto from_file = parse_and_format(text, "dir/a.tex", {}, parser::ParseFlags{}, {}, {});
-  ASSERT_FALSE(from_file);
-  EXPECT_EQ(from_file.error().message(),
-            "input contains 3 parser diagnostic(s); formatter only supports parseable input");
-  const auto from_stdin = format_stdin(text, {}, parser::ParseFlags{}, {}, {});
-  ASSERT_FALSE(from_stdin);
-  // The refusal points at the first error.
-  EXPECT_EQ(from_stdin.error(), formatter::core::FormatError::parse_errors(
-                                    3, formatter::core::FormatError::ParseErrors::First{
-                                           1, 1, "`\\end` without matching `\\begin`"}));
 }
 
 TEST(FormatText, BibTeXTextsGoToTheBibTeXFormatter) {

@@ -1,7 +1,7 @@
 #include "linter/explain.hpp"
 
 #include "discovery/file_kind.hpp"
-#include "document/two_pass.hpp"
+#include "incremental/parse_latex.hpp"
 #include "linter/check.hpp"
 #include "linter/fix.hpp"
 #include "linter/registry.hpp"
@@ -74,30 +74,31 @@ std::string render_explanation(const RuleDocumentation& doc) {
 
 namespace {
 
-document::TwoPassParse parse_example(std::string_view file_name, std::string_view code) {
+// An example is read as its file name's kind would be, with no configuration: what it shows
+// holds for every user.
+parser::ParseOutput parse_example(std::string_view file_name, std::string_view code) {
   const discovery::FileKind kind = discovery::file_kind_from_path_opt(std::string(file_name));
-  return document::two_pass_parse(
-      code, declarations::ResolvedDeclarations{},
-      {.at_letter = discovery::at_letter(kind), .dtx = discovery::is_dtx(kind)});
+  return incremental::parse_latex_checked(
+      code, {.at_letter = discovery::at_letter(kind), .dtx = discovery::is_dtx(kind)});
 }
 
 } // namespace
 
 std::vector<Finding> run_example(std::string_view file_name, std::string_view code,
                                  std::span<const ExampleFile> auxiliary_files) {
-  const document::TwoPassParse parsed = parse_example(file_name, code);
-  const tree::SyntaxNode root = parsed.output.syntax();
+  const parser::ParseOutput parsed = parse_example(file_name, code);
+  const tree::SyntaxNode root = parsed.syntax();
   const semantic::SemanticModel model = semantic::SemanticModel::build_default(root);
 
   // The example with its auxiliary files is a project of its own.
-  std::vector<document::TwoPassParse> side_parses;
+  std::vector<parser::ParseOutput> side_parses;
   std::vector<semantic::SemanticModel> side_models;
   side_parses.reserve(auxiliary_files.size());
   side_models.reserve(auxiliary_files.size());
   std::vector<project::SideFile> side_files;
   for (const ExampleFile& file : auxiliary_files) {
     side_parses.push_back(parse_example(file.name, file.content));
-    const tree::SyntaxNode side_root = side_parses.back().output.syntax();
+    const tree::SyntaxNode side_root = side_parses.back().syntax();
     side_models.push_back(semantic::SemanticModel::build_default(side_root));
     side_files.push_back({std::string(file.name), side_root, &side_models.back()});
   }

@@ -1,7 +1,7 @@
 #include "project/include_scan.hpp"
 
 #include "discovery/file_kind.hpp"
-#include "document/two_pass.hpp"
+#include "incremental/parse_latex.hpp"
 #include "project/file_read.hpp"
 #include "project/package.hpp"
 #include "project/paths.hpp"
@@ -15,12 +15,13 @@ std::optional<std::pair<tree::SyntaxNode, std::string>>
 load(const std::string& path, const declarations::ResolvedDeclarations& run) {
   files::ReadBytes read = files::read_regular_text(path);
   if (!read.bytes) return std::nullopt;
-  const discovery::FileKind kind = discovery::file_kind_from_path_opt(path);
-  const std::optional<discovery::FileKind> known = discovery::file_kind_from_path(path);
-  const bool at_letter = known && discovery::at_letter(kind);
-  const bool dtx = known && discovery::is_dtx(kind);
-  document::TwoPassParse parsed =
-      document::two_pass_parse(*read.bytes, run, {.at_letter = at_letter, .dtx = dtx});
+  // A name of no known kind is read with neither flag.
+  const std::optional<discovery::FileKind> kind = discovery::file_kind_from_path(path);
+  const bool at_letter = kind && discovery::at_letter(*kind);
+  const bool dtx = kind && discovery::is_dtx(*kind);
+  // Parse errors of a package do not stop the scan: whatever parsed still defines.
+  const incremental::ParsedLatex parsed =
+      incremental::parse_latex(*read.bytes, {.at_letter = at_letter, .dtx = dtx}, run);
   return std::make_pair(parsed.output.syntax(), paths::parent(path));
 }
 

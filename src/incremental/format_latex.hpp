@@ -1,0 +1,33 @@
+#pragma once
+
+#include "declarations/resolved.hpp"
+#include "latex/core.hpp"
+#include "parser/parse_flags.hpp"
+
+#include <filesystem>
+#include <string_view>
+
+// Formatting a whole LaTeX file from its text: the parse with the configured and the document's
+// own declarations, the refusal of a text that does not parse cleanly, then the formatter.
+namespace quorvel::incremental {
+
+// Formats a file of the command line. A text with parse errors is refused with
+// `FormatError::ParseErrors` (their number and where the first one is), and nothing else is
+// read for it. Otherwise the formatter knows the definitions of the packages and classes the
+// document loads from its own directory (`include_scan::collect`), its own definitions and the
+// configured declarations, later ones winning. `layout.wrap` is already resolved.
+formatter::core::FormatResult
+format_latex_document(std::string_view text, const std::filesystem::path& path,
+                      const formatter::LayoutOptions& layout, parser::ParseFlags flags,
+                      const formatter::core::ProseOptions& prose,
+                      const declarations::ResolvedDeclarations& configured);
+
+// The same without the package scan: the formatter knows the configured declarations only, and
+// no file is read. The language server formats open documents so; so does the command line for a
+// text from standard input, which has no directory.
+formatter::core::FormatResult
+format_latex_for_lsp(std::string_view text, const formatter::LayoutOptions& layout,
+                     parser::ParseFlags flags, const formatter::core::ProseOptions& prose,
+                     const declarations::ResolvedDeclarations& configured);
+
+} // namespace quorvel::incremental

@@ -1,0 +1,58 @@
+#include "discovery/temp_tree.hpp"
+#include "incremental/format_latex.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace quorvel::incremental {
+namespace {
+
+using formatter::core::FormatError;
+
+// A local package that takes `\section` its heading role: only a formatter that read the
+// package keeps the heading inside the sentence.
+constexpr std::string_view kPlainSection = "\\renewcommand{\\section}[1]{#1}\n";
+constexpr std::string_view kDocument = "\\usepackage{plainsec}\nText \\section{A} more.\n";
+constexpr std::string_view kKept = "\\usepackage{plainsec}\nText \\section{A} more.\n";
+constexpr std::string_view kHeading = "\\usepackage{plainsec}\nText\n\n\\section{A}\n\nmore.\n";
+
+class FormatLatex : public ::testing::Test {
+protected:
+  quorvel::testing::TempTree tree;
+  std::string document(std::string_view text) {
+    return *format_latex_document(text, tree.path("doc.tex"), {}, {}, {}, {});
+  }
+};
+
+TEST_F(FormatLatex, TheDocumentKnowsItsLocalPackagesTheServerDoesNot) {
+  EXPECT_EQ(document(kDocument), kHeading);
+  tree.write("plainsec.sty", kPlainSection);
+  EXPECT_EQ(document(kDocument), kKept);
+  EXPECT_EQ(format_latex_for_lsp(kDocument, {}, {}, {}, {}), kHeading);
+}
+
+TEST_F(FormatLatex, APackageKnownOnlyByItsSourceIsReadAsOne) {
+  tree.write("plainsec.dtx",
+             "% \\begin{macrocode}\n" + std::string(kPlainSection) + "% \\end{macrocode}\n");
+  EXPECT_EQ(document(kDocument), kKept);
+}
+
+// A text that does not parse cleanly is never formatted; the refusal counts the errors and
+// points at the first one (line and column from 1, in characters).
+TEST_F(FormatLatex, ParseErrorsRefuseFormatting) {
+  tree.write("plainsec.sty", kPlainSection);
+  const std::string text = "\\usepackage{plainsec}\n« \\end{x}\n\\end{y}\n\\end{z}\n";
+  const FormatError expected = FormatError::parse_errors(
+      3, FormatError::ParseErrors::First{2, 3, "`\\end` without matching `\\begin`"});
+  const auto from_document = format_latex_document(text, tree.path("doc.tex"), {}, {}, {}, {});
+  ASSERT_FALSE(from_document);
+  EXPECT_EQ(from_document.error(), expected);
+  EXPECT_EQ(from_document.error().message(),
+            "input contains 3 parser diagnostic(s); formatter only supports parseable input");
+  const auto from_server = format_latex_for_lsp(text, {}, {}, {}, {});
+  ASSERT_FALSE(from_server);
+  EXPECT_EQ(from_server.error(), expected);
+}
+
+} // namespace
+} // namespace quorvel::incremental
