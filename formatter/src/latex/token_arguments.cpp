@@ -123,7 +123,7 @@ bool passed_over(const SyntaxElement& element) {
     return false;
   }
   if (kind_of(element) == SyntaxKind::TEXT) {
-    const std::string_view text = element.node().text();
+    const auto text = element.node().text();
     return text == "=" || text == "*";
   }
   return false;
