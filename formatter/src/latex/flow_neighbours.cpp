@@ -2,6 +2,7 @@
 
 #include "latex/block_flow.hpp"
 #include "latex/node_predicates.hpp"
+#include "latex/token_arguments.hpp"
 #include "latex/tree_access.hpp"
 
 #include <algorithm>
@@ -22,12 +23,18 @@ bool has_line_break(std::string_view text) {
 
 bool is_sectioning_command(const SyntaxNode& command, const FormatContext& context) {
   const semantic::CommandSignature* signature = command_signature(command, context);
-  return signature && signature->sectioning.has_value();
+  if (!signature || !signature->sectioning.has_value() || is_token_argument(command)) return false;
+  // A heading has its title: a bare `\section` is a token handed to some other command.
+  const tree::GreenNode& green = command.green();
+  for (std::uint32_t i = 0; i < green.child_count(); ++i) {
+    if (green.child(i)->is_node()) return true;
+  }
+  return false;
 }
 
 bool is_block_command(const SyntaxNode& command, const FormatContext& context) {
   const semantic::CommandSignature* signature = command_signature(command, context);
-  if (!signature || !signature->block) return false;
+  if (!signature || !signature->block || is_token_argument(command)) return false;
   const bool required = std::any_of(signature->args.begin(), signature->args.end(),
                                     [](const semantic::ArgSpec& arg) { return arg.required; });
   if (!required) return true;
@@ -96,6 +103,29 @@ bool command_line_follows(ElementSpan elements, std::size_t start, const FormatC
   return command;
 }
 
+bool in_vertical_paragraph(const SyntaxNode& node) {
+  std::optional<SyntaxNode> parent = node.parent();
+  if (!parent || kind_of(*parent) != SyntaxKind::PARAGRAPH) return false;
+  // Up to the root: inside a group, an argument or a conditional's branch (a definition's
+  // body, a hook's code) the paragraph is not one of the document's.
+  for (; parent; parent = parent->parent()) {
+    switch (kind_of(*parent)) {
+    case SyntaxKind::GROUP:
+    case SyntaxKind::ARGUMENT:
+    case SyntaxKind::OPTIONAL:
+    case SyntaxKind::CONDITIONAL:
+    case SyntaxKind::CONDITIONAL_BRANCH:
+    case SyntaxKind::INLINE_MATH:
+    case SyntaxKind::DISPLAY_MATH:
+    case SyntaxKind::MATH:
+      return false;
+    default:
+      break;
+    }
+  }
+  return true;
+}
+
 bool label_follows_sectioning(ElementSpan elements, std::size_t index,
                               const FormatContext& context) {
   for (std::size_t i = index; i-- > 0;) {
@@ -104,8 +134,7 @@ bool label_follows_sectioning(ElementSpan elements, std::size_t index,
     if (context.dtx && i > 0 && is_token_of(element, SyntaxKind::DOC_MARGIN)) continue;
     if (!is_node_of(element, SyntaxKind::COMMAND)) return false;
     if (!is_sectioning_command(element.node(), context)) return false;
-    const std::optional<SyntaxNode> parent = element.node().parent();
-    return parent && kind_of(*parent) == SyntaxKind::PARAGRAPH;
+    return in_vertical_paragraph(element.node());
   }
   return false;
 }

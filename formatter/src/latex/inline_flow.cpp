@@ -542,11 +542,7 @@ private:
     const bool breaks = layout.will_break();
     const bool command = kind == SyntaxKind::COMMAND;
     const bool sectioning = command && is_sectioning_command(node, context_);
-    bool sectioning_in_paragraph = false;
-    if (sectioning) {
-      const std::optional<SyntaxNode> parent = node.parent();
-      sectioning_in_paragraph = parent && kind_of(*parent) == SyntaxKind::PARAGRAPH;
-    }
+    const bool sectioning_in_paragraph = sectioning && in_vertical_paragraph(node);
     const bool label_after_sectioning = command && is_command_named(elements_[at], "label") &&
                                         label_follows_sectioning(elements_, at, context_);
     const bool label_alone = label_after_sectioning && followed_by_break_or_end(at);
