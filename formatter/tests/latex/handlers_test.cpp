@@ -155,6 +155,9 @@ TEST(Handlers, NoHandlerLosesOrMovesText) {
       "\\ifx\\a\\b\nfoo % c\n\\else\nbar\n\\fi\n",
       "\\ifnum1=1 \\else\\fi\n",
       "\\begin{center}\nline\\\n\\end{center}\n",
+      "{\\\n}\n",
+      "x {a\\\n} y\n",
+      "\\foo[a\\\n]{b}\n",
       "\\cite{a,\n b, % c\n c}\n",
   };
   for (const char* source : sources) {
