@@ -15,8 +15,9 @@ namespace quorvel::formatter::core {
 
 namespace {
 
-// A branch's elements without the white space at its end; none when the branch is empty or does
-// not end in white space or a comment (reshaping would join its last word to the next `\else`).
+// A branch's elements without the white space at its end; none when the branch is empty, does
+// not end in white space or a comment (reshaping would join its last word to the next `\else`),
+// or ends in a blank line.
 std::optional<std::vector<SyntaxElement>> branch_parts(const SyntaxNode& branch) {
   std::vector<SyntaxElement> elements = node_children(branch);
   if (elements.empty()) return std::nullopt;
@@ -24,8 +25,13 @@ std::optional<std::vector<SyntaxElement>> branch_parts(const SyntaxNode& branch)
     return e.is_token() && is_trivia_run_kind(kind_of(e));
   };
   if (trivia(elements.back())) {
-    while (!elements.empty() && trivia(elements.back()))
+    std::size_t newlines = 0;
+    while (!elements.empty() && trivia(elements.back())) {
+      newlines += is_token_of(elements.back(), SyntaxKind::NEWLINE) ? 1 : 0;
       elements.pop_back();
+    }
+    // A blank line there ends a paragraph (and closes no math before it): it stays.
+    if (newlines >= 2) return std::nullopt;
     return elements;
   }
   if (is_token_of(elements.back(), SyntaxKind::COMMENT)) return elements;

@@ -390,12 +390,16 @@ private:
       const bool absorbed =
           context_.absorbed_break && *context_.absorbed_break == token.text_range();
       // The flow writes the line break before its next element; where the flow ends and a
-      // comment follows in the tree (after the paragraph, where the enclosing flow writes it
-      // straight after), the token keeps its own, or the backslash would escape the `%`.
+      // comment or a closing brace or bracket follows in the tree (written straight after by
+      // the enclosing layout), the token keeps its own, or the backslash would escape it.
       std::string_view before = text.substr(0, text.find('\n'));
       if (!absorbed && index_ >= elements_.size()) {
         const std::optional<SyntaxToken> after = token.next_token();
-        if (after && kind_of(*after) == SyntaxKind::COMMENT) before = text;
+        if (after &&
+            (kind_of(*after) == SyntaxKind::COMMENT || kind_of(*after) == SyntaxKind::R_BRACE ||
+             kind_of(*after) == SyntaxKind::R_BRACKET)) {
+          before = text;
+        }
       }
       if (!before.empty()) {
         // Written right after a block that does not end its line, it stays on that line.

@@ -141,6 +141,29 @@ std::string format_on_pool_stack(const tree::SyntaxNode& root) {
   return out;
 }
 
+TEST(Dispatch, BeginAndEndWithoutAnEnvironmentNameKeepTheirText) {
+  // Braces whose first line holds a control sequence are no environment name; a line break
+  // put before that control sequence, in any wrap mode, would make them one.
+  LayoutOptions narrow;
+  narrow.line_width = 20;
+  for (const char* text : {
+           "See \\end{center of the \\[ x \\] page}.\n",
+           "See \\begin{center of the \\[ x \\] page}.\n",
+           "\\end{center <Text $$a+ore \\[ x \\] an$\\ x\nnetx \\\\\n\\begin{tabular}{ll}\na & "
+           "b\\\\\n\\'r}\n",
+       }) {
+    for (const WrapMode wrap : {WrapMode::Reflow, WrapMode::Stable, WrapMode::Sentence,
+                                WrapMode::Semantic, WrapMode::Preserve}) {
+      LayoutOptions layout = narrow;
+      layout.wrap = wrap;
+      const std::string out = format_text(text, layout);
+      EXPECT_NE(out.find(std::string(text).substr(std::string(text).find('\\'))), std::string::npos)
+          << out;
+      EXPECT_TRUE(parser::parse(out, {}, parser::ParseFlags{}).errors.empty()) << out;
+    }
+  }
+}
+
 TEST(Dispatch, NestingPastTheDepthLimitIsCopiedAsWritten) {
   // Each level is a command and its argument: two nodes, one nesting level of the parser.
   const std::string inner = "x   \n     y";

@@ -155,6 +155,9 @@ TEST(Handlers, NoHandlerLosesOrMovesText) {
       "\\ifx\\a\\b\nfoo % c\n\\else\nbar\n\\fi\n",
       "\\ifnum1=1 \\else\\fi\n",
       "\\begin{center}\nline\\\n\\end{center}\n",
+      "{\\\n}\n",
+      "x {a\\\n} y\n",
+      "\\foo[a\\\n]{b}\n",
       "\\cite{a,\n b, % c\n c}\n",
   };
   for (const char* source : sources) {
@@ -180,6 +183,15 @@ TEST(Handlers, ConditionalsOnOneLineOrBranchByBranch) {
   // Under preserve nothing is reshaped.
   const std::string lines = "\\ifx\\a\\b\nfoo\n\\else\nbar\n\\fi\n";
   EXPECT_EQ(format_text(lines, width(80, WrapMode::Preserve)), lines);
+  // A blank line that ends a branch is a paragraph end: it stays, and a `$` before it stays
+  // unpaired with one after the conditional.
+  for (const char* ended : {"\\if$\n\n\\fi\\l$\n", "\\ifx\\a\\b\nfoo\n\n\\else\nbar\n\\fi\n"}) {
+    for (const WrapMode wrap : {WrapMode::Reflow, WrapMode::Stable, WrapMode::Sentence}) {
+      const std::string once = format_text(ended, width(25, wrap));
+      EXPECT_NE(once.find("\n\n\\"), std::string::npos) << ended << " => " << once;
+      EXPECT_EQ(format_text(once, width(25, wrap)), once) << ended;
+    }
+  }
 }
 
 TEST(Handlers, EnvironmentBodies) {
