@@ -134,13 +134,23 @@ Layout layout(const std::vector<std::string>& names) {
   fail("no perfect hash found");
 }
 
-// The table constant: `constexpr perfect_hash::Table<...> NAME = {seed, {...}, {...}, {...}};`
+// The table constant: `constexpr perfect_hash::Table<...> NAME = {seed, {...}, {...}, {...},
+// NAMEPool};`, after the pool of names `NAMEPool`. Each entry's initializer starts with its name,
+// which becomes `{offset, size}` into the pool; the rest of the initializer is kept.
 std::string table_code(const std::string& table, const std::string& entry_type,
                        const std::vector<std::string>& names,
                        const std::vector<std::string>& initializers) {
   const Layout l = layout(names);
   const char* index_type = names.size() < 0xFFFF ? "std::uint16_t" : "std::uint32_t";
   std::ostringstream out;
+  std::string pool;
+  out << "constexpr char " << table << "Pool[] =";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i % 8 == 0) out << "\n    ";
+    out << literal(names[i]);
+    pool += names[i];
+  }
+  out << ";\n";
   out << "constexpr perfect_hash::Table<" << entry_type << ", " << index_type << ", "
       << l.displacements.size() << ", " << l.slots.size() << ", " << names.size() << "> " << table
       << " = {\n"
@@ -151,9 +161,18 @@ std::string table_code(const std::string& table, const std::string& entry_type,
   for (std::size_t i = 0; i < l.slots.size(); ++i)
     out << (i % 16 == 0 ? "\n     " : " ") << l.slots[i] << ",";
   out << "\n    },\n    {\n";
-  for (const std::string& init : initializers)
-    out << "        " << init << ",\n";
-  out << "    }};\n";
+  std::size_t offset = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    // `{"name", rest}` becomes `{{offset, size}, rest}`.
+    const std::string& init = initializers[i];
+    const std::string name_literal = literal(names[i]);
+    if (init.compare(1, name_literal.size(), name_literal) != 0) fail("entry without its name");
+    out << "        {{" << offset << "u, " << names[i].size() << "u}"
+        << init.substr(1 + name_literal.size()) << ",\n";
+    offset += names[i].size();
+  }
+  if (offset != pool.size()) fail("pool size mismatch");
+  out << "    },\n    " << table << "Pool};\n";
   return out.str();
 }
 
@@ -184,7 +203,7 @@ std::string known_names(const std::string& input, const std::string& table) {
   check_unique(names, input);
   std::ostringstream out;
   out << "// Generated from " << input << "; do not edit.\n"
-      << "struct KnownName {\n  std::string_view name;\n  int shape;\n};\n"
+      << "struct KnownName {\n  perfect_hash::PooledName name;\n  int shape;\n};\n"
       << "// The distinct argument shapes of the table, each stored once and shared by its "
          "names.\n";
   for (std::size_t i = 1; i < shapes.size(); ++i) {
@@ -284,7 +303,8 @@ std::string package_catalogue(const std::string& input, const std::string& table
   check_unique(names, input);
   std::ostringstream out;
   out << "// Generated from " << input << "; do not edit.\n"
-      << "struct CatalogueEntry {\n  std::string_view name;\n  std::string_view description;\n"
+      << "struct CatalogueEntry {\n  perfect_hash::PooledName name;\n  std::string_view "
+         "description;\n"
       << "  std::string_view package; // empty when unknown\n};\n"
       << table_code(table, "CatalogueEntry", names, initializers);
   return out.str();

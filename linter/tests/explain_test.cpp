@@ -1,6 +1,5 @@
 // Rule documentation with live examples.
 #include "lint_support.hpp"
-#include "linter/bib_rule_table.hpp"
 #include "linter/explain.hpp"
 #include "linter/registry.hpp"
 
@@ -39,9 +38,6 @@ TEST(Explain, RetiredRuleHasItsFixedText) {
 TEST(Explain, UnknownAndBibtexIds) {
   EXPECT_FALSE(explain("no-such-rule"));
   EXPECT_FALSE(explain("duplicate-key"));
-  EXPECT_EQ(explain_bib("duplicate-key"),
-            "## `duplicate-key`\n\nThis rule is **enabled by default**.\n");
-  EXPECT_FALSE(explain_bib("ellipsis"));
   // A shared id is answered by the LaTeX rule.
   const auto shared = explain("inert-suppression");
   ASSERT_TRUE(shared);

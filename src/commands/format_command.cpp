@@ -3,6 +3,7 @@
 #include "commands/diff_report.hpp"
 #include "commands/format_check.hpp"
 #include "commands/format_text.hpp"
+#include "commands/freed_memory.hpp"
 #include "commands/per_file_pool.hpp"
 #include "commands/write_all.hpp"
 #include "commands/write_back.hpp"
@@ -49,6 +50,7 @@ std::string print_check_report(const format::CheckOutcome& outcome, bool quiet, 
 } // namespace
 
 int run_format_stdin(const FormatSettings& settings, discovery::FileKind kind) {
+  keep_freed_memory();
   const io::ReadText read = io::read_text_stdin();
   if (!read.text) return fail(fmt::format("cannot read stdin: {}", read.error));
   const TextFormatResult formatted = format_stdin_text(*read.text, kind, settings);
@@ -66,6 +68,7 @@ int run_format_stdin(const FormatSettings& settings, discovery::FileKind kind) {
 int run_format_write_back(const std::vector<std::filesystem::path>& paths,
                           const FormatSettings& settings,
                           const discovery::ExcludeMatcher& matcher) {
+  keep_freed_memory();
   const auto files = discovery::walk_inputs(paths, matcher);
   if (!files) return fail(discovery::discovery_error_text(files.error()));
   if (files->empty()) {
@@ -94,6 +97,7 @@ int run_format_write_back(const std::vector<std::filesystem::path>& paths,
 int run_format_check(const std::vector<std::filesystem::path>& paths,
                      const FormatSettings& settings, const discovery::ExcludeMatcher& matcher,
                      bool quiet, bool colour) {
+  keep_freed_memory();
   const auto outcome = format::collect_and_format(paths, settings, matcher);
   if (!outcome) return fail(outcome.error().message());
   if (outcome->changed.empty()) return 0;

@@ -1,5 +1,6 @@
 #include "commands/lint_bibliography.hpp"
 
+#include "bib/linter/check.hpp"
 #include "bib/parse.hpp"
 #include "bib/semantic/model.hpp"
 #include "discovery/path_components.hpp"
@@ -19,31 +20,35 @@ struct PathLess {
   }
 };
 
-// The keys of the entries of a bibliography text, in file order, and its parse errors.
-struct BibReading {
-  std::vector<std::string> keys;
-  std::vector<bib::ParseError> errors;
-};
-
-BibReading read_bibliography(std::string_view text) {
+// The keys of the entries of a bibliography text, in file order.
+std::vector<std::string> bibliography_keys(std::string_view text) {
   const bib::Parse parsed = bib::parse(text);
-  BibReading reading;
-  reading.errors = parsed.errors;
-  for (bib::semantic::Entry& entry : bib::semantic::Model::build(parsed.syntax()).entries) {
-    reading.keys.push_back(std::move(entry.key));
-  }
-  return reading;
+  bib::semantic::Model model = bib::semantic::Model::build(parsed.syntax());
+  std::vector<std::string> keys;
+  keys.reserve(model.entries.size());
+  for (bib::semantic::Entry& entry : model.entries)
+    keys.push_back(std::move(entry.key));
+  return keys;
 }
 
 } // namespace
 
 BibliographyCheck check_bibliography(std::string_view path, std::string_view text) {
-  BibReading reading = read_bibliography(text);
+  const bib::Parse parsed = bib::parse(text);
   BibliographyCheck check;
-  for (const bib::ParseError& error : reading.errors) {
+  for (const bib::ParseError& error : parsed.errors) {
     check.findings.push_back(linter::parse_error_diagnostic(path, error));
   }
-  check.keys = std::move(reading.keys);
+  const tree::SyntaxNode root = parsed.syntax();
+  const bib::semantic::Model model = bib::semantic::Model::build(root);
+  std::vector<linter::Finding> rule_findings = bib::linter::check::check(path, root, model);
+  check.findings.insert(check.findings.end(), std::make_move_iterator(rule_findings.begin()),
+                        std::make_move_iterator(rule_findings.end()));
+  std::vector<std::string> keys;
+  keys.reserve(model.entries.size());
+  for (const bib::semantic::Entry& entry : model.entries)
+    keys.push_back(entry.key);
+  check.keys = std::move(keys);
   return check;
 }
 
@@ -75,7 +80,7 @@ gather_extra_bibliographies(const std::vector<LintDocument>& documents,
       const project::files::ReadBytes read = project::files::read_regular_text(*found);
       if (!read.bytes) continue;
       // Read for their keys only: these files are not linted, nor are their errors reported.
-      extra.keys.emplace_back(*found, read_bibliography(*read.bytes).keys);
+      extra.keys.emplace_back(*found, bibliography_keys(*read.bytes));
     }
   }
   return extra;

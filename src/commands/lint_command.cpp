@@ -1,6 +1,7 @@
 #include "commands/lint_command.hpp"
 
 #include "commands/diff_report.hpp"
+#include "commands/freed_memory.hpp"
 #include "commands/lint_document.hpp"
 #include "commands/lint_fix.hpp"
 #include "commands/lint_project_pass.hpp"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fmt/format.h>
-#include <malloc.h>
 #include <unistd.h>
 
 namespace quorvel::commands {
@@ -65,16 +65,6 @@ int report(const std::vector<LintDocument>& documents, const LintSettings& setti
                                                     texts.lookup()));
   }
   return failed || !findings.empty() ? 1 : 0;
-}
-
-// A lint run parses one file after another, each tree freed before the next is built. By
-// default the C library hands large freed blocks back to the system and maps fresh ones for the
-// next file, and every page of them faults in again (costly on virtual machines): keeping freed
-// memory for reuse makes a run over many files about a third faster. The run is short, so
-// holding its peak memory until it ends costs nothing.
-void keep_freed_memory() {
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
 }
 
 int fail(std::string_view message) {

@@ -1,7 +1,7 @@
 #include "commands/lint_explain.hpp"
 
+#include "bib/linter/rules/registry.hpp"
 #include "commands/write_all.hpp"
-#include "linter/bib_rule_table.hpp"
 #include "linter/explain.hpp"
 #include "linter/registry.hpp"
 
@@ -12,7 +12,7 @@ namespace quorvel::commands {
 
 int run_lint_explain(std::string_view id) {
   std::optional<std::string> text = linter::rules::explain(id);
-  if (!text) text = linter::rules::explain_bib(id);
+  if (!text) text = bib::linter::rules::explain(id);
   if (!text) {
     write_all(STDERR_FILENO, fmt::format("quorvel: unknown lint rule `{}`\nknown rules: {}\n", id,
                                          fmt::join(linter::rules::all_rule_ids(), ", ")));

@@ -1,5 +1,6 @@
 #include "commands/lint_fix.hpp"
 
+#include "bib/linter/check.hpp"
 #include "commands/lint_document.hpp"
 #include "commands/lint_project_pass.hpp"
 #include "commands/lint_text.hpp"
@@ -8,9 +9,9 @@
 #include "commands/write_all.hpp"
 #include "discovery/path_components.hpp"
 #include "discovery/walk.hpp"
-#include "io/atomic_write.hpp"
 #include "io/display_path.hpp"
 #include "io/read_text.hpp"
+#include "io/rewrite_file.hpp"
 #include "linter/fix.hpp"
 
 #include <fmt/format.h>
@@ -19,6 +20,7 @@
 #include <set>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 
 namespace quorvel::commands {
@@ -51,30 +53,47 @@ std::vector<linter::Fix> enabled_fixes(const std::vector<linter::Finding>& findi
   return fixes;
 }
 
-FileFixOutcome fix_file(const discovery::InputFile& file, const LintFixSettings& settings) {
+std::string changed_meanwhile(const std::filesystem::path& path) {
+  return fmt::format("{} changed while it was being fixed; left as is", io::display_path(path));
+}
+
+FileFixOutcome fix_file(const discovery::InputFile& file, const LintFixSettings& settings,
+                        io::DirectorySync& directories) {
   const std::string shown = io::display_path(file.path);
   io::ReadText read = io::read_text_file(file.path.native());
   if (!read.text) return Failed{fmt::format("quorvel: cannot fix {}: {}", shown, read.error)};
-  // BibTeX files give no findings until the BibTeX linter exists.
-  if (!discovery::is_latex(file.kind)) return Unchanged{};
+  if (!read.stamp) return Failed{fmt::format("quorvel: cannot fix {}: not a regular file", shown)};
   const FixedText fixed = fix_in_rounds(
-      std::move(*read.text),
+      *read.text,
       [&](std::string_view text) {
+        if (!discovery::is_latex(file.kind))
+          return bib::linter::check_text(file.path.native(), text);
         return lint_text(file.path.native(), text, parse_flags(file.kind), *settings.declarations);
       },
       *settings.selection, settings.unsafe_fixes);
   if (fixed.applied == 0) return Unchanged{};
-  if (auto error = io::write_atomically(file.path, fixed.text)) {
-    return Failed{fmt::format("quorvel: cannot fix {}: {}", shown, *error)};
+  // Written as `format` writes: owner, mode, links and attributes kept, and a file saved again
+  // since it was read is left alone.
+  const io::RewriteOutcome outcome =
+      io::rewrite_file(file.path, *read.stamp, *read.text, fixed.text, directories);
+  switch (outcome.kind) {
+  case io::RewriteOutcome::Kind::Written:
+    return Applied{file.path, fixed.applied};
+  case io::RewriteOutcome::Kind::Changed:
+    return Failed{"quorvel: " + changed_meanwhile(file.path)};
+  case io::RewriteOutcome::Kind::Failed:
+    break;
   }
-  return Applied{file.path, fixed.applied};
+  return Failed{fmt::format("quorvel: cannot fix {}: {}", shown, outcome.error)};
 }
 
 // The per-file phase; true when a file failed.
-bool fix_each_file(const std::vector<discovery::InputFile>& files,
-                   const LintFixSettings& settings) {
-  const std::vector<FileFixOutcome> outcomes = run_per_file<FileFixOutcome>(
-      files, [&](const discovery::InputFile& file) { return fix_file(file, settings); });
+bool fix_each_file(const std::vector<discovery::InputFile>& files, const LintFixSettings& settings,
+                   io::DirectorySync& directories) {
+  const std::vector<FileFixOutcome> outcomes =
+      run_per_file<FileFixOutcome>(files, [&](const discovery::InputFile& file) {
+        return fix_file(file, settings, directories);
+      });
   std::string lines;
   bool failed = false;
   for (const FileFixOutcome& outcome : outcomes) {
@@ -99,7 +118,7 @@ struct PathLess {
 
 // The cross-file phase; true when a file could not be read or written.
 bool fix_across_files(const std::vector<discovery::InputFile>& files,
-                      const LintFixSettings& settings) {
+                      const LintFixSettings& settings, io::DirectorySync& directories) {
   std::vector<const discovery::InputFile*> latex;
   for (const discovery::InputFile& file : files) {
     if (discovery::is_latex(file.kind)) latex.push_back(&file);
@@ -111,10 +130,14 @@ bool fix_across_files(const std::vector<discovery::InputFile>& files,
   };
 
   std::unordered_map<std::string, std::string> texts;
+  // What each file held when it was read, to write it back only if it still does.
+  std::unordered_map<std::string, std::pair<io::FileStamp, std::string>> read_as;
   for (const discovery::InputFile* file : latex) {
     io::ReadText read = io::read_text_file(file->path.native());
     if (!read.text) return fail(read.error);
-    texts[file->path.native()] = std::move(*read.text);
+    if (!read.stamp) return fail(io::display_path(file->path) + ": not a regular file");
+    texts[file->path.native()] = *read.text;
+    read_as[file->path.native()] = {*read.stamp, std::move(*read.text)};
   }
 
   std::set<std::string, PathLess> changed;
@@ -151,7 +174,11 @@ bool fix_across_files(const std::vector<discovery::InputFile>& files,
                           plural_es(skipped)));
   }
   for (const std::string& path : changed) {
-    if (auto error = io::write_atomically(path, texts.at(path))) return fail(*error);
+    const auto& [stamp, old_text] = read_as.at(path);
+    const io::RewriteOutcome outcome =
+        io::rewrite_file(path, stamp, old_text, texts.at(path), directories);
+    if (outcome.kind == io::RewriteOutcome::Kind::Changed) return fail(changed_meanwhile(path));
+    if (outcome.kind == io::RewriteOutcome::Kind::Failed) return fail(outcome.error);
   }
   return false;
 }
@@ -190,8 +217,10 @@ FixRoadResult run_fix_road(const std::vector<std::filesystem::path>& paths,
   // Two spellings of one file must not give two jobs that rewrite it at the same time.
   discovery::dedup_canonical(*files);
 
-  bool failed = fix_each_file(*files, settings);
-  if (fix_across_files(*files, settings)) failed = true;
+  io::DirectorySync directories;
+  bool failed = fix_each_file(*files, settings, directories);
+  if (fix_across_files(*files, settings, directories)) failed = true;
+  directories.sync_all();
   return {failed ? FixRoad::Failed : FixRoad::Done, 0};
 }
 

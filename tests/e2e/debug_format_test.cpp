@@ -261,8 +261,9 @@ TEST(DebugFormat, AStandardOutputThatCannotBeWrittenFailsTheRun) {
   }
 }
 
-// The strict oracle on a document with an authored line break that the layout keeps (after
-// `\begin{center}`; reflow joins the lines of a paragraph whatever their breaks): the
+// The strict oracle on a document with an authored line break that the layout keeps (inside a
+// conditional whose branch ends right before `\else`, which keeps its default layout; reflow
+// joins the lines of a paragraph whatever their breaks): the
 // report of the file, compared with `tests/fixtures/debug/kept_break.report.md` (rewritten
 // with UPDATE_EXPECT=1 when the layout changes on purpose). Each side shows 40 lines and is
 // cut with " [truncated]"; three lines of context come first.
@@ -285,7 +286,7 @@ TEST(DebugFormat, TheStrictReportShowsTheReportedFlip) {
                                       "kept_break.tex.trivia-strict.right.txt",
                                       "kept_break.tex.trivia.perturbed-input.txt"}));
   const std::string perturbed = read(tree.path("dump/kept_break.tex.trivia.perturbed-input.txt"));
-  EXPECT_NE(perturbed.find("\\begin{center} break"), std::string::npos);
+  EXPECT_NE(perturbed.find("\\ifx\\a\\b break"), std::string::npos);
 }
 
 } // namespace

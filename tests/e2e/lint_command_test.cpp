@@ -89,7 +89,7 @@ TEST(LintCommand, StandardInput) {
        kRetired,
        1,
        concise_line("<stdin>")},
-      // Read as BibTeX, which gives no findings yet.
+      // Read as BibTeX: `%` lines between entries are junk, not directives.
       {{"lint", "--stdin-filepath", "refs.bib", "-"}, kRetired, 0, ""},
       // Nothing to write back to: standard input is only reported.
       {{"lint", "--fix", "--output", "concise", "-"}, kRetired, 1, concise_line("<stdin>")},

@@ -24,7 +24,7 @@ TEST(LintFix, RewritesFilesAndReportsWhatRemains) {
   tree.write("two.tex", kTwoRetired);
   tree.write("one.tex", "% quorvel-ignore-file\n% quorvel-lint on\n");
   tree.write("clean.tex", "clean\n");
-  tree.write("refs.bib", "@misc{a,}\n");
+  tree.write("refs.bib", "@misc{a, title = {T}, year = 2001}\n");
   ::chmod(tree.path("two.tex").c_str(), 0640);
 
   RunResult r = run_quorvel({"lint", "--fix", "--output", "concise", "."}, tree.in());

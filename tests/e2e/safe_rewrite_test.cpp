@@ -1,8 +1,8 @@
-// Rewriting a user's file keeps what the file is (owner, group, mode, hard links, extended
-// attributes), refuses a file the user may not write, never loses an edit saved while the file
-// was formatted, and leaves no temporary file behind, not even after an interrupt. The cases
-// that need another user run the binary as `nobody` through `setpriv` and skip where the test
-// does not run as root.
+// Rewriting a user's file (`format`, `lint --fix`) keeps what the file is (owner, group, mode, hard
+// links, extended attributes), refuses a file the user may not write, never loses an edit saved
+// while the file was formatted, and leaves no temporary file behind, not even after an interrupt.
+// The cases that need another user run the binary as `nobody` through `setpriv` and skip where the
+// test does not run as root.
 #include "e2e/run_binary.hpp"
 #include "e2e/sandbox.hpp"
 
@@ -225,11 +225,11 @@ std::string large_document() {
   return text;
 }
 
-// Waits up to a minute for an inotify event of the watch (formatting the large document takes
-// seconds, many more on a loaded machine).
+// Waits up to ten minutes for an inotify event of the watch (formatting the large document takes
+// seconds, and more than a minute in a sanitizer build on a loaded machine).
 bool wait_event(int inotify_fd) {
   pollfd p{inotify_fd, POLLIN, 0};
-  if (::poll(&p, 1, 60000) != 1) return false;
+  if (::poll(&p, 1, 600000) != 1) return false;
   char buffer[4096];
   return ::read(inotify_fd, buffer, sizeof buffer) > 0;
 }
@@ -256,6 +256,59 @@ TEST(SafeRewrite, AnEditSavedWhileFormattingIsKept) {
   if (status == 0) GTEST_SKIP() << "formatting ended before the edit was saved";
   EXPECT_EQ(status, 1);
   EXPECT_EQ(err, "quorvel: big.tex changed while it was being formatted; left as is\n");
+  EXPECT_EQ(read(tree.path("big.tex")), original + "% an edit\n");
+}
+
+// `lint --fix` writes its fixes through the same road as `format`.
+const std::string kRetiredDirective = "% quorvel-ignore-file x\n";
+const std::string kFixedDirective = "% quorvel-lint skip-file x\n";
+
+TEST(SafeRewrite, LintFixKeepsHardLinksAndMode) {
+  Sandbox tree;
+  tree.write("linked.tex", kRetiredDirective);
+  fs::create_hard_link(tree.path("linked.tex"), tree.path("other-name.tex"));
+  fs::permissions(tree.path("linked.tex"), fs::perms(0640));
+  const ino_t inode = stat_of(tree.path("linked.tex")).st_ino;
+  tree.write("b.tex", kRetiredDirective);
+  fs::permissions(tree.path("b.tex"), fs::perms(0604));
+
+  // Two files: the cross-file phase runs too.
+  const RunResult r = run_quorvel({"lint", "--fix", "linked.tex", "b.tex"}, tree.in());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "b.tex: 1 fix applied\nlinked.tex: 1 fix applied\n");
+  EXPECT_EQ(read(tree.path("other-name.tex")), kFixedDirective);
+  EXPECT_EQ(stat_of(tree.path("linked.tex")).st_ino, inode);
+  EXPECT_EQ(stat_of(tree.path("linked.tex")).st_nlink, 2u);
+  EXPECT_EQ(stat_of(tree.path("linked.tex")).st_mode & 07777, 0640u);
+  EXPECT_EQ(read(tree.path("b.tex")), kFixedDirective);
+  EXPECT_EQ(stat_of(tree.path("b.tex")).st_mode & 07777, 0604u);
+  EXPECT_EQ(entries(tree.root()),
+            (std::vector<std::string>{".git", "b.tex", "home", "linked.tex", "other-name.tex"}));
+}
+
+TEST(SafeRewrite, AnEditSavedWhileFixingIsKept) {
+  Sandbox tree;
+  const std::string original = kRetiredDirective + large_document();
+  tree.write("big.tex", original);
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, tree.path("big.tex").c_str(), IN_CLOSE_NOWRITE), 0);
+  Child child({"lint", "--fix", "big.tex"}, tree.root());
+  ASSERT_GT(child.pid(), 0);
+  const bool seen = wait_event(watch);
+  {
+    std::ofstream out(tree.path("big.tex"), std::ios::binary | std::ios::app);
+    out << "% an edit\n";
+  }
+  const int status = child.wait();
+  ::close(watch);
+  ASSERT_TRUE(seen);
+  const std::string err = read(tree.path("stderr.txt"));
+  if (err.rfind("big.tex: 1 fix applied", 0) == 0) {
+    GTEST_SKIP() << "fixing ended before the edit was saved";
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err, "quorvel: big.tex changed while it was being fixed; left as is\n");
   EXPECT_EQ(read(tree.path("big.tex")), original + "% an edit\n");
 }
 

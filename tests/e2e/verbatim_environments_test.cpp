@@ -38,7 +38,8 @@ std::string document(const std::string& preamble, const std::string& begin,
   return "\\documentclass{article}\n" + preamble +
          "\\begin{document}\n"
          "\\begin{itemize}\n"
-         "\\item\n" +
+         "  \\item Code:\n"
+         "        " +
          begin + "\n" + kBody + end +
          "\n"
          "\\end{itemize}\n"

@@ -9,6 +9,7 @@
 #include "latex/expl3_regions.hpp"
 #include "latex/format_error.hpp"
 #include "lex_parse_checks.hpp"
+#include "semantic/signature.hpp"
 #include "syntax/latex/kind.hpp"
 #include "syntax/latex/nodes.hpp"
 #include "tree/green.hpp"
@@ -130,6 +131,24 @@ std::vector<ByteRange> format_off_regions(const tree::GreenNodeRef& green) {
 // The spaces of the output where prose may break a line: white space between the elements of
 // a paragraph, outside documentation paragraphs (those that cannot be reflowed keep their lines),
 // expl3 code (laid out by its own rules, its comments taking no width) and format-off regions.
+// The rows of a table: a paragraph that holds `&`, or the body of a tabular-like environment
+// that holds `\\`.
+bool holds_alignment_tab(const tree::SyntaxNode& paragraph) {
+  bool row_end = false;
+  for (std::uint32_t i = 0; i < paragraph.child_count(); ++i) {
+    const tree::SyntaxElement child = paragraph.child_at(i);
+    if (child.is_token() && syntax::kind_of(child) == SyntaxKind::AMPERSAND) return true;
+    row_end = row_end || (child.is_node() && syntax::kind_of(child) == SyntaxKind::LINE_BREAK);
+  }
+  if (!row_end) return false;
+  const std::optional<tree::SyntaxNode> parent = paragraph.parent();
+  if (!parent || syntax::kind_of_node(*parent) != SyntaxKind::ENVIRONMENT) return false;
+  const std::optional<std::string> name = syntax::Environment::name(*parent);
+  const semantic::EnvironmentSignature* signature =
+      name ? semantic::SignatureDb::builtin().environment(*name) : nullptr;
+  return signature && (signature->align || signature->math);
+}
+
 std::vector<std::size_t> prose_breaks(const tree::GreenNodeRef& green,
                                       const std::vector<ByteRange>& off_regions) {
   const tree::SyntaxNode root = tree::SyntaxNode::new_root(green);
@@ -153,6 +172,9 @@ std::vector<std::size_t> prose_breaks(const tree::GreenNodeRef& green,
   for (const tree::SyntaxNode& paragraph : root.descendants()) {
     if (syntax::kind_of_node(paragraph) != SyntaxKind::PARAGRAPH) continue;
     if (formatter::core::is_doc_paragraph(paragraph)) continue;
+    // The rows of a table are laid out by their columns, not as prose: a row is as wide as its
+    // cells make it.
+    if (holds_alignment_tab(paragraph)) continue;
     if (dtx) {
       if (mixed(paragraph)) continue;
       bool inside_mixed = false;

@@ -1,5 +1,7 @@
 #include "lint_check.hpp"
 
+#include "bib/linter/check.hpp"
+#include "bib/parse.hpp"
 #include "commands/lint_document.hpp"
 #include "commands/lint_fix.hpp"
 #include "commands/lint_project_pass.hpp"
@@ -52,8 +54,13 @@ std::optional<std::string> check_ranges(std::string_view text,
 
 // The parse errors of a text, by message, counted.
 std::map<std::string, std::size_t> parse_errors(std::string_view text, discovery::FileKind kind) {
-  const parser::ParseFlags flags = commands::parse_flags(kind);
   std::map<std::string, std::size_t> errors;
+  if (kind == discovery::FileKind::Bib) {
+    for (const bib::ParseError& error : bib::parse(text).errors)
+      ++errors[error.message];
+    return errors;
+  }
+  const parser::ParseFlags flags = commands::parse_flags(kind);
   for (const parser::ParseError& error : commands::parse_plain(text, flags).errors) {
     ++errors[error.message];
   }
@@ -72,8 +79,9 @@ std::string corpus_name(discovery::FileKind kind) {
     return "corpus.dtx";
   case discovery::FileKind::Ins:
     return "corpus.ins";
-  case discovery::FileKind::Tex:
   case discovery::FileKind::Bib:
+    return "corpus.bib";
+  case discovery::FileKind::Tex:
     break;
   }
   return "corpus.tex";
@@ -106,6 +114,7 @@ LintCheck check_lint(std::string_view text, discovery::FileKind kind) {
     return check;
   }
   const commands::TextLinter lint = [&](std::string_view current) {
+    if (kind == discovery::FileKind::Bib) return bib::linter::check_text(path, current);
     return commands::lint_text(path, current, commands::parse_flags(kind), kNoDeclarations);
   };
   const commands::FixedText fixed =

@@ -30,7 +30,8 @@
 //
 // --lint: linting as `quorvel lint` does with no configuration gives findings, related locations
 // and fix edits inside the text on character boundaries, and `--fix --unsafe-fixes` reaches a
-// fixed point within its ten rounds without new parse errors (lint_check.hpp).
+// fixed point within its ten rounds without new parse errors (lint_check.hpp); `.bib` files go
+// through the BibTeX linter and parser.
 //
 // Files that are not UTF-8 are skipped in every mode. The files are checked in parallel; the
 // report lists them in path order.
@@ -117,7 +118,6 @@ Result run_check(const std::string& text, const Input& input, Mode mode, Wrap wr
     break;
   }
   case Mode::Lint: {
-    if (bib) break; // no BibTeX linter yet: `quorvel lint` gives bibliographies no findings
     auto check = quorvel::corpus::check_lint(text, input.kind);
     if (!check.failure.empty()) return failed("lint: " + check.failure);
     r.findings = check.findings;

@@ -7,7 +7,6 @@
 #include "layout/line_ending.hpp"
 #include "layout/printer.hpp"
 #include "syntax/bibtex/nodes.hpp"
-#include "unicode/properties.hpp"
 
 #include <optional>
 #include <vector>
@@ -60,13 +59,6 @@ layout::core::ResolvedLineEnding detected_line_ending(const SyntaxNode& root) {
   return layout::core::ResolvedLineEnding::Lf;
 }
 
-// Junk that is only white space lays out as nothing: it takes no place between nodes.
-bool lays_out_empty(const SyntaxNode& node) {
-  if (bib::syntax::kind_of(node) != SyntaxKind::JUNK) return false;
-  const std::string text = node.text();
-  return unicode::trim_white_space(text).empty();
-}
-
 } // namespace
 
 BibFormatResult format(std::string_view text, const layout::LayoutOptions& options) {
@@ -88,7 +80,6 @@ BibFormatResult format_root(const SyntaxNode& root, const layout::LayoutOptions&
   std::optional<directives::DirectiveVerb> previous;
   bool first = true;
   for (const SyntaxNode& node : sort_entries(root)) {
-    if (lays_out_empty(node)) continue;
     const std::optional<directives::DirectiveVerb> verb = comment_directive(node);
     if (!first) {
       // A `skip` or `off` directive sits right above what it governs, an `on` right below.

@@ -3,6 +3,7 @@
 #include "bibtex/directive.hpp"
 #include "syntax/bibtex/nodes.hpp"
 #include "unicode/lowercase.hpp"
+#include "unicode/properties.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -49,10 +50,16 @@ void sort_run(std::span<const SyntaxNode> run, std::vector<SyntaxNode>& out) {
 
 } // namespace
 
+bool is_blank_junk(const SyntaxNode& node) {
+  if (kind_of(node) != SyntaxKind::JUNK) return false;
+  return unicode::trim_white_space(node.text()).empty();
+}
+
 std::vector<SyntaxNode> sort_entries(const SyntaxNode& root) {
   std::vector<SyntaxNode> nodes;
-  for (const SyntaxNode& child : root.children())
-    nodes.push_back(child);
+  for (const SyntaxNode& child : root.children()) {
+    if (!is_blank_junk(child)) nodes.push_back(child);
+  }
   if (nodes.empty()) return nodes;
 
   std::vector<bool> pinned(nodes.size(), false);

@@ -17,7 +17,12 @@ namespace quorvel::bib::formatter {
 // by lower-cased key, unless one of its entries has a `crossref` or `xdata` field (BibTeX
 // resolves those in file order). An entry right after `@comment` entries of which one carries a
 // `skip` directive is pinned: it stays where it is and ends the run before it.
+// Junk that is only white space (a stray vertical tab, say) is left out: it lays out as nothing,
+// so it must neither split a run nor break a pin, or the next format would order differently.
 std::vector<tree::SyntaxNode> sort_entries(const tree::SyntaxNode& root);
+
+// Whether the node is JUNK made only of white space.
+bool is_blank_junk(const tree::SyntaxNode& node);
 
 // The field orders of the entry types met during one format call, each built once.
 class FieldOrders {

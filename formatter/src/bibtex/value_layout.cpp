@@ -37,11 +37,14 @@ Ir fill_ir(const std::vector<std::string_view>& items, const Ir& separator) {
   return Ir::list(Ir::Fill, std::move(list));
 }
 
-// Whether a word ends in an escaped blank (`\ `): the printer drops the blanks that end a line,
+// Whether a word ends in an escaped blank (`\ `) or carriage return: the printer drops the
+// blanks that end a line and the output line ending takes a carriage return before a line feed,
 // so a break after such a word would leave a bare backslash, which reads the line break as the
 // escaped character the next time.
 bool ends_with_escaped_blank(std::string_view word) {
-  if (word.empty() || (word.back() != ' ' && word.back() != '\t')) return false;
+  if (word.empty() || (word.back() != ' ' && word.back() != '\t' && word.back() != '\r')) {
+    return false;
+  }
   std::size_t backslashes = 0;
   for (std::size_t i = word.size() - 1; i > 0 && word[i - 1] == '\\'; --i)
     ++backslashes;

@@ -36,6 +36,9 @@ std::vector<std::string_view> split_words(std::string_view text) {
     if (start == std::string_view::npos) start = i;
     if (escaped) {
       escaped = false;
+      // An escaped line end is a CRLF as a whole: the line feed stays with its carriage return,
+      // which no output line ending could keep apart from it.
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     } else if (c == '\\') {
       escaped = true;
     } else if (c == '$') {

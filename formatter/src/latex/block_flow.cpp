@@ -184,6 +184,14 @@ std::vector<Ir> green_flow(const SyntaxNode& parent, std::size_t next,
       flow_token(ChildSource(parent), next, element.token(), context, out);
       continue;
     }
+    if (Preserve && kind == SyntaxKind::DOC_MARGIN && context.margins_absorbed) {
+      // The enclosing comment block writes the margin; the spaces after it were the margin's.
+      while (next < count &&
+             green_kind(*green.child(static_cast<std::uint32_t>(next))) == SyntaxKind::WHITESPACE) {
+        ++next;
+      }
+      continue;
+    }
     const tree::GreenToken& token = *child->as_token();
     const TextRange range = TextRange::at(base + green.child_offset(index), token.text_len());
     if (!is_trivia_run_kind(kind)) {
@@ -247,6 +255,12 @@ std::vector<Ir> paragraph_preserve(std::vector<SyntaxElement> elements,
       continue;
     }
     const SyntaxToken& token = element.token();
+    // A margin that the enclosing comment block writes goes with the spaces after it, as in
+    // the block flow: they were the margin's, not the text's.
+    if (kind_of(token) == SyntaxKind::DOC_MARGIN && context.margins_absorbed) {
+      skip_whitespace(source, next);
+      continue;
+    }
     if (!is_trivia_run_kind(kind_of(token))) {
       out.push_back(token_ir(token, context));
       continue;

@@ -25,6 +25,17 @@ bool holds_newline(const SyntaxNode& node) {
   return false;
 }
 
+// A `\begin` or `\end` that the parser did not take for an environment delimiter: its braces
+// held a control sequence before the end of their first line. A layout that breaks a line
+// inside them, or joins their lines, can make them read as an environment name, so the command
+// keeps its text.
+[[gnu::noinline]] bool is_loose_environment_delimiter(const SyntaxNode& node) {
+  const std::optional<SyntaxToken> first = node.first_token();
+  if (!first || kind_of(*first) != SyntaxKind::CONTROL_WORD) return false;
+  const std::string_view name = first->text();
+  return name == "\\begin" || name == "\\end";
+}
+
 // The node, which starts with an indented comment line, copied as written after the
 // indentation that the enclosing flow dropped.
 [[gnu::noinline]] Ir indented_comment_copy(const SyntaxNode& node) {
@@ -180,6 +191,9 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
     if (std::optional<Ir> ir = documented_source_rules(node, kind, context)) return *ir;
   }
   if (context.verbatim_constructs && copied_construct(kind)) return copy_as_written(node);
+  if (kind == SyntaxKind::COMMAND && is_loose_environment_delimiter(node)) {
+    return copy_as_written(node);
+  }
 
   if (kind == SyntaxKind::COMMAND && line_starts_with_margin(node, context) &&
       holds_guard(node, context)) {

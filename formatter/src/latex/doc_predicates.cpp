@@ -127,6 +127,23 @@ bool holds_indented_comment(const SyntaxNode& node) {
   return false;
 }
 
+bool is_line_start_comment(const SyntaxToken& token) {
+  const SyntaxKind kind = kind_of(token);
+  if (kind != SyntaxKind::COMMENT && kind != SyntaxKind::GUARD) return false;
+  std::optional<SyntaxToken> before = token.prev_token();
+  if (before && kind_of(*before) == SyntaxKind::WHITESPACE) before = before->prev_token();
+  return before && kind_of(*before) == SyntaxKind::NEWLINE;
+}
+
+bool holds_line_start_comment(const SyntaxNode& node) {
+  for (const auto& event : node.preorder_with_tokens()) {
+    if (event.is_enter() && event.item.is_token() && is_line_start_comment(event.item.token())) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool is_guard_text(std::string_view text) {
   bool any = false;
   while (!text.empty()) {

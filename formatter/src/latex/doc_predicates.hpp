@@ -36,6 +36,14 @@ bool is_indented_comment(const tree::SyntaxToken& token);
 // Some token under the node is an indented comment.
 bool holds_indented_comment(const tree::SyntaxNode& node);
 
+// A COMMENT or GUARD that begins its line, after nothing or only WHITESPACE. In a documented
+// source docstrip reads such a line by its first characters, so a layout must neither indent it
+// nor change its indentation.
+bool is_line_start_comment(const tree::SyntaxToken& token);
+
+// Some token under the node begins its line as a comment or guard (`is_line_start_comment`).
+bool holds_line_start_comment(const tree::SyntaxNode& node);
+
 // The text has a non-empty line, and every non-empty line (split at line feeds, a carriage
 // return before the line feed not counted) begins with "%<".
 bool is_guard_text(std::string_view text);

@@ -328,6 +328,10 @@ private:
         expl3_delimited(node, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, context_);
     if (!parts.split || parts.must_break || parts.body.will_break()) return false;
     const Ir pad = parts.padded ? Ir::verbatim_borrowed(" ") : Ir::empty();
+    if (role(i).has(Role::PLAIN_STATEMENT)) {
+      plain_brace_block(parts, pad);
+      return true;
+    }
     const Ir head = take_statement_for_head();
     Ir separator = take_pending_or_line();
     Ir one_line = Ir::concat(
@@ -344,9 +348,56 @@ private:
     return true;
   }
 
+  // `brace_block` after a plain statement, whose line cannot break: a line too long by itself
+  // must not open the group, since a group moved below it starts a statement of its own when
+  // the code is formatted again. The choice between the group's own lines is made where the
+  // group starts.
+  void plain_brace_block(const Expl3Delimited& parts, const Ir& pad) {
+    Ir head = take_statement_for_head();
+    Ir one_line =
+        Ir::concat({take_pending_or_line(), parts.open_line, pad, parts.body, pad, parts.close});
+    Ir group_line = Ir::concat({parts.open_line, pad, parts.body, pad, parts.close});
+    Ir own_lines = Ir::concat({parts.open_line, Ir::indent(Ir::concat(Ir::hard_line(), parts.body)),
+                               Ir::hard_line(), parts.close});
+    Ir below = Ir::indent(
+        Ir::concat(Ir::hard_line(),
+                   Ir::conditional_group_all_lines({std::move(group_line), std::move(own_lines)})));
+    lines_.finish_line(Ir::concat(
+        std::move(head), Ir::conditional_group_all_lines({std::move(one_line), std::move(below)})));
+    after_block_ = true;
+  }
+
   bool has_group_child(const SyntaxNode& node) const {
     for (const SyntaxNode& child : node.children()) {
       if (kind_of(child) == SyntaxKind::GROUP) return true;
+    }
+    return false;
+  }
+
+  // The command's layout starts a line with an argument that is not a group: a group or
+  // bracket argument breaks across lines and, after white space, other material follows it
+  // (that material starts the line after the closing delimiter).
+  bool breaks_before_argument(const SyntaxNode& command) const {
+    FormatContext shared = context_;
+    shared.memo_layouts = true;
+    bool broken = false;
+    bool spaced = false;
+    for (std::uint32_t k = 0; k < command.child_count(); ++k) {
+      const SyntaxElement child = command.child_at(k);
+      if (is_blank(child)) {
+        spaced = true;
+        continue;
+      }
+      const bool group =
+          is_node_of(child, SyntaxKind::GROUP) || is_node_of(child, SyntaxKind::OPTIONAL);
+      if (group) {
+        broken = format_node(child.node(), shared).will_break();
+      } else if (broken && spaced && !is_token_of(child, SyntaxKind::COMMENT)) {
+        return true;
+      } else {
+        broken = false;
+      }
+      spaced = false;
     }
     return false;
   }
@@ -387,6 +438,13 @@ private:
         }
       } else {
         lines_.segment.push_back(std::move(layout));
+        // A plain statement ends at a command that reaches into a new line: once its layout
+        // has put an argument below a broken group, the next formatting reads the statement
+        // as ending there, so it ends there now.
+        if (plain && kind == SyntaxKind::COMMAND && !role(i).has(Role::BREAK_AFTER) &&
+            breaks_before_argument(node)) {
+          lines_.commit_line();
+        }
       }
       after_block_ = false;
       return;

@@ -2,6 +2,7 @@
 
 #include "latex/block_flow.hpp"
 #include "latex/node_predicates.hpp"
+#include "latex/token_arguments.hpp"
 #include "latex/tree_access.hpp"
 
 #include <algorithm>
@@ -22,12 +23,18 @@ bool has_line_break(std::string_view text) {
 
 bool is_sectioning_command(const SyntaxNode& command, const FormatContext& context) {
   const semantic::CommandSignature* signature = command_signature(command, context);
-  return signature && signature->sectioning.has_value();
+  if (!signature || !signature->sectioning.has_value() || is_token_argument(command)) return false;
+  // A heading has its title: a bare `\section` is a token handed to some other command.
+  const tree::GreenNode& green = command.green();
+  for (std::uint32_t i = 0; i < green.child_count(); ++i) {
+    if (green.child(i)->is_node()) return true;
+  }
+  return false;
 }
 
 bool is_block_command(const SyntaxNode& command, const FormatContext& context) {
   const semantic::CommandSignature* signature = command_signature(command, context);
-  if (!signature || !signature->block) return false;
+  if (!signature || !signature->block || is_token_argument(command)) return false;
   const bool required = std::any_of(signature->args.begin(), signature->args.end(),
                                     [](const semantic::ArgSpec& arg) { return arg.required; });
   if (!required) return true;
@@ -56,9 +63,25 @@ bool is_command_named(const SyntaxElement& element, std::string_view name) {
   return command && command->view() == name;
 }
 
+namespace {
+
+// The command at `index` gets an output line of its own whatever its source line holds: a
+// sectioning command, or a block command with white space (or the end of the run) on both sides.
+bool stands_alone(ElementSpan elements, std::size_t index, const FormatContext& context) {
+  const SyntaxNode& command = elements[index].node();
+  if (is_sectioning_command(command, context)) return true;
+  if (!is_block_command(command, context)) return false;
+  if (index > 0 && !is_blank(elements[index - 1])) return false;
+  return index + 1 >= elements.size() || is_blank(elements[index + 1]) ||
+         is_token_of(elements[index + 1], SyntaxKind::COMMENT);
+}
+
+} // namespace
+
 bool command_line_follows(ElementSpan elements, std::size_t start, const FormatContext& context,
                           bool need_block) {
   bool command = false;
+  bool seen = false;
   for (std::size_t i = start; i < elements.size(); ++i) {
     const SyntaxElement& element = elements[i];
     if (element.is_token()) {
@@ -71,9 +94,36 @@ bool command_line_follows(ElementSpan elements, std::size_t start, const FormatC
     if (kind_of(element) != SyntaxKind::COMMAND || is_inline_command(element.node(), context)) {
       return false;
     }
+    // Where lines are filled, a command that stands alone after others ends their output line:
+    // formatted again, they form a line by themselves, so only they decide the break.
+    if (need_block && seen && stands_alone(elements, i, context)) return command;
+    seen = true;
     command = command || !need_block || is_block_command(element.node(), context);
   }
   return command;
+}
+
+bool in_vertical_paragraph(const SyntaxNode& node) {
+  std::optional<SyntaxNode> parent = node.parent();
+  if (!parent || kind_of(*parent) != SyntaxKind::PARAGRAPH) return false;
+  // Up to the root: inside a group, an argument or a conditional's branch (a definition's
+  // body, a hook's code) the paragraph is not one of the document's.
+  for (; parent; parent = parent->parent()) {
+    switch (kind_of(*parent)) {
+    case SyntaxKind::GROUP:
+    case SyntaxKind::ARGUMENT:
+    case SyntaxKind::OPTIONAL:
+    case SyntaxKind::CONDITIONAL:
+    case SyntaxKind::CONDITIONAL_BRANCH:
+    case SyntaxKind::INLINE_MATH:
+    case SyntaxKind::DISPLAY_MATH:
+    case SyntaxKind::MATH:
+      return false;
+    default:
+      break;
+    }
+  }
+  return true;
 }
 
 bool label_follows_sectioning(ElementSpan elements, std::size_t index,
@@ -84,8 +134,7 @@ bool label_follows_sectioning(ElementSpan elements, std::size_t index,
     if (context.dtx && i > 0 && is_token_of(element, SyntaxKind::DOC_MARGIN)) continue;
     if (!is_node_of(element, SyntaxKind::COMMAND)) return false;
     if (!is_sectioning_command(element.node(), context)) return false;
-    const std::optional<SyntaxNode> parent = element.node().parent();
-    return parent && kind_of(*parent) == SyntaxKind::PARAGRAPH;
+    return in_vertical_paragraph(element.node());
   }
   return false;
 }

@@ -19,7 +19,9 @@ namespace quorvel::formatter::core {
 
 using ElementSpan = std::span<const tree::SyntaxElement>;
 
-// The command's signature has a sectioning level.
+// The command's signature has a sectioning level, it has an argument (its title), and it is called
+// rather than read as a token by the command before it (`is_token_argument`); so for
+// `is_block_command`.
 bool is_sectioning_command(const tree::SyntaxNode& command, const FormatContext& context);
 
 // The command's signature is declared `block`, and it has an argument node when the signature
@@ -38,12 +40,19 @@ bool is_command_named(const tree::SyntaxElement& element, std::string_view name)
 // documented source, margins) and at least one command, none of them declared `inline`: the line
 // holds only commands that stand as blocks. With `need_block`, one of them must be a block
 // command (`is_block_command`): where lines are filled, a command that is not may end up on a line
-// of its own, and that line must not keep its breaks when the text is formatted again.
+// of its own, and that line must not keep its breaks when the text is formatted again. For the
+// same reason the line then ends at a command that gets a line of its own (a sectioning command,
+// a block command between white space) after other commands: only those before it count.
 bool command_line_follows(ElementSpan elements, std::size_t start, const FormatContext& context,
                           bool need_block);
 
+// The node's parent is a paragraph of the document itself, between whose paragraphs a blank line
+// may go: no group, argument, conditional or math holds it.
+bool in_vertical_paragraph(const tree::SyntaxNode& node);
+
 // The nearest element before `index`, past white space, labels and (in a documented source,
-// except at the first element) margins, is a sectioning command whose parent is a paragraph.
+// except at the first element) margins, is a sectioning command in a paragraph of the document
+// itself (`in_vertical_paragraph`).
 bool label_follows_sectioning(ElementSpan elements, std::size_t index,
                               const FormatContext& context);
 

@@ -6,11 +6,11 @@
 //
 // A handler answers with the layout of its node, or with nothing when it does not lay the node
 // out; then the dispatcher goes on with its later rules and, in the end, gives the node the
-// default block layout of its children. The handlers are not written yet: for now every one of
-// them declines (handlers_pending.cpp), so every document is laid out with the default block
-// layout. The node-handler work replaces that file with the real layouts. Because a declining
-// handler re-creates nothing, no rule elsewhere may drop source text on the assumption that a
-// handler will write it back; `nested_env_test` answers false for the same reason.
+// default block layout of its children. A handler that meets a shape it does not expect
+// declines. The math, list and alignment handlers are not written yet and always decline
+// (handlers_pending.cpp). Because a declining handler re-creates nothing, no rule elsewhere may
+// drop source text on the assumption that a handler will write it back; `nested_env_test`
+// answers false for the same reason.
 
 #include "latex/context.hpp"
 #include "layout/ir.hpp"

@@ -157,6 +157,11 @@ private:
     after_line_end();
   }
 
+  static bool ends_with_line_break(const SyntaxElement& element) {
+    return is_token_of(element, SyntaxKind::CONTROL_SYMBOL) &&
+           element.token().text().find('\n') != std::string_view::npos;
+  }
+
   // The element's source text, for the word's text.
   static std::string_view text_of(const SyntaxToken& token) { return token.text(); }
 
@@ -200,6 +205,16 @@ private:
       ++next;
     }
     index_ = next;
+    // A backslash before a line break holds that break: the next one ends an empty line, a
+    // paragraph break in TeX.
+    if (newlines > 0 && at > 0 && ends_with_line_break(elements_[at - 1])) ++newlines;
+    // Documentation prose writes a margin before each of its lines: a line without one (code,
+    // or a comment that is no guard) cannot be carried.
+    if (kind_ == InlineFlowKind::DocProse && newlines > 0 && next < elements_.size() &&
+        !is_token_of(elements_[next], SyntaxKind::DOC_MARGIN) &&
+        !is_token_of(elements_[next], SyntaxKind::GUARD)) {
+      non_prose_ = true;
+    }
 
     if (newlines < 2 && kind_ == InlineFlowKind::PathStatement && next < glue_.size() &&
         glue_[next] == 1) {
@@ -210,6 +225,18 @@ private:
         after_block_ = false;
       } else {
         space_pending_ = true;
+      }
+      return;
+    }
+    if (newlines == 0 && verbatim_argument_at(elements_, at, next)) {
+      // The space between a command and its verbatim argument: a line break there would part
+      // them (the lexer looks for the argument on the command's line).
+      if (after_block_) {
+        space_pending_ = true;
+      } else {
+        builder_.append(Ir::verbatim_borrowed(" "), " ");
+        block_ends_line_ = false;
+        space_pending_ = false;
       }
       return;
     }
@@ -251,7 +278,9 @@ private:
 
   // Whether the source line of the elements [from, to) holds a command that takes a verbatim
   // argument without one after it on the line: the lexer found no delimiter there, and joining
-  // the next line to it could give it one, which would change the parse.
+  // the next line to it could give it one, which would change the parse. Only an argument that
+  // any character may delimit (as with `\verb`) must start on the command's line; one that only
+  // braces delimit is found over line breaks too, so a join changes nothing there.
   bool open_verbatim(std::size_t from, std::size_t to) const {
     // In a TikZ path statement `\path` is TikZ's, not the verbatim command of the same name.
     if (kind_ == InlineFlowKind::PathStatement) return false;
@@ -269,7 +298,7 @@ private:
         } else if (kind_of(event.item) == SyntaxKind::COMMAND) {
           const semantic::CommandSignature* signature =
               command_signature(event.item.node(), context_);
-          if (signature && signature->verbatim) open = true;
+          if (signature && signature->verbatim && signature->verbatim_delimited) open = true;
         }
       }
     }
@@ -358,11 +387,30 @@ private:
     const std::string_view text = token.text();
     if (kind == SyntaxKind::CONTROL_SYMBOL && text.find('\n') != std::string_view::npos) {
       // A backslash before a line break: the break stays (an enclosing layout may supply it).
-      const std::string_view before = text.substr(0, text.find('\n'));
-      if (!before.empty()) builder_.append(Ir::verbatim_borrowed(before), before);
-      if (!(context_.absorbed_break && *context_.absorbed_break == token.text_range())) {
-        builder_.flush_line();
+      const bool absorbed =
+          context_.absorbed_break && *context_.absorbed_break == token.text_range();
+      // The flow writes the line break before its next element; where the flow ends and a
+      // comment or a closing brace or bracket follows in the tree (written straight after by
+      // the enclosing layout), the token keeps its own, or the backslash would escape it.
+      std::string_view before = text.substr(0, text.find('\n'));
+      if (!absorbed && index_ >= elements_.size()) {
+        const std::optional<SyntaxToken> after = token.next_token();
+        if (after &&
+            (kind_of(*after) == SyntaxKind::COMMENT || kind_of(*after) == SyntaxKind::R_BRACE ||
+             kind_of(*after) == SyntaxKind::R_BRACKET)) {
+          before = text;
+        }
       }
+      if (!before.empty()) {
+        // Written right after a block that does not end its line, it stays on that line.
+        if (continues_block_line()) {
+          attach(Ir::verbatim_borrowed(before));
+        } else {
+          resume_line();
+          builder_.append(Ir::verbatim_borrowed(before), before);
+        }
+      }
+      if (!absorbed) builder_.flush_line();
       after_block_ = false;
       block_ends_line_ = false;
       same_line_ = false;
@@ -498,11 +546,7 @@ private:
     const bool breaks = layout.will_break();
     const bool command = kind == SyntaxKind::COMMAND;
     const bool sectioning = command && is_sectioning_command(node, context_);
-    bool sectioning_in_paragraph = false;
-    if (sectioning) {
-      const std::optional<SyntaxNode> parent = node.parent();
-      sectioning_in_paragraph = parent && kind_of(*parent) == SyntaxKind::PARAGRAPH;
-    }
+    const bool sectioning_in_paragraph = sectioning && in_vertical_paragraph(node);
     const bool label_after_sectioning = command && is_command_named(elements_[at], "label") &&
                                         label_follows_sectioning(elements_, at, context_);
     const bool label_alone = label_after_sectioning && followed_by_break_or_end(at);

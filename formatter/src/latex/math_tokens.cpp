@@ -164,8 +164,22 @@ enum class SpacingKind : std::uint8_t { Ordinary, Binary, Relation, TightMinus }
 class MathRun {
 public:
   MathRun(const FormatContext& context, bool compact) : context_(context), compact_(compact) {}
+  MathRun(const FormatContext& context, std::vector<RelationBreak>* breaks)
+      : context_(context), compact_(false), breaks_(breaks) {}
 
   Ir run(const std::vector<SyntaxElement>& elements) && {
+    walk(elements);
+    return Ir::concat(std::move(out_));
+  }
+
+  // The pieces of the run (with `breaks`, what `run` concatenates).
+  std::vector<Ir> take_pieces(const std::vector<SyntaxElement>& elements) && {
+    walk(elements);
+    return std::move(out_);
+  }
+
+private:
+  void walk(const std::vector<SyntaxElement>& elements) {
     std::size_t i = 0;
     while (i < elements.size()) {
       const SyntaxElement& element = elements[i++];
@@ -196,8 +210,11 @@ public:
         continue;
       }
       const bool line_break = is_node_of(element, SyntaxKind::LINE_BREAK);
+      const bool mid =
+          is_token_of(element, SyntaxKind::CONTROL_WORD) && element.token().text() == "\\mid";
       std::vector<SpacedAtom> atoms = math_atoms(element, context_, compact_);
       for (SpacedAtom& atom : atoms) {
+        if (breaks_) note_relation(atom, mid);
         place(std::move(atom));
         after_break_ = line_break;
         space_pending_ = false;
@@ -205,10 +222,22 @@ public:
       }
     }
     if (after_break_) out_.push_back(Ir::hard_line());
-    return Ir::concat(std::move(out_));
   }
 
-private:
+  // Keeps the fence depth, and offers a break before a relation at depth 0 that is neither
+  // `\mid` nor after a top-level `\mid` (the condition of set notation stays whole), nor the
+  // second half of a colon written apart from its `=`.
+  void note_relation(const SpacedAtom& atom, bool mid) {
+    if (atom.fence == FenceRole::Closing && depth_ > 0) --depth_;
+    if (depth_ == 0 && mid) after_mid_ = true;
+    if (depth_ == 0 && !mid && !after_mid_ && emitted_ && !prev_colon_ &&
+        atom.math_class == MathClass::Relation) {
+      breaks_->push_back(RelationBreak{out_.size(), false});
+      pending_mark_ = true;
+    }
+    if (atom.fence == FenceRole::Opening) ++depth_;
+  }
+
   void place(SpacedAtom atom) {
     // A colon right before a relation that joins it (`:=` written apart) moves to it.
     bool separator_ruled_out = false;
@@ -261,6 +290,10 @@ private:
         separated = true;
       }
     }
+    if (pending_mark_) {
+      breaks_->back().separated = separated;
+      pending_mark_ = false;
+    }
     const bool had_emitted = emitted_;
     out_.push_back(std::move(atom.ir));
     colon_item_ = out_.size() - 1;
@@ -278,6 +311,10 @@ private:
 
   const FormatContext& context_;
   bool compact_;
+  std::vector<RelationBreak>* breaks_ = nullptr;
+  std::size_t depth_ = 0;
+  bool after_mid_ = false;
+  bool pending_mark_ = false;
   std::vector<Ir> out_;
   // The item of the previous atom (where a colon that joins the next relation stands).
   std::optional<std::size_t> colon_item_;
@@ -338,6 +375,13 @@ Ir math_tokens(const SyntaxNode& node, const FormatContext& context, bool compac
 Ir math_tokens(std::span<const SyntaxElement> elements, const FormatContext& context,
                bool compact) {
   return MathRun(context, compact).run(collect_elements(elements, context.margins_absorbed));
+}
+
+std::vector<Ir> math_relation_pieces(std::span<const tree::SyntaxElement> elements,
+                                     const FormatContext& context,
+                                     std::vector<RelationBreak>& breaks) {
+  return MathRun(context, &breaks)
+      .take_pieces(collect_elements(elements, context.margins_absorbed));
 }
 
 void cell_elements_each(std::vector<SyntaxElement>& out, const SyntaxNode& node,

@@ -42,6 +42,19 @@ Ir math_tokens(const tree::SyntaxNode& node, const FormatContext& context, bool 
 Ir math_tokens(std::span<const tree::SyntaxElement> elements, const FormatContext& context,
                bool compact);
 
+// A place where a display may break: the piece at `piece` is a relation at the outermost fence
+// level, and `separated` tells that the piece before it is the space in front of it.
+struct RelationBreak {
+  std::size_t piece = 0;
+  bool separated = false;
+};
+
+// The pieces of the run over the elements (their concatenation is `math_tokens`), with the
+// places before relations where a display may break.
+std::vector<Ir> math_relation_pieces(std::span<const tree::SyntaxElement> elements,
+                                     const FormatContext& context,
+                                     std::vector<RelationBreak>& breaks);
+
 // A node's children, and a copy of a list of elements; with `drop_margins`, documentation
 // margins are left out together with the white space right after them.
 std::vector<tree::SyntaxElement> collect_children(const tree::SyntaxNode& node, bool drop_margins);

@@ -75,6 +75,25 @@ bool has_structured_argument(const SyntaxNode& command, const FormatContext& con
   return signature && has_structured_argument(*signature);
 }
 
+bool verbatim_argument_at(std::span<const tree::SyntaxElement> elements, std::size_t blank,
+                          std::size_t next) {
+  if (next >= elements.size() || blank == 0 || !is_token_of(elements[next], SyntaxKind::VERB)) {
+    return false;
+  }
+  const std::string_view text = elements[next].token().text();
+  if (text.empty() || text.front() == '\\') return false;
+  const tree::SyntaxElement& before = elements[blank - 1];
+  if (before.is_node()) {
+    if (kind_of(before) == SyntaxKind::COMMAND) return true;
+    const std::optional<tree::SyntaxToken> last = before.node().last_token();
+    if (!last) return false;
+    const SyntaxKind kind = kind_of(*last);
+    return kind == SyntaxKind::R_BRACKET || kind == SyntaxKind::R_BRACE;
+  }
+  const SyntaxKind kind = kind_of(before);
+  return kind == SyntaxKind::R_BRACKET || kind == SyntaxKind::R_BRACE;
+}
+
 bool is_inline_command(const SyntaxNode& command, const FormatContext& context) {
   const semantic::CommandSignature* signature = command_signature(command, context);
   return signature && signature->is_inline;

@@ -91,7 +91,11 @@ Ir format_inline_math(const SyntaxNode& inline_math, const FormatContext& contex
         parts.push_back(Ir::verbatim(element.token().text()));
       }
     } else if (kind_of(element) == SyntaxKind::MATH) {
-      parts.push_back(math_tokens(element.node(), context, false));
+      Ir body = math_tokens(element.node(), context, false);
+      // Math of white space alone keeps one space: between dollars, none would make `$$`, the
+      // delimiter of display math.
+      if (body.is_empty() && element.node().text_range().len() > 0) body = Ir::verbatim(" ");
+      parts.push_back(std::move(body));
     } else {
       parts.push_back(format_node(element.node(), context));
     }

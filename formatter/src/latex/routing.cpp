@@ -11,13 +11,16 @@ namespace quorvel::formatter::core {
 
 namespace {
 
-// A node is plain unless, in a documented source, it holds a margin or guard token.
+// A node is plain unless, in a documented source, it holds a margin or guard token, or a line
+// that begins with a comment: the handlers re-indent what they lay out, which would change how
+// docstrip reads such a line.
 class Plain {
 public:
   Plain(const SyntaxNode& node, const FormatContext& context) : node_(node), context_(context) {}
   explicit operator bool() {
     if (!known_) {
-      plain_ = !holds_margin_or_guard(node_, context_);
+      plain_ = !holds_margin_or_guard(node_, context_) &&
+               !(context_.dtx && holds_line_start_comment(node_));
       known_ = true;
     }
     return plain_;

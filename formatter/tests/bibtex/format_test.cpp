@@ -79,6 +79,44 @@ TEST(BibFormat, EscapedSpaceNeverEndsALine) {
   EXPECT_EQ(*format(*once, options), *once);
 }
 
+// Inputs that once formatted to a text whose next format differed. Each is formatted twice at
+// its width: the first result is the one given, and the second is the same.
+TEST(BibFormat, FixedPointCases) {
+  const struct {
+    const char* name;
+    std::size_t width;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      // An escaped carriage return before a line feed escapes the whole line end; a lone one
+      // never ends a line (the output line ending would take it).
+      {"escaped CRLF", 20, "@misc{k,\n title = {aaaa\\\r\nbbbbbbbbbb cccc}}",
+       "@misc{k,\n  title = {aaaa\\\nbbbbbbbbbb\n           cccc}\n}\n"},
+      {"escaped lone CR", 20, "@misc{k,\n title = {aaaa\\\r bbbbbbbbbb cccc}}",
+       "@misc{k,\n  title = {aaaa\\\r bbbbbbbbbb\n           cccc}\n}\n"},
+      {"long backslash run before CRLF", 30,
+       "@misc{k,\n title = {x" + std::string(45, '\\') + "\r\n" + std::string(15, '\\') +
+           "   = 3968, y}}",
+       "@misc{k,\n  title = {x" + std::string(45, '\\') + "\n" + std::string(15, '\\') +
+           "  =\n           3968, y}\n}\n"},
+      // Junk of white space only (a vertical tab) lays out as nothing: it splits no run of
+      // entries and breaks no pin.
+      {"blank junk inside a run", 80, "@misc{b}\n\v@misc{a}\n", "@misc{a}\n\n@misc{b}\n"},
+      {"blank junk after a skip", 80, "@comment{quorvel-lint skip}\n\v\n@misc{z}\n@misc{a}\n",
+       "@comment{quorvel-lint skip}\n@misc{z}\n\n@misc{a}\n"},
+  };
+  for (const auto& c : cases) {
+    LayoutOptions options;
+    options.line_width = c.width;
+    const BibFormatResult once = format(c.text, options);
+    ASSERT_TRUE(once) << c.name;
+    EXPECT_EQ(*once, c.expected) << c.name;
+    const BibFormatResult twice = format(*once, options);
+    ASSERT_TRUE(twice) << c.name;
+    EXPECT_EQ(*twice, *once) << c.name;
+  }
+}
+
 // A million nested groups in a value format without exhausting the stack, and the value comes
 // out as it went in.
 TEST(BibFormat, DeeplyNestedValue) {

@@ -46,8 +46,8 @@ TEST(BlockFlow, WhiteSpaceRunsBecomeSpacesLineBreaksOrOneBlankLine) {
       // A comment keeps the spaces before it on its line; one on its own line stays there.
       {"text   % note\nmore\n", "text   % note\nmore"},
       {"text\n   % own line\nmore\n", "text\n% own line\nmore"},
-      // Groups keep their content on their lines.
-      {"x {a\n   b}\n", "x {a\nb}"},
+      // A group holding a comment keeps its lines, its content indented.
+      {"x {a % c\n   b}\n", "x {a % c\n  b}"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(block_flow_text(c.input), c.expected) << c.input;

@@ -49,7 +49,7 @@ TEST(Dispatch, NodesInsideFormatOffRegionsAreCopiedAsWritten) {
             std::string::npos)
       << out;
   // The partly covered environment around it is formatted: its last body line is reflowed.
-  EXPECT_NE(out.find("\nText \\emph{x}\n\\end{center}"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n  Text \\emph{x}\n\\end{center}"), std::string::npos) << out;
 
   // `skip`, which covers the element after it only: tests/fixtures/format/format_off/.
 }
@@ -82,7 +82,8 @@ TEST(Dispatch, GuardLineParagraphsArePrintedAsWritten) {
 TEST(Dispatch, VerbatimBodiesAreKept) {
   const std::string text = "\\begin{center}\n  \\begin{verbatim}\n    x   y  \n\n\n  z\n"
                            "\\end{verbatim}\n\\end{center}\n";
-  EXPECT_EQ(format_text(text), "\\begin{center}\n\\begin{verbatim}\n    x   y  \n\n\n  z\n"
+  // The body keeps its columns inside the indented environment.
+  EXPECT_EQ(format_text(text), "\\begin{center}\n  \\begin{verbatim}\n    x   y  \n\n\n  z\n"
                                "\\end{verbatim}\n\\end{center}\n");
 }
 
@@ -140,6 +141,29 @@ std::string format_on_pool_stack(const tree::SyntaxNode& root) {
   return out;
 }
 
+TEST(Dispatch, BeginAndEndWithoutAnEnvironmentNameKeepTheirText) {
+  // Braces whose first line holds a control sequence are no environment name; a line break
+  // put before that control sequence, in any wrap mode, would make them one.
+  LayoutOptions narrow;
+  narrow.line_width = 20;
+  for (const char* text : {
+           "See \\end{center of the \\[ x \\] page}.\n",
+           "See \\begin{center of the \\[ x \\] page}.\n",
+           "\\end{center <Text $$a+ore \\[ x \\] an$\\ x\nnetx \\\\\n\\begin{tabular}{ll}\na & "
+           "b\\\\\n\\'r}\n",
+       }) {
+    for (const WrapMode wrap : {WrapMode::Reflow, WrapMode::Stable, WrapMode::Sentence,
+                                WrapMode::Semantic, WrapMode::Preserve}) {
+      LayoutOptions layout = narrow;
+      layout.wrap = wrap;
+      const std::string out = format_text(text, layout);
+      EXPECT_NE(out.find(std::string(text).substr(std::string(text).find('\\'))), std::string::npos)
+          << out;
+      EXPECT_TRUE(parser::parse(out, {}, parser::ParseFlags{}).errors.empty()) << out;
+    }
+  }
+}
+
 TEST(Dispatch, NestingPastTheDepthLimitIsCopiedAsWritten) {
   // Each level is a command and its argument: two nodes, one nesting level of the parser.
   const std::string inner = "x   \n     y";
@@ -147,7 +171,7 @@ TEST(Dispatch, NestingPastTheDepthLimitIsCopiedAsWritten) {
     return repeat("\\a{", levels) + inner + repeat("}", levels) + "\n";
   };
   // Shallow: formatted.
-  EXPECT_EQ(format_text(nested(10)), repeat("\\a{", 10) + "x\ny" + repeat("}", 10) + "\n");
+  EXPECT_EQ(format_text(nested(10)), repeat("\\a{", 10) + "x y" + repeat("}", 10) + "\n");
   // Past the limit the innermost subtree is copied, its spacing included.
   const int deep = static_cast<int>(kMaxLayoutDepth); // twice as many nodes
   const std::string text = nested(deep);
@@ -161,7 +185,7 @@ TEST(Dispatch, NestingPastTheDepthLimitIsCopiedAsWritten) {
       repeat("\\begin{e}\n", deep - 1) + "  x   \n  y\n" + repeat("\\end{e}\n", deep - 1);
   const std::string out = format_on_pool_stack(parse_tree(environments));
   EXPECT_NE(out.find("  x   \n  y\n"), std::string::npos);
-  EXPECT_TRUE(out.starts_with("\\begin{e}\n\\begin{e}\n"));
+  EXPECT_TRUE(out.starts_with("\\begin{e}\n  \\begin{e}\n    \\begin{e}\n")) << out.substr(0, 80);
 }
 
 TEST(Dispatch, HundredThousandNestedGroupsNeverCrash) {
@@ -171,7 +195,10 @@ TEST(Dispatch, HundredThousandNestedGroupsNeverCrash) {
   for (const auto& [open, close] :
        {std::pair{"{", "}"}, std::pair{"\\begin{x}", "\\end{x}"}, std::pair{"\\a{", "}"}}) {
     const std::string text = repeat(open, levels) + "x" + repeat(close, levels);
-    EXPECT_EQ(format_on_pool_stack(parse_tree(text)), text + "\n");
+    // The outer environments indent their bodies; nothing else changes.
+    std::string out = format_on_pool_stack(parse_tree(text));
+    std::erase_if(out, [](char c) { return c == ' ' || c == '\n'; });
+    EXPECT_EQ(out, text);
   }
 }
 

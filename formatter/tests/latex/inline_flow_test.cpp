@@ -55,11 +55,11 @@ TEST(InlineFlow, CommentsBlocksAndPunctuation) {
        "text\n% own\nmore\n"},
       {"a comment glued to a word stays glued", "text% c\nmore\n", reflow, "text% c\nmore\n"},
       {"text after an environment starts a new line", "a \\begin{center}\nx\n\\end{center}, b c\n",
-       reflow, "a\n\\begin{center}\nx\n\\end{center}\n, b c\n"},
-      {"punctuation after a multi-line command stays on its last line", "\\foo{a\nb}, c d\n",
-       reflow, "\\foo{a\nb}, c d\n"},
-      {"after a space it follows one space, and is filled", "\\foo{a\nb} c d e f\n", reflow,
-       "\\foo{a\nb} c d\ne f\n", 7},
+       reflow, "a\n\\begin{center}\n  x\n\\end{center}\n, b c\n"},
+      {"punctuation after a multi-line command stays on its last line", "\\foo{a % c\nb}, c d\n",
+       reflow, "\\foo{a % c\n  b}, c d\n"},
+      {"after a space it follows one space, and is filled", "\\foo{a % c\nb} c d e f\n", reflow,
+       "\\foo{a % c\n  b} c\nd e f\n", 7},
       {"a forced line break ends its line", "a \\\\ b c\n", reflow, "a \\\\\nb c\n"},
       {"and keeps the comment after it", "a \\\\ % c\nb\n", reflow, "a \\\\ % c\nb\n"},
       {"a sentence with a forced break continues on the next line", "One \\\\ two. Three.\n",
@@ -73,6 +73,15 @@ TEST(InlineFlow, CommentsBlocksAndPunctuation) {
        "x \\emph {a  b\nc} y\n", reflow, "x \\emph{a b c} y\n"},
       {"a citation list breaks after its commas, with a space", "See \\cite{a,b,c}.\n", reflow,
        "See \\cite{a,\nb, c}.\n", 14},
+      // A backslash at a line end is a control space that holds its line break: an empty line
+      // after it is a paragraph break, and it stays on the line of a block before it.
+      {"an empty line after a control space stays", "a \\\n\nb\n", reflow, "a \\\n\nb\n"},
+      {"as after paragraphs parted by it", "a \\\n\n\nb\n", reflow, "a \\\n\nb\n"},
+      {"a control space stays after a block", "{}\n%\n\\d\\\n", reflow, "{}\n%\n\\d\\\n"},
+      {"and keeps its line break before a comment", "a\\\n%{\n", reflow, "a\\\n%{\n"},
+      {"also as a conditional's test", "\\if\\\n\\fi\n", WrapMode::Stable, "\\if\\\n\\fi\n"},
+      {"math of white space alone keeps one space, not to become $$", "$ $ x $  $a$\n", reflow,
+       "$ $ x $ $a$\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(format_text(c.input, options(c.wrap, c.width)), c.expected) << c.name;
@@ -100,9 +109,48 @@ TEST(InlineFlow, DocumentedSources) {
        "%<*a>\\foo{x}\n[y] z\n"},
       {"code mixed with margins", "\\def\\x{1} text\n% some doc\n% more\n", WrapMode::Reflow,
        "\\def\\x{1} text\n% some doc\n% more\n"},
+      // Documentation whose later lines have no margin (a comment that is no guard, code)
+      // keeps its lines: a margin written before them would comment the code out.
+      {"margin lines then lines without", "%\n%<\n{}\n", WrapMode::Reflow, "%\n%<\n{}\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(format_text(c.input, reflow, true), c.expected) << c.name;
+}
+
+// A verbatim argument stays on its command's line, where the lexer looks for it, at every
+// width; and a line break that the fill made after a command whose verbatim argument only braces
+// delimit is joined again at a wider width (the argument is found over line breaks anyway).
+TEST(InlineFlow, VerbatimArguments) {
+  const char* texts[] = {
+      "aaaa bbbb cccc dddd eeee ffff \\lstinline[a] |xxxxxxxxxxxxxxxxxxxxxxxxx| more text\n",
+      "\\def\\x{aaaa bbbb cccc dddd eeee ffff \\lstinline |xxxxxxxxxxxxxxxxxxxxxx| more}\n",
+  };
+  for (const char* text : texts) {
+    for (std::size_t width = 20; width <= 80; width += 3) {
+      const std::string once = format_text(text, options(WrapMode::Reflow, width));
+      EXPECT_NE(once.find(" |x"), std::string::npos) << width << ":\n" << once;
+      EXPECT_EQ(format_text(once, options(WrapMode::Reflow, width)), once) << width;
+    }
+  }
+  // Joining the line of an argument delimited like \verb would make it one: the break stays.
+  EXPECT_EQ(format_text("a \\lstinline[a]\n|x| b\n", options(WrapMode::Reflow, 80)),
+            "a \\lstinline[a]\n|x| b\n");
+
+  const char* code = "\\def\\@makeother#1{\\@makeother}\n"
+                     "\\def\\x{%\n  \\lst@makeletter ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij\\relax\n"
+                     "  \\@makeother (\\@makeother )\\@makeother ,\\@makeother :\\@makeother\\&%\n"
+                     "  \\relax}\n";
+  const auto package = [](std::string_view text, std::size_t width) {
+    const tree::SyntaxNode root =
+        parser::parse(text, declarations::ParseDeclarations{}, {.at_letter = true}).syntax();
+    const FormatResult result =
+        format(root, options(WrapMode::Reflow, width), semantic::SignatureDb{}, ProseOptions{});
+    return result ? *result : "<error: " + result.error().message() + ">";
+  };
+  const std::string wide = package(code, 80);
+  EXPECT_NE(wide.find("\\@makeother :\\@makeother"), std::string::npos) << wide;
+  for (std::size_t width = 30; width < 80; width += 5)
+    EXPECT_EQ(package(package(wide, width), 80), wide) << width;
 }
 
 // Deep nests of layouts that are laid out twice (an inline command tried as pieces, then

@@ -78,7 +78,7 @@ TEST(MathTokens, InlineMathThroughTheEntryPoint) {
   const std::string dtx = "% Text\n%   \\begin{itemize}\n%   \\item $a+\n%   b$\n"
                           "%   \\end{itemize}\n";
   EXPECT_EQ(format_text(dtx, {}, true),
-            "% Text\n% \\begin{itemize}\n% \\item $a + b$\n% \\end{itemize}\n");
+            "% Text\n% \\begin{itemize}\n%   \\item $a + b$\n% \\end{itemize}\n");
 }
 
 TEST(MathTokens, Collectors) {

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
 namespace quorvel::linter::rules {
@@ -13,11 +11,8 @@ struct BibRuleEntry {
   bool default_enabled;
 };
 
-// The 11 BibTeX rules in their registry order.
+// The 11 BibTeX rules in their registry order. The BibTeX linter (`bib/linter/rules/registry`)
+// builds its rules in this order and checks that the ids agree.
 std::span<const BibRuleEntry> bib_rule_table();
-
-// The documentation of a BibTeX rule: until the BibTeX linter brings its rules' texts and
-// examples, the heading and whether the rule runs by default. Nothing for any other id.
-std::optional<std::string> explain_bib(std::string_view id);
 
 } // namespace quorvel::linter::rules

@@ -104,7 +104,7 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
                             parser::ParseFlags flags) {
   ParseDeclarations first;
   first.extend_from(resolved);
-  const std::vector<parser::Token> tokens = parser::lexer::lex(text, first, flags);
+  std::vector<parser::Token> tokens = parser::lexer::lex(text, first, flags);
   parser::ParseOutput output = parse_tokens(tokens, first);
 
   ParseDeclarations local = declarations::scan_parse_declarations(output.syntax(), text);
@@ -121,6 +121,7 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
     if (grammar_answers_same(first, local, tokens, environments)) {
       return TwoPassParse{std::move(output), std::move(local), true, true};
     }
+    output = {}; // the first tree is not needed while the second is built
     return TwoPassParse{parse_tokens(tokens, local), std::move(local), true, false};
   }
   // Many packages define commands that read verbatim text without ever using them on text
@@ -131,6 +132,10 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
   if (relexed == tokens && grammar_answers_same(first, local, tokens, environments)) {
     return TwoPassParse{std::move(output), std::move(local), true, true};
   }
+  // Neither the first tokens nor the first tree are needed while the second tree is built: a
+  // large file's peak memory is that of one parse, not two.
+  std::vector<parser::Token>().swap(tokens);
+  output = {};
   return TwoPassParse{parse_tokens(relexed, local), std::move(local), true, false};
 }
 

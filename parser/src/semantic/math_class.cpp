@@ -21,7 +21,7 @@ struct CodePointRow {
 };
 
 struct SymbolCommand {
-  std::string_view name;
+  perfect_hash::PooledName name;
   FenceRole fence;
   MathClass math_class;
 };

@@ -41,14 +41,24 @@ constexpr std::uint32_t slot_of(std::uint64_t h, std::uint32_t displacement, std
   return reduce(f1 + displacement * f2, slots);
 }
 
+// An entry's name: where it lies in the table's pool of names. Offsets instead of pointers
+// keep the tables free of load-time relocations, so that a position-independent program maps
+// them straight from its file instead of writing every page of them at start-up.
+struct PooledName {
+  std::uint32_t offset;
+  std::uint32_t size;
+};
+
 // The table a build step generates: per bucket a displacement, per slot the index of its entry
-// plus one (0 for an empty slot), and the entries, each with a `name`.
+// plus one (0 for an empty slot), the entries, each with a `PooledName name`, and the pool of
+// the names' bytes.
 template <class Entry, class Index, std::size_t Buckets, std::size_t Slots, std::size_t Count>
 struct Table {
   std::uint64_t seed;
   std::uint32_t displacements[Buckets];
   Index slots[Slots];
   Entry entries[Count];
+  const char* pool;
 
   constexpr const Entry* find(std::string_view key) const {
     const std::uint64_t h = hash(key, seed);
@@ -56,7 +66,10 @@ struct Table {
     const Index index = slots[slot_of(h, displacements[b], static_cast<std::uint32_t>(Slots))];
     if (index == 0) return nullptr;
     const Entry& e = entries[index - 1];
-    return e.name == key ? &e : nullptr;
+    return name_of(e) == key ? &e : nullptr;
+  }
+  constexpr std::string_view name_of(const Entry& e) const {
+    return std::string_view(pool + e.name.offset, e.name.size);
   }
   static constexpr std::size_t size() { return Count; }
 };

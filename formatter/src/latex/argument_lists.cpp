@@ -1,0 +1,130 @@
+#include "latex/argument_lists.hpp"
+
+#include "latex/dispatch.hpp"
+#include "latex/math_tokens.hpp"
+#include "latex/token_ir.hpp"
+#include "latex/tree_access.hpp"
+#include "latex/trivia_run.hpp"
+
+#include <string_view>
+
+namespace quorvel::formatter::core {
+
+namespace {
+
+bool is_break_opportunity(const Ir& ir) {
+  return ir.tag() == Ir::Line || ir.tag() == Ir::SoftLine || ir.tag() == Ir::ZeroWidthLine;
+}
+
+// Appends the parts of a word of a declared list, split after each comma, with a soft line
+// between consecutive parts. A part that is a comma alone with no text right before it (at the
+// start of the list, after a separator or after a comma) stays with the part after it.
+void push_split_word(std::string_view text, ListParts& parts, bool text_before) {
+  std::size_t begin = 0;
+  bool first = true;
+  while (begin < text.size()) {
+    std::size_t end = text.find(',', begin);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    const bool lone_comma = end - begin == 1 && text[begin] == ',';
+    if (lone_comma && !text_before && end < text.size()) {
+      std::size_t next = text.find(',', end);
+      end = next == std::string_view::npos ? text.size() : next + 1;
+    }
+    if (!first) {
+      parts.pieces.push_back(Ir::soft_line());
+      ++parts.breaks;
+    }
+    parts.pieces.push_back(Ir::verbatim_borrowed(text.substr(begin, end - begin)));
+    text_before = text[end - 1] != ',';
+    first = false;
+    begin = end;
+  }
+}
+
+} // namespace
+
+std::vector<SyntaxElement> children_without_delimiters(const SyntaxNode& node, SyntaxKind open,
+                                                       SyntaxKind close) {
+  std::vector<SyntaxElement> out;
+  for (const SyntaxElement& child : node_children(node)) {
+    if (child.is_token() && (kind_of(child) == open || kind_of(child) == close)) continue;
+    out.push_back(child);
+  }
+  return out;
+}
+
+std::optional<ListParts> split_list_argument(const SyntaxNode& node, SyntaxKind open,
+                                             SyntaxKind close, const FormatContext& context,
+                                             bool declared) {
+  const std::vector<SyntaxElement> children = collect_children(node, context.margins_absorbed);
+  ListParts parts;
+  std::size_t first = 0;
+  std::size_t last = children.size();
+  // Only the group's own delimiters are taken as such: a bracket inside the list stays text.
+  if (first < last && is_token_of(children[first], open)) {
+    parts.open = token_ir(children[first].token(), context);
+    ++first;
+  }
+  if (last > first && is_token_of(children[last - 1], close)) {
+    parts.close = token_ir(children[last - 1].token(), context);
+    --last;
+  }
+  bool after_comma = false;
+  bool nested = false;
+  std::size_t i = first;
+  while (i < last) {
+    const SyntaxElement& element = children[i];
+    if (element.is_node()) {
+      Ir layout = format_node(element.node(), context);
+      if (layout.will_break()) return std::nullopt;
+      parts.pieces.push_back(std::move(layout));
+      after_comma = false;
+      ++i;
+      continue;
+    }
+    const SyntaxToken& token = element.token();
+    const SyntaxKind kind = kind_of(token);
+    if (is_trivia_run_kind(kind)) {
+      std::size_t next = i + 1;
+      const TriviaRun run =
+          take_trivia_run(token, SpanSource(std::span(children).first(last)), next);
+      if (run.newlines >= 2) return std::nullopt;
+      if (after_comma && !nested) {
+        parts.pieces.push_back(declared ? Ir::soft_line() : Ir::line());
+        ++parts.breaks;
+      } else {
+        parts.pieces.push_back(Ir::verbatim(run.spacing.text()));
+      }
+      after_comma = false;
+      i = next;
+      continue;
+    }
+    if (kind == SyntaxKind::COMMENT) return std::nullopt;
+    const std::string_view text = token.text();
+    if (kind == SyntaxKind::WORD && !nested) {
+      const bool text_before = !parts.pieces.empty() && !is_break_opportunity(parts.pieces.back());
+      if (declared && text.find(',') != std::string_view::npos) {
+        push_split_word(text, parts, text_before);
+      } else {
+        parts.pieces.push_back(Ir::verbatim_borrowed(text));
+      }
+      after_comma = !text.empty() && text.back() == ',';
+      ++i;
+      continue;
+    }
+    if (kind == SyntaxKind::L_BRACKET) nested = true;
+    parts.pieces.push_back(token_ir(token, context));
+    after_comma = false;
+    ++i;
+  }
+  bool removed_line = false;
+  while (!parts.pieces.empty() && is_break_opportunity(parts.pieces.back())) {
+    removed_line = removed_line || parts.pieces.back().tag() == Ir::Line;
+    parts.pieces.pop_back();
+    if (parts.breaks > 0) --parts.breaks;
+  }
+  if (removed_line) parts.pieces.push_back(Ir::verbatim(" "));
+  return parts;
+}
+
+} // namespace quorvel::formatter::core

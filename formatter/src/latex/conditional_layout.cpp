@@ -1,0 +1,160 @@
+// TeX conditionals: the whole conditional on one line when it fits, else each branch ending its
+// line and `\fi` alone on the last one. Only a conditional whose every branch already ends in
+// white space or a comment before the next `\else`, `\or` or `\fi` is reshaped; any other gets
+// the default layout of its children.
+#include "latex/block_flow.hpp"
+#include "latex/dispatch.hpp"
+#include "latex/doc_predicates.hpp"
+#include "latex/handlers.hpp"
+#include "latex/inline_flow.hpp"
+#include "latex/token_ir.hpp"
+#include "latex/tree_access.hpp"
+#include "latex/trivia_run.hpp"
+
+namespace quorvel::formatter::core {
+
+namespace {
+
+// A branch's elements without the white space at its end; none when the branch is empty, does
+// not end in white space or a comment (reshaping would join its last word to the next `\else`),
+// or ends in a blank line.
+std::optional<std::vector<SyntaxElement>> branch_parts(const SyntaxNode& branch) {
+  std::vector<SyntaxElement> elements = node_children(branch);
+  if (elements.empty()) return std::nullopt;
+  const auto trivia = [](const SyntaxElement& e) {
+    return e.is_token() && is_trivia_run_kind(kind_of(e));
+  };
+  if (trivia(elements.back())) {
+    std::size_t newlines = 0;
+    while (!elements.empty() && trivia(elements.back())) {
+      newlines += is_token_of(elements.back(), SyntaxKind::NEWLINE) ? 1 : 0;
+      elements.pop_back();
+    }
+    // A blank line there ends a paragraph (and closes no math before it): it stays.
+    if (newlines >= 2) return std::nullopt;
+    return elements;
+  }
+  if (is_token_of(elements.back(), SyntaxKind::COMMENT)) return elements;
+  return std::nullopt;
+}
+
+// Whether the conditional stands inside a paragraph: the first ancestor that is neither a
+// conditional nor a branch. Nothing when it stands in a documentation paragraph.
+std::optional<bool> placement(const SyntaxNode& conditional, const FormatContext& context) {
+  for (std::optional<SyntaxNode> up = conditional.parent(); up; up = up->parent()) {
+    const SyntaxKind kind = kind_of(*up);
+    if (kind == SyntaxKind::CONDITIONAL || kind == SyntaxKind::CONDITIONAL_BRANCH) continue;
+    if (kind != SyntaxKind::PARAGRAPH) return false;
+    if (context.dtx && is_doc_paragraph(*up)) return std::nullopt;
+    return true;
+  }
+  return false;
+}
+
+// The branch on one line: spaces without a line break as written, one line break as one space.
+// None when it holds a comment, a blank line or a construct that must break.
+bool push_one_line(std::vector<Ir>& out, std::span<const SyntaxElement> elements,
+                   const FormatContext& context) {
+  std::size_t i = 0;
+  while (i < elements.size()) {
+    const SyntaxElement& element = elements[i];
+    if (element.is_node()) {
+      Ir layout = format_node(element.node(), context);
+      if (layout.will_break()) return false;
+      out.push_back(std::move(layout));
+      ++i;
+      continue;
+    }
+    const SyntaxKind kind = kind_of(element);
+    if (is_trivia_run_kind(kind)) {
+      std::size_t next = i + 1;
+      const TriviaRun run = take_trivia_run(element.token(), SpanSource(elements), next);
+      if (run.newlines >= 2) return false;
+      out.push_back(Ir::verbatim(run.spacing.text()));
+      i = next;
+      continue;
+    }
+    if (kind == SyntaxKind::COMMENT) return false;
+    // A token with a line break inside cannot share a line with what follows.
+    if (element.token().text().find('\n') != std::string_view::npos) return false;
+    out.push_back(token_ir(element.token(), context));
+    ++i;
+  }
+  return true;
+}
+
+} // namespace
+
+std::optional<Ir> format_conditional(const SyntaxNode& conditional, const FormatContext& context) {
+  // The layouts tried here may lay the same subtrees out twice (a layout and its fallback):
+  // each subtree is laid out once, however deeply such constructs nest.
+  FormatContext shared = context;
+  shared.memo_layouts = true;
+  if (shared.wrap == WrapMode::Preserve) return std::nullopt;
+  const std::optional<bool> inline_placement = placement(conditional, shared);
+  if (!inline_placement) return std::nullopt;
+  const std::vector<SyntaxElement> children = node_children(conditional);
+  std::size_t first_branch = 0;
+  while (first_branch < children.size() &&
+         !is_node_of(children[first_branch], SyntaxKind::CONDITIONAL_BRANCH)) {
+    ++first_branch;
+  }
+  if (first_branch == children.size()) return std::nullopt;
+  std::vector<SyntaxNode> branches;
+  std::optional<SyntaxNode> closing;
+  for (std::size_t i = first_branch; i < children.size(); ++i) {
+    const SyntaxElement& child = children[i];
+    if (!child.is_node() || closing) return std::nullopt;
+    const SyntaxKind kind = kind_of(child);
+    if (kind == SyntaxKind::CONDITIONAL_BRANCH) {
+      branches.push_back(child.node());
+    } else if (kind == SyntaxKind::COMMAND) {
+      closing = child.node();
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!closing) return std::nullopt;
+  std::vector<std::vector<SyntaxElement>> parts;
+  for (const SyntaxNode& branch : branches) {
+    std::optional<std::vector<SyntaxElement>> elements = branch_parts(branch);
+    if (!elements) return std::nullopt;
+    parts.push_back(std::move(*elements));
+  }
+  Ir opening = Ir::concat(
+      block_elements(std::span<const SyntaxElement>(children).first(first_branch), shared));
+  Ir close = format_node(*closing, shared);
+
+  std::vector<Ir> broken;
+  for (std::vector<SyntaxElement>& elements : parts) {
+    if (*inline_placement) {
+      broken.push_back(inline_flow(elements, shared, InlineFlowKind::Prose).layout);
+    } else {
+      broken.push_back(Ir::concat(block_elements(elements, shared)));
+    }
+    broken.push_back(Ir::hard_line());
+  }
+  broken.push_back(close);
+  Ir broken_form = Ir::concat(std::move(broken));
+
+  if (!close.will_break()) {
+    std::vector<Ir> flat;
+    bool fits = true;
+    for (const std::vector<SyntaxElement>& elements : parts) {
+      if (!push_one_line(flat, elements, shared)) {
+        fits = false;
+        break;
+      }
+      flat.push_back(Ir::verbatim(" "));
+    }
+    if (fits) {
+      flat.push_back(std::move(close));
+      return Ir::concat(
+          std::move(opening),
+          Ir::conditional_group_all_lines(Ir::concat(std::move(flat)), std::move(broken_form)));
+    }
+  }
+  return Ir::concat(std::move(opening), std::move(broken_form));
+}
+
+} // namespace quorvel::formatter::core

@@ -1,0 +1,85 @@
+// missing-required-field: a requirement of the entry's type that no field of it satisfies.
+#include "bib/linter/rules/rule_factories.hpp"
+#include "bib/linter/rules/support.hpp"
+
+#include <array>
+#include <fmt/format.h>
+#include <unordered_set>
+
+namespace quorvel::bib::linter::rules {
+
+namespace {
+
+constexpr std::string_view kDescription =
+    "Flag a regular entry lacking a field its type requires, per the biblatex data model. An "
+    "alternation like `date` *or* `year` is satisfied by either, and classic-BibTeX aliases "
+    "count (`journal` satisfies `journaltitle`). An entry type the built-in database does not "
+    "know carries no signature and is never flagged. Report-only -- field content cannot be "
+    "invented.";
+
+constexpr std::array kExamples{
+    RuleExample{"An `@article` without its required `journaltitle`:", "@article{key,\n"
+                                                                      "  author = {Jane Doe},\n"
+                                                                      "  title  = {A study},\n"
+                                                                      "  year   = 2020\n"
+                                                                      "}\n"},
+};
+
+constexpr std::array kKinds{SyntaxKind::ENTRY};
+
+class MissingRequiredField final : public BibLintRule {
+public:
+  std::string_view id() const override { return "missing-required-field"; }
+  Severity severity() const override { return Severity::Warning; }
+  std::string_view description() const override { return kDescription; }
+  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+
+  void check_node(const SyntaxElement& element, const BibLintContext& context,
+                  std::vector<Finding>& out) const override {
+    const SyntaxNode* entry = node_of_kind(element, SyntaxKind::ENTRY);
+    if (!entry) return;
+    const std::optional<std::string> type = bib::syntax::Entry::type_name(*entry);
+    if (!type) return;
+    const BibEntryType* declared = context.fields.entry_type(*type);
+    if (!declared) return;
+
+    std::unordered_set<std::string> present;
+    for (const SyntaxNode& field : field_children(*entry)) {
+      if (const auto name = bib::syntax::Field::name_text(field)) {
+        present.insert(context.fields.canonical_field(*name));
+      }
+    }
+    const auto key = bib::syntax::Entry::key(*entry);
+    const tree::TextRange range = key ? key->range : entry->text_range();
+    const auto is_present = [&](const tree::CompactString& name) {
+      return present.contains(context.fields.canonical_field(name.view()));
+    };
+
+    for (const BibRequirement& requirement : declared->required) {
+      if (std::any_of(requirement.names.begin(), requirement.names.end(), is_present)) continue;
+      if (!requirement.alternatives && requirement.names.size() == 1) {
+        out.push_back(make_finding(*this, range,
+                                   fmt::format("entry `{}` is missing required field `{}`", *type,
+                                               requirement.names.front().view())));
+        continue;
+      }
+      std::string alternatives;
+      for (const tree::CompactString& name : requirement.names) {
+        if (!alternatives.empty()) alternatives += " or ";
+        fmt::format_to(std::back_inserter(alternatives), "`{}`", name.view());
+      }
+      out.push_back(make_finding(
+          *this, range,
+          fmt::format("entry `{}` is missing a required field ({})", *type, alternatives)));
+    }
+  }
+};
+
+} // namespace
+
+std::unique_ptr<BibLintRule> make_missing_required_field() {
+  return std::make_unique<MissingRequiredField>();
+}
+
+} // namespace quorvel::bib::linter::rules

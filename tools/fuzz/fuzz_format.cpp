@@ -1,0 +1,108 @@
+// libFuzzer target: formatting never aborts, and whatever it formats comes out with the same
+// non-white-space characters in the same order and formats again to itself. The first byte
+// chooses the wrap mode (its value modulo 5) and the file kind's parse modes (`@` a letter,
+// documented source); the second the line width (20 plus its value modulo 100). Neither byte is
+// formatted. Texts that do not parse cleanly are refused by the formatter and skipped.
+#include "declarations/resolved.hpp"
+#include "document/two_pass.hpp"
+#include "latex/core.hpp"
+#include "unicode/utf8.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+namespace core = quorvel::formatter::core;
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "formatter invariant broken: %s\n", what);
+  std::abort();
+}
+
+// The text without white space; in a documented source also without the `%` that starts a
+// line after blanks (the margin, which a join of documentation lines takes away with the line
+// break; an indented comment's `%` may become one when its line loses its indentation).
+std::string ink(std::string_view text, bool dtx) {
+  std::string out;
+  bool line_start = true;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\t';
+    const bool margin = dtx && line_start && c == '%';
+    line_start = c == '\n' || c == '\r' || (line_start && blank);
+    if (margin) continue;
+    if (!blank && c != '\n' && c != '\r') out += c;
+  }
+  return out;
+}
+
+std::optional<std::string> format_once(std::string_view text,
+                                       const quorvel::formatter::LayoutOptions& layout,
+                                       quorvel::parser::ParseFlags flags) {
+  const quorvel::declarations::ResolvedDeclarations run;
+  const auto parsed = quorvel::document::two_pass_parse(text, run, flags);
+  if (!parsed.output.errors.empty()) return std::nullopt;
+  const auto result = core::format(parsed.output.syntax(), layout, core::empty_declarations(run),
+                                   core::ProseOptions{});
+  if (!result) return std::nullopt;
+  return *result;
+}
+
+// Whether a line of the text starts with blanks and then a `%`. In a documented source such a
+// comment is code that docstrip copies, but where the layout puts it at the start of a line it
+// becomes a margin: a known fault, left out here until comments keep their indentation there.
+bool indented_comment_line(std::string_view text) {
+  bool line_start = true;
+  bool indented = false;
+  for (const char c : text) {
+    if (line_start && (c == ' ' || c == '\t')) {
+      indented = true;
+      continue;
+    }
+    if (line_start && indented && c == '%') return true;
+    line_start = c == '\n' || c == '\r';
+    indented = false;
+  }
+  return false;
+}
+
+// Whether the text ends in a backslash that escapes nothing. The final line break that the
+// formatter adds makes it a control space written as a backslash before a line break, which
+// the parser reads as a token of its own (a node that holds one breaks its line): a known
+// fault, left out here until the two read the same.
+bool ends_with_lone_backslash(std::string_view text) {
+  std::size_t backslashes = 0;
+  while (backslashes < text.size() && text[text.size() - 1 - backslashes] == '\\')
+    ++backslashes;
+  return backslashes % 2 == 1;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
+  if (!quorvel::unicode::is_valid_utf8(text)) return 0;
+  quorvel::formatter::LayoutOptions layout;
+  layout.wrap = static_cast<quorvel::formatter::WrapMode>(data[0] % 5);
+  layout.line_width = 20 + data[1] % 100;
+  const unsigned modes = data[0] / 5 % 3;
+  const quorvel::parser::ParseFlags flags{.at_letter = modes != 0, .dtx = modes == 2};
+
+  if (flags.dtx && indented_comment_line(text)) return 0;
+  if (ends_with_lone_backslash(text)) return 0;
+
+  const std::optional<std::string> once = format_once(text, layout, flags);
+  if (!once) return 0;
+  if (ink(*once, flags.dtx) != ink(text, flags.dtx))
+    fail("a non-white-space character was lost, added or moved");
+  const std::optional<std::string> twice = format_once(*once, layout, flags);
+  if (!twice) fail("the output cannot be formatted again");
+  if (*twice != *once) fail("formatting is not idempotent");
+  return 0;
+}
