@@ -135,6 +135,30 @@ TEST(PackageVerbatim, WithoutThePackageTheBodyIsProse) {
             std::string::npos);
 }
 
+// A package beside the document that defines a verbatim environment the built-in tables know
+// (fancyvrb.sty itself, next to a package that uses it) leaves that environment as the tables
+// read it: `[...]` right after `\begin{VerbatimOut}` stays part of the body, byte for byte,
+// as it is without the package.
+TEST(PackageVerbatim, ABuiltInVerbatimEnvironmentKeepsItsBody) {
+  const std::string text = "\\usepackage{p}\n"
+                           "\\begin{VerbatimOut}[codes={x%\n"
+                           "      y}]{f.tmp}\n"
+                           "  a   b\n"
+                           "\\end{VerbatimOut}\n";
+  for (const bool with_package : {false, true}) {
+    SCOPED_TRACE(with_package ? "with the package" : "without it");
+    Sandbox tree;
+    if (with_package) {
+      tree.write("d/p.sty", "\\ProvidesPackage{p}\n"
+                            "\\DefineVerbatimEnvironment{VerbatimOut}{VerbatimOut}{}\n");
+    }
+    tree.write("d/doc.tex", text);
+    const RunResult run = run_quorvel({"format", "d/doc.tex"}, tree.in());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(tree.path("d/doc.tex")), text);
+  }
+}
+
 // The package's definition counts only in a file: standard input has no directory, and the
 // document's own definition of the same name wins over the package's.
 TEST(PackageVerbatim, StandardInputAndTheDocumentsOwnDefinitionReadNoPackage) {

@@ -45,22 +45,38 @@ void add_delimiters(const NameMap<tree::CompactString>& from, const NameSet& use
   }
 }
 
+// Whether the built-in tables already read the environment's body verbatim.
+bool builtin_verbatim_environment(std::string_view name) {
+  const semantic::EnvironmentSignature* sig = semantic::builtin_environment(name);
+  return sig != nullptr && sig->verbatim_body;
+}
+
 } // namespace
 
 ParseDeclarations with_package_declarations(ParseDeclarations local, const SignatureDb& packages,
                                             const SignatureDb& own, const tree::SyntaxNode& root,
                                             const ResolvedDeclarations& configured) {
+  // A package only adds verbatim names. The built-in tables come from the installed packages'
+  // own definitions and a list of hand-checked arguments, so they know a verbatim command or
+  // environment better than one scan of its package does: fancyvrb.sty's
+  // `\DefineVerbatimEnvironment{VerbatimOut}` scans as taking an optional argument, which would
+  // make `[...]` after `\begin{VerbatimOut}` markup to lay out instead of part of the body. Nor
+  // does a package's ordinary-looking definition of a built-in verbatim command make it
+  // ordinary: the scan cannot see a category code change made through another macro, and
+  // reading verbatim text as markup would change it.
   for (const auto& [name, sig] : packages.commands()) {
-    if (defines_command(own, name.view())) continue;
-    if (sig.verbatim) {
-      local.verbatim_commands.try_emplace(name,
-                                          std::vector<ArgSpec>(sig.args.begin(), sig.args.end()));
-    } else if (semantic::define::is_builtin_verbatim_command(name.view())) {
-      local.redefined_verbatim_commands.insert(name);
+    if (!sig.verbatim || defines_command(own, name.view()) ||
+        semantic::define::is_builtin_verbatim_command(name.view())) {
+      continue;
     }
+    local.verbatim_commands.try_emplace(name,
+                                        std::vector<ArgSpec>(sig.args.begin(), sig.args.end()));
   }
   for (const auto& [name, sig] : packages.environments()) {
-    if (!sig.verbatim_body || own.environment(name.view()) != nullptr) continue;
+    if (!sig.verbatim_body || own.environment(name.view()) != nullptr ||
+        builtin_verbatim_environment(name.view())) {
+      continue;
+    }
     local.verbatim_environments.try_emplace(name,
                                             std::vector<ArgSpec>(sig.args.begin(), sig.args.end()));
   }

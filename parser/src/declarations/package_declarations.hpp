@@ -9,9 +9,10 @@ namespace quorvel::declarations {
 
 // The declaration sets of a document that also honour the packages it loads: `local` (the
 // configured sets with the document's own declarations) with what the packages' definitions
-// add of the same kinds: verbatim commands and environments, built-in verbatim commands made
-// ordinary, and delimiter commands that the document uses. A name the document defines itself
-// keeps the document's meaning, and the configured environments and delimiters win over both.
+// add of the same kinds: verbatim commands and environments that the built-in tables do not
+// already read verbatim, and delimiter commands that the document uses. A name the document
+// defines itself keeps the document's meaning, and the configured environments and delimiters
+// win over both.
 // `packages` holds the packages' definitions, `own` the document's, `root` is its tree.
 ParseDeclarations with_package_declarations(ParseDeclarations local,
                                             const semantic::SignatureDb& packages,

@@ -27,13 +27,28 @@ TEST(PackageDeclarations, AddTheSameKindsAsTheDocumentsOwn) {
   const ParseDeclarations sets =
       with_package("\\lstnewenvironment{code}{}{}\n"
                    "\\newcommand{\\myverb}[1]{\\begingroup\\@sanitize\\endgroup}\n"
-                   "\\renewcommand{\\url}[1]{#1}\n"
                    "\\newenvironment{plain}{}{}\n",
                    "text\n");
   EXPECT_EQ(sets.verbatim_environments.count(CompactString("code")), 1u);
   EXPECT_EQ(sets.verbatim_environments.count(CompactString("plain")), 0u);
   EXPECT_EQ(sets.verbatim_commands.count(CompactString("myverb")), 1u);
-  EXPECT_EQ(sets.redefined_verbatim_commands.count(CompactString("url")), 1u);
+}
+
+// The built-in tables know their verbatim names better than a scan of the package that
+// defines them: fancyvrb's own definition of `VerbatimOut` scans as taking an optional
+// argument, the built-in table reads the body from right after `\begin{VerbatimOut}`. A
+// package neither changes such a name's arguments nor makes a verbatim command ordinary.
+TEST(PackageDeclarations, BuiltInVerbatimNamesKeepTheirMeaning) {
+  const ParseDeclarations sets =
+      with_package("\\DefineVerbatimEnvironment{VerbatimOut}{VerbatimOut}{}\n"
+                   "\\DefineVerbatimEnvironment{Snippet}{Verbatim}{}\n"
+                   "\\newcommand{\\lstinline}[1]{\\begingroup\\@sanitize\\endgroup}\n"
+                   "\\renewcommand{\\url}[1]{#1}\n",
+                   "text\n");
+  EXPECT_EQ(sets.verbatim_environments.count(CompactString("VerbatimOut")), 0u);
+  EXPECT_EQ(sets.verbatim_environments.count(CompactString("Snippet")), 1u);
+  EXPECT_TRUE(sets.verbatim_commands.empty());
+  EXPECT_TRUE(sets.redefined_verbatim_commands.empty());
 }
 
 TEST(PackageDeclarations, TheDocumentsOwnDefinitionWins) {
