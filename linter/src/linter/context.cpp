@@ -42,7 +42,12 @@ const semantic::RangeDomains& LintContext::argument_domains() const {
 }
 
 const conditional::ConditionalBranches& LintContext::conditionals() const {
-  if (!conditionals_) conditionals_ = conditional::branch_points(root_);
+  if (!conditionals_) {
+    // Every conditional opens with a command whose name starts with `if`.
+    conditionals_ = text().find("\\if") == std::string_view::npos
+                        ? conditional::ConditionalBranches{}
+                        : conditional::branch_points(root_);
+  }
   return *conditionals_;
 }
 
@@ -58,7 +63,13 @@ const std::vector<tree::TextRange>& LintContext::expl3_regions() const {
 }
 
 bool LintContext::reads_at_as_letter() const {
-  if (!reads_at_as_letter_) reads_at_as_letter_ = linter::reads_at_as_letter(root_);
+  if (!reads_at_as_letter_) {
+    // Each sign that the scan looks for holds an `@`, but for `\catcode64`.
+    const std::string_view t = text();
+    reads_at_as_letter_ =
+        (t.find('@') != std::string_view::npos || t.find("\\catcode") != std::string_view::npos) &&
+        linter::reads_at_as_letter(root_);
+  }
   return *reads_at_as_letter_;
 }
 
