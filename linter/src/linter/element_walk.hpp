@@ -21,6 +21,8 @@ public:
 
   const tree::GreenElement& green() const { return *element_; }
   tree::RawKind raw_kind() const { return element_->kind(); }
+  // The node holding the current element.
+  const tree::GreenNode& parent_green() const { return *frames_.back().node; }
   // The absolute offset of the current element.
   tree::TextSize offset() const { return offset_; }
 
