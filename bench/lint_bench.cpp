@@ -10,6 +10,7 @@
 #include "commands/parse_source.hpp"
 #include "corpus.hpp"
 #include "linter/check.hpp"
+#include "linter/registry.hpp"
 #include "linter/render.hpp"
 #include "model/model.hpp"
 
@@ -75,12 +76,97 @@ void BM_LintRulesOnly(benchmark::State& state) {
   for (auto _ : state) {
     for (std::size_t i = 0; i < trees.size(); ++i) {
       benchmark::DoNotOptimize(
-          quorvel::linter::check::check("doc.sty", trees[i].syntax(), models[i]));
+          quorvel::linter::check::check("doc.sty", trees[i].syntax(), models[i], {}, texts[i]));
     }
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes(texts)));
 }
 BENCHMARK(BM_LintRulesOnly)->Unit(benchmark::kMillisecond);
+
+// The stages of BM_LintDocuments one by one over the same documents: the two-pass parse, the
+// semantic model over parsed trees, and the rule run over trees and models built beforehand.
+const std::vector<std::string>& lint_documents() {
+  return quorvel::bench::texlive_files("source/latex", ".tex");
+}
+
+void BM_LintDocumentsParseOnly(benchmark::State& state) {
+  const auto& texts = lint_documents();
+  for (auto _ : state) {
+    for (const std::string& text : texts) {
+      benchmark::DoNotOptimize(quorvel::commands::parse_plain(text, {}));
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes(texts)));
+}
+BENCHMARK(BM_LintDocumentsParseOnly)->Unit(benchmark::kMillisecond);
+
+void BM_LintDocumentsModelOnly(benchmark::State& state) {
+  const auto& texts = lint_documents();
+  std::vector<quorvel::parser::ParseOutput> trees;
+  for (const std::string& text : texts)
+    trees.push_back(quorvel::commands::parse_plain(text, {}));
+  for (auto _ : state) {
+    for (const auto& tree : trees) {
+      benchmark::DoNotOptimize(quorvel::semantic::SemanticModel::build_default(tree.syntax()));
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes(texts)));
+}
+BENCHMARK(BM_LintDocumentsModelOnly)->Unit(benchmark::kMillisecond);
+
+void BM_LintDocumentsRulesOnly(benchmark::State& state) {
+  const auto& texts = lint_documents();
+  std::vector<quorvel::parser::ParseOutput> trees;
+  std::vector<quorvel::semantic::SemanticModel> models;
+  for (const std::string& text : texts) {
+    trees.push_back(quorvel::commands::parse_plain(text, {}));
+    models.push_back(quorvel::semantic::SemanticModel::build_default(trees.back().syntax()));
+  }
+  std::size_t findings = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+      const auto found =
+          quorvel::linter::check::check("doc.tex", trees[i].syntax(), models[i], {}, texts[i]);
+      findings += found.size();
+      benchmark::DoNotOptimize(found.data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes(texts)));
+  state.counters["findings"] =
+      static_cast<double>(findings) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LintDocumentsRulesOnly)->Unit(benchmark::kMillisecond);
+
+// One rule at a time over the same trees (argument: the rule's position in the registry, or
+// -1 for no rule at all: the context and the driver alone). Each run pays for the derived data
+// its rule asks for (argument domains, the document's signatures, ...), so the figures show
+// where the rule run's time goes.
+void BM_LintDocumentsOneRule(benchmark::State& state) {
+  const auto& texts = lint_documents();
+  std::vector<quorvel::parser::ParseOutput> trees;
+  std::vector<quorvel::semantic::SemanticModel> models;
+  for (const std::string& text : texts) {
+    trees.push_back(quorvel::commands::parse_plain(text, {}));
+    models.push_back(quorvel::semantic::SemanticModel::build_default(trees.back().syntax()));
+  }
+  quorvel::linter::RuleList all = quorvel::linter::rules::all();
+  quorvel::linter::RuleList chosen;
+  if (state.range(0) >= 0) {
+    const auto position = static_cast<std::size_t>(state.range(0));
+    state.SetLabel(std::string(all[position]->id()));
+    chosen.push_back(std::move(all[position]));
+  }
+  const quorvel::linter::rules::RuleIndex index =
+      quorvel::linter::rules::build_index(std::move(chosen));
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+      benchmark::DoNotOptimize(quorvel::linter::check::check_with_rules(
+          index, "doc.tex", trees[i].syntax(), models[i], {}, texts[i]));
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes(texts)));
+}
+BENCHMARK(BM_LintDocumentsOneRule)->DenseRange(-1, 33)->Unit(benchmark::kMillisecond);
 
 // A document of `lines` lines and one finding (with a related location) on each line.
 struct Rendered {

@@ -122,7 +122,8 @@ std::vector<linter::Finding> lint_project_pass(const std::vector<LintDocument>& 
   std::vector<std::vector<linter::Finding>> per_document =
       run_per_file<std::vector<linter::Finding>>(latex_documents, [&](std::size_t i) {
         const LatexFileFacts& facts = *std::get<std::unique_ptr<LatexFileFacts>>(checks[i]);
-        return linter::check::check(documents[i].path, facts.output.syntax(), facts.model, inputs);
+        return linter::check::check(documents[i].path, facts.output.syntax(), facts.model, inputs,
+                                    documents[i].text);
       });
   for (auto& document_findings : per_document) {
     findings.insert(findings.end(), std::make_move_iterator(document_findings.begin()),

@@ -12,7 +12,7 @@ std::vector<linter::Finding> lint_text(std::string_view path, std::string_view t
   const parser::ParseOutput parsed = parse_with_local_packages(text, path, flags, run);
   const tree::SyntaxNode root = parsed.syntax();
   const semantic::SemanticModel model = semantic::SemanticModel::build(root, run);
-  return linter::check::check_with_rules(linter::rules::registry(), path, root, model);
+  return linter::check::check_with_rules(linter::rules::registry(), path, root, model, {}, text);
 }
 
 } // namespace quorvel::commands

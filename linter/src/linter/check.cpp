@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <span>
 
 namespace quorvel::linter::check {
 
@@ -23,7 +25,30 @@ void call_node_rules(const rules::RuleIndex& index, const tree::SyntaxElement& e
   }
 }
 
-// With visitors, every element that a visitor wants or a node rule lists gets a cursor, in
+// Hands the walk's current element to the node rules of its kind and to the visitors that want
+// it. Each first reads the green element; the cursor is made once, for the first that wants it.
+void visit_element(const rules::RuleIndex& index, ElementWalk& walk,
+                   std::span<LintVisitor* const> visitors, const LintContext& context,
+                   std::vector<Finding>& out) {
+  const std::size_t kind = walk.raw_kind();
+  const tree::GreenElement& green = walk.green();
+  std::optional<tree::SyntaxElement> cursor;
+  if (kind < index.by_kind.size()) {
+    for (std::uint32_t position : index.by_kind[kind]) {
+      const LintRule& rule = *index.rules[position];
+      if (!rule.may_report(green, walk.parent_green())) continue;
+      if (!cursor) cursor.emplace(walk.cursor());
+      rule.check_node(*cursor, context, out);
+    }
+  }
+  for (LintVisitor* visitor : visitors) {
+    if (!visitor->wants_element(green)) continue;
+    if (!cursor) cursor.emplace(walk.cursor());
+    visitor->visit(*cursor, context, out);
+  }
+}
+
+// With visitors, every element that a visitor wants or a node rule lists is handed over, in
 // preorder from the root.
 void walk_with_visitors(const rules::RuleIndex& index, const LintContext& context,
                         std::vector<std::unique_ptr<LintVisitor>>& visitors,
@@ -36,27 +61,25 @@ void walk_with_visitors(const rules::RuleIndex& index, const LintContext& contex
         by_kind[kind].push_back(visitor.get());
     }
   }
-  const auto visit = [&](const tree::SyntaxElement& element, std::size_t kind) {
-    call_node_rules(index, element, context, out);
-    for (LintVisitor* visitor : by_kind[kind])
-      visitor->visit(element, context, out);
-  };
   const tree::SyntaxNode& root = context.root();
-  visit(root, root.raw_kind());
+  call_node_rules(index, root, context, out);
+  if (root.raw_kind() < by_kind.size()) {
+    for (LintVisitor* visitor : by_kind[root.raw_kind()])
+      visitor->visit(root, context, out);
+  }
   ElementWalk walk(root);
   while (walk.next()) {
     const std::size_t kind = walk.raw_kind();
     if (kind >= by_kind.size()) continue;
     const bool node_rules = kind < index.by_kind.size() && !index.by_kind[kind].empty();
     if (!node_rules && by_kind[kind].empty()) continue;
-    visit(walk.cursor(), kind);
+    visit_element(index, walk, by_kind[kind], context, out);
   }
   for (const auto& visitor : visitors)
     visitor->finish(context, out);
 }
 
-// Without visitors only the elements of the kinds that rules list need cursors: the walk reads
-// the green tree and makes a cursor for those alone.
+// Without visitors only the elements of the kinds that rules list are handed over.
 void walk_node_rules(const rules::RuleIndex& index, const LintContext& context,
                      std::vector<Finding>& out) {
   const tree::SyntaxNode& root = context.root();
@@ -65,7 +88,7 @@ void walk_node_rules(const rules::RuleIndex& index, const LintContext& context,
   while (walk.next()) {
     const std::size_t kind = walk.raw_kind();
     if (kind >= index.by_kind.size() || index.by_kind[kind].empty()) continue;
-    call_node_rules(index, walk.cursor(), context, out);
+    visit_element(index, walk, {}, context, out);
   }
 }
 
@@ -86,8 +109,9 @@ void retain_unsuppressed(std::vector<Finding>& findings, const LintSuppressions&
 
 std::vector<Finding> check_with_rules(const rules::RuleIndex& index, std::string_view path,
                                       const tree::SyntaxNode& root,
-                                      const semantic::SemanticModel& model, ProjectInputs project) {
-  const LintContext context(path, root, model, project);
+                                      const semantic::SemanticModel& model, ProjectInputs project,
+                                      std::optional<std::string_view> text) {
+  const LintContext context(path, root, model, project, text);
   std::vector<Finding> findings;
 
   std::vector<std::unique_ptr<LintVisitor>> visitors;
@@ -112,8 +136,9 @@ std::vector<Finding> check_with_rules(const rules::RuleIndex& index, std::string
 }
 
 std::vector<Finding> check(std::string_view path, const tree::SyntaxNode& root,
-                           const semantic::SemanticModel& model, ProjectInputs project) {
-  return check_with_rules(rules::main_index(), path, root, model, project);
+                           const semantic::SemanticModel& model, ProjectInputs project,
+                           std::optional<std::string_view> text) {
+  return check_with_rules(rules::main_index(), path, root, model, project, text);
 }
 
 } // namespace quorvel::linter::check

@@ -5,6 +5,7 @@
 #include "linter/registry.hpp"
 #include "linter/suppression.hpp"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -14,15 +15,18 @@ namespace quorvel::linter::check {
 // hands each element to the rules listing its kind and to every visitor, then the document
 // hooks. Drops the findings that in-source directives suppress (never those of the two
 // suppression rules), stamps the path on the rest and sorts them by start, end and rule id
-// (stably). Never fails.
+// (stably). Never fails. `text`, the document's text when the caller holds it, spares the
+// rules building it from the tree.
 std::vector<Finding> check_with_rules(const rules::RuleIndex& index, std::string_view path,
                                       const tree::SyntaxNode& root,
                                       const semantic::SemanticModel& model,
-                                      ProjectInputs project = {});
+                                      ProjectInputs project = {},
+                                      std::optional<std::string_view> text = std::nullopt);
 
 // The same with the index of all rules.
 std::vector<Finding> check(std::string_view path, const tree::SyntaxNode& root,
-                           const semantic::SemanticModel& model, ProjectInputs project = {});
+                           const semantic::SemanticModel& model, ProjectInputs project = {},
+                           std::optional<std::string_view> text = std::nullopt);
 
 // Drops the suppressed findings, keeping those of `inert-suppression` and
 // `deprecated-suppression-syntax`; the rest keep their order.

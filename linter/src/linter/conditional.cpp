@@ -1,5 +1,6 @@
 #include "linter/conditional.hpp"
 
+#include "linter/element_walk.hpp"
 #include "parser/grammar/prescan.hpp"
 #include "semantic/define/definition_kind.hpp"
 #include "syntax/latex/nodes.hpp"
@@ -30,6 +31,19 @@ std::uint32_t definition_end(const tree::SyntaxNode& command) {
   return own_end;
 }
 
+// The name of the command's first control word without its backslashes, as the grammar names
+// commands.
+std::optional<std::string_view> command_name(const tree::GreenNode& command) {
+  for (const tree::GreenElement* child : command.children()) {
+    if (child->is_node() || syntax::from_raw(child->kind()) != SyntaxKind::CONTROL_WORD) continue;
+    std::string_view text = child->as_token()->text();
+    while (!text.empty() && text.front() == '\\')
+      text.remove_prefix(1);
+    return text;
+  }
+  return std::nullopt;
+}
+
 } // namespace
 
 const BranchPath& ConditionalBranches::path_at(std::uint32_t offset) const {
@@ -57,18 +71,19 @@ ConditionalBranches branch_points(const tree::SyntaxNode& root) {
   std::uint32_t skip_limit = 0;
   parser::grammar::ConditionalTracker tracker;
 
-  for (const tree::SyntaxNode& node : root.descendants()) {
-    if (syntax::kind_of_node(node) != SyntaxKind::COMMAND) continue;
-    const std::uint32_t start = node.offset();
-    if (start < skip_limit) continue;
-    const auto name = syntax::Command::name(node);
-    if (!name) continue;
-    const std::string_view text = name->view();
-    if (semantic::define::is_definition_command(text)) {
-      skip_limit = std::max(skip_limit, definition_end(node));
-      continue;
+  // Every command in document order, read from the green tree: a cursor is made only for the
+  // definition commands, whose extent needs their siblings.
+  const auto visit = [&](const tree::GreenNode& green, std::uint32_t start,
+                         const auto& make_cursor) {
+    if (syntax::from_raw(green.kind()) != SyntaxKind::COMMAND) return;
+    if (start < skip_limit) return;
+    const std::optional<std::string_view> name = command_name(green);
+    if (!name) return;
+    if (semantic::define::is_definition_command(*name)) {
+      skip_limit = std::max(skip_limit, definition_end(make_cursor()));
+      return;
     }
-    switch (parser::grammar::classify_conditional(tracker, text)) {
+    switch (parser::grammar::classify_conditional(tracker, *name)) {
     case parser::grammar::ConditionalRole::Opener:
       stack.emplace_back(openers++, 0);
       points.push_back({start, stack});
@@ -89,6 +104,12 @@ ConditionalBranches branch_points(const tree::SyntaxNode& root) {
     case parser::grammar::ConditionalRole::Other:
       break;
     }
+  };
+  visit(root.green(), root.offset(), [&] { return root; });
+  ElementWalk walk(root);
+  while (walk.next()) {
+    if (!walk.green().is_node()) continue;
+    visit(*walk.green().as_node(), walk.offset(), [&] { return walk.cursor().node(); });
   }
   return ConditionalBranches(std::move(points));
 }

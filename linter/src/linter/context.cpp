@@ -2,7 +2,6 @@
 
 #include "directives/directive.hpp"
 #include "linter/at_letter_code.hpp"
-#include "linter/element_walk.hpp"
 #include "linter/expl3_regions.hpp"
 #include "semantic/define/scan_signatures.hpp"
 
@@ -10,38 +9,30 @@ namespace quorvel::linter {
 
 namespace {
 
-// Whether the text of the tree holds "quorvel", which every directive name starts with. Most
-// documents hold none, and then the walk of the directive scan is not needed. The green tokens
-// are read as one stream of bytes, so a word split across tokens is found too; as the word
-// repeats none of its beginning, a mismatch restarts the match at the current byte.
-bool may_hold_directives(const tree::SyntaxNode& root) {
-  constexpr std::string_view kWord = directives::kBareName;
-  ElementWalk walk(root);
-  std::size_t matched = 0;
-  while (walk.next()) {
-    if (walk.green().is_node()) continue;
-    for (const char c : walk.green().as_token()->text()) {
-      if (c == kWord[matched]) {
-        if (++matched == kWord.size()) return true;
-      } else {
-        matched = c == kWord[0] ? 1 : 0;
-      }
-    }
-  }
-  return false;
-}
-
-directives::Directives collect_directives(const tree::SyntaxNode& root) {
-  if (!may_hold_directives(root)) return {};
+// Every directive name starts with "quorvel": most documents hold none, and then they need no
+// walk of the directive scan.
+directives::Directives collect_directives(const tree::SyntaxNode& root, std::string_view text) {
+  if (text.find(directives::kBareName) == std::string_view::npos) return {};
   return directives::collect(root);
 }
 
 } // namespace
 
 LintContext::LintContext(std::string_view path, tree::SyntaxNode root,
-                         const semantic::SemanticModel& model, ProjectInputs project)
-    : path_(path), root_(std::move(root)), semantic_(model), directives_(collect_directives(root_)),
-      project_(project) {}
+                         const semantic::SemanticModel& model, ProjectInputs project,
+                         std::optional<std::string_view> text)
+    : path_(path), root_(std::move(root)), semantic_(model), project_(project) {
+  if (text && text->size() == root_.text_range().len()) text_ = text;
+  directives_ = collect_directives(root_, this->text());
+}
+
+std::string_view LintContext::text() const {
+  if (!text_) {
+    built_text_ = root_.text();
+    text_ = built_text_;
+  }
+  return *text_;
+}
 
 const semantic::RangeDomains& LintContext::argument_domains() const {
   if (!argument_domains_) {
@@ -51,12 +42,18 @@ const semantic::RangeDomains& LintContext::argument_domains() const {
 }
 
 const conditional::ConditionalBranches& LintContext::conditionals() const {
-  if (!conditionals_) conditionals_ = conditional::branch_points(root_);
+  if (!conditionals_) {
+    // Every conditional opens with a command whose name starts with `if`.
+    conditionals_ = text().find("\\if") == std::string_view::npos
+                        ? conditional::ConditionalBranches{}
+                        : conditional::branch_points(root_);
+  }
   return *conditionals_;
 }
 
 const semantic::SignatureDb& LintContext::document_signatures() const {
-  if (!document_signatures_) document_signatures_ = semantic::define::scan_signatures(root_);
+  if (!document_signatures_)
+    document_signatures_ = semantic::define::scan_signatures(root_, text());
   return *document_signatures_;
 }
 
@@ -66,7 +63,13 @@ const std::vector<tree::TextRange>& LintContext::expl3_regions() const {
 }
 
 bool LintContext::reads_at_as_letter() const {
-  if (!reads_at_as_letter_) reads_at_as_letter_ = linter::reads_at_as_letter(root_);
+  if (!reads_at_as_letter_) {
+    // Each sign that the scan looks for holds an `@`, but for `\catcode64`.
+    const std::string_view t = text();
+    reads_at_as_letter_ =
+        (t.find('@') != std::string_view::npos || t.find("\\catcode") != std::string_view::npos) &&
+        linter::reads_at_as_letter(root_);
+  }
   return *reads_at_as_letter_;
 }
 

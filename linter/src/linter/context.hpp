@@ -34,9 +34,11 @@ struct ProjectInputs {
 // rest of the run (one run is one thread).
 class LintContext {
 public:
-  // The model must outlive the context.
+  // The model must outlive the context. `text` is the document's text (the text of `root`) when
+  // the caller holds it, and must then outlive the context too; without it (or when its length
+  // is not the tree's) the context builds the text from the tree when something needs it.
   LintContext(std::string_view path, tree::SyntaxNode root, const semantic::SemanticModel& model,
-              ProjectInputs project = {});
+              ProjectInputs project = {}, std::optional<std::string_view> text = std::nullopt);
 
   LintContext(const LintContext&) = delete;
   LintContext& operator=(const LintContext&) = delete;
@@ -49,6 +51,8 @@ public:
   // The directive comments of the document and the ranges they suppress.
   const directives::Directives& directives() const { return directives_; }
   const ProjectInputs& project() const { return project_; }
+  // The document's text.
+  std::string_view text() const;
 
   // Whether offsets lie in math or text arguments, by the signatures of their commands.
   const semantic::RangeDomains& argument_domains() const;
@@ -67,6 +71,8 @@ private:
   const semantic::SemanticModel& semantic_;
   directives::Directives directives_;
   ProjectInputs project_;
+  mutable std::optional<std::string_view> text_;
+  mutable std::string built_text_;
   mutable std::optional<semantic::RangeDomains> argument_domains_;
   mutable std::optional<conditional::ConditionalBranches> conditionals_;
   mutable std::optional<semantic::SignatureDb> document_signatures_;

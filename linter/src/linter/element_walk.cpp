@@ -3,13 +3,14 @@
 namespace quorvel::linter {
 
 ElementWalk::ElementWalk(tree::SyntaxNode start) {
-  frames_.push_back(Frame{&start.green(), 0, 0});
+  offset_ = start.offset();
+  frames_.push_back(Frame{&start.green(), 0, 0, offset_});
   cursors_.push_back(std::move(start));
 }
 
 bool ElementWalk::next() {
   if (descend_) {
-    frames_.push_back(Frame{element_->as_node(), element_index_, 0});
+    frames_.push_back(Frame{element_->as_node(), element_index_, 0, offset_});
     descend_ = false;
   }
   while (!frames_.empty()) {
@@ -21,6 +22,7 @@ bool ElementWalk::next() {
     }
     element_index_ = top.next_child++;
     element_ = top.node->children()[element_index_];
+    offset_ = top.offset + top.node->child_offset(element_index_);
     descend_ = element_->is_node();
     return true;
   }

@@ -21,6 +21,10 @@ public:
 
   const tree::GreenElement& green() const { return *element_; }
   tree::RawKind raw_kind() const { return element_->kind(); }
+  // The node holding the current element.
+  const tree::GreenNode& parent_green() const { return *frames_.back().node; }
+  // The absolute offset of the current element.
+  tree::TextSize offset() const { return offset_; }
 
   // A cursor on the current element.
   tree::SyntaxElement cursor();
@@ -30,6 +34,7 @@ private:
     const tree::GreenNode* node;
     std::uint32_t index_in_parent;
     std::uint32_t next_child;
+    tree::TextSize offset; // of the node
   };
   // The cursor of the node of frame `depth`.
   const tree::SyntaxNode& frame_cursor(std::size_t depth);
@@ -38,6 +43,7 @@ private:
   std::vector<tree::SyntaxNode> cursors_; // of the first frames, made on demand
   const tree::GreenElement* element_ = nullptr;
   std::uint32_t element_index_ = 0;
+  tree::TextSize offset_ = 0;
   bool descend_ = false; // the current element is a node whose children come next
 };
 

@@ -37,6 +37,9 @@ public:
   // element that no visitor wants and no node rule lists, so a visitor that looks at a few kinds
   // says so here; the default takes every element.
   virtual bool wants(syntax::SyntaxKind /*kind*/) const { return true; }
+  // Whether `visit` may do anything for this element of a wanted kind, read from its green
+  // form before a cursor is made (trigger bytes of a token's text, say); the default takes it.
+  virtual bool wants_element(const tree::GreenElement& /*element*/) const { return true; }
 };
 
 // A LaTeX lint rule. Rule objects carry no data and keep no state between calls, so one object
@@ -59,6 +62,14 @@ public:
   virtual std::span<const syntax::SyntaxKind> kinds() const { return {}; }
   virtual void check_node(const tree::SyntaxElement& /*element*/, const LintContext& /*context*/,
                           std::vector<Finding>& /*out*/) const {}
+  // A cheap test of an element of a listed kind, on its green form and its parent's, made before
+  // any cursor: false only where `check_node` would report nothing (the rule's trigger bytes
+  // are not in the token's text, say). The walk makes no cursor for an element that no rule and
+  // no visitor wants.
+  virtual bool may_report(const tree::GreenElement& /*element*/,
+                          const tree::GreenNode& /*parent*/) const {
+    return true;
+  }
   // Called once per document, after the walk.
   virtual void check_document(const LintContext& /*context*/, std::vector<Finding>& /*out*/) const {
   }

@@ -2,6 +2,8 @@
 
 #include "syntax/latex/kind.hpp"
 
+#include <unordered_map>
+
 namespace quorvel::semantic {
 namespace {
 
@@ -40,9 +42,9 @@ void consume_verbatim_spec(std::span<const ArgSpec> specs, std::size_t& k) {
   }
 }
 
-std::vector<DomainCode> domain_codes(const GreenNode& node,
-                                     std::optional<std::span<const ArgSpec>> specs) {
-  std::vector<DomainCode> codes;
+// Appends one code per GROUP or OPTIONAL child of the node to `codes`.
+void append_domain_codes(const GreenNode& node, std::optional<std::span<const ArgSpec>> specs,
+                         std::vector<DomainCode>& codes) {
   std::size_t k = 0;
   for (const GreenElement* child : node.children()) {
     const SyntaxKind kind = kind_of(*child);
@@ -58,6 +60,12 @@ std::vector<DomainCode> domain_codes(const GreenNode& node,
       if (!text.empty() && text.front() == '{') consume_verbatim_spec(*specs, k);
     }
   }
+}
+
+std::vector<DomainCode> domain_codes(const GreenNode& node,
+                                     std::optional<std::span<const ArgSpec>> specs) {
+  std::vector<DomainCode> codes;
+  append_domain_codes(node, specs, codes);
   return codes;
 }
 
@@ -71,57 +79,72 @@ std::optional<std::string> environment_name(const GreenNode& node) {
   return std::nullopt;
 }
 
-// The first CONTROL_WORD child's text without its leading backslashes.
-std::optional<std::string_view> command_name(const GreenNode& node) {
+// The first CONTROL_WORD child of a command node.
+const tree::GreenToken* control_word(const GreenNode& node) {
   for (const GreenElement* child : node.children()) {
-    if (!child->is_token() || kind_of(*child) != SyntaxKind::CONTROL_WORD) continue;
-    std::string_view text = child->as_token()->text();
-    while (!text.empty() && text.front() == '\\')
-      text.remove_prefix(1);
-    return text;
+    if (child->is_token() && kind_of(*child) == SyntaxKind::CONTROL_WORD) return child->as_token();
   }
-  return std::nullopt;
+  return nullptr;
 }
 
-std::optional<std::span<const ArgSpec>> argument_specs(const GreenNode& node,
-                                                       const SignatureDb& document) {
-  const SyntaxKind kind = kind_of(node);
-  if (kind == SyntaxKind::COMMAND) {
-    const auto name = command_name(node);
+// The argument specs of commands and environments, looked up once per distinct name in one
+// walk. A parse shares one green token among the uses of a short control word, so most
+// commands are found by the token's address without hashing their name.
+class SpecLookup {
+public:
+  explicit SpecLookup(const SignatureDb& document) : document_(document) {}
+
+  std::optional<std::span<const ArgSpec>> of(const GreenNode& node) {
+    if (kind_of(node) == SyntaxKind::COMMAND) {
+      const tree::GreenToken* word = control_word(node);
+      if (!word) return std::nullopt;
+      const auto [it, added] = commands_.try_emplace(word, nullptr);
+      if (added) {
+        std::string_view name = word->text();
+        while (!name.empty() && name.front() == '\\')
+          name.remove_prefix(1);
+        it->second = resolve_command(document_, name);
+      }
+      if (!it->second) return std::nullopt;
+      return it->second->args.items();
+    }
+    const auto name = environment_name(node);
     if (!name) return std::nullopt;
-    const CommandSignature* sig = resolve_command(document, *name);
+    const EnvironmentSignature* sig = resolve_environment(document_, *name);
     if (!sig) return std::nullopt;
     return sig->args.items();
   }
-  const auto name = environment_name(node);
-  if (!name) return std::nullopt;
-  const EnvironmentSignature* sig = resolve_environment(document, *name);
-  if (!sig) return std::nullopt;
-  return sig->args.items();
-}
 
-// One node on the walk's stack: its own domain, the domains of its argument groups and the
-// next child to visit.
+private:
+  const SignatureDb& document_;
+  std::unordered_map<const tree::GreenToken*, const CommandSignature*> commands_;
+};
+
+// One node on the walk's stack: its own domain, where the domains of its argument groups lie
+// in the walk's shared list of codes, and the next child to visit.
 struct Frame {
   const GreenNode* node;
   TextSize offset;
   DomainCode own;
   bool takes_arguments;
-  std::vector<DomainCode> codes;
-  std::size_t next_code = 0;
+  std::uint32_t codes_begin; // the node's codes are codes[codes_begin, codes_end)
+  std::uint32_t codes_end;
+  std::uint32_t next_code;
   std::uint32_t next_child = 0;
 };
 
-Frame enter(const GreenNode& node, TextSize offset, DomainCode inherited,
-            const SignatureDb& document) {
+Frame enter(const GreenNode& node, TextSize offset, DomainCode inherited, SpecLookup& specs,
+            std::vector<DomainCode>& codes) {
   const SyntaxKind kind = kind_of(node);
   DomainCode own = inherited;
   if (kind == SyntaxKind::NAME_GROUP) own = DomainCode::Unspecified;
   if (kind == SyntaxKind::MATH) own = DomainCode::Math;
-  Frame frame{&node, offset, own, false, {}, 0, 0};
+  const auto begin = static_cast<std::uint32_t>(codes.size());
+  Frame frame{&node, offset, own, false, begin, begin, begin, 0};
   if (kind == SyntaxKind::COMMAND || kind == SyntaxKind::BEGIN) {
     frame.takes_arguments = true;
-    frame.codes = domain_codes(node, argument_specs(node, document));
+    append_domain_codes(node, specs.of(node), codes);
+    frame.codes_end = static_cast<std::uint32_t>(codes.size());
   }
   return frame;
 }
@@ -130,11 +153,15 @@ Frame enter(const GreenNode& node, TextSize offset, DomainCode inherited,
 
 void domain_walk(const tree::SyntaxNode& node, DomainCode inherited, const SignatureDb& document,
                  RangeDomains& out) {
+  SpecLookup specs(document);
+  // The codes of the nodes on the stack, each node's after its parent's.
+  std::vector<DomainCode> codes;
   std::vector<Frame> stack;
-  stack.push_back(enter(node.green(), node.offset(), inherited, document));
+  stack.push_back(enter(node.green(), node.offset(), inherited, specs, codes));
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next_child >= top.node->child_count()) {
+      codes.resize(top.codes_begin);
       stack.pop_back();
       continue;
     }
@@ -148,11 +175,10 @@ void domain_walk(const tree::SyntaxNode& node, DomainCode inherited, const Signa
     const SyntaxKind kind = kind_of(child);
     DomainCode domain = top.own;
     if (top.takes_arguments && (kind == SyntaxKind::GROUP || kind == SyntaxKind::OPTIONAL)) {
-      domain =
-          top.next_code < top.codes.size() ? top.codes[top.next_code++] : DomainCode::Unspecified;
+      domain = top.next_code < top.codes_end ? codes[top.next_code++] : DomainCode::Unspecified;
     }
     // `top` is not used past this point: the push may move the frames.
-    stack.push_back(enter(*child.as_node(), start, domain, document));
+    stack.push_back(enter(*child.as_node(), start, domain, specs, codes));
   }
 }
 

@@ -112,6 +112,16 @@ public:
     out.push_back(std::move(finding));
   }
 
+  bool wants_element(const tree::GreenElement& element) const override {
+    if (!element.is_token()) return false;
+    const std::string_view t = element.as_token()->text();
+    if (syntax::from_raw(element.kind()) == SyntaxKind::CONTROL_WORD) {
+      return t == "\\frenchspacing" || t == "\\nonfrenchspacing";
+    }
+    if (french_spacing_ || t.empty()) return false;
+    return t.back() == '.' || t.back() == '?' || t.back() == '!';
+  }
+
   bool wants(SyntaxKind kind) const override {
     return kind == SyntaxKind::WORD || kind == SyntaxKind::CONTROL_WORD;
   }

@@ -58,6 +58,12 @@ public:
   std::span<const SyntaxKind> kinds() const override { return kKinds; }
   bool fixable() const override { return true; }
 
+  bool may_report(const tree::GreenElement& element, const tree::GreenNode&) const override {
+    if (!element.is_token()) return false;
+    const std::size_t i = element.as_token()->text().find('-');
+    return i != std::string_view::npos && i != 0;
+  }
+
   void check_node(const SyntaxElement& element, const LintContext& context,
                   std::vector<Finding>& out) const override {
     if (!element.is_token()) return;

@@ -84,6 +84,10 @@ public:
   std::span<const SyntaxKind> kinds() const override { return kKinds; }
   bool fixable() const override { return true; }
 
+  bool may_report(const tree::GreenElement& element, const tree::GreenNode&) const override {
+    return element.is_token() && element.as_token()->text().find("...") != std::string_view::npos;
+  }
+
   void check_node(const SyntaxElement& element, const LintContext& context,
                   std::vector<Finding>& out) const override {
     if (!element.is_token()) return;

@@ -93,6 +93,11 @@ public:
   std::span<const RuleExample> examples() const override { return kExamples; }
   std::span<const SyntaxKind> kinds() const override { return kKinds; }
 
+  bool may_report(const tree::GreenElement& element, const tree::GreenNode&) const override {
+    return element.is_token() && std::find(kReferenceWords.begin(), kReferenceWords.end(),
+                                           element.as_token()->text()) != kReferenceWords.end();
+  }
+
   void check_node(const SyntaxElement& element, const LintContext& context,
                   std::vector<Finding>& out) const override {
     if (!element.is_token()) return;

@@ -57,6 +57,15 @@ public:
   std::span<const SyntaxKind> kinds() const override { return kKinds; }
   bool fixable() const override { return true; }
 
+  bool may_report(const tree::GreenElement& element, const tree::GreenNode& parent) const override {
+    if (!element.is_token()) return false;
+    const std::string_view t = element.as_token()->text();
+    if (!t.empty() && std::string_view("acdeghiklmsPt").find(t[0]) != std::string_view::npos) {
+      return true;
+    }
+    return syntax::from_raw(parent.kind()) == SyntaxKind::SCRIPTED;
+  }
+
   void check_node(const SyntaxElement& element, const LintContext& context,
                   std::vector<Finding>& out) const override {
     if (!element.is_token()) return;

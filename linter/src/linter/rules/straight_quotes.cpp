@@ -105,6 +105,13 @@ public:
     }
   }
 
+  // A line break matters only while a quote waits for its partner.
+  bool wants_element(const tree::GreenElement& element) const override {
+    if (!element.is_token()) return false;
+    if (syntax::from_raw(element.kind()) == SyntaxKind::NEWLINE) return pending_;
+    return element.as_token()->text().find('"') != std::string_view::npos;
+  }
+
   bool wants(SyntaxKind kind) const override {
     return kind == SyntaxKind::WORD || kind == SyntaxKind::NEWLINE;
   }

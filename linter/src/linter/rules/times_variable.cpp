@@ -36,6 +36,13 @@ public:
   std::span<const SyntaxKind> kinds() const override { return kKinds; }
   bool fixable() const override { return true; }
 
+  bool may_report(const tree::GreenElement& element, const tree::GreenNode&) const override {
+    if (!element.is_token()) return false;
+    const std::string_view t = element.as_token()->text();
+    const std::size_t i = t.find('x');
+    return i != std::string_view::npos && i != 0 && i + 1 != t.size();
+  }
+
   void check_node(const SyntaxElement& element, const LintContext& context,
                   std::vector<Finding>& out) const override {
     if (!element.is_token()) return;
