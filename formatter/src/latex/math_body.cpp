@@ -40,6 +40,24 @@ std::size_t char_count(std::string_view text) {
   return count;
 }
 
+std::optional<SyntaxToken> first_token_of(const SyntaxElement& element) {
+  return element.is_token() ? std::optional(element.token()) : element.node().first_token();
+}
+
+std::optional<SyntaxToken> last_token_of(const SyntaxElement& element) {
+  return element.is_token() ? std::optional(element.token()) : element.node().last_token();
+}
+
+// Whether a space put between two tokens written together could change how they are read: a
+// parameter `#` is read with the digit after it, and where a package makes `_`, `:` or `@` a
+// letter, a control word runs on through them.
+bool glued_pair(const SyntaxToken& before, const SyntaxToken& after) {
+  if (kind_of(before) == SyntaxKind::HASH || kind_of(after) == SyntaxKind::HASH) return true;
+  if (kind_of(before) != SyntaxKind::CONTROL_WORD) return false;
+  const std::string_view text = after.text();
+  return !text.empty() && (text.front() == '_' || text.front() == ':' || text.front() == '@');
+}
+
 // A run of white space holding a blank line.
 bool holds_blank_line(std::span<const SyntaxElement> elements) {
   std::size_t newlines = 0;
@@ -116,9 +134,18 @@ std::optional<Ir> scripts_layout(const SyntaxNode& node, const FormatContext& co
   const std::span<const SyntaxElement> elements(children);
   const bool script = kind_of(node) != SyntaxKind::SCRIPTED;
   for (;;) {
+    // A space the author put between a control word and a script stays (one space): where a
+    // package makes `_` a letter, joining them would make one longer control word.
+    const std::size_t from = at;
     std::optional<Ir> part = script ? math_element_ir(elements, at, context)
                                     : math_script_element_ir(elements, at, context, compact);
     if (!part) break;
+    if (!script && from > 0 && from < elements.size() && is_blank(elements[from])) {
+      const std::optional<SyntaxToken> before = last_token_of(elements[from - 1]);
+      if (before && kind_of(*before) == SyntaxKind::CONTROL_WORD) {
+        parts.push_back(Ir::verbatim_borrowed(" "));
+      }
+    }
     parts.push_back(std::move(*part));
   }
   return Ir::concat(std::move(parts));
@@ -176,6 +203,15 @@ std::optional<Ir> left_right_layout(const SyntaxNode& node, const FormatContext&
                                  [](const SyntaxElement& e) { return !is_blank(e); });
   if (last == content.rend()) {
     return Ir::verbatim_owned(before + after);
+  }
+  // The spaces put inside the delimiters must not split what is read as one piece.
+  const std::optional<SyntaxToken> first_inner = first_token_of(content.front());
+  if (first_inner && first_inner == math->first_token()) {
+    const std::optional<SyntaxToken> delimiter = first_inner->prev_token();
+    if (delimiter && glued_pair(*delimiter, *first_inner)) return std::nullopt;
+  }
+  if (const std::optional<SyntaxToken> last_inner = last_token_of(*last)) {
+    if (kind_of(*last_inner) == SyntaxKind::HASH) return std::nullopt;
   }
   // After a comment or a `\\` the run has ended its line already.
   const bool ends_line =

@@ -33,7 +33,10 @@ TEST(MathLayout, ScriptsGroupsAndPairsAreSpacedByMathClass) {
   const MathCase cases[] = {
       // A script joins its base; its content is compact, except around operator commands.
       {"$x_ {i + 1} + y ^ 2$", "$x_{i+1} + y^2$"},
-      {"$\\sum _ {k = 0} ^ {n} a_k$", "$\\sum_{k=0}^{n} a_k$"},
+      {"$\\sum_ {k = 0} ^ {n} a_k$", "$\\sum_{k=0}^{n} a_k$"},
+      // A space between a control word and its script stays: where `_` is a letter, joining
+      // them would make one longer control word.
+      {"$\\int _ {0} ^ {1} \\CF _x$", "$\\int _{0}^{1} \\CF _x$"},
       {"$\\lim_{h\\to0} x^{\\frac{a + b}{2}}$", "$\\lim_{h \\to 0} x^{\\frac{a+b}{2}}$"},
       // A letter after a control word keeps its space; a base without symbols stays empty.
       {"$x^\\alpha b + x_\\alpha^\\beta + {}^{14}C$",
@@ -44,6 +47,10 @@ TEST(MathLayout, ScriptsGroupsAndPairsAreSpacedByMathClass) {
       {"$\\left(a+b\\right) \\left( \\right) \\left.\\frac12\\right|_0$",
        "$\\left( a + b \\right) \\left(\\right) \\left. \\frac12 \\right|_0$"},
       {"$\\left\\{x\\middle|x>0\\right\\}$", "$\\left\\{ x\\middle|x > 0 \\right\\}$"},
+      // No space splits a parameter from its number, or a control word from a `_`, `:` or
+      // `@` written right after it.
+      {"$\\left#1 x\\right) \\left( x#\\right) \\left\\CF_x y\\right.$",
+       "$\\left#1 x\\right) \\left(x#\\right) \\left\\CF_x y\\right.$"},
       // The body of a box primitive is text, not math.
       {"$\\hbox to 3cm{a-b} \\vbox spread 1pt{c=d}$",
        "$\\hbox to 3cm{a-b} \\vbox spread 1pt{c=d}$"},
