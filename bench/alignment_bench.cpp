@@ -1,6 +1,7 @@
-// Formatting of large aligned constructs: a `tabular` of n rows (four columns, a rule every ten
-// rows) and an `align*` of n lines. Both must stay linear in n: the bytes per second of the
-// small and the large argument stay about the same.
+// Formatting of large aligned constructs and of math: a `tabular` of n rows (four columns, a
+// rule every ten rows), an `align*` of n lines, n displays with scripts, groups and `\left ...
+// \right` pairs, and pairs nested n deep. All must stay linear in n: the bytes per second of
+// the small and the large argument stay about the same.
 #include "commands/format_settings.hpp"
 #include "commands/format_text.hpp"
 #include "commands/parse_source.hpp"
@@ -62,5 +63,31 @@ void BM_FormatAlign(benchmark::State& state) {
   format_text(state, text);
 }
 BENCHMARK(BM_FormatAlign)->Arg(200)->Arg(2'000)->Unit(benchmark::kMillisecond);
+
+// Displays too long for one line: each breaks before its outer relations.
+void BM_FormatDisplayMath(benchmark::State& state) {
+  std::string text;
+  for (std::int64_t i = 0; i < state.range(0); ++i) {
+    const std::string n = std::to_string(i);
+    text += "\\[ x_ {" + n + "+1} = \\left( \\sum_{k=0}^{" + n +
+            "} a_k x^k \\right)^2 + {b+c} = \\frac{\\partial f}{\\partial x_{" + n +
+            "}} - \\left\\{ y \\middle| y<" + n + " \\right\\} \\]\n";
+  }
+  format_text(state, text);
+}
+BENCHMARK(BM_FormatDisplayMath)->Arg(200)->Arg(2'000)->Unit(benchmark::kMillisecond);
+
+// A pair holding a script holding a group, n deep: laid out once per level.
+void BM_FormatNestedMath(benchmark::State& state) {
+  std::string text = "\\[ a = ";
+  for (std::int64_t i = 0; i < state.range(0); ++i)
+    text += "\\left( x^{b+";
+  text += "c";
+  for (std::int64_t i = 0; i < state.range(0); ++i)
+    text += "} \\right)";
+  text += " = d \\]\n";
+  format_text(state, text);
+}
+BENCHMARK(BM_FormatNestedMath)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 } // namespace

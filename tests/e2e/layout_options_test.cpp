@@ -60,6 +60,25 @@ TEST(LayoutOptions, MathWrap) {
                         });
 }
 
+// Scripts, groups and a `\left ... \right` pair are single symbols of the display: the `=`
+// inside the pair is never a break, and the spacing inside them is the same in every mode.
+TEST(LayoutOptions, MathWrapBreaksOnlyOutsideScriptsGroupsAndPairs) {
+  const std::string input =
+      "\\[ f_ {n+1} = \\left( a_n + b_n = c \\right)^2 + {x+y} = \\frac{a}{b} \\]\n";
+  const std::string one_line =
+      "\\[\n  f_{n+1} = \\left( a_n + b_n = c \\right)^2 + {x + y} = \\frac{a}{b}\n\\]\n";
+  expect_layouts(input, {
+                            {{"--line-width", "30", "--math-wrap", "preserve"}, one_line},
+                            {{"--line-width", "30", "--math-wrap", "single-line"}, one_line},
+                            {{"--line-width", "60", "--math-wrap", "break"},
+                             "\\[\n  f_{n+1} = \\left( a_n + b_n = c \\right)^2 + {x + y}\n"
+                             "          = \\frac{a}{b}\n\\]\n"},
+                            {{"--line-width", "30", "--math-wrap", "break"},
+                             "\\[\n  f_{n+1}\n  = \\left( a_n + b_n = c \\right)^2 + {x + "
+                             "y}\n  = \\frac{a}{b}\n\\]\n"},
+                        });
+}
+
 TEST(LayoutOptions, ItemIndent) {
   const std::string input = "\\begin{itemize}\n\\item[Label] one two three four five six\n"
                             "\\end{itemize}\n";

@@ -245,16 +245,12 @@ std::optional<std::string> check_output_parses(const parser::ParseOutput& parsed
 } // namespace
 
 FormatCheck check_format(std::string_view text, const std::filesystem::path& path,
-                         discovery::FileKind kind, std::optional<formatter::WrapMode> wrap) {
-  // The settings of a run without configuration, with the wrap mode asked for.
-  static const std::array<commands::FormatSettings, 6> kSettingsByWrap = [] {
-    std::array<commands::FormatSettings, 6> all;
-    for (std::size_t w = 0; w < 5; ++w)
-      all[w].wrap = static_cast<formatter::WrapMode>(w);
-    return all;
-  }();
-  const commands::FormatSettings& kSettings =
-      kSettingsByWrap[wrap ? static_cast<std::size_t>(*wrap) : 5];
+                         discovery::FileKind kind, std::optional<formatter::WrapMode> wrap,
+                         formatter::MathWrap math_wrap) {
+  // The settings of a run without configuration, with the wrap modes asked for.
+  commands::FormatSettings kSettings;
+  kSettings.wrap = wrap;
+  kSettings.layout.math_wrap = math_wrap;
   const parser::ParseOutput input_tree = parse(text, kind, kSettings);
   if (!input_tree.errors.empty()) {
     return {FormatCheck::Outcome::Skipped,

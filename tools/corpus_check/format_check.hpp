@@ -34,8 +34,10 @@ struct FormatCheck {
 //     line breaks);
 // (f) no line break moves code into a comment or a documentation line, or out of one.
 // A text that does not parse cleanly is skipped with the formatter's own message.
+// `math_wrap` replaces the math-wrap mode of a run without configuration (`auto`).
 FormatCheck check_format(std::string_view text, const std::filesystem::path& path,
                          discovery::FileKind kind,
-                         std::optional<formatter::WrapMode> wrap = std::nullopt);
+                         std::optional<formatter::WrapMode> wrap = std::nullopt,
+                         formatter::MathWrap math_wrap = formatter::MathWrap::Auto);
 
 } // namespace quorvel::corpus

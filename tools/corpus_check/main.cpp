@@ -2,7 +2,8 @@
 // below the given directories and checks the invariants that must hold for any input. Prints one
 // line per failing file and a summary line; exits 1 on any failure.
 //
-//   corpus_check [--lex | --parse | --format[=WRAP] | --semantic | --lint] DIR...
+//   corpus_check [--lex | --parse | --format[=WRAP] | --semantic | --lint]
+//                [--math-wrap=MODE] DIR...
 //
 // --lex (the default): the tokens are non-empty and give back the text.
 // --parse: parsing (the two-pass parse that honours each document's own definitions) does not
@@ -17,7 +18,8 @@
 // of prose that is wider than the line width (format_check.hpp). Files that do not parse
 // cleanly are skipped, as `quorvel format` refuses them, and listed as SKIP lines. WRAP is a
 // wrap mode (reflow, stable, sentence, semantic, preserve) or `all` for the five in turn;
-// without it each file gets its kind's wrap mode. Failures name the wrap mode.
+// without it each file gets its kind's wrap mode. Failures name the wrap mode. `--math-wrap`
+// (preserve, single-line or break) sets the math-wrap mode that a configuration could set.
 // --semantic: the semantic model, the outline, the documentation associations and the label
 // contexts build, and what they report lies in the text (semantic_check.hpp); for `.sty` and
 // `.cls` files the summary gives how many have a \Provides... command that names their stem,
@@ -98,8 +100,10 @@ Result skipped(SkipReason reason, std::string message) {
 
 // The wrap mode of a --format job; none for the file kind's own.
 using Wrap = std::optional<quorvel::formatter::WrapMode>;
+using quorvel::formatter::MathWrap;
 
-Result run_check(const std::string& text, const Input& input, Mode mode, Wrap wrap) {
+Result run_check(const std::string& text, const Input& input, Mode mode, Wrap wrap,
+                 MathWrap math_wrap) {
   Result r;
   const bool bib = input.kind == FileKind::Bib;
   switch (mode) {
@@ -127,7 +131,7 @@ Result run_check(const std::string& text, const Input& input, Mode mode, Wrap wr
   }
   case Mode::Format: {
     auto check = bib ? quorvel::corpus::check_bib_format(text)
-                     : quorvel::corpus::check_format(text, input.path, input.kind, wrap);
+                     : quorvel::corpus::check_format(text, input.path, input.kind, wrap, math_wrap);
     using FormatOutcome = quorvel::corpus::FormatCheck::Outcome;
     if (check.outcome == FormatOutcome::Failed) return failed("format: " + check.message);
     if (check.outcome == FormatOutcome::Skipped) {
@@ -152,7 +156,7 @@ Result run_check(const std::string& text, const Input& input, Mode mode, Wrap wr
   return r;
 }
 
-Result check_file(const Input& input, Mode mode, Wrap wrap) {
+Result check_file(const Input& input, Mode mode, Wrap wrap, MathWrap math_wrap) {
   const auto text = quorvel::corpus::read_whole(input.path);
   if (!text) return failed("cannot read");
   if (!quorvel::unicode::is_valid_utf8(*text)) return skipped(SkipReason::NotUtf8, "not UTF-8");
@@ -161,7 +165,7 @@ Result check_file(const Input& input, Mode mode, Wrap wrap) {
   }
   // A fault must not end the run: the other files are still checked and reported.
   try {
-    return run_check(*text, input, mode, wrap);
+    return run_check(*text, input, mode, wrap, math_wrap);
   } catch (const std::exception& e) {
     return failed(std::string("exception: ") + e.what());
   }
@@ -217,6 +221,7 @@ int main(int argc, char** argv) {
   std::vector<fs::path> roots;
   Mode mode = Mode::Lex;
   std::vector<Wrap> wraps{std::nullopt};
+  MathWrap math_wrap = MathWrap::Auto;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--lex" || arg == "--parse" || arg == "--format" || arg == "--semantic" ||
@@ -241,6 +246,23 @@ int main(int argc, char** argv) {
       wraps = *parsed;
       continue;
     }
+    if (arg.starts_with("--math-wrap=")) {
+      const std::string_view name = arg.substr(12);
+      if (name == "preserve") {
+        math_wrap = MathWrap::Preserve;
+      } else if (name == "single-line") {
+        math_wrap = MathWrap::SingleLine;
+      } else if (name == "break") {
+        math_wrap = MathWrap::Break;
+      } else {
+        std::fprintf(stderr,
+                     "corpus_check: unknown math-wrap mode in %s (preserve, single-line or "
+                     "break)\n",
+                     argv[i]);
+        return 2;
+      }
+      continue;
+    }
     if (arg.starts_with("--")) {
       std::fprintf(stderr, "corpus_check: unknown option %s\n", argv[i]);
       return 2;
@@ -250,7 +272,7 @@ int main(int argc, char** argv) {
   if (roots.empty()) {
     std::fprintf(stderr,
                  "usage: corpus_check [--lex | --parse | --format[=WRAP] | --semantic | --lint] "
-                 "DIR...\n");
+                 "[--math-wrap=MODE] DIR...\n");
     return 2;
   }
   for (const fs::path& root : roots) {
@@ -271,7 +293,7 @@ int main(int argc, char** argv) {
     jobs[j] = j;
   const auto started = std::chrono::steady_clock::now();
   tbb::parallel_for_each(jobs.begin(), jobs.end(), [&](std::size_t j) {
-    results[j] = check_file(inputs[j / per_file], mode, wraps[j % per_file]);
+    results[j] = check_file(inputs[j / per_file], mode, wraps[j % per_file], math_wrap);
   });
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

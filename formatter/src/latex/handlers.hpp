@@ -7,8 +7,7 @@
 // A handler answers with the layout of its node, or with nothing when it does not lay the node
 // out; then the dispatcher goes on with its later rules and, in the end, gives the node the
 // default block layout of its children. A handler that meets a shape it does not expect
-// declines. The math, list and alignment handlers are not written yet and always decline
-// (handlers_pending.cpp). Because a declining handler re-creates nothing, no rule elsewhere may
+// declines. Because a declining handler re-creates nothing, no rule elsewhere may
 // drop source text on the assumption that a handler will write it back; `nested_env_test`
 // answers false for the same reason.
 
@@ -56,8 +55,9 @@ std::optional<Ir> format_conditional(const SyntaxNode& conditional, const Format
 // Math.
 std::optional<Ir> format_display_math(const SyntaxNode& display, const FormatContext& context);
 std::optional<Ir> format_math(const SyntaxNode& math, const FormatContext& context);
-// One element of a math body (`is_token` tells which it is); `flag` passes on the compact
-// spacing of scripts. Nothing when the element gets its ordinary layout.
+// One element of a math body (`is_token` tells which it is): scripts, groups, `\left ...
+// \right` pairs, and commands inside scripts (math_body.cpp); `flag` passes on the compact
+// spacing of scripts. Nothing when the element gets its ordinary layout (tokens always do).
 std::optional<Ir> format_math_body(bool is_token, const tree::SyntaxElement& element,
                                    const FormatContext& context, bool flag);
 

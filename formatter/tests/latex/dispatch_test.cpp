@@ -188,6 +188,20 @@ TEST(Dispatch, NestingPastTheDepthLimitIsCopiedAsWritten) {
   EXPECT_TRUE(out.starts_with("\\begin{e}\n  \\begin{e}\n    \\begin{e}\n")) << out.substr(0, 80);
 }
 
+TEST(Dispatch, MathNestedPastTheDepthLimitIsCopiedAsWritten) {
+  // Scripts, groups and `\left ... \right` pairs nest through the math layout, not through
+  // the dispatcher, and count their depth the same way.
+  const int deep = static_cast<int>(kMaxLayoutDepth) - 10;
+  for (const auto& [open, close] :
+       {std::pair{"x^{", "}"}, std::pair{"\\left( ", " \\right)"}, std::pair{"{", "}"}}) {
+    const std::string text = "$" + repeat(open, deep) + "y" + repeat(close, deep) + "$\n";
+    const parser::ParseOutput parsed = parser::parse(text, {}, parser::ParseFlags{});
+    ASSERT_TRUE(parsed.errors.empty()) << open;
+    std::string out = format_on_pool_stack(parsed.syntax());
+    EXPECT_EQ(out, text) << open;
+  }
+}
+
 TEST(Dispatch, HundredThousandNestedGroupsNeverCrash) {
   // Beyond the parser's own nesting cap the tree is degraded (and the command line refuses it),
   // but the formatter itself must still cope with whatever tree it gets.
