@@ -122,6 +122,17 @@ std::optional<BareMulticolumn> bare_multicolumn(std::span<const SyntaxElement> c
   return BareMulticolumn{*span, arguments[1]};
 }
 
+// A command that ends a row as `\\` does: `\tabularnewline`, and the commands that end the head
+// and foot rows of a `longtable` (`\endhead`, `\endfirsthead`, `\endfoot`, `\endlastfoot`).
+bool is_row_end_command(const SyntaxElement& element) {
+  if (!is_node_of(element, SyntaxKind::COMMAND) || element.node().child_count() != 1) return false;
+  const std::optional<tree::CompactString> name = syntax::Command::name(element.node());
+  if (!name) return false;
+  const std::string_view text(*name);
+  return text == "tabularnewline" || text == "endhead" || text == "endfirsthead" ||
+         text == "endfoot" || text == "endlastfoot";
+}
+
 // A text cell on one line: every run of white space between its elements, line breaks
 // included, is one space to TeX, and becomes one.
 Ir text_cell(std::span<const SyntaxElement> content, const FormatContext& context) {
@@ -412,7 +423,7 @@ std::optional<std::vector<TableRow>> split_rows(std::span<const SyntaxElement> e
     }
     if (is_token_of(element, SyntaxKind::AMPERSAND)) {
       if (!b.push_cell() || b.cells.back().layout) return std::nullopt;
-    } else if (is_node_of(element, SyntaxKind::LINE_BREAK)) {
+    } else if (is_node_of(element, SyntaxKind::LINE_BREAK) || is_row_end_command(element)) {
       if (!b.push_cell()) return std::nullopt;
       std::optional<std::string> row_end = flat_line(format_node(element.node(), context));
       if (!row_end) return std::nullopt;
