@@ -75,6 +75,64 @@ std::optional<std::size_t> span_of(const SyntaxNode& command) {
   return parse_span_count(*text);
 }
 
+// The span and column specification of a `\multicolumn` whose arguments are written without
+// braces (`\multicolumn2l{W in mm}`): the tree holds the command alone, then a word and a group.
+// TeX takes one character of the word for each of the first two arguments, and the group as the
+// third, so the cell must hold exactly those. Nothing for any other shape.
+struct BareMulticolumn {
+  std::size_t span = 1;
+  std::string spec;
+};
+
+std::optional<BareMulticolumn> bare_multicolumn(std::span<const SyntaxElement> content) {
+  std::vector<const SyntaxElement*> parts;
+  for (const SyntaxElement& element : content) {
+    if (!is_space(element)) parts.push_back(&element);
+  }
+  if (parts.empty() || !is_node_of(*parts[0], SyntaxKind::COMMAND)) return std::nullopt;
+  const SyntaxNode& command = parts[0]->node();
+  const std::optional<tree::CompactString> name = syntax::Command::name(command);
+  if (!name || std::string_view(*name) != "multicolumn" || command.child_count() != 1) {
+    return std::nullopt;
+  }
+  // The first two arguments: the characters of one word, or a character and a group.
+  std::vector<std::string> arguments;
+  std::size_t k = 1;
+  for (; k < parts.size() && arguments.size() < 2; ++k) {
+    const SyntaxElement& part = *parts[k];
+    if (is_token_of(part, SyntaxKind::WORD)) {
+      const std::string_view word = part.token().text();
+      if (word.size() > 2 - arguments.size()) return std::nullopt;
+      for (const char c : word) {
+        if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+        arguments.emplace_back(1, c);
+      }
+    } else if (is_node_of(part, SyntaxKind::GROUP)) {
+      const std::string text = part.node().text();
+      arguments.push_back(text.substr(1, text.size() >= 2 ? text.size() - 2 : 0));
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (arguments.size() != 2 || k + 1 != parts.size() || !is_node_of(*parts[k], SyntaxKind::GROUP)) {
+    return std::nullopt;
+  }
+  const std::optional<std::size_t> span = parse_span_count(arguments[0]);
+  if (!span) return std::nullopt;
+  return BareMulticolumn{*span, arguments[1]};
+}
+
+// A command that ends a row as `\\` does: `\tabularnewline`, and the commands that end the head
+// and foot rows of a `longtable` (`\endhead`, `\endfirsthead`, `\endfoot`, `\endlastfoot`).
+bool is_row_end_command(const SyntaxElement& element) {
+  if (!is_node_of(element, SyntaxKind::COMMAND) || element.node().child_count() != 1) return false;
+  const std::optional<tree::CompactString> name = syntax::Command::name(element.node());
+  if (!name) return false;
+  const std::string_view text(*name);
+  return text == "tabularnewline" || text == "endhead" || text == "endfirsthead" ||
+         text == "endfoot" || text == "endlastfoot";
+}
+
 // A text cell on one line: every run of white space between its elements, line breaks
 // included, is one space to TeX, and becomes one.
 Ir text_cell(std::span<const SyntaxElement> content, const FormatContext& context) {
@@ -159,7 +217,12 @@ struct RowBuilder {
       ++non_space;
       if (element.is_node()) only = element.node();
     }
-    if (non_space == 1 && only && kind_of(*only) == SyntaxKind::COMMAND) {
+    if (const std::optional<BareMulticolumn> bare = bare_multicolumn(content)) {
+      cell.span = bare->span != 0 ? bare->span : 1;
+      if (const auto columns = colspec::parse(bare->spec); columns && !columns->empty()) {
+        cell.align = static_cast<std::uint8_t>(columns->front());
+      }
+    } else if (non_space == 1 && only && kind_of(*only) == SyntaxKind::COMMAND) {
       const std::optional<tree::CompactString> name = syntax::Command::name(*only);
       if (name && std::string_view(*name) == "multicolumn") {
         const std::optional<std::size_t> span = span_of(*only);
@@ -360,7 +423,7 @@ std::optional<std::vector<TableRow>> split_rows(std::span<const SyntaxElement> e
     }
     if (is_token_of(element, SyntaxKind::AMPERSAND)) {
       if (!b.push_cell() || b.cells.back().layout) return std::nullopt;
-    } else if (is_node_of(element, SyntaxKind::LINE_BREAK)) {
+    } else if (is_node_of(element, SyntaxKind::LINE_BREAK) || is_row_end_command(element)) {
       if (!b.push_cell()) return std::nullopt;
       std::optional<std::string> row_end = flat_line(format_node(element.node(), context));
       if (!row_end) return std::nullopt;

@@ -288,9 +288,15 @@ public:
     std::vector<Ir> out;
     std::size_t i = 0;
     std::size_t newlines = 0;
+    // No white space at all at the cut: TeX read the two segments with the catcodes that were
+    // in force before the switch took effect (`\exp_args:NNV \ExplSyntaxOff \cmd \l_name_tl`
+    // reads `\l_name_tl` as one name, where the tree ends the code at `\l`), so they stay
+    // joined as written.
+    bool touching = false;
     while (i < elements_.size()) {
       if (!out.empty()) {
         // The white space at the cut between two segments.
+        touching = !is_blank(elements_[i]) && i > 0 && !is_blank(elements_[i - 1]);
         while (i < elements_.size() && is_blank(elements_[i])) {
           const std::string_view text = elements_[i].token().text();
           newlines += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -314,7 +320,9 @@ public:
       }
       Ir layout = segment(std::span(elements_).subspan(start, end - start), code);
       if (!layout.is_empty()) {
-        if (!out.empty()) out.push_back(newlines < 2 ? Ir::hard_line() : Ir::blank_line());
+        if (!out.empty() && !touching) {
+          out.push_back(newlines < 2 ? Ir::hard_line() : Ir::blank_line());
+        }
         out.push_back(std::move(layout));
         newlines = 0;
       }

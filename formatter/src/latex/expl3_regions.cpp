@@ -6,6 +6,8 @@
 #include "latex/tree_access.hpp"
 
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace quorvel::formatter::core {
 
@@ -34,16 +36,67 @@ bool at_document_level(const SyntaxToken& token) {
   return true;
 }
 
+// What a catcode command does to the space character inside expl3 code: `Significant` for
+// `\char_set_catcode_space:n {32}` (messages and sample texts whose spaces count), `Ignored` for
+// `\char_set_catcode_ignore:n {32}`, which restores expl3's own setting.
+enum class SpaceCatcode : std::uint8_t { None, Significant, Ignored };
+
+SpaceCatcode space_catcode_kind(std::string_view name) {
+  if (name == "\\char_set_catcode_space:n" || name == "\\char_set_catcode_space:N") {
+    return SpaceCatcode::Significant;
+  }
+  if (name == "\\char_set_catcode_ignore:n" || name == "\\char_set_catcode_ignore:N") {
+    return SpaceCatcode::Ignored;
+  }
+  return SpaceCatcode::None;
+}
+
+// The command sets the catcode of the space character: its argument is `32`, `` `\ `` or
+// `\ ` (white space aside).
+bool sets_space_catcode(const SyntaxToken& name) {
+  const SyntaxNode& command = name.parent();
+  if (kind_of(command) != SyntaxKind::COMMAND) return false;
+  const std::string text = command.text();
+  const std::string_view rest = std::string_view(text).substr(name.text().size());
+  std::string argument;
+  for (const char c : rest) {
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '{' && c != '}') argument += c;
+  }
+  // `\ ` lost its space above.
+  return argument == "32" || argument == "`\\" || argument == "\\";
+}
+
 // Pass 1: the regions between the switches. The walk reads the green tree; only a switch
-// token is given a cursor, to look at its place.
+// token is given a cursor, to look at its place. Code after a command that makes spaces
+// significant is no expl3 code for the layout (its spaces are text) until a command makes them
+// ignored again or a switch starts expl3 code anew.
 Regions switch_regions(const SyntaxNode& root) {
   Regions regions;
   std::optional<tree::TextSize> open;
+  bool spaces_significant = false;
   GreenTokenWalk walk(root);
   while (walk.next()) {
     if (walk.kind() != SyntaxKind::CONTROL_WORD) continue;
-    const std::uint8_t kind = expl3_switch_kind(walk.token().text());
+    const std::string_view text = walk.token().text();
+    const SpaceCatcode space = space_catcode_kind(text);
+    if (space != SpaceCatcode::None) {
+      if (space == SpaceCatcode::Significant ? !open : !spaces_significant) continue;
+      const SyntaxToken token = token_at_path(root, walk.path());
+      if (!at_document_level(token) || !sets_space_catcode(token)) continue;
+      if (space == SpaceCatcode::Significant) {
+        regions.emplace_back(*open, token.parent().text_range().end());
+        open.reset();
+        spaces_significant = true;
+      } else {
+        // The command's own argument is still read with significant spaces.
+        open = token.parent().text_range().end();
+        spaces_significant = false;
+      }
+      continue;
+    }
+    const std::uint8_t kind = expl3_switch_kind(text);
     if (kind == 2 || !at_document_level(token_at_path(root, walk.path()))) continue;
+    spaces_significant = false;
     if (kind == 0) {
       if (!open) open = walk.offset();
     } else if (open) {

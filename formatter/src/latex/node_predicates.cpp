@@ -3,6 +3,9 @@
 #include "latex/tree_access.hpp"
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
 
 namespace quorvel::formatter::core {
 
@@ -25,6 +28,25 @@ bool has_verbatim_body(const SyntaxNode& node) {
 
 bool has_newline_child(const SyntaxNode& node) {
   return has_token_child(node, SyntaxKind::NEWLINE);
+}
+
+bool is_version_keyword(const SyntaxNode& inline_math) {
+  // The keywords that RCS, CVS and Subversion expand.
+  static constexpr std::array<std::string_view, 15> kKeywords = {
+      "Author", "Date",     "Header",        "HeadURL",
+      "Id",     "Locker",   "LastChangedBy", "LastChangedDate",
+      "Log",    "Name",     "RCSfile",       "LastChangedRevision",
+      "Rev",    "Revision", "Source"};
+  const std::string text = node_text(inline_math);
+  if (text.size() < 2 || text.front() != '$' || text[1] == '$') return false;
+  std::size_t end = 1;
+  while (end < text.size() &&
+         ((text[end] >= 'a' && text[end] <= 'z') || (text[end] >= 'A' && text[end] <= 'Z'))) {
+    ++end;
+  }
+  if (end == text.size() || (text[end] != ':' && text[end] != '$')) return false;
+  const std::string_view word = std::string_view(text).substr(1, end - 1);
+  return std::find(kKeywords.begin(), kKeywords.end(), word) != kKeywords.end();
 }
 
 bool has_ampersand(const SyntaxNode& environment) {

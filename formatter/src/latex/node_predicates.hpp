@@ -24,6 +24,11 @@ bool verbatim_argument_at(std::span<const tree::SyntaxElement> elements, std::si
 // A direct token child is a NEWLINE.
 bool has_newline_child(const tree::SyntaxNode& node);
 
+// Inline math that is a version-control keyword (`$Id: file.dtx 1.2 2021-03-21 ... $`,
+// `$Date$`): packages read it with macros whose arguments the dollars and spaces delimit
+// (`\GetIdInfo$Id: ...$`), so it is no math and its spacing is part of its meaning.
+bool is_version_keyword(const tree::SyntaxNode& inline_math);
+
 // A direct token child is an AMPERSAND, or a direct PARAGRAPH child has one.
 bool has_ampersand(const tree::SyntaxNode& environment);
 

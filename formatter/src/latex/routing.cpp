@@ -125,6 +125,7 @@ std::optional<Ir> route_by_kind(const SyntaxNode& node, const FormatContext& con
     if (context.dtx && !context.margins_absorbed && !line_starts_with_margin(node, context)) {
       return copy_as_written(node);
     }
+    if (is_version_keyword(node)) return copy_as_written(node);
     return format_inline_math(node, context);
   case SyntaxKind::DISPLAY_MATH:
     if (!plain) return std::nullopt;
