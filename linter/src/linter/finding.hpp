@@ -2,11 +2,13 @@
 
 #include "parser/event.hpp"
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The records that every check of either linter reports, and the builders rules use for them.
@@ -77,6 +79,23 @@ struct Finding {
 
   friend bool operator==(const Finding&, const Finding&) = default;
 };
+
+// A finding of a rule of either linter (anything with the rule interfaces' `id()` and
+// `severity()`) over `start`..`end`, with no path: the driver that ran the rule fills it in.
+template <class Rule>
+requires requires(const Rule& rule) {
+  { rule.id() } -> std::convertible_to<std::string_view>;
+  { rule.severity() } -> std::same_as<Severity>;
+}
+Finding make_finding(const Rule& rule, std::size_t start, std::size_t end, std::string message) {
+  Finding finding;
+  finding.message = std::move(message);
+  finding.rule = rule.id();
+  finding.start = start;
+  finding.end = end;
+  finding.severity = rule.severity();
+  return finding;
+}
 
 // The pseudo-rule of findings made from parse errors: always enabled, in no registry.
 inline constexpr std::string_view kParseRule = "parse";

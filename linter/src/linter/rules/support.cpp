@@ -5,17 +5,6 @@
 
 namespace quorvel::linter::rules {
 
-Finding make_finding(const LintRule& rule, std::size_t start, std::size_t end,
-                     std::string message) {
-  Finding finding;
-  finding.message = std::move(message);
-  finding.rule = rule.id();
-  finding.start = start;
-  finding.end = end;
-  finding.severity = rule.severity();
-  return finding;
-}
-
 namespace {
 
 // The index of the first CONTROL_WORD child, read from the green node without making cursors.

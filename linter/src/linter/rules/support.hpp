@@ -22,9 +22,6 @@ using tree::SyntaxElement;
 using tree::SyntaxNode;
 using tree::SyntaxToken;
 
-// A finding of `rule` with its severity and no path (the driver fills it in).
-Finding make_finding(const LintRule& rule, std::size_t start, std::size_t end, std::string message);
-
 inline SyntaxKind kind_of(const SyntaxElement& element) {
   return syntax::kind_of(element);
 }

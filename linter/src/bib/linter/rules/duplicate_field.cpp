@@ -1,5 +1,4 @@
 // duplicate-field: a field name that occurs again on the same entry.
-#include "bib/linter/rules/edits.hpp"
 #include "bib/linter/rules/rule_factories.hpp"
 #include "bib/linter/rules/support.hpp"
 #include "unicode/lowercase.hpp"
@@ -70,7 +69,7 @@ public:
                        type ? fmt::format("duplicate field `{}` on `{}` entry", *name, *type)
                             : fmt::format("duplicate field `{}`", *name));
       if (value && kept->second && *value == *kept->second) {
-        finding.fix = edits::delete_field(field, fmt::format("remove duplicate field `{}`", *name));
+        offer_deletion(finding, field, "duplicate", *name);
       }
       out.push_back(std::move(finding));
     }

@@ -1,5 +1,4 @@
 // empty-field: a field whose value holds nothing.
-#include "bib/linter/rules/edits.hpp"
 #include "bib/linter/rules/rule_factories.hpp"
 #include "bib/linter/rules/support.hpp"
 
@@ -76,15 +75,12 @@ public:
 
   void check_node(const SyntaxElement& element, const BibLintContext& /*context*/,
                   std::vector<Finding>& out) const override {
-    const SyntaxNode* field = node_of_kind(element, SyntaxKind::FIELD);
+    const std::optional<NamedField> field = named_field(element);
     if (!field) return;
-    const std::optional<std::string> name = bib::syntax::Field::name_text(*field);
-    if (!name) return;
-    const std::optional<SyntaxNode> value = bib::syntax::Field::value(*field);
-    if (value ? !is_empty_value(*value) : !has_eq(*field)) return;
-    Finding finding =
-        make_finding(*this, field->text_range(), fmt::format("field `{}` is empty", *name));
-    finding.fix = edits::delete_field(*field, fmt::format("remove empty field `{}`", *name));
+    if (field->value ? !is_empty_value(*field->value) : !has_eq(field->node)) return;
+    Finding finding = make_finding(*this, field->node.text_range(),
+                                   fmt::format("field `{}` is empty", field->name));
+    offer_deletion(finding, field->node, "empty", field->name);
     out.push_back(std::move(finding));
   }
 };

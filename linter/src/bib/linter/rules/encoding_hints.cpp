@@ -38,12 +38,10 @@ public:
 
   void check_node(const SyntaxElement& element, const BibLintContext& /*context*/,
                   std::vector<Finding>& out) const override {
-    const SyntaxNode* field = node_of_kind(element, SyntaxKind::FIELD);
-    if (!field) return;
-    const std::optional<SyntaxNode> value = bib::syntax::Field::value(*field);
-    if (!value) return;
-    const std::string text = value->text();
-    const std::size_t base = value->text_range().start();
+    const std::optional<NamedField> field = named_field(element);
+    if (!field || !field->value) return;
+    const std::string text = field->value->text();
+    const std::size_t base = field->value->text_range().start();
     // Every byte of a character from U+0080 up is a non-ASCII byte, so runs of such bytes are
     // runs of such characters.
     std::size_t pos = 0;

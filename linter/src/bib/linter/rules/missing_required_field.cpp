@@ -37,30 +37,27 @@ public:
 
   void check_node(const SyntaxElement& element, const BibLintContext& context,
                   std::vector<Finding>& out) const override {
-    const SyntaxNode* entry = node_of_kind(element, SyntaxKind::ENTRY);
+    const std::optional<KnownEntry> entry = known_entry(element, context.fields);
     if (!entry) return;
-    const std::optional<std::string> type = bib::syntax::Entry::type_name(*entry);
-    if (!type) return;
-    const BibEntryType* declared = context.fields.entry_type(*type);
-    if (!declared) return;
+    const std::string& type = entry->type;
 
     std::unordered_set<std::string> present;
-    for (const SyntaxNode& field : field_children(*entry)) {
+    for (const SyntaxNode& field : field_children(entry->node)) {
       if (const auto name = bib::syntax::Field::name_text(field)) {
         present.insert(context.fields.canonical_field(*name));
       }
     }
-    const auto key = bib::syntax::Entry::key(*entry);
-    const tree::TextRange range = key ? key->range : entry->text_range();
+    const auto key = bib::syntax::Entry::key(entry->node);
+    const tree::TextRange range = key ? key->range : entry->node.text_range();
     const auto is_present = [&](const tree::CompactString& name) {
       return present.contains(context.fields.canonical_field(name.view()));
     };
 
-    for (const BibRequirement& requirement : declared->required) {
+    for (const BibRequirement& requirement : entry->declared.required) {
       if (std::any_of(requirement.names.begin(), requirement.names.end(), is_present)) continue;
       if (!requirement.alternatives && requirement.names.size() == 1) {
         out.push_back(make_finding(*this, range,
-                                   fmt::format("entry `{}` is missing required field `{}`", *type,
+                                   fmt::format("entry `{}` is missing required field `{}`", type,
                                                requirement.names.front().view())));
         continue;
       }
@@ -71,7 +68,7 @@ public:
       }
       out.push_back(make_finding(
           *this, range,
-          fmt::format("entry `{}` is missing a required field ({})", *type, alternatives)));
+          fmt::format("entry `{}` is missing a required field ({})", type, alternatives)));
     }
   }
 };

@@ -3,19 +3,18 @@
 #include "bib/linter/rule.hpp"
 #include "syntax/bibtex/nodes.hpp"
 
-#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // What the BibTeX rules share.
 namespace quorvel::bib::linter::rules {
 
 using bib::syntax::kind_of;
+using ::quorvel::linter::make_finding;
 using tree::SyntaxElement;
 using tree::SyntaxNode;
 
-// A finding of `rule` with its severity and no path (the driver fills it in).
-Finding make_finding(const BibLintRule& rule, std::size_t start, std::size_t end,
-                     std::string message);
 inline Finding make_finding(const BibLintRule& rule, tree::TextRange range, std::string message) {
   return make_finding(rule, range.start(), range.end(), std::move(message));
 }
@@ -31,5 +30,26 @@ std::vector<SyntaxNode> field_children(const SyntaxNode& entry);
 
 // The range of a field's name, or of the whole field when it has none.
 tree::TextRange field_name_range(const SyntaxNode& field);
+
+// A walked ENTRY whose type the field database knows.
+struct KnownEntry {
+  const SyntaxNode& node;
+  std::string type; // as written
+  const BibEntryType& declared;
+};
+std::optional<KnownEntry> known_entry(const SyntaxElement& element, const BibFieldDb& fields);
+
+// A walked FIELD that has a name (a field with a value always has one).
+struct NamedField {
+  const SyntaxNode& node;
+  std::string name; // as written
+  std::optional<SyntaxNode> value;
+};
+std::optional<NamedField> named_field(const SyntaxElement& element);
+
+// Gives the finding the safe fix that deletes `field` with its separator, described as
+// "remove {what} field `{name}`".
+void offer_deletion(Finding& finding, const SyntaxNode& field, std::string_view what,
+                    std::string_view name);
 
 } // namespace quorvel::bib::linter::rules

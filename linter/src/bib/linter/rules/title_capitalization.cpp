@@ -96,16 +96,12 @@ public:
 
   void check_node(const SyntaxElement& element, const BibLintContext& /*context*/,
                   std::vector<Finding>& out) const override {
-    const SyntaxNode* field = node_of_kind(element, SyntaxKind::FIELD);
-    if (!field) return;
-    const std::optional<std::string> name = bib::syntax::Field::name_text(*field);
-    if (!name) return;
-    const std::string lower = unicode::lowercase_full(*name);
+    const std::optional<NamedField> field = named_field(element);
+    if (!field || !field->value) return;
+    const std::string lower = unicode::lowercase_full(field->name);
     if (std::find(kTitleFields.begin(), kTitleFields.end(), lower) == kTitleFields.end()) return;
-    const std::optional<SyntaxNode> value = bib::syntax::Field::value(*field);
-    if (!value) return;
 
-    for (const SyntaxNode& part : value->children()) {
+    for (const SyntaxNode& part : field->value->children()) {
       const SyntaxKind kind = kind_of(part);
       char open = 0;
       char close = 0;

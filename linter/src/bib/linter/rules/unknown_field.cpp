@@ -48,20 +48,17 @@ public:
 
   void check_node(const SyntaxElement& element, const BibLintContext& context,
                   std::vector<Finding>& out) const override {
-    const SyntaxNode* entry = node_of_kind(element, SyntaxKind::ENTRY);
+    const std::optional<KnownEntry> entry = known_entry(element, context.fields);
     if (!entry) return;
-    const std::optional<std::string> type = bib::syntax::Entry::type_name(*entry);
-    if (!type) return;
-    const BibEntryType* declared = context.fields.entry_type(*type);
-    if (!declared) return;
 
-    for (const SyntaxNode& field : field_children(*entry)) {
+    for (const SyntaxNode& field : field_children(entry->node)) {
       const std::optional<std::string> name = bib::syntax::Field::name_text(field);
       if (!name) continue;
       const std::string lower = unicode::lowercase_full(*name);
-      if (allowed_by(*declared, lower) || context.fields.field(lower)) continue;
-      out.push_back(make_finding(*this, field_name_range(field),
-                                 fmt::format("unknown field `{}` on `{}` entry", *name, *type)));
+      if (allowed_by(entry->declared, lower) || context.fields.field(lower)) continue;
+      out.push_back(
+          make_finding(*this, field_name_range(field),
+                       fmt::format("unknown field `{}` on `{}` entry", *name, entry->type)));
     }
   }
 };
