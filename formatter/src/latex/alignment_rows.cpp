@@ -85,6 +85,11 @@ struct BareMulticolumn {
 };
 
 std::optional<BareMulticolumn> bare_multicolumn(std::span<const SyntaxElement> content) {
+  // Cells trimmed of white space; most start with anything but a bare `\multicolumn`.
+  if (content.empty() || !is_node_of(content.front(), SyntaxKind::COMMAND) ||
+      content.front().node().child_count() != 1) {
+    return std::nullopt;
+  }
   std::vector<const SyntaxElement*> parts;
   for (const SyntaxElement& element : content) {
     if (!is_space(element)) parts.push_back(&element);
