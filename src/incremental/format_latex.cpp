@@ -17,6 +17,12 @@ using formatter::core::FormatError;
 tl::expected<parser::ParseOutput, FormatError>
 parse_for_format(std::string_view text, parser::ParseFlags flags,
                  const declarations::ResolvedDeclarations& configured) {
+  std::string completed;
+  if (formatter::core::ends_in_lone_escape(text)) {
+    completed.reserve(text.size() + 1);
+    completed.append(text).push_back('\n');
+    text = completed;
+  }
   parser::ParseOutput output = parse_latex(text, flags, configured).output;
   if (!output.errors.empty()) {
     const parser::ParseError& first = output.errors.front();
@@ -40,7 +46,7 @@ format_latex_document(std::string_view text, const std::filesystem::path& path,
   const tree::SyntaxNode root = parsed->syntax();
   const semantic::SignatureDb known =
       project::include_scan::collect(root, path.native(), configured);
-  return formatter::core::format(root, layout, known, prose);
+  return formatter::core::format(root, layout, known, prose, flags.dtx);
 }
 
 formatter::core::FormatResult
@@ -50,7 +56,7 @@ format_latex_for_lsp(std::string_view text, const formatter::LayoutOptions& layo
   auto parsed = parse_for_format(text, flags, configured);
   if (!parsed) return tl::unexpected(std::move(parsed.error()));
   return formatter::core::format(parsed->syntax(), layout,
-                                 formatter::core::empty_declarations(configured), prose);
+                                 formatter::core::empty_declarations(configured), prose, flags.dtx);
 }
 
 } // namespace quorvel::incremental

@@ -112,6 +112,10 @@ TEST(InlineFlow, DocumentedSources) {
       // Documentation whose later lines have no margin (a comment that is no guard, code)
       // keeps its lines: a margin written before them would comment the code out.
       {"margin lines then lines without", "%\n%<\n{}\n", WrapMode::Reflow, "%\n%<\n{}\n"},
+      // Without a single margin the text is still a documented source: an indented comment is
+      // code, and at the start of its line it would become a margin.
+      {"indented comments without any margin", "\\a\n  %x\n\\b{c}\n %y\n", WrapMode::Reflow,
+       "\\a\n  %x\n\\b{c}\n %y\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(format_text(c.input, reflow, true), c.expected) << c.name;
