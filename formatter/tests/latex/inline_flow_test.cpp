@@ -139,6 +139,9 @@ TEST(InlineFlow, VerbatimArguments) {
   // Joining the line of an argument delimited like \verb would make it one: the break stays.
   EXPECT_EQ(format_text("a \\lstinline[a]\n|x| b\n", options(WrapMode::Reflow, 80)),
             "a \\lstinline[a]\n|x| b\n");
+  // A `\\` after it ends the line first: the lines after it are joined as any others.
+  EXPECT_EQ(format_text("\\verb\"\\\\e\na\n", options(WrapMode::Reflow, 80)),
+            "\\verb\"\\\\\ne a\n");
 
   const char* code = "\\def\\@makeother#1{\\@makeother}\n"
                      "\\def\\x{%\n  \\lst@makeletter ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij\\relax\n"
