@@ -116,6 +116,7 @@ TEST(InlineFlow, DocumentedSources) {
       // code, and at the start of its line it would become a margin.
       {"indented comments without any margin", "\\a\n  %x\n\\b{c}\n %y\n", WrapMode::Reflow,
        "\\a\n  %x\n\\b{c}\n %y\n"},
+      {"also on the first line", " %x\n\\a\n", WrapMode::Stable, " %x\n\\a\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(format_text(c.input, reflow, true), c.expected) << c.name;
