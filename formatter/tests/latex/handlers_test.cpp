@@ -158,6 +158,7 @@ TEST(Handlers, NoHandlerLosesOrMovesText) {
       "{\\\n}\n",
       "x {a\\\n} y\n",
       "\\foo[a\\\n]{b}\n",
+      "\\section{A title\\\n}b\n{a bb}\n",
       "\\cite{a,\n b, % c\n c}\n",
   };
   for (const char* source : sources) {
