@@ -26,6 +26,15 @@ std::optional<FormatError> parse_errors(std::string_view text, const parser::Par
       FormatError::ParseErrors::First{at.line, at.column, std::string(first.message)});
 }
 
+// A text that ends in a lone `\` is read with its final line break: TeX reads both the same,
+// and the formatted text, which ends in a line break, must read as the text it was made from.
+std::string_view completed_text(std::string_view text, std::string& storage) {
+  if (!formatter::core::ends_in_lone_escape(text)) return text;
+  storage.reserve(text.size() + 1);
+  storage.append(text).push_back('\n');
+  return storage;
+}
+
 // A text parsed for formatting, or the refusal that its parse errors make.
 tl::expected<ParsedLatex, FormatError>
 parse_for_format(std::string_view text, parser::ParseFlags flags,
@@ -42,6 +51,8 @@ format_latex_document(std::string_view text, const std::filesystem::path& path,
                       const formatter::LayoutOptions& layout, parser::ParseFlags flags,
                       const formatter::core::ProseOptions& prose,
                       const declarations::ResolvedDeclarations& configured) {
+  std::string completed;
+  text = completed_text(text, completed);
   auto parsed = parse_for_format(text, flags, configured);
   if (!parsed) return tl::unexpected(std::move(parsed.error()));
   const semantic::SignatureDb packages = project::include_scan::package_definitions(
@@ -60,17 +71,19 @@ format_latex_document(std::string_view text, const std::filesystem::path& path,
   }
   const tree::SyntaxNode root = parsed->output.syntax();
   const semantic::SignatureDb known = project::include_scan::combine(packages, own, configured);
-  return formatter::core::format(root, layout, known, prose);
+  return formatter::core::format(root, layout, known, prose, flags.dtx);
 }
 
 formatter::core::FormatResult
 format_latex_for_lsp(std::string_view text, const formatter::LayoutOptions& layout,
                      parser::ParseFlags flags, const formatter::core::ProseOptions& prose,
                      const declarations::ResolvedDeclarations& configured) {
+  std::string completed;
+  text = completed_text(text, completed);
   auto parsed = parse_for_format(text, flags, configured);
   if (!parsed) return tl::unexpected(std::move(parsed.error()));
   return formatter::core::format(parsed->output.syntax(), layout,
-                                 formatter::core::empty_declarations(configured), prose);
+                                 formatter::core::empty_declarations(configured), prose, flags.dtx);
 }
 
 } // namespace quorvel::incremental

@@ -54,5 +54,30 @@ TEST_F(FormatLatex, ParseErrorsRefuseFormatting) {
   EXPECT_EQ(from_server.error(), expected);
 }
 
+// A final backslash is laid out as the backslash before a line break that the final line
+// break makes of it, so the first formatting is already a fixed point; in a documented source
+// a comment keeps its indentation, margins or not.
+TEST_F(FormatLatex, TheFirstFormattingIsAFixedPoint) {
+  struct Case {
+    const char* input;
+    const char* expected;
+    bool dtx = false;
+  };
+  const Case cases[] = {
+      {"n \\def\\", "n\n\\def\\\n"},
+      {"n \\def\\\n", "n\n\\def\\\n"},
+      {"a \\\\", "a \\\\\n"},
+      {"\\a\n  %x\n\\b\n", "\\a\n  %x\n\\b\n", true},
+  };
+  for (const Case& c : cases) {
+    const parser::ParseFlags flags{.at_letter = c.dtx, .dtx = c.dtx};
+    const auto once = format_latex_for_lsp(c.input, {}, flags, {}, {});
+    ASSERT_TRUE(once) << c.input;
+    EXPECT_EQ(*once, c.expected) << c.input;
+    EXPECT_EQ(format_latex_for_lsp(*once, {}, flags, {}, {}), *once) << c.input;
+    EXPECT_EQ(format_latex_document(c.input, tree.path("doc.tex"), {}, flags, {}, {}), *once);
+  }
+}
+
 } // namespace
 } // namespace quorvel::incremental

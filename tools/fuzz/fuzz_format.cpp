@@ -45,41 +45,18 @@ std::optional<std::string> format_once(std::string_view text,
                                        const quorvel::formatter::LayoutOptions& layout,
                                        quorvel::parser::ParseFlags flags) {
   const quorvel::declarations::ResolvedDeclarations run;
+  // As the program does: a final backslash is parsed with the line break that ends its line.
+  std::string completed;
+  if (core::ends_in_lone_escape(text)) {
+    completed = std::string(text) + "\n";
+    text = completed;
+  }
   const auto parsed = quorvel::document::two_pass_parse(text, run, flags);
   if (!parsed.output.errors.empty()) return std::nullopt;
   const auto result = core::format(parsed.output.syntax(), layout, core::empty_declarations(run),
-                                   core::ProseOptions{});
+                                   core::ProseOptions{}, flags.dtx);
   if (!result) return std::nullopt;
   return *result;
-}
-
-// Whether a line of the text starts with blanks and then a `%`. In a documented source such a
-// comment is code that docstrip copies, but where the layout puts it at the start of a line it
-// becomes a margin: a known fault, left out here until comments keep their indentation there.
-bool indented_comment_line(std::string_view text) {
-  bool line_start = true;
-  bool indented = false;
-  for (const char c : text) {
-    if (line_start && (c == ' ' || c == '\t')) {
-      indented = true;
-      continue;
-    }
-    if (line_start && indented && c == '%') return true;
-    line_start = c == '\n' || c == '\r';
-    indented = false;
-  }
-  return false;
-}
-
-// Whether the text ends in a backslash that escapes nothing. The final line break that the
-// formatter adds makes it a control space written as a backslash before a line break, which
-// the parser reads as a token of its own (a node that holds one breaks its line): a known
-// fault, left out here until the two read the same.
-bool ends_with_lone_backslash(std::string_view text) {
-  std::size_t backslashes = 0;
-  while (backslashes < text.size() && text[text.size() - 1 - backslashes] == '\\')
-    ++backslashes;
-  return backslashes % 2 == 1;
 }
 
 } // namespace
@@ -93,9 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   layout.line_width = 20 + data[1] % 100;
   const unsigned modes = data[0] / 5 % 3;
   const quorvel::parser::ParseFlags flags{.at_letter = modes != 0, .dtx = modes == 2};
-
-  if (flags.dtx && indented_comment_line(text)) return 0;
-  if (ends_with_lone_backslash(text)) return 0;
 
   const std::optional<std::string> once = format_once(text, layout, flags);
   if (!once) return 0;

@@ -75,8 +75,12 @@ template <class Source>
       out.push_back(pinned_line_break(run.newlines, spaces_before(source, next)));
       return;
     }
-    // The spaces that start the document are dropped (a line break there stays).
-    if (!(document_start && run.newlines == 0)) out.push_back(run_layout(run));
+    // The spaces that start the document are dropped (a line break there stays), unless they
+    // indent a pinned first line.
+    const bool pinned_start = document_start && run.newlines == 0 && next < source.size() &&
+                              source.at(next).is_token() &&
+                              pins_its_line(kind_of(source.at(next).token()), context);
+    if (!(document_start && run.newlines == 0) || pinned_start) out.push_back(run_layout(run));
     return;
   }
   if (context.wrap != WrapMode::Preserve && kind == SyntaxKind::DOC_MARGIN &&
@@ -214,6 +218,11 @@ std::vector<Ir> green_flow(const SyntaxNode& parent, std::size_t next,
       out.push_back(pinned_line_break(run.newlines, std::move(spaces)));
     } else if (run.newlines > 0) {
       out.push_back(break_layout(run));
+    } else if (document_start && next < count &&
+               green.child(static_cast<std::uint32_t>(next))->is_token() &&
+               pins_its_line(green_kind(*green.child(static_cast<std::uint32_t>(next))), context)) {
+      // The first line of a documented source is pinned as the others are.
+      out.push_back(spaces_layout(green, run));
     } else if (!document_start) {
       // The spaces that start the document are dropped (a line break there stays). Within a
       // preserved paragraph, spaces become one space.

@@ -78,6 +78,21 @@ bool ends_with_comment(const SyntaxNode& group, SyntaxKind close) {
   return false;
 }
 
+// Walking back the same way: the first other token is a backslash before a line break, which
+// keeps its line break before the closing delimiter (else it would escape the delimiter).
+bool ends_with_escaped_line_end(const SyntaxNode& group, SyntaxKind close) {
+  std::optional<SyntaxToken> token = group.last_token();
+  const tree::TextSize start = group.offset();
+  while (token && token->offset() >= start) {
+    const SyntaxKind kind = kind_of(*token);
+    if (kind != close && !is_trivia_run_kind(kind)) {
+      return kind == SyntaxKind::CONTROL_SYMBOL && token->text().ends_with('\n');
+    }
+    token = token->prev_token();
+  }
+  return false;
+}
+
 // A prose argument: reflowed between its braces, on one line when it fits, else the text
 // indented on lines of its own between them.
 Ir prose_argument(const SyntaxNode& group, const FormatContext& context) {
@@ -95,11 +110,13 @@ Ir prose_argument(const SyntaxNode& group, const FormatContext& context) {
     return Ir::concat(std::move(parts.open), comment_after_open ? Ir::hard_line() : Ir::empty(),
                       std::move(parts.close));
   }
-  const bool hard = comment_after_open || comment_at_end;
+  // The line break of a final control symbol is the one before the closing delimiter.
+  const bool escaped_end = ends_with_escaped_line_end(group, d.close);
+  const bool hard = comment_after_open || comment_at_end || escaped_end;
   const auto edge = [&] { return hard ? Ir::hard_line() : Ir::zero_width_line(); };
   return Ir::group(Ir::concat(std::move(parts.open),
-                              Ir::indent(Ir::concat(edge(), std::move(flow))), edge(),
-                              std::move(parts.close)));
+                              Ir::indent(Ir::concat(edge(), std::move(flow))),
+                              escaped_end ? Ir::empty() : edge(), std::move(parts.close)));
 }
 
 // A token list: kept on one line, blanks next to the braces removed. None when a comment, a

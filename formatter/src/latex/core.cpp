@@ -31,6 +31,10 @@ std::string finish_text(std::string text, ResolvedLineEnding line_ending, bool f
   return text;
 }
 
+bool ends_in_lone_escape(std::string_view text) {
+  return follows_tex_escape(text, text.size());
+}
+
 tl::expected<void, FormatError> check_parseable(const tree::SyntaxNode& root) {
   GreenTokenWalk walk(root);
   while (walk.next()) {
@@ -43,21 +47,24 @@ tl::expected<void, FormatError> check_parseable(const tree::SyntaxNode& root) {
 }
 
 FormatResult format(const tree::SyntaxNode& root, const LayoutOptions& layout,
-                    const semantic::SignatureDb& declarations, const ProseOptions& prose) {
+                    const semantic::SignatureDb& declarations, const ProseOptions& prose,
+                    bool documented_source) {
   if (auto parseable = check_parseable(root); !parseable) {
     return tl::unexpected(std::move(parseable.error()));
   }
-  std::string text = format_tree(root, prose, layout, declarations, FormatMode::document());
+  std::string text =
+      format_tree(root, prose, layout, declarations, FormatMode::document(documented_source));
   return finish(std::move(text), root, layout, true);
 }
 
 FormatResult format_range(const tree::SyntaxNode& root, const LayoutOptions& layout,
                           const semantic::SignatureDb& declarations, std::uint32_t start,
-                          std::uint32_t end, const ProseOptions& prose) {
+                          std::uint32_t end, const ProseOptions& prose, bool documented_source) {
   if (auto parseable = check_parseable(root); !parseable) {
     return tl::unexpected(std::move(parseable.error()));
   }
-  std::string text = format_tree(root, prose, layout, declarations, FormatMode::range(start, end));
+  std::string text = format_tree(root, prose, layout, declarations,
+                                 FormatMode::range(start, end, documented_source));
   return finish(std::move(text), root, layout, false);
 }
 

@@ -14,11 +14,19 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <tl/expected.hpp>
 
 namespace quorvel::formatter::core {
 
 using FormatResult = tl::expected<std::string, FormatError>;
+
+// Whether the source ends in a backslash that escapes nothing. The formatted text ends with a
+// line break, which turns that backslash into a control symbol of its own (a backslash before
+// a line break, which the layout keeps at its line end); TeX reads both texts alike, since it
+// ends the last line as every other. Callers parse such a source with that line break added,
+// so that the first formatting lays it out as the next one does.
+bool ends_in_lone_escape(std::string_view text);
 
 // Succeeds unless the tree holds an ERROR token; the first one in document order is named.
 tl::expected<void, FormatError> check_parseable(const tree::SyntaxNode& root);
@@ -27,14 +35,18 @@ tl::expected<void, FormatError> check_parseable(const tree::SyntaxNode& root);
 // parse errors as `FormatError::ParseErrors` themselves). The text has its trailing blanks
 // and line breaks trimmed, ends with exactly one line break unless it is empty, and uses the
 // line endings that `layout.line_ending` selects. A pure function of its arguments.
+// `documented_source` says that the text was parsed as a documented source (`.dtx`); a tree
+// that holds a margin or a guard is one either way.
 FormatResult format(const tree::SyntaxNode& root, const LayoutOptions& layout,
-                    const semantic::SignatureDb& declarations, const ProseOptions& prose);
+                    const semantic::SignatureDb& declarations, const ProseOptions& prose,
+                    bool documented_source = false);
 
 // Formats only the elements that the half-open byte range [start, end) touches. As `format`,
 // but no final line break is ever added.
 FormatResult format_range(const tree::SyntaxNode& root, const LayoutOptions& layout,
                           const semantic::SignatureDb& declarations, std::uint32_t start,
-                          std::uint32_t end, const ProseOptions& prose);
+                          std::uint32_t end, const ProseOptions& prose,
+                          bool documented_source = false);
 
 // The entry points' last steps over the printed text: trailing spaces, tabs, line feeds and
 // carriage returns are trimmed (other white space stays), one "\n" is appended to a text that

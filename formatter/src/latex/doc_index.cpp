@@ -47,7 +47,9 @@ DocIndex DocIndex::build(const SyntaxNode& root) {
       break;
     case SyntaxKind::COMMENT:
       if (empty) index.usable_ = false;
-      if (before == SyntaxKind::WHITESPACE && before_that == SyntaxKind::NEWLINE) {
+      // Indented at a line start, the first line's included.
+      if (before == SyntaxKind::WHITESPACE &&
+          (!before_that || before_that == SyntaxKind::NEWLINE)) {
         index.indented_comments_.push_back(offset);
       }
       break;

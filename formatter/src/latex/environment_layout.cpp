@@ -78,10 +78,23 @@ struct Breaks {
   Ir closing;
 };
 
+// Whether the layout starts with a line break copied as written: the break before a line that
+// a documented source pins (a guard or a comment line), which is the break after `\begin`.
+bool starts_with_pinned_break(const Ir& layout) {
+  const Ir* first = &layout;
+  while (first->tag() == Ir::Concat && !first->items().empty())
+    first = &first->items().front();
+  return first->tag() == Ir::Verbatim && first->str().starts_with('\n');
+}
+
 Breaks trim_body(Ir body) {
   TrimResult lead = trim_leading_breaks(body);
   TrimResult trail = trim_trailing_breaks(lead.layout);
-  return {std::move(trail.layout), lead.removed_blank_line ? Ir::blank_line() : Ir::hard_line(),
+  // A pinned break was not trimmed: it stands for the opening break, which must not be doubled.
+  Ir opening = starts_with_pinned_break(trail.layout) ? Ir::empty()
+               : lead.removed_blank_line              ? Ir::blank_line()
+                                                      : Ir::hard_line();
+  return {std::move(trail.layout), std::move(opening),
           trail.removed_blank_line ? Ir::blank_line() : Ir::hard_line()};
 }
 

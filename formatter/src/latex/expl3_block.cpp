@@ -96,6 +96,10 @@ private:
   }
 
   bool has_roles() const { return !roles_.empty(); }
+  // The element at `i` belongs to a plain statement that goes on after it.
+  bool in_plain_statement(std::size_t i) const {
+    return role(i).has(Role::PLAIN_STATEMENT) && !role(i).has(Role::BREAK_AFTER);
+  }
   Role role(std::size_t i) const { return i < roles_.size() ? roles_[i] : Role{}; }
   bool calls(std::size_t i) const {
     return role(i).has(Role::EMBEDDED_CALL) || role(i).has(Role::CALL_WITH_TAIL);
@@ -151,7 +155,9 @@ private:
       std::size_t next = i + 1;
       while (next < elements_.size() && is_blank(elements_[next]))
         ++next;
-      lines_.pending = has_roles() && calls(next) ? Ir::empty() : Ir::zero_width_line();
+      // A plain statement keeps its line (see `whitespace`), the text of a tilde too.
+      const bool joined = has_roles() && (calls(next) || in_plain_statement(i));
+      lines_.pending = joined ? Ir::empty() : Ir::zero_width_line();
       break;
     }
     case SyntaxKind::COMMENT:

@@ -291,6 +291,11 @@ private:
         if (kind_of(element) == SyntaxKind::VERB) open = false;
         continue;
       }
+      // A `\\` of the flow ends its output line: what follows it is on another line.
+      if (kind_of(element.node()) == SyntaxKind::LINE_BREAK) {
+        open = false;
+        continue;
+      }
       for (const auto& event : element.node().preorder_with_tokens()) {
         if (!event.is_enter()) continue;
         if (event.item.is_token()) {

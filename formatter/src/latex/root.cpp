@@ -64,6 +64,12 @@ Ir format_root(const SyntaxNode& root, const FormatContext& context) {
     }
     ++first;
   }
+  // In a documented source an indented comment or guard on the first line keeps its
+  // indentation, as on any other line (docstrip reads it as code).
+  if (first > 0 && first < root.child_count() && context.dtx && !context.margins_absorbed) {
+    const SyntaxElement next = root.child_at(static_cast<std::uint32_t>(first));
+    if (is_token_of(next, SyntaxKind::COMMENT) || is_token_of(next, SyntaxKind::GUARD)) first = 0;
+  }
   return Ir::concat(block_elements(root, first, context));
 }
 

@@ -73,6 +73,14 @@ TEST(Expl3Layout, TildeIsABreakWithoutWidth) {
             "\\msg_new:nnn { m } { n }\n  { aaaa~bbbb~cccc~dddd }\n");
 }
 
+TEST(Expl3Layout, APlainStatementKeepsItsLineAtItsTildes) {
+  // Words are a plain statement, which ends at its line end: broken at a tilde, it would be
+  // two statements on the next formatting, and the group after them would take another shape.
+  const std::string once = code("\\foo:nN { aaaa~bbbb~cccc~dddd~eeee~ffff } \\l_x_tl\n", 30);
+  EXPECT_EQ(once, "\\foo:nN\n  {\n    aaaa~bbbb~cccc~dddd~eeee~ffff\n  } \\l_x_tl\n");
+  EXPECT_EQ(code(once, 30), once);
+}
+
 TEST(Expl3Layout, DocumentedSourcesKeepGuardedLines) {
   // In a documented source a guard line starts its line and ends where it ends.
   const std::string dtx = "%    \\begin{macrocode}\n\\ExplSyntaxOn\n\\tl_new:N \\l_a_tl\n"

@@ -158,6 +158,7 @@ TEST(Handlers, NoHandlerLosesOrMovesText) {
       "{\\\n}\n",
       "x {a\\\n} y\n",
       "\\foo[a\\\n]{b}\n",
+      "\\section{A title\\\n}b\n{a bb}\n",
       "\\cite{a,\n b, % c\n c}\n",
   };
   for (const char* source : sources) {
@@ -204,6 +205,13 @@ TEST(Handlers, EnvironmentBodies) {
   // A control space at the end of the body keeps its backslash; the line break is the end's.
   EXPECT_EQ(format_text("\\begin{center}\nx\\\n\\end{center}\n"),
             "\\begin{center}\n  x\\\n\\end{center}\n");
+  // In a documented source, a guard or comment line that starts the body keeps its line break
+  // as written: the one after `\begin` is not added to it.
+  for (const char* pinned : {"% \\begin{macro}{\\x}\n%<*a>\n% t\n%</a>\n% \\end{macro}\n",
+                             "% \\begin{macro}{\\x}\n\n%<*a>\n% t\n%</a>\n% \\end{macro}\n"}) {
+    for (const WrapMode wrap : {WrapMode::Reflow, WrapMode::Stable, WrapMode::Preserve})
+      EXPECT_EQ(format_text(pinned, width(80, wrap), true), pinned) << pinned;
+  }
 }
 
 TEST(Handlers, GroupsFillOrKeepTheirLines) {

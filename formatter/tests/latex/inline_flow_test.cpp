@@ -112,6 +112,11 @@ TEST(InlineFlow, DocumentedSources) {
       // Documentation whose later lines have no margin (a comment that is no guard, code)
       // keeps its lines: a margin written before them would comment the code out.
       {"margin lines then lines without", "%\n%<\n{}\n", WrapMode::Reflow, "%\n%<\n{}\n"},
+      // Without a single margin the text is still a documented source: an indented comment is
+      // code, and at the start of its line it would become a margin.
+      {"indented comments without any margin", "\\a\n  %x\n\\b{c}\n %y\n", WrapMode::Reflow,
+       "\\a\n  %x\n\\b{c}\n %y\n"},
+      {"also on the first line", " %x\n\\a\n", WrapMode::Stable, " %x\n\\a\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(format_text(c.input, reflow, true), c.expected) << c.name;
@@ -135,6 +140,9 @@ TEST(InlineFlow, VerbatimArguments) {
   // Joining the line of an argument delimited like \verb would make it one: the break stays.
   EXPECT_EQ(format_text("a \\lstinline[a]\n|x| b\n", options(WrapMode::Reflow, 80)),
             "a \\lstinline[a]\n|x| b\n");
+  // A `\\` after it ends the line first: the lines after it are joined as any others.
+  EXPECT_EQ(format_text("\\verb\"\\\\e\na\n", options(WrapMode::Reflow, 80)),
+            "\\verb\"\\\\\ne a\n");
 
   const char* code = "\\def\\@makeother#1{\\@makeother}\n"
                      "\\def\\x{%\n  \\lst@makeletter ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij\\relax\n"

@@ -23,7 +23,7 @@ inline tree::SyntaxNode parse_tree(std::string_view text, bool dtx = false) {
 // The formatted text; a failure shows as "<error: ...>".
 inline std::string format_text(std::string_view text, LayoutOptions layout = {}, bool dtx = false) {
   const tree::SyntaxNode root = parse_tree(text, dtx);
-  const FormatResult result = format(root, layout, semantic::SignatureDb{}, ProseOptions{});
+  const FormatResult result = format(root, layout, semantic::SignatureDb{}, ProseOptions{}, dtx);
   if (!result) return "<error: " + result.error().message() + ">";
   return *result;
 }

@@ -96,7 +96,8 @@ TEST(NodeTests, IndentedComments) {
   EXPECT_TRUE(is_indented_comment(*find_token(root, SyntaxKind::COMMENT, 0)));
   EXPECT_FALSE(is_indented_comment(*find_token(root, SyntaxKind::COMMENT, 1)));
   EXPECT_FALSE(is_indented_comment(*find_token(root, SyntaxKind::COMMENT, 2)));
-  EXPECT_FALSE(is_indented_comment(*find_token(parse_tree("  % start\n"), SyntaxKind::COMMENT)));
+  // The first line starts a line too: in a documented source its indentation is kept.
+  EXPECT_TRUE(is_indented_comment(*find_token(parse_tree("  % start\n"), SyntaxKind::COMMENT)));
   EXPECT_TRUE(holds_indented_comment(parse_tree("{a\n  % x\n}\n")));
   EXPECT_FALSE(holds_indented_comment(parse_tree("{a % x\n}\n")));
 }
