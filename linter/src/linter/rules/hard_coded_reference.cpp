@@ -94,8 +94,14 @@ public:
   std::span<const SyntaxKind> kinds() const override { return kKinds; }
 
   bool may_report(const tree::GreenElement& element, const tree::GreenNode&) const override {
-    return element.is_token() && std::find(kReferenceWords.begin(), kReferenceWords.end(),
-                                           element.as_token()->text()) != kReferenceWords.end();
+    if (!element.is_token()) return false;
+    const std::string_view t = element.as_token()->text();
+    // Every reference word starts with a capital and has 3 to 11 bytes: most words are turned
+    // away before the list is searched.
+    if (t.size() < 3 || t.size() > 11 || !is_ascii_upper(static_cast<unsigned char>(t[0]))) {
+      return false;
+    }
+    return std::find(kReferenceWords.begin(), kReferenceWords.end(), t) != kReferenceWords.end();
   }
 
   void check_node(const SyntaxElement& element, const LintContext& context,
