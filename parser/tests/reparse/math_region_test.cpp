@@ -13,7 +13,6 @@ using testing::reparse_strategy;
 using testing::ReparseStrategy;
 using testing::replace;
 
-constexpr auto Token = ReparseStrategy::TokenLevel;
 constexpr auto Math = ReparseStrategy::MathLevel;
 constexpr auto Region = ReparseStrategy::RegionLevel;
 
