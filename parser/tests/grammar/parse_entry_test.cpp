@@ -60,15 +60,16 @@ TEST(ParseEntry, SyntaxCursorsShareTheTree) {
 TEST(TreeBuilder, ReplaysEventsAndSlices) {
   const std::vector<Token> tokens = {token(SyntaxKind::WORD, "aé"),
                                      token(SyntaxKind::WHITESPACE, " ")};
+  const std::vector<TokenSlice> slices = {{0, 0, 1}, {0, 1, 3}};
   const std::vector<Event> events = {
       Event::start_node(SyntaxKind::PARAGRAPH),
-      Event::slice(0, 0, 1),
+      Event::slice(0),
       Event::start_node(SyntaxKind::LAST_), // an unfilled placeholder opens nothing
-      Event::slice(0, 1, 3),
+      Event::slice(1),
       Event::finish_node(),
       Event::token_event(1),
   };
-  const tree::GreenNodeRef root = tree_builder::build(tokens, events);
+  const tree::GreenNodeRef root = tree_builder::build(tokens, events, slices);
   EXPECT_EQ(testing::render(*root), "PARAGRAPH(a é) ␣");
   EXPECT_EQ(root->text(), "aé ");
 }
@@ -82,9 +83,16 @@ TEST(TreeBuilder, EmptyEventsGiveAChildlessRoot) {
 TEST(TreeBuilder, BrokenEventListsAreInternalErrors) {
   const std::vector<Token> tokens = {token(SyntaxKind::WORD, "aé")};
   EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::token_event(1)}), "out of bounds");
-  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::slice(0, 2, 1)}), "slice");
-  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::slice(0, 0, 2)}), "slice"); // inside é
-  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::slice(0, 0, 4)}), "slice");
+  const std::vector<Event> one_slice = {Event::slice(0)};
+  const std::vector<TokenSlice> backwards = {{0, 2, 1}};
+  const std::vector<TokenSlice> inside_character = {{0, 0, 2}}; // inside é
+  const std::vector<TokenSlice> past_the_token = {{0, 0, 4}};
+  const std::vector<TokenSlice> past_the_tokens = {{1, 0, 1}};
+  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, one_slice, backwards), "slice");
+  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, one_slice, inside_character), "slice");
+  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, one_slice, past_the_token), "slice");
+  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, one_slice, past_the_tokens), "out of bounds");
+  EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, one_slice), "slice index out of bounds");
   EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::finish_node()}),
                         "without an open node");
   EXPECT_INTERNAL_ERROR(tree_builder::build(tokens, {Event::start_node(SyntaxKind::GROUP)}),
