@@ -1,5 +1,6 @@
 #include "internal_error_matchers.hpp"
 #include "parse_support.hpp"
+#include "parser/grammar/grammar.hpp"
 #include "parser/lexer.hpp"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,36 @@ TEST(TreeBuilder, ReplaysEventsAndSlices) {
   const tree::GreenNodeRef root = tree_builder::build(tokens, events, slices);
   EXPECT_EQ(testing::render(*root), "PARAGRAPH(a é) ␣");
   EXPECT_EQ(root->text(), "aé ");
+}
+
+// A consuming build gives the pages of large lists back while it replays them; the tree must be
+// the one a build over the whole lists gives, long token texts and split words included.
+TEST(TreeBuilder, ConsumingBuildOfALargeSourceGivesTheSameTree) {
+  std::string text;
+  const std::string long_word(40, 'w'); // kept in a block of its own, not inline
+  while (text.size() < (std::size_t{6} << 20)) {
+    text += "\\section{Title} some words $xy^{ab}_{c} + ab^2 \\alpha$ " + long_word +
+            " % a comment that runs on\n{group \\emph{text}}\n\n";
+  }
+  const declarations::ParseDeclarations none;
+  const std::vector<Token> tokens = lexer::lex(text, none, {});
+  const grammar::GrammarOutput grammar_output = grammar::parse(tokens, none);
+  ASSERT_GT(grammar_output.events.size() * sizeof(Event), std::size_t{8} << 20);
+  ASSERT_FALSE(grammar_output.slices.empty());
+  const tree::GreenNodeRef whole =
+      tree_builder::build(tokens, grammar_output.events, grammar_output.slices);
+
+  std::vector<Event> events = grammar_output.events;
+  const tree::GreenNodeRef events_freed =
+      tree_builder::build_consuming(tokens, std::move(events), grammar_output.slices);
+  EXPECT_TRUE(tree::green_equal(*events_freed, *whole));
+
+  std::vector<Token> tokens_copy = tokens;
+  events = grammar_output.events;
+  const tree::GreenNodeRef both_freed = tree_builder::build_consuming(
+      std::move(tokens_copy), std::move(events), grammar_output.slices);
+  EXPECT_TRUE(tree::green_equal(*both_freed, *whole));
+  EXPECT_EQ(both_freed->text(), text);
 }
 
 TEST(TreeBuilder, EmptyEventsGiveAChildlessRoot) {
