@@ -16,10 +16,21 @@ using declarations::ParseDeclarations;
 
 namespace {
 
+// A parse of tokens that are still needed afterwards.
 parser::ParseOutput parse_tokens(const std::vector<parser::Token>& tokens,
                                  const ParseDeclarations& declarations) {
   parser::grammar::GrammarOutput grammar = parser::grammar::parse(tokens, declarations);
-  tree::GreenNodeRef root = parser::tree_builder::build(tokens, grammar.events);
+  tree::GreenNodeRef root =
+      parser::tree_builder::build_consuming(tokens, std::move(grammar.events), grammar.slices);
+  return parser::ParseOutput{std::move(grammar.errors), std::move(root)};
+}
+
+// A parse of tokens that are needed no more: they are freed while the tree is built.
+parser::ParseOutput parse_last(std::vector<parser::Token>&& tokens,
+                               const ParseDeclarations& declarations) {
+  parser::grammar::GrammarOutput grammar = parser::grammar::parse(tokens, declarations);
+  tree::GreenNodeRef root = parser::tree_builder::build_consuming(
+      std::move(tokens), std::move(grammar.events), grammar.slices);
   return parser::ParseOutput{std::move(grammar.errors), std::move(root)};
 }
 
@@ -122,13 +133,13 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
       return TwoPassParse{std::move(output), std::move(local), true, true};
     }
     output = {}; // the first tree is not needed while the second is built
-    return TwoPassParse{parse_tokens(tokens, local), std::move(local), true, false};
+    return TwoPassParse{parse_last(std::move(tokens), local), std::move(local), true, false};
   }
   // Many packages define commands that read verbatim text without ever using them on text
   // that the lexer would read differently: when the new tokens are the old ones and the
   // grammar's answers are unchanged, the second parse's tree is the first one, and the grammar
   // need not run again.
-  const std::vector<parser::Token> relexed = parser::lexer::lex(text, local, flags);
+  std::vector<parser::Token> relexed = parser::lexer::lex(text, local, flags);
   if (relexed == tokens && grammar_answers_same(first, local, tokens, environments)) {
     return TwoPassParse{std::move(output), std::move(local), true, true};
   }
@@ -136,7 +147,7 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
   // large file's peak memory is that of one parse, not two.
   std::vector<parser::Token>().swap(tokens);
   output = {};
-  return TwoPassParse{parse_tokens(relexed, local), std::move(local), true, false};
+  return TwoPassParse{parse_last(std::move(relexed), local), std::move(local), true, false};
 }
 
 } // namespace quorvel::document

@@ -32,4 +32,20 @@ void advise_huge_pages(const void* data, std::size_t bytes) {
 #endif
 }
 
+void release_pages(const void* data, std::size_t bytes) {
+#if defined(__linux__)
+  if (data == nullptr) return;
+  constexpr std::uintptr_t kPage = 4096;
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t last = (start + bytes) & ~(kPage - 1);
+  if (last <= first) return;
+  // Failure leaves the pages in place, which changes nothing but the memory held.
+  (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
 } // namespace quorvel::parser

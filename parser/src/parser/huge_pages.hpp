@@ -11,4 +11,10 @@ namespace quorvel::parser {
 // megabytes, and systems without the facility, are left as they are.
 void advise_huge_pages(const void* data, std::size_t bytes);
 
+// Gives the whole pages inside [data, data + bytes) back to the operating system while the
+// buffer stays allocated: a list that is read once from start to end can shrink from its front
+// while it is read. Those pages read as zero bytes afterwards, so the buffer may only hold
+// objects for which all-zero bytes are a valid state that needs no destruction.
+void release_pages(const void* data, std::size_t bytes);
+
 } // namespace quorvel::parser

@@ -3,13 +3,16 @@
 #include "parser/grammar/grammar.hpp"
 #include "parser/lexer.hpp"
 
+#include <utility>
+
 namespace quorvel::parser {
 namespace {
 
 ParseOutput parse_tokens(const std::vector<Token>& tokens,
                          const declarations::ParseDeclarations& declarations) {
   grammar::GrammarOutput grammar_output = grammar::parse(tokens, declarations);
-  tree::GreenNodeRef root = tree_builder::build(tokens, grammar_output.events);
+  tree::GreenNodeRef root =
+      tree_builder::build(tokens, grammar_output.events, grammar_output.slices);
   return ParseOutput{std::move(grammar_output.errors), std::move(root)};
 }
 
@@ -17,16 +20,14 @@ ParseOutput parse_tokens(const std::vector<Token>& tokens,
 
 ParseOutput parse(std::string_view text, const declarations::ParseDeclarations& declarations,
                   ParseFlags flags) {
-  const std::vector<Token> tokens = lexer::lex(text, declarations, flags);
-  return parse_tokens(tokens, declarations);
+  return parse_tokens(lexer::lex(text, declarations, flags), declarations);
 }
 
 ParseOutput parse_fragment(std::string_view text,
                            const declarations::ParseDeclarations& declarations, ParseFlags flags,
                            ExplProvision provides_expl) {
-  const std::vector<Token> tokens =
-      lexer::run(lexer::init_state(text, declarations, flags, provides_expl));
-  return parse_tokens(tokens, declarations);
+  return parse_tokens(lexer::run(lexer::init_state(text, declarations, flags, provides_expl)),
+                      declarations);
 }
 
 } // namespace quorvel::parser

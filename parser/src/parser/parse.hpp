@@ -8,6 +8,7 @@
 #include "tree/green.hpp"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -32,8 +33,18 @@ ParseOutput parse_fragment(std::string_view text,
                            ExplProvision provides_expl);
 
 namespace tree_builder {
-// Replays grammar events over the tokens into a green tree under one ROOT node.
-tree::GreenNodeRef build(const std::vector<Token>& tokens, const std::vector<Event>& events);
+// Replays grammar events over the tokens into a green tree under one ROOT node; `slices` holds
+// the word pieces that TokenSlice events name.
+tree::GreenNodeRef build(const std::vector<Token>& tokens, const std::vector<Event>& events,
+                         std::span<const TokenSlice> slices = {});
+
+// The same for lists the caller is done with: the events, and the tokens in the second form,
+// are freed while they are replayed, so that a large source's tree is built in the room they
+// leave. Both lists are left empty.
+tree::GreenNodeRef build_consuming(const std::vector<Token>& tokens, std::vector<Event>&& events,
+                                   std::span<const TokenSlice> slices);
+tree::GreenNodeRef build_consuming(std::vector<Token>&& tokens, std::vector<Event>&& events,
+                                   std::span<const TokenSlice> slices);
 } // namespace tree_builder
 
 } // namespace quorvel::parser

@@ -118,7 +118,8 @@ declarations::ParseDeclarations random_declarations(std::mt19937& rng) {
 // The events nest, open no ROOT and no placeholder, and take every token once and in order,
 // whole or as slices that cover it.
 ::testing::AssertionResult events_are_sound(const std::vector<Token>& tokens,
-                                            const std::vector<Event>& events) {
+                                            const std::vector<Event>& events,
+                                            const std::vector<TokenSlice>& slices) {
   std::size_t depth = 0;
   std::size_t next = 0;    // the token to be taken next
   std::uint32_t taken = 0; // bytes of it taken by slices so far
@@ -142,17 +143,22 @@ declarations::ParseDeclarations random_declarations(std::mt19937& rng) {
       }
       ++next;
       break;
-    case Event::Tag::TokenSlice:
-      if (event.token != next || event.start != taken || event.end <= event.start ||
+    case Event::Tag::TokenSlice: {
+      if (event.token >= slices.size()) {
+        return ::testing::AssertionFailure() << "event " << e << " names no slice";
+      }
+      const TokenSlice& slice = slices[event.token];
+      if (slice.token != next || slice.start != taken || slice.end <= slice.start ||
           tokens[next].kind != SyntaxKind::WORD) {
         return ::testing::AssertionFailure() << "event " << e << " is a bad slice";
       }
-      taken = event.end;
+      taken = slice.end;
       if (taken == tokens[next].text.size()) {
         ++next;
         taken = 0;
       }
       break;
+    }
     }
   }
   if (depth != 0) return ::testing::AssertionFailure() << depth << " nodes left open";
@@ -172,7 +178,7 @@ TEST(GrammarProperty, EventsCoverTheTokensAndTheTreeIsLossless) {
     const std::vector<Token> tokens =
         lexer::lex(text, declarations, {.at_letter = at_letter, .dtx = dtx});
     const grammar::GrammarOutput grammar_output = grammar::parse(tokens, declarations);
-    ASSERT_TRUE(events_are_sound(tokens, grammar_output.events)) << text;
+    ASSERT_TRUE(events_are_sound(tokens, grammar_output.events, grammar_output.slices)) << text;
     for (const ParseError& error : grammar_output.errors) {
       ASSERT_LE(error.start, error.end) << text;
       ASSERT_LE(error.end, text.size()) << text;

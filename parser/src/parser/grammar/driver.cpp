@@ -18,7 +18,7 @@ GrammarOutput parse(const std::vector<Token>& tokens,
   while (!p.at_eof())
     p.bump();
   drop_placeholders(p.events);
-  return {std::move(p.events), std::move(p.errors)};
+  return {std::move(p.events), std::move(p.slices), std::move(p.errors)};
 }
 
 } // namespace quorvel::parser::grammar

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "declarations/parse_declarations.hpp"
+#include "parser/event.hpp"
+#include "parser/grammar/parser.hpp"
+#include "parser/token.hpp"
+#include "semantic/signature.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -8,18 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "declarations/parse_declarations.hpp"
-#include "parser/event.hpp"
-#include "parser/grammar/parser.hpp"
-#include "parser/token.hpp"
-#include "semantic/signature.hpp"
-
 // The recursive-descent grammar of LaTeX: tokens in, a properly nested event list and the
 // parse errors out. It never fails and never drops a token.
 namespace quorvel::parser::grammar {
 
 struct GrammarOutput {
   std::vector<Event> events;
+  std::vector<TokenSlice> slices;
   std::vector<ParseError> errors;
 };
 
@@ -69,7 +70,8 @@ void shorthand_environment(Parser& p, std::string name, TokenIndex closer);
 bool begin_cut_by_group(Parser& p, TokenIndex index);
 std::optional<TokenIndex> match_shorthand(Parser& p, TokenIndex index);
 
-// ---- math ----------------------------------------------------------------------------------------
+// ---- math
+// ----------------------------------------------------------------------------------------
 void delimited_math(Parser& p, syntax::SyntaxKind kind, std::string_view opener,
                     std::string_view closer);
 void dollar_math(Parser& p);

@@ -71,7 +71,8 @@ void Parser::precede(std::size_t marker_at, syntax::SyntaxKind kind) {
 }
 
 void Parser::slice(TokenIndex token, std::uint32_t start, std::uint32_t end) {
-  events.push_back(Event::slice(token, start, end));
+  slices.push_back({token, start, end});
+  events.push_back(Event::slice(static_cast<std::uint32_t>(slices.size() - 1)));
 }
 
 std::uint32_t Parser::offset_of(TokenIndex index) const {

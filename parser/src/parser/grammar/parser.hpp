@@ -65,6 +65,7 @@ struct Parser {
   const declarations::ParseDeclarations& declarations;
   TokenIndex pos = 0;
   std::vector<Event> events;
+  std::vector<TokenSlice> slices; // what the TokenSlice events name
   std::vector<ParseError> errors;
   Prescan pre;
 

@@ -15,7 +15,8 @@ std::optional<FragmentParse> parse_piece(const PreviousParse& previous, std::str
   lexer::run_in_place(state);
   if (!log.empty()) return std::nullopt;
   grammar::GrammarOutput grammar_output = grammar::parse(state.tokens, previous.declarations);
-  tree::GreenNodeRef root = tree_builder::build(state.tokens, grammar_output.events);
+  tree::GreenNodeRef root = tree_builder::build_consuming(
+      state.tokens, std::move(grammar_output.events), grammar_output.slices);
   return FragmentParse{ParseOutput{std::move(grammar_output.errors), std::move(root)},
                        std::move(state.tokens)};
 }
