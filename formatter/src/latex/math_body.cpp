@@ -176,7 +176,8 @@ void append_token(std::string& out, bool& after_control_word, const SyntaxToken&
 }
 
 // `\left(`, the content between single spaces, `\right)`. The content breaks only after a
-// comment or a `\\`; its later lines then continue under its first.
+// comment or a `\\`; its later lines then continue under its first, counted from the column
+// of `\left` wherever the pair stands on its line.
 std::optional<Ir> left_right_layout(const SyntaxNode& node, const FormatContext& context,
                                     bool compact) {
   std::string before;
@@ -219,8 +220,9 @@ std::optional<Ir> left_right_layout(const SyntaxNode& node, const FormatContext&
   const std::size_t hang = char_count(before) + 1;
   Ir padded = Ir::concat(Ir::verbatim_borrowed(" "), math_tokens(content, context, compact),
                          ends_line || after.empty() ? Ir::empty() : Ir::verbatim_borrowed(" "));
-  return Ir::concat(Ir::verbatim_owned(std::move(before)), Ir::indent_by(hang, std::move(padded)),
-                    Ir::verbatim_owned(std::move(after)));
+  return Ir::align(Ir::concat(Ir::verbatim_owned(std::move(before)),
+                              Ir::indent_by(hang, std::move(padded)),
+                              Ir::verbatim_owned(std::move(after))));
 }
 
 // A command inside scripts: its math arguments keep the compact spacing of the script.

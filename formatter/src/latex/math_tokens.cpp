@@ -43,6 +43,42 @@ std::optional<semantic::MathAtom> next_atom(const SyntaxToken& token) {
   return atoms.next();
 }
 
+// The base of a SCRIPTED node: its first child that is neither white space nor a script.
+std::optional<SyntaxElement> scripted_base(const SyntaxNode& node) {
+  for (const SyntaxElement& child : node.children_with_tokens()) {
+    const SyntaxKind kind = kind_of(child);
+    if (kind != SyntaxKind::SUBSCRIPT && kind != SyntaxKind::SUPERSCRIPT && !is_blank(child)) {
+      return child;
+    }
+  }
+  return std::nullopt;
+}
+
+// The element that decides how an element reads as a symbol: the base under any scripts (TeX
+// gives a scripted atom the class of its nucleus).
+SyntaxElement nucleus(const SyntaxElement& element) {
+  SyntaxElement at = element;
+  while (is_node_of(at, SyntaxKind::SCRIPTED)) {
+    std::optional<SyntaxElement> base = scripted_base(at.node());
+    if (!base) break;
+    at = std::move(*base);
+  }
+  return at;
+}
+
+// A control word, or a command node that is only its control word (no argument).
+std::optional<SyntaxToken> bare_control_word(const SyntaxElement& element) {
+  std::optional<SyntaxToken> token;
+  if (element.is_token()) {
+    token = element.token();
+  } else if (is_node_of(element, SyntaxKind::COMMAND) &&
+             element.node().first_token() == element.node().last_token()) {
+    token = element.node().first_token();
+  }
+  if (!token || kind_of(*token) != SyntaxKind::CONTROL_WORD) return std::nullopt;
+  return token;
+}
+
 bool blank_before(const SyntaxToken& token) {
   const std::optional<SyntaxElement> before = token.prev_sibling_or_token();
   return before && is_blank(*before);
@@ -104,6 +140,7 @@ std::vector<SpacedAtom> word_atoms(const SyntaxToken& token) {
     atom.colon = ch == ":" && c.math_class == MathClass::Punctuation;
     atom.slash = ch == "/";
     atom.letter = starts_with_letter(ch);
+    atom.relation_char = c.math_class == MathClass::Relation;
     std::optional<std::pair<MathClass, FenceRole>> next;
     if (i + 1 < chars.size()) {
       next = std::pair{chars[i + 1].math_class, chars[i + 1].fence};
@@ -155,7 +192,18 @@ SpacedAtom single_atom(const SyntaxElement& element, const FormatContext& contex
   atom.control_word = ends_in_control_word;
   atom.joins_colon = first->math_class == MathClass::Relation && first_token &&
                      first_token->text().starts_with('=');
-  atom.operator_command = operator_class && ends_in_control_word;
+  // `<=^{x}`: the scripted `=` continues the relation the word before it ends with.
+  if (first->math_class == MathClass::Relation && first_token &&
+      kind_of(*first_token) == SyntaxKind::WORD && !first_token->text().empty()) {
+    const std::optional<semantic::MathClassPair> lead =
+        semantic::math::char_class(unicode::decode_at(first_token->text(), 0).code_point);
+    atom.joins_relation = lead && lead->math_class == MathClass::Relation;
+  }
+  // A relation or binary operator written as a control word keeps its spaces in scripts, with
+  // scripts of its own too (`\leq_{x}`).
+  const bool scripted_command =
+      kind_of(node) == SyntaxKind::SCRIPTED && bare_control_word(nucleus(element)).has_value();
+  atom.operator_command = operator_class && (ends_in_control_word || scripted_command);
   return atom;
 }
 
@@ -210,11 +258,10 @@ private:
         continue;
       }
       const bool line_break = is_node_of(element, SyntaxKind::LINE_BREAK);
-      const bool mid =
-          is_token_of(element, SyntaxKind::CONTROL_WORD) && element.token().text() == "\\mid";
+      const std::uint8_t kind = breaks_ ? operator_kind(element) : 0;
       std::vector<SpacedAtom> atoms = math_atoms(element, context_, compact_);
       for (SpacedAtom& atom : atoms) {
-        if (breaks_) note_relation(atom, mid);
+        if (breaks_) note_relation(atom, kind);
         place(std::move(atom));
         after_break_ = line_break;
         space_pending_ = false;
@@ -225,12 +272,15 @@ private:
   }
 
   // Keeps the fence depth, and offers a break before a relation at depth 0 that is neither
-  // `\mid` nor after a top-level `\mid` (the condition of set notation stays whole), nor the
-  // second half of a colon written apart from its `=`.
-  void note_relation(const SpacedAtom& atom, bool mid) {
+  // `\mid` (with or without scripts) nor after a top-level `\mid` (the condition of set
+  // notation stays whole), nor `\cdot`, nor the second half of a colon or of a relation written
+  // apart from its `=` or its scripts (`:=^{x}`, `<=^{x}`).
+  void note_relation(const SpacedAtom& atom, std::uint8_t kind) {
     if (atom.fence == FenceRole::Closing && depth_ > 0) --depth_;
+    const bool mid = kind == 3;
     if (depth_ == 0 && mid) after_mid_ = true;
-    if (depth_ == 0 && !mid && !after_mid_ && emitted_ && !prev_colon_ &&
+    const bool continues = !space_pending_ && atom.joins_relation && prev_relation_char_;
+    if (depth_ == 0 && kind != 2 && !mid && !after_mid_ && emitted_ && !prev_colon_ && !continues &&
         atom.math_class == MathClass::Relation) {
       breaks_->push_back(RelationBreak{out_.size(), false});
       pending_mark_ = true;
@@ -241,7 +291,9 @@ private:
   void place(SpacedAtom atom) {
     // A colon right before a relation that joins it (`:=` written apart) moves to it.
     bool separator_ruled_out = false;
-    if (!space_pending_ && !after_break_ && atom.joins_colon && prev_colon_) {
+    if (!space_pending_ && !after_break_ && atom.joins_relation && prev_relation_char_) {
+      separator_ruled_out = true;
+    } else if (!space_pending_ && !after_break_ && atom.joins_colon && prev_colon_) {
       separator_ruled_out = true;
       if (colon_unspaced_ && colon_item_ && *colon_item_ < out_.size()) {
         out_[*colon_item_] = Ir::concat(Ir::verbatim_borrowed(" "), std::move(out_[*colon_item_]));
@@ -301,6 +353,7 @@ private:
     prev_control_word_ = atom.control_word;
     prev_class_ = atom.math_class;
     prev_colon_ = atom.colon;
+    prev_relation_char_ = atom.relation_char;
     colon_unspaced_ = !separated && atom.colon && !compact_ && had_emitted;
     prev_kind_ = kind;
     prev_wide_ = wide;
@@ -330,6 +383,7 @@ private:
   bool prev_delimiter_ = false;
   bool prev_operator_command_ = false;
   bool prev_colon_ = false;
+  bool prev_relation_char_ = false;
   bool colon_unspaced_ = false;
 };
 
@@ -341,6 +395,21 @@ std::vector<SpacedAtom> math_atoms(const SyntaxElement& element, const FormatCon
   std::vector<SpacedAtom> out;
   out.push_back(single_atom(element, context, compact));
   return out;
+}
+
+std::uint8_t operator_kind(const SyntaxElement& element) {
+  const SyntaxElement base = nucleus(element);
+  if (is_token_of(base, SyntaxKind::WORD)) {
+    const std::string_view text = base.token().text();
+    return text == "+" || text == "-" ? 1 : 0;
+  }
+  const std::optional<SyntaxToken> word = bare_control_word(base);
+  if (!word) return 0;
+  const std::string_view name = word->text();
+  if (name == "\\pm" || name == "\\mp") return 1;
+  if (name == "\\cdot") return 2;
+  if (name == "\\mid") return 3;
+  return 0;
 }
 
 std::vector<SyntaxElement> collect_elements(std::span<const SyntaxElement> elements,

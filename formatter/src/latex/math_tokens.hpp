@@ -10,6 +10,7 @@
 #include "semantic/math_class.hpp"
 #include "tree/cursor.hpp"
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct SpacedAtom {
   semantic::FenceRole fence = semantic::FenceRole::None;
   bool colon = false;            // a colon character of class punctuation
   bool joins_colon = false;      // a relation node whose first token is "="
+  bool joins_relation = false;   // a relation node whose first token starts with a relation
+  bool relation_char = false;    // a relation character (or several) of a word
   bool spaced_slash = false;     // a slash with white space outside it or an operator after it
   bool slash = false;            // a slash character
   bool operator_command = false; // a binary operator or relation written as a control word
@@ -35,6 +38,10 @@ struct SpacedAtom {
 // with several characters and `::` joined into one; one for any other token or node).
 std::vector<SpacedAtom> math_atoms(const tree::SyntaxElement& element, const FormatContext& context,
                                    bool compact);
+
+// What sets an operator apart for the layout: 1 for a sign (a token `+` or `-`, `\pm`, `\mp`),
+// 2 for `\cdot`, 3 for `\mid`, 0 otherwise. A base with scripts is the operator of its base.
+std::uint8_t operator_kind(const tree::SyntaxElement& element);
 
 // The run over a node's children, and over a list of elements. `compact` (subscripts and
 // superscripts) leaves out the automatic spaces around symbol operators.

@@ -47,6 +47,8 @@ TEST(MathLayout, ScriptsGroupsAndPairsAreSpacedByMathClass) {
       {"$\\left(a+b\\right) \\left( \\right) \\left.\\frac12\\right|_0$",
        "$\\left( a + b \\right) \\left(\\right) \\left. \\frac12 \\right|_0$"},
       {"$\\left\\{x\\middle|x>0\\right\\}$", "$\\left\\{ x\\middle|x > 0 \\right\\}$"},
+      // A relation with scripts inside a script keeps the spaces of a relation command.
+      {"$\\sum_{i\\leq_{x}n} \\sum_{i\\leq n}$", "$\\sum_{i \\leq_{x} n} \\sum_{i \\leq n}$"},
       // No space splits a parameter from its number, or a control word from a `_`, `:` or
       // `@` written right after it.
       {"$\\left#1 x\\right) \\left( x#\\right) \\left\\CF_x y\\right.$",
@@ -61,7 +63,11 @@ TEST(MathLayout, ScriptsGroupsAndPairsAreSpacedByMathClass) {
       // A comment inside a group or a pair ends its line; a pair's next lines stay under its
       // content.
       {"${a % c\n+ b}$", "${a % c\n+ b}$"},
-      {"$\\left( a % c\n+ b \\right)$", "$\\left( a % c\n       + b \\right)$"},
+      {"$\\left( a % c\n+ b \\right)$", "$\\left( a % c\n        + b \\right)$"},
+      // Counted from the column of `\\left`, wherever the pair stands.
+      {"$x = y + \\left[ a % c\n+ \\left( b % d\n- c \\right) \\right]$",
+       "$x = y + \\left[ a % c\n                + \\left( b % d\n                         - c "
+       "\\right) \\right]$"},
   };
   for (const MathCase& c : cases) {
     const std::string input = std::string(c.input) + "\n";

@@ -50,6 +50,14 @@ TEST(MathTokens, SpacingByClass) {
       {"a&b", "a&b"},
       // A minus before a closing delimiter gets no space on either side.
       {"(x-)", "(x-)"},
+      // A relation with scripts is a relation; a scripted `=` right after a relation character
+      // continues it.
+      {"a\\leq_{x}b", "a \\leq_{x} b"},
+      {"a=^{d}b", "a =^{d} b"},
+      {"a\\mid_xb", "a \\mid_x b"},
+      {"a<=^{x}b", "a <=^{x} b"},
+      {"a< =^{x}b", "a < =^{x} b"},
+      {"a:=^{x}b", "a :=^{x} b"},
   };
   for (const auto& [input, expected] : cases)
     EXPECT_EQ(run(input), expected) << input;
@@ -70,6 +78,26 @@ TEST(MathTokens, CompactScripts) {
   EXPECT_EQ(run("a + b", true), "a+b");
   EXPECT_EQ(run("a \\cdot b", true), "a \\cdot b");
   EXPECT_EQ(run("\\alpha b", true), "\\alpha b");
+  EXPECT_EQ(run("i\\leq_{x}n", true), "i \\leq_{x} n");
+}
+
+// The operator kind reads the base under any scripts.
+TEST(MathTokens, OperatorKindOfTheBase) {
+  const std::pair<const char*, int> cases[] = {
+      {"\\mid", 3},      {"\\mid_{x}", 3}, {"\\mid^{a}_{b}", 3}, {"\\cdot", 2},
+      {"\\cdot_{x}", 2}, {"+", 1},         {"-_{x}", 1},         {"\\pm", 1},
+      {"\\mp^{2}", 1},   {"\\leq_{x}", 0}, {"=^{d}", 0},         {"\\mathrel{\\mid}", 0},
+      {"a", 0},
+  };
+  for (const auto& [math, kind] : cases) {
+    const std::string text = std::string("$") + math + "$\n";
+    const tree::SyntaxNode root = testing::parse_tree(text);
+    const std::optional<tree::SyntaxNode> node = testing::find_node(root, syntax::SyntaxKind::MATH);
+    ASSERT_TRUE(node) << math;
+    const std::optional<tree::SyntaxElement> first = node->first_child_or_token();
+    ASSERT_TRUE(first) << math;
+    EXPECT_EQ(operator_kind(*first), kind) << math;
+  }
 }
 
 TEST(MathTokens, InlineMathThroughTheEntryPoint) {
