@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel::testing {
@@ -77,6 +78,29 @@ TEST(LayoutOptions, MathWrapBreaksOnlyOutsideScriptsGroupsAndPairs) {
                              "\\[\n  f_{n+1}\n  = \\left( a_n + b_n = c \\right)^2 + {x + "
                              "y}\n  = \\frac{a}{b}\n\\]\n"},
                         });
+}
+
+// A relation with scripts is a relation of its base's kind: a display breaks before `=^{d}`
+// and `\\leq_{x}`, while `\\mid`, bare or with scripts, is never a break and ends the breakable
+// part (the condition of set notation stays whole).
+TEST(LayoutOptions, MathWrapBreaksByTheBaseOfAScriptedRelation) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\\[ a + b =^{d} c + d \\leq_{x} e + f \\]\n",
+       "\\[\n  a + b\n  =^{d} c + d\n  \\leq_{x} e + f\n\\]\n"},
+      {"\\[ n + m \\mid a + b = c + d = e + f \\]\n",
+       "\\[\n  n + m \\mid a + b = c + d = e + f\n\\]\n"},
+      {"\\[ n + m \\mid_{x} a + b = c + d = e + f \\]\n",
+       "\\[\n  n + m \\mid_{x} a + b = c + d = e + f\n\\]\n"},
+      {"\\[ a + b = c + d \\mid^{2} e + f \\]\n", "\\[\n  a + b\n  = c + d \\mid^{2} e + f\n\\]\n"},
+  };
+  Sandbox tree;
+  for (const auto& [input, expected] : cases) {
+    const std::vector<std::string> options{"--line-width", "18", "--math-wrap", "break"};
+    const RunResult first = format_stdin(tree, options, input);
+    EXPECT_EQ(first.status, 0) << input << first.err;
+    EXPECT_EQ(first.out, expected) << input;
+    EXPECT_EQ(format_stdin(tree, options, first.out).out, first.out) << input;
+  }
 }
 
 TEST(LayoutOptions, ItemIndent) {
