@@ -28,6 +28,15 @@ bool pins_its_line(SyntaxKind next, const FormatContext& context) {
          (next == SyntaxKind::COMMENT || next == SyntaxKind::GUARD);
 }
 
+// The same for the element that follows the white space: a comment or guard token, or a node
+// whose first token is one (an environment whose first line is a guard or an indented comment).
+bool pins_its_line(const SyntaxElement& next, const FormatContext& context) {
+  if (!context.dtx || context.margins_absorbed) return false;
+  if (next.is_token()) return pins_its_line(kind_of(next.token()), context);
+  const std::optional<SyntaxToken> first = next.node().first_token();
+  return first && pins_its_line(kind_of(*first), context);
+}
+
 Ir pinned_line_break(std::size_t newlines, std::string spaces) {
   std::string text(newlines == 1 ? "\n" : "\n\n");
   text += spaces;
@@ -70,16 +79,14 @@ template <class Source>
     }
     const bool document_start = token.offset() == 0;
     const TriviaRun run = take_trivia_run(token, source, next);
-    if (run.newlines > 0 && next < source.size() && source.at(next).is_token() &&
-        pins_its_line(kind_of(source.at(next).token()), context)) {
+    if (run.newlines > 0 && next < source.size() && pins_its_line(source.at(next), context)) {
       out.push_back(pinned_line_break(run.newlines, spaces_before(source, next)));
       return;
     }
     // The spaces that start the document are dropped (a line break there stays), unless they
     // indent a pinned first line.
     const bool pinned_start = document_start && run.newlines == 0 && next < source.size() &&
-                              source.at(next).is_token() &&
-                              pins_its_line(kind_of(source.at(next).token()), context);
+                              pins_its_line(source.at(next), context);
     if (!(document_start && run.newlines == 0) || pinned_start) out.push_back(run_layout(run));
     return;
   }
@@ -209,18 +216,16 @@ std::vector<Ir> green_flow(const SyntaxNode& parent, std::size_t next,
     }
     const bool document_start = range.start() == 0;
     const GreenRun run = take_green_run(green, next);
-    if (run.newlines > 0 && next < count &&
-        green.child(static_cast<std::uint32_t>(next))->is_token() &&
-        pins_its_line(green_kind(*green.child(static_cast<std::uint32_t>(next))), context)) {
+    const bool pinned = context.dtx && next < count &&
+                        pins_its_line(parent.child_at(static_cast<std::uint32_t>(next)), context);
+    if (run.newlines > 0 && pinned) {
       std::string spaces;
       for (std::size_t i = run.spaces_from; i < run.spaces_from + run.spaces; ++i)
         spaces.append(green.child(static_cast<std::uint32_t>(i))->as_token()->text());
       out.push_back(pinned_line_break(run.newlines, std::move(spaces)));
     } else if (run.newlines > 0) {
       out.push_back(break_layout(run));
-    } else if (document_start && next < count &&
-               green.child(static_cast<std::uint32_t>(next))->is_token() &&
-               pins_its_line(green_kind(*green.child(static_cast<std::uint32_t>(next))), context)) {
+    } else if (document_start && pinned) {
       // The first line of a documented source is pinned as the others are.
       out.push_back(spaces_layout(green, run));
     } else if (!document_start) {
@@ -281,8 +286,7 @@ std::vector<Ir> paragraph_preserve(std::vector<SyntaxElement> elements,
     }
     const bool document_start = token.offset() == 0;
     const TriviaRun run = take_trivia_run(token, source, next);
-    if (run.newlines > 0 && next < source.size() && source.at(next).is_token() &&
-        pins_its_line(kind_of(source.at(next).token()), context)) {
+    if (run.newlines > 0 && next < source.size() && pins_its_line(source.at(next), context)) {
       out.push_back(pinned_line_break(run.newlines, spaces_before(source, next)));
     } else if (run.newlines == 0) {
       if (!document_start) out.push_back(Ir::verbatim_borrowed(" "));

@@ -51,10 +51,11 @@ std::optional<bool> placement(const SyntaxNode& conditional, const FormatContext
   return false;
 }
 
-// The branch on one line: spaces without a line break as written, one line break as one space.
-// None when it holds a comment, a blank line or a construct that must break.
+// The branch on one line: spaces without a line break as written (as one space when `collapse`
+// is set), one line break as one space. None when it holds a comment, a blank line or a construct
+// that must break. `widened` is set when a run of spaces was written wider than one space.
 bool push_one_line(std::vector<Ir>& out, std::span<const SyntaxElement> elements,
-                   const FormatContext& context) {
+                   const FormatContext& context, bool collapse, bool& widened) {
   std::size_t i = 0;
   while (i < elements.size()) {
     const SyntaxElement& element = elements[i];
@@ -70,7 +71,9 @@ bool push_one_line(std::vector<Ir>& out, std::span<const SyntaxElement> elements
       std::size_t next = i + 1;
       const TriviaRun run = take_trivia_run(element.token(), SpanSource(elements), next);
       if (run.newlines >= 2) return false;
-      out.push_back(Ir::verbatim(run.spacing.text()));
+      const std::string_view spacing = run.spacing.text();
+      if (spacing != " ") widened = true;
+      out.push_back(Ir::verbatim(collapse ? std::string_view(" ") : spacing));
       i = next;
       continue;
     }
@@ -137,24 +140,31 @@ std::optional<Ir> format_conditional(const SyntaxNode& conditional, const Format
   broken.push_back(close);
   Ir broken_form = Ir::concat(std::move(broken));
 
-  if (!close.will_break()) {
+  if (close.will_break()) return Ir::concat(std::move(opening), std::move(broken_form));
+  // The one-line form keeps runs of spaces as written; the broken form prints every such run as
+  // one space. When the written spaces make the line too long, the line with single spaces is
+  // tried before the broken form: the broken form's output would fit on one line next time.
+  // Under reflow, which never depends on how the source was laid out, every run is one space.
+  const auto one_line = [&](bool collapse, bool& widened) -> std::optional<Ir> {
     std::vector<Ir> flat;
-    bool fits = true;
     for (const std::vector<SyntaxElement>& elements : parts) {
-      if (!push_one_line(flat, elements, shared)) {
-        fits = false;
-        break;
-      }
+      if (!push_one_line(flat, elements, shared, collapse, widened)) return std::nullopt;
       flat.push_back(Ir::verbatim(" "));
     }
-    if (fits) {
-      flat.push_back(std::move(close));
-      return Ir::concat(
-          std::move(opening),
-          Ir::conditional_group_all_lines(Ir::concat(std::move(flat)), std::move(broken_form)));
-    }
+    flat.push_back(close);
+    return Ir::concat(std::move(flat));
+  };
+  bool widened = false;
+  std::optional<Ir> exact = one_line(shared.wrap == WrapMode::Reflow, widened);
+  if (!exact) return Ir::concat(std::move(opening), std::move(broken_form));
+  std::vector<Ir> candidates;
+  candidates.push_back(std::move(*exact));
+  if (widened && shared.wrap != WrapMode::Reflow) {
+    bool unused = false;
+    if (std::optional<Ir> single = one_line(true, unused)) candidates.push_back(std::move(*single));
   }
-  return Ir::concat(std::move(opening), std::move(broken_form));
+  candidates.push_back(std::move(broken_form));
+  return Ir::concat(std::move(opening), Ir::conditional_group_all_lines(std::move(candidates)));
 }
 
 } // namespace quorvel::formatter::core

@@ -164,9 +164,10 @@ void FlowBuilder::push_prefixed_item(Ir layout) {
   push_item(Ir::concat(Ir::raw_text(*prefix_), std::move(layout)));
 }
 
-void FlowBuilder::glue_next_line() {
+void FlowBuilder::glue_next_line(bool line_break) {
   separator_ = Ir::empty();
   glued_ = true;
+  glued_break_ = line_break;
 }
 
 Ir FlowBuilder::glued(Ir line) {
@@ -183,7 +184,8 @@ Ir FlowBuilder::glued(Ir line) {
   case Ir::OptimalFill: {
     std::vector<Ir> items{Ir::empty()};
     items.insert(items.end(), line.items().begin(), line.items().end());
-    std::vector<std::uint8_t> flags{0};
+    // A line break written after the block is a gap like any other line break of the source.
+    std::vector<std::uint8_t> flags{static_cast<std::uint8_t>(glued_break_ ? 1 : 0)};
     flags.insert(flags.end(), line.gap_flags().begin(), line.gap_flags().end());
     return Ir::optimal_fill_items(line.target(), std::move(items), std::move(flags));
   }

@@ -92,7 +92,8 @@ public:
   void add_trailing(Ir piece) { trailing_.push_back(std::move(piece)); }
   // The next line of words continues the last item's last line after a space (words written
   // after a block on its last line): where lines are filled, that space may break.
-  void glue_next_line();
+  // `line_break`: the source had a line break there, a preferred break for the optimal fill.
+  void glue_next_line(bool line_break);
   // Attaches the trailing pieces to the last item; with no item, they become one.
   void attach_trailing();
   // The pending separator becomes a paragraph break (a blank line; under a prefix a line
@@ -129,6 +130,8 @@ private:
   bool newline_before_ = false;
   // The next line of words continues the last item's line (`glue_next_line`).
   bool glued_ = false;
+  // The source had a line break where the glued line meets the item.
+  bool glued_break_ = false;
 };
 
 } // namespace quorvel::formatter::core

@@ -191,7 +191,7 @@ private:
   bool continues_block_line() {
     if (!after_block_ || block_ends_line_) return false;
     if (!space_pending_ || builder_.has_prefix()) return true;
-    builder_.glue_next_line();
+    builder_.glue_next_line(false);
     after_block_ = false;
     space_pending_ = false;
     return false;
@@ -360,7 +360,7 @@ private:
   // line: the break reads as a space there.
   void resume_line() {
     if (resume_block_line_ && !builder_.word_in_progress() && !builder_.has_words()) {
-      builder_.glue_next_line();
+      builder_.glue_next_line(true);
     }
     resume_block_line_ = false;
   }
@@ -487,6 +487,8 @@ private:
           builder_.add_trailing(Ir::verbatim_borrowed(*comment));
         }
       } else {
+        // After a soft line break it continues the block's last line, as any word would.
+        resume_line();
         append_node(std::move(layout), node, false);
         if (std::optional<std::string_view> comment = comment_after(at)) {
           builder_.append_comment(*comment);

@@ -123,6 +123,14 @@ std::vector<SpacedAtom> word_atoms(const SyntaxToken& token) {
         last.end = end;
         continue;
       }
+      // A backslash inside a word (the character constant `\- after \catcode) escapes the
+      // character after it: a space between them would make a control space of it.
+      if (last_text == "\\") {
+        last.end = end;
+        last.math_class = MathClass::Ordinary;
+        last.fence = FenceRole::None;
+        continue;
+      }
     }
     chars.push_back(CharAtom{begin, end, atom->math_class, atom->fence});
   }

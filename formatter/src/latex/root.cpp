@@ -68,7 +68,14 @@ Ir format_root(const SyntaxNode& root, const FormatContext& context) {
   // indentation, as on any other line (docstrip reads it as code).
   if (first > 0 && first < root.child_count() && context.dtx && !context.margins_absorbed) {
     const SyntaxElement next = root.child_at(static_cast<std::uint32_t>(first));
-    if (is_token_of(next, SyntaxKind::COMMENT) || is_token_of(next, SyntaxKind::GUARD)) first = 0;
+    std::optional<SyntaxToken> token;
+    if (next.is_token()) {
+      token = next.token();
+    } else {
+      token = next.node().first_token();
+    }
+    if (token && (kind_of(*token) == SyntaxKind::COMMENT || kind_of(*token) == SyntaxKind::GUARD))
+      first = 0;
   }
   return Ir::concat(block_elements(root, first, context));
 }

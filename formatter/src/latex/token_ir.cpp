@@ -16,6 +16,12 @@ Ir token_ir(SyntaxKind kind, std::string_view text, TextRange range, const Forma
     }
     return Ir::verbatim_borrowed(text.substr(0, text.size() - 1));
   }
+  // Blanks at the end of a comment are not printed; measured, they would make its line look
+  // longer than it comes out, and the next pass would lay it out differently.
+  if (kind == SyntaxKind::COMMENT) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+      text.remove_suffix(1);
+  }
   // The token's text lives in the tree, which outlives the layout.
   return Ir::verbatim_borrowed(text);
 }
