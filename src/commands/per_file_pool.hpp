@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/available_parallelism.hpp"
 #include "commands/pool_library.hpp"
 #include "discovery/inputs.hpp"
 
@@ -14,12 +15,13 @@ namespace quorvel::commands {
 // writes only its own result slot.
 //
 // A single file is worked on the calling thread: starting the pool (its threads, its allocator
-// library) would cost more than the file. So are all files where the pool's library cannot be
-// loaded.
+// library) would cost more than the file. So are all files when the process may run on one
+// processor only, where the pool has nothing to run in parallel, and where the pool's library
+// cannot be loaded.
 template <class Result, class Item, class Job>
 std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job) {
   std::vector<Result> results(files.size());
-  if (files.size() <= 1 || !pool_library_available()) {
+  if (files.size() <= 1 || available_parallelism() <= 1 || !pool_library_available()) {
     for (std::size_t i = 0; i < files.size(); ++i)
       results[i] = job(files[i]);
     return results;
