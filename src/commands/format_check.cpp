@@ -73,7 +73,8 @@ collect_and_format(const std::vector<std::filesystem::path>& paths, const Format
   }
 
   std::vector<FileCheck> results = run_per_file<FileCheck>(
-      *files, [&](const discovery::InputFile& file) { return format_one_file(file, settings); });
+      *files, [&](const discovery::InputFile& file) { return format_one_file(file, settings); },
+      input_file_weight);
 
   CheckOutcome outcome;
   outcome.examined = files->size();

@@ -78,10 +78,12 @@ int run_format_write_back(const std::vector<std::filesystem::path>& paths,
   }
 
   io::DirectorySync directories;
-  const std::vector<std::optional<std::string>> messages =
-      run_per_file<std::optional<std::string>>(*files, [&](const discovery::InputFile& file) {
+  const std::vector<std::optional<std::string>> messages = run_per_file<std::optional<std::string>>(
+      *files,
+      [&](const discovery::InputFile& file) {
         return write_back_file(file, settings, directories);
-      });
+      },
+      input_file_weight);
   // Each directory once, after all of its files are in place.
   directories.sync_all();
 

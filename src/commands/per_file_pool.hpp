@@ -4,36 +4,62 @@
 #include "commands/pool_library.hpp"
 #include "discovery/inputs.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <exception>
+#include <numeric>
 #include <tbb/parallel_for_each.h>
 #include <vector>
 
 namespace quorvel::commands {
 
+// Every job weighs the same: they start in file order.
+struct SameWeight {
+  template <class Item>
+  std::uint64_t operator()(const Item&) const {
+    return 0;
+  }
+};
+
 // Runs one job per file (or per document) on the work-stealing pool and gives the results in the
 // order of the files, whatever order the jobs finished in. The jobs share nothing mutable: each
 // writes only its own result slot.
+//
+// On the pool the jobs start heaviest first, by `weigh` (an estimate of each job's work, such as
+// the size of its file; equal weights keep file order): a large file started last would keep
+// the run waiting after the others are done. Each task the pool runs takes the next job in that
+// order, so the order holds however the pool splits the work.
 //
 // A single file is worked on the calling thread: starting the pool (its threads, its allocator
 // library) would cost more than the file. So are all files when the process may run on one
 // processor only, where the pool has nothing to run in parallel, and where the pool's library
 // cannot be loaded.
-template <class Result, class Item, class Job>
-std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job) {
+template <class Result, class Item, class Job, class Weigh = SameWeight>
+std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
+                                 const Weigh& weigh = {}) {
   std::vector<Result> results(files.size());
   if (files.size() <= 1 || available_parallelism() <= 1 || !pool_library_available()) {
     for (std::size_t i = 0; i < files.size(); ++i)
       results[i] = job(files[i]);
     return results;
   }
+  std::vector<std::uint64_t> weights(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i)
+    weights[i] = weigh(files[i]);
+  std::vector<std::size_t> order(files.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return weights[a] > weights[b]; });
   // No exception crosses the pool's frames: the program carries its own C++ run-time library,
   // the pool's library the system's. A job's exception is raised again here, on the calling
   // thread, the first in file order.
   std::vector<std::exception_ptr> failures(files.size());
-  tbb::parallel_for_each(files.begin(), files.end(), [&](const Item& file) {
-    const auto index = static_cast<std::size_t>(&file - files.data());
+  std::atomic<std::size_t> next{0};
+  tbb::parallel_for_each(order.begin(), order.end(), [&](std::size_t) {
+    const std::size_t index = order[next.fetch_add(1, std::memory_order_relaxed)];
     try {
-      results[index] = job(file);
+      results[index] = job(files[index]);
     } catch (...) {
       failures[index] = std::current_exception();
     }
@@ -43,5 +69,9 @@ std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job)
   }
   return results;
 }
+
+// The weight of an input file's job: its size in bytes (none when it cannot be read; the job
+// reports that).
+std::uint64_t input_file_weight(const discovery::InputFile& file);
 
 } // namespace quorvel::commands
