@@ -40,16 +40,26 @@ const FixtureFile kFiles[] = {{"docs/a.tex", "Some   text\n\n\n\\section{A}\n"},
                               {"docs/sub/f.tex", "See Fig. 1 and ``quotes\" here...\n$$x$$\n"},
                               {"docs/sub/g.tex", "\\input{../a}  \n"}};
 
+// A file large enough that a run over it and a few small ones starts the pool (runs over a few
+// small files do not).
+std::string long_text() {
+  std::string text;
+  for (int i = 0; i < 1000; ++i)
+    text += "A sentence   of some words,\\\\ with a line break  \\emph{and more}.\n";
+  return text;
+}
+
 Outcome run_everything(const std::map<std::string, std::string>& env) {
   Sandbox tree;
   for (const FixtureFile& file : kFiles)
     tree.write(file.path, file.text);
+  tree.write("docs/long.tex", long_text());
   RunOptions options = tree.in();
   for (const auto& [key, value] : env)
     options.env[key] = value;
   Outcome outcome;
   for (const Args& args :
-       {Args{"format", "--check", "docs/sub", "docs/a.tex", "docs/b.tex"},
+       {Args{"format", "--check", "docs/sub", "docs/a.tex", "docs/long.tex"},
         Args{"format", "--check", "--quiet", "docs"}, Args{"lint", "docs"},
         Args{"lint", "--output", "json", "docs"},
         Args{"lint", "--fix", "--output", "concise", "docs"}, Args{"format", "docs"}}) {
@@ -57,6 +67,7 @@ Outcome run_everything(const std::map<std::string, std::string>& env) {
   }
   for (const FixtureFile& file : kFiles)
     outcome.files[file.path] = read_file(tree.path(file.path));
+  outcome.files["docs/long.tex"] = read_file(tree.path("docs/long.tex"));
   return outcome;
 }
 
