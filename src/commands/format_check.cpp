@@ -1,6 +1,7 @@
 #include "commands/format_check.hpp"
 
 #include "base/overloaded.hpp"
+#include "commands/diff_report.hpp"
 #include "commands/per_file_pool.hpp"
 #include "discovery/walk.hpp"
 #include "io/display_path.hpp"
@@ -49,7 +50,8 @@ std::string FormatError::message() const {
       reason);
 }
 
-FileCheck format_one_file(const discovery::InputFile& file, const FormatSettings& settings) {
+FileCheck format_one_file(const discovery::InputFile& file, const FormatSettings& settings,
+                          ReportStyle style) {
   io::ReadText read = io::read_text_file(file.path.native());
   if (!read.text) {
     return tl::unexpected(FormatError{FormatError::ReadFailed{file.path, std::move(read.error)}});
@@ -57,13 +59,17 @@ FileCheck format_one_file(const discovery::InputFile& file, const FormatSettings
   TextFormatResult formatted = format_file_text(*read.text, file.path, file.kind, settings);
   if (!formatted) return tl::unexpected(failed_format(file.path, std::move(formatted.error())));
   if (*formatted == *read.text) return std::optional<ChangedFile>();
+  std::string diff;
+  if (style.diff) {
+    diff = render_file_diff(io::display_path(file.path), *read.text, *formatted, style.colour);
+  }
   return std::optional<ChangedFile>(
-      ChangedFile{file.path, std::move(*read.text), std::move(*formatted)});
+      ChangedFile{file.path, std::move(*read.text), std::move(*formatted), std::move(diff)});
 }
 
 tl::expected<CheckOutcome, FormatError>
 collect_and_format(const std::vector<std::filesystem::path>& paths, const FormatSettings& settings,
-                   const discovery::ExcludeMatcher& matcher) {
+                   const discovery::ExcludeMatcher& matcher, ReportStyle style) {
   if (paths.empty()) return tl::unexpected(FormatError{FormatError::CheckNeedsPaths{}});
   auto files = discovery::walk_inputs(paths, matcher);
   if (!files) return tl::unexpected(FormatError{std::move(files.error())});
@@ -73,7 +79,9 @@ collect_and_format(const std::vector<std::filesystem::path>& paths, const Format
   }
 
   std::vector<FileCheck> results = run_per_file<FileCheck>(
-      *files, [&](const discovery::InputFile& file) { return format_one_file(file, settings); });
+      *files,
+      [&](const discovery::InputFile& file) { return format_one_file(file, settings, style); },
+      input_file_weight);
 
   CheckOutcome outcome;
   outcome.examined = files->size();

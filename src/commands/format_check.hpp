@@ -15,11 +15,21 @@
 // The core of `format --check`: format every file, write nothing, and collect the changes.
 namespace quorvel::commands::format {
 
-// A file that formatting would change: its path, its text as read and its formatted text.
+// A file that formatting would change: its path, its text as read and its formatted text; and
+// its block of the diff report when the run reports diffs.
 struct ChangedFile {
   std::filesystem::path path;
   std::string input;
   std::string formatted;
+  std::string diff;
+};
+
+// What the report shows of each changed file: its name only, or its diff (in colour or not).
+// The diff is rendered by the file's own job, on the pool, rather than one file after the
+// other once all are formatted.
+struct ReportStyle {
+  bool diff = false;
+  bool colour = false;
 };
 
 // The changed files in file order, and how many files were examined.
@@ -57,8 +67,10 @@ struct FormatError {
 // A file's check: unchanged (nothing), changed, or why it could not be checked.
 using FileCheck = tl::expected<std::optional<ChangedFile>, FormatError>;
 
-// Reads and formats one file; never writes.
-FileCheck format_one_file(const discovery::InputFile& file, const FormatSettings& settings);
+// Reads and formats one file; never writes. A changed file carries its diff when the style
+// asks for one.
+FileCheck format_one_file(const discovery::InputFile& file, const FormatSettings& settings,
+                          ReportStyle style = {});
 
 // Discovers the files under the paths and formats all of them on the pool. The first failure
 // in file order is the result (every file is formatted all the same); otherwise the changed
@@ -66,6 +78,6 @@ FileCheck format_one_file(const discovery::InputFile& file, const FormatSettings
 // empty outcome.
 tl::expected<CheckOutcome, FormatError>
 collect_and_format(const std::vector<std::filesystem::path>& paths, const FormatSettings& settings,
-                   const discovery::ExcludeMatcher& matcher);
+                   const discovery::ExcludeMatcher& matcher, ReportStyle style = {});
 
 } // namespace quorvel::commands::format

@@ -1,6 +1,5 @@
 #include "commands/format_command.hpp"
 
-#include "commands/diff_report.hpp"
 #include "commands/format_check.hpp"
 #include "commands/format_text.hpp"
 #include "commands/freed_memory.hpp"
@@ -27,7 +26,7 @@ int fail(std::string_view message) {
 
 // The report of `--check` for its changed files. A failed write ends the report with the
 // error: a report cut short must not pass for a complete one.
-std::string print_check_report(const format::CheckOutcome& outcome, bool quiet, bool colour) {
+std::string print_check_report(const format::CheckOutcome& outcome, bool quiet) {
   if (quiet) {
     std::string lines;
     for (const format::ChangedFile& file : outcome.changed) {
@@ -39,7 +38,7 @@ std::string print_check_report(const format::CheckOutcome& outcome, bool quiet, 
     for (const format::ChangedFile& file : outcome.changed) {
       std::string block = first ? std::string() : std::string("\n");
       first = false;
-      block += render_file_diff(io::display_path(file.path), file.input, file.formatted, colour);
+      block += file.diff;
       if (std::string error = write_all(STDOUT_FILENO, block); !error.empty()) return error;
     }
   }
@@ -78,10 +77,12 @@ int run_format_write_back(const std::vector<std::filesystem::path>& paths,
   }
 
   io::DirectorySync directories;
-  const std::vector<std::optional<std::string>> messages =
-      run_per_file<std::optional<std::string>>(*files, [&](const discovery::InputFile& file) {
+  const std::vector<std::optional<std::string>> messages = run_per_file<std::optional<std::string>>(
+      *files,
+      [&](const discovery::InputFile& file) {
         return write_back_file(file, settings, directories);
-      });
+      },
+      input_file_weight);
   // Each directory once, after all of its files are in place.
   directories.sync_all();
 
@@ -98,10 +99,11 @@ int run_format_check(const std::vector<std::filesystem::path>& paths,
                      const FormatSettings& settings, const discovery::ExcludeMatcher& matcher,
                      bool quiet, bool colour) {
   keep_freed_memory();
-  const auto outcome = format::collect_and_format(paths, settings, matcher);
+  const auto outcome =
+      format::collect_and_format(paths, settings, matcher, format::ReportStyle{!quiet, colour});
   if (!outcome) return fail(outcome.error().message());
   if (outcome->changed.empty()) return 0;
-  if (std::string error = print_check_report(*outcome, quiet, colour); !error.empty()) {
+  if (std::string error = print_check_report(*outcome, quiet); !error.empty()) {
     return fail(fmt::format("cannot write stdout: {}", error));
   }
   return 1;

@@ -105,10 +105,10 @@ int run_lint_files(const std::vector<std::filesystem::path>& paths,
                 "paths");
   }
 
-  std::vector<io::ReadText> reads =
-      run_per_file<io::ReadText>(*files, [](const discovery::InputFile& file) {
-        return io::read_text_file(file.path.native());
-      });
+  std::vector<io::ReadText> reads = run_per_file<io::ReadText>(
+      *files,
+      [](const discovery::InputFile& file) { return io::read_text_file(file.path.native()); },
+      input_file_weight);
   std::vector<LintDocument> documents;
   std::string messages;
   bool failed = false;

@@ -90,10 +90,10 @@ FileFixOutcome fix_file(const discovery::InputFile& file, const LintFixSettings&
 // The per-file phase; true when a file failed.
 bool fix_each_file(const std::vector<discovery::InputFile>& files, const LintFixSettings& settings,
                    io::DirectorySync& directories) {
-  const std::vector<FileFixOutcome> outcomes =
-      run_per_file<FileFixOutcome>(files, [&](const discovery::InputFile& file) {
-        return fix_file(file, settings, directories);
-      });
+  const std::vector<FileFixOutcome> outcomes = run_per_file<FileFixOutcome>(
+      files,
+      [&](const discovery::InputFile& file) { return fix_file(file, settings, directories); },
+      input_file_weight);
   std::string lines;
   bool failed = false;
   for (const FileFixOutcome& outcome : outcomes) {

@@ -77,7 +77,8 @@ std::vector<linter::Finding> lint_project_pass(const std::vector<LintDocument>& 
                                                const declarations::ResolvedDeclarations& run,
                                                ExtraBibliographySearch search) {
   std::vector<FileCheck> checks = run_per_file<FileCheck>(
-      documents, [&](const LintDocument& document) { return check_file(document, run); });
+      documents, [&](const LintDocument& document) { return check_file(document, run); },
+      [](const LintDocument& document) { return document.text.size(); });
 
   std::vector<linter::Finding> findings;
   std::vector<project::graph::IncludeFacts> include_facts;
@@ -120,11 +121,14 @@ std::vector<linter::Finding> lint_project_pass(const std::vector<LintDocument>& 
   const linter::ProjectInputs inputs{&labels, &citations, &package_options};
 
   std::vector<std::vector<linter::Finding>> per_document =
-      run_per_file<std::vector<linter::Finding>>(latex_documents, [&](std::size_t i) {
-        const LatexFileFacts& facts = *std::get<std::unique_ptr<LatexFileFacts>>(checks[i]);
-        return linter::check::check(documents[i].path, facts.output.syntax(), facts.model, inputs,
-                                    documents[i].text);
-      });
+      run_per_file<std::vector<linter::Finding>>(
+          latex_documents,
+          [&](std::size_t i) {
+            const LatexFileFacts& facts = *std::get<std::unique_ptr<LatexFileFacts>>(checks[i]);
+            return linter::check::check(documents[i].path, facts.output.syntax(), facts.model,
+                                        inputs, documents[i].text);
+          },
+          [&](std::size_t i) { return documents[i].text.size(); });
   for (auto& document_findings : per_document) {
     findings.insert(findings.end(), std::make_move_iterator(document_findings.begin()),
                     std::make_move_iterator(document_findings.end()));

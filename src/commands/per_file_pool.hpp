@@ -1,37 +1,78 @@
 #pragma once
 
+#include "commands/available_parallelism.hpp"
 #include "commands/pool_library.hpp"
 #include "discovery/inputs.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <exception>
+#include <numeric>
 #include <tbb/parallel_for_each.h>
+#include <type_traits>
 #include <vector>
 
 namespace quorvel::commands {
+
+// Every job weighs the same: they start in file order.
+struct SameWeight {
+  template <class Item>
+  std::uint64_t operator()(const Item&) const {
+    return 0;
+  }
+};
+
+// Below this much input (in bytes, as the weights count it) the files are worked one after
+// the other: starting the pool costs about 1.2 ms of processor time and 170 page faults, the
+// work of some 10 KB of LaTeX, and its threads take longer to start than such small files take.
+inline constexpr std::uint64_t kSmallestPooledWork = 32 * 1024;
 
 // Runs one job per file (or per document) on the work-stealing pool and gives the results in the
 // order of the files, whatever order the jobs finished in. The jobs share nothing mutable: each
 // writes only its own result slot.
 //
+// On the pool the jobs start heaviest first, by `weigh` (an estimate of each job's work: the
+// size of its file or text; without it every job weighs the same and file order is kept): a
+// large file started last would keep the run waiting after the others are done. Each task the
+// pool runs takes the next job in that order, so the order holds however the pool splits the
+// work. Jobs whose weights add up to less than `kSmallestPooledWork` do not start the pool.
+//
 // A single file is worked on the calling thread: starting the pool (its threads, its allocator
-// library) would cost more than the file. So are all files where the pool's library cannot be
-// loaded.
-template <class Result, class Item, class Job>
-std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job) {
+// library) would cost more than the file. So are all files when the process may run on one
+// processor only, where the pool has nothing to run in parallel, and where the pool's library
+// cannot be loaded.
+template <class Result, class Item, class Job, class Weigh = SameWeight>
+std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
+                                 const Weigh& weigh = {}) {
   std::vector<Result> results(files.size());
-  if (files.size() <= 1 || !pool_library_available()) {
+  const auto one_after_the_other = [&] {
     for (std::size_t i = 0; i < files.size(); ++i)
       results[i] = job(files[i]);
-    return results;
+    return std::move(results);
+  };
+  if (files.size() <= 1 || available_parallelism() <= 1) return one_after_the_other();
+  std::vector<std::uint64_t> weights(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i)
+    weights[i] = weigh(files[i]);
+  if constexpr (!std::is_same_v<Weigh, SameWeight>) {
+    const std::uint64_t total = std::accumulate(weights.begin(), weights.end(), std::uint64_t{0});
+    if (total < kSmallestPooledWork) return one_after_the_other();
   }
+  if (!pool_library_available()) return one_after_the_other();
+  std::vector<std::size_t> order(files.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return weights[a] > weights[b]; });
   // No exception crosses the pool's frames: the program carries its own C++ run-time library,
   // the pool's library the system's. A job's exception is raised again here, on the calling
   // thread, the first in file order.
   std::vector<std::exception_ptr> failures(files.size());
-  tbb::parallel_for_each(files.begin(), files.end(), [&](const Item& file) {
-    const auto index = static_cast<std::size_t>(&file - files.data());
+  std::atomic<std::size_t> next{0};
+  tbb::parallel_for_each(order.begin(), order.end(), [&](std::size_t) {
+    const std::size_t index = order[next.fetch_add(1, std::memory_order_relaxed)];
     try {
-      results[index] = job(file);
+      results[index] = job(files[index]);
     } catch (...) {
       failures[index] = std::current_exception();
     }
@@ -41,5 +82,9 @@ std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job)
   }
   return results;
 }
+
+// The weight of an input file's job: its size in bytes (none when it cannot be read; the job
+// reports that).
+std::uint64_t input_file_weight(const discovery::InputFile& file);
 
 } // namespace quorvel::commands

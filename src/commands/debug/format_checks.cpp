@@ -126,7 +126,8 @@ int format_checks(const DebugFormatRun& run, const FormatSettings& settings,
 
   const DebugSettings shared = debug_settings(settings, run.checks, run.dump_dir.has_value());
   std::vector<FileCheckResult> results = run_per_file<FileCheckResult>(
-      *files, [&](const discovery::InputFile& file) { return check_file(file, shared); });
+      *files, [&](const discovery::InputFile& file) { return check_file(file, shared); },
+      input_file_weight);
 
   ResultVisitor visitor(run);
   for (FileCheckResult& result : results)
