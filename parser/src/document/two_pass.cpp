@@ -105,10 +105,14 @@ bool grammar_asks_about(const std::vector<parser::Token>& tokens,
 // Whether the grammar gives the same result over the same tokens with either set: it reads the
 // delimiter commands, the environment signatures and, for the names it asks about, the verbatim
 // environments.
+bool grammar_sets_same(const ParseDeclarations& a, const ParseDeclarations& b) {
+  return a.begin_delimiters == b.begin_delimiters && a.end_delimiters == b.end_delimiters &&
+         a.environments == b.environments;
+}
+
 bool grammar_answers_same(const ParseDeclarations& a, const ParseDeclarations& b,
                           const std::vector<parser::Token>& tokens, const NameSet& environments) {
-  return a.begin_delimiters == b.begin_delimiters && a.end_delimiters == b.end_delimiters &&
-         a.environments == b.environments && !grammar_asks_about(tokens, b, environments);
+  return grammar_sets_same(a, b) && !grammar_asks_about(tokens, b, environments);
 }
 
 } // namespace
@@ -132,6 +136,10 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
   // rebuilt from their shapes rather than lexed again.
   const NameSet environments = changed_verbatim_environments(first, local);
   if (!lexer_sets_differ(first, local) && !lexer_asks_about(text, shapes, environments)) {
+    // With no environment to ask about the sets alone decide, and the tokens are not rebuilt.
+    if (environments.empty() && grammar_sets_same(first, local)) {
+      return TwoPassParse{std::move(output), std::move(local), true, true};
+    }
     std::vector<parser::Token> tokens = shapes.tokens(text);
     shapes = {};
     if (grammar_answers_same(first, local, tokens, environments)) {
