@@ -1,6 +1,7 @@
 #include "document/two_pass.hpp"
 
 #include "declarations/scan.hpp"
+#include "document/token_shapes.hpp"
 #include "parser/grammar/grammar.hpp"
 #include "parser/grammar/prescan.hpp"
 #include "parser/lexer.hpp"
@@ -16,12 +17,15 @@ using declarations::ParseDeclarations;
 
 namespace {
 
-// A parse of tokens that are still needed afterwards.
-parser::ParseOutput parse_tokens(const std::vector<parser::Token>& tokens,
-                                 const ParseDeclarations& declarations) {
+// The first parse: its tokens are freed while its tree is built; only their shapes are kept,
+// for a second lexing to be compared with and for the tokens to be rebuilt when they are needed
+// again.
+parser::ParseOutput parse_first(std::vector<parser::Token>&& tokens,
+                                const ParseDeclarations& declarations, TokenShapes& shapes) {
   parser::grammar::GrammarOutput grammar = parser::grammar::parse(tokens, declarations);
-  tree::GreenNodeRef root =
-      parser::tree_builder::build_consuming(tokens, std::move(grammar.events), grammar.slices);
+  shapes = TokenShapes(tokens);
+  tree::GreenNodeRef root = parser::tree_builder::build_consuming(
+      std::move(tokens), std::move(grammar.events), grammar.slices);
   return parser::ParseOutput{std::move(grammar.errors), std::move(root)};
 }
 
@@ -54,22 +58,20 @@ bool contains(const NameSet& names, std::string_view name) {
 // Whether the lexer, over these tokens of the text, asks about one of the environments. It asks
 // at a token that starts with "\begin{", about the text up to the next "}"; every other answer
 // it looks up depends on sets that `lexer_sets_differ` compares.
-bool lexer_asks_about(std::string_view text, const std::vector<parser::Token>& tokens,
+bool lexer_asks_about(std::string_view text, const TokenShapes& tokens,
                       const NameSet& environments) {
   if (environments.empty()) return false;
   constexpr std::string_view kBegin = "\\begin{";
-  std::size_t at = 0;
-  for (const parser::Token& token : tokens) {
-    const std::size_t start = at;
-    at += token.text.size();
-    if (start >= text.size()) break;
-    if (text[start] != '\\' || text.compare(start, kBegin.size(), kBegin) != 0) continue;
+  bool asks = false;
+  tokens.for_each([&](syntax::SyntaxKind, std::size_t start, std::size_t) {
+    if (asks || start >= text.size()) return;
+    if (text[start] != '\\' || text.compare(start, kBegin.size(), kBegin) != 0) return;
     const std::size_t name = start + kBegin.size();
     const std::size_t close = text.find('}', name);
-    if (close != std::string_view::npos && contains(environments, text.substr(name, close - name)))
-      return true;
-  }
-  return false;
+    asks =
+        close != std::string_view::npos && contains(environments, text.substr(name, close - name));
+  });
+  return asks;
 }
 
 // Whether the sets that only the lexer reads differ: the verbatim commands, and the built-in
@@ -103,10 +105,14 @@ bool grammar_asks_about(const std::vector<parser::Token>& tokens,
 // Whether the grammar gives the same result over the same tokens with either set: it reads the
 // delimiter commands, the environment signatures and, for the names it asks about, the verbatim
 // environments.
+bool grammar_sets_same(const ParseDeclarations& a, const ParseDeclarations& b) {
+  return a.begin_delimiters == b.begin_delimiters && a.end_delimiters == b.end_delimiters &&
+         a.environments == b.environments;
+}
+
 bool grammar_answers_same(const ParseDeclarations& a, const ParseDeclarations& b,
                           const std::vector<parser::Token>& tokens, const NameSet& environments) {
-  return a.begin_delimiters == b.begin_delimiters && a.end_delimiters == b.end_delimiters &&
-         a.environments == b.environments && !grammar_asks_about(tokens, b, environments);
+  return grammar_sets_same(a, b) && !grammar_asks_about(tokens, b, environments);
 }
 
 } // namespace
@@ -115,8 +121,8 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
                             parser::ParseFlags flags) {
   ParseDeclarations first;
   first.extend_from(resolved);
-  std::vector<parser::Token> tokens = parser::lexer::lex(text, first, flags);
-  parser::ParseOutput output = parse_tokens(tokens, first);
+  TokenShapes shapes;
+  parser::ParseOutput output = parse_first(parser::lexer::lex(text, first, flags), first, shapes);
 
   ParseDeclarations local = declarations::scan_parse_declarations(output.syntax(), text);
   local.extend_from(resolved);
@@ -126,9 +132,16 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
 
   // The second parse repeats the first wherever the answers to the first's questions stay the
   // same. The lexer gives the same tokens when the sets that only it reads are unchanged and it
-  // never asked about an environment that became verbatim (or stopped being so).
+  // never asked about an environment that became verbatim (or stopped being so); they are
+  // rebuilt from their shapes rather than lexed again.
   const NameSet environments = changed_verbatim_environments(first, local);
-  if (!lexer_sets_differ(first, local) && !lexer_asks_about(text, tokens, environments)) {
+  if (!lexer_sets_differ(first, local) && !lexer_asks_about(text, shapes, environments)) {
+    // With no environment to ask about the sets alone decide, and the tokens are not rebuilt.
+    if (environments.empty() && grammar_sets_same(first, local)) {
+      return TwoPassParse{std::move(output), std::move(local), true, true};
+    }
+    std::vector<parser::Token> tokens = shapes.tokens(text);
+    shapes = {};
     if (grammar_answers_same(first, local, tokens, environments)) {
       return TwoPassParse{std::move(output), std::move(local), true, true};
     }
@@ -140,12 +153,12 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
   // grammar's answers are unchanged, the second parse's tree is the first one, and the grammar
   // need not run again.
   std::vector<parser::Token> relexed = parser::lexer::lex(text, local, flags);
-  if (relexed == tokens && grammar_answers_same(first, local, tokens, environments)) {
+  if (shapes.matches(relexed) && grammar_answers_same(first, local, relexed, environments)) {
     return TwoPassParse{std::move(output), std::move(local), true, true};
   }
-  // Neither the first tokens nor the first tree are needed while the second tree is built: a
+  // Neither the first shapes nor the first tree are needed while the second tree is built: a
   // large file's peak memory is that of one parse, not two.
-  std::vector<parser::Token>().swap(tokens);
+  shapes = {};
   output = {};
   return TwoPassParse{parse_last(std::move(relexed), local), std::move(local), true, false};
 }

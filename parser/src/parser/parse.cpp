@@ -8,11 +8,13 @@
 namespace quorvel::parser {
 namespace {
 
-ParseOutput parse_tokens(const std::vector<Token>& tokens,
+// The tokens and the grammar's events are freed while the tree is built, so that a large
+// source's tree takes the room they leave.
+ParseOutput parse_tokens(std::vector<Token>&& tokens,
                          const declarations::ParseDeclarations& declarations) {
   grammar::GrammarOutput grammar_output = grammar::parse(tokens, declarations);
-  tree::GreenNodeRef root =
-      tree_builder::build(tokens, grammar_output.events, grammar_output.slices);
+  tree::GreenNodeRef root = tree_builder::build_consuming(
+      std::move(tokens), std::move(grammar_output.events), grammar_output.slices);
   return ParseOutput{std::move(grammar_output.errors), std::move(root)};
 }
 

@@ -177,14 +177,19 @@ TEST(TwoPassParse, TheResultIsTheSecondParsesTree) {
        false},
       {"\\newcommand{\\beq}{\\begin{equation}}\\beq x\\end{equation}", false},
   };
+  // Each case also behind a comment longer than 64 KiB: the first tokens are compared and
+  // rebuilt from their kinds and lengths, and long lengths are stored apart.
+  const std::string long_comment = "%" + std::string(70000, 'c') + "\n";
   for (const auto& c : cases) {
-    const TwoPassParse result = parse_plain(c.text);
-    EXPECT_TRUE(result.second_parse) << c.text;
-    EXPECT_EQ(result.first_tree_reused, c.reused) << c.text;
-    const parser::ParseOutput again =
-        parser::parse(c.text, result.declarations, parser::ParseFlags{});
-    EXPECT_EQ(render(result.output), render(again)) << c.text;
-    EXPECT_EQ(result.output.errors.size(), again.errors.size()) << c.text;
+    for (const std::string& text : {std::string(c.text), long_comment + c.text}) {
+      const TwoPassParse result = parse_plain(text);
+      EXPECT_TRUE(result.second_parse) << c.text;
+      EXPECT_EQ(result.first_tree_reused, c.reused) << c.text;
+      const parser::ParseOutput again =
+          parser::parse(text, result.declarations, parser::ParseFlags{});
+      EXPECT_EQ(render(result.output), render(again)) << c.text;
+      EXPECT_EQ(result.output.errors.size(), again.errors.size()) << c.text;
+    }
   }
 }
 

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "parser/token.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace quorvel::document {
+
+// The kind and length of every token of a lexed text, at about a sixth of the tokens' size.
+// Tokens concatenate to their text, so over one text two token lists are equal exactly when
+// their shapes are, and the tokens can be rebuilt from their shapes and the text. The two-pass
+// parse keeps the shapes of the first tokens instead of the tokens themselves.
+class TokenShapes {
+public:
+  TokenShapes() = default;
+  explicit TokenShapes(const std::vector<parser::Token>& tokens);
+
+  // Whether `tokens` are the tokens these shapes were taken from (over the same text).
+  bool matches(const std::vector<parser::Token>& tokens) const;
+
+  // The tokens again, over the text they were lexed from.
+  std::vector<parser::Token> tokens(std::string_view text) const;
+
+  // Calls `f(kind, start, length)` for every token, in order.
+  template <typename F>
+  void for_each(F&& f) const {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < words_.size(); ++i) {
+      const std::uint32_t word = words_[i];
+      std::size_t length = word & kLongLength;
+      if (length == kLongLength) length = words_[++i];
+      f(static_cast<syntax::SyntaxKind>(word >> 16), start, length);
+      start += length;
+    }
+  }
+
+private:
+  // One word a token: its kind in the high half and its length in the low one; a length of
+  // kLongLength or more is kLongLength there, and the length itself follows in a word of its own.
+  static constexpr std::uint32_t kLongLength = 0xFFFF;
+
+  std::vector<std::uint32_t> words_;
+  std::size_t count_ = 0;
+};
+
+} // namespace quorvel::document
