@@ -115,6 +115,11 @@ std::optional<ListParts> split_list_elements(std::span<const SyntaxElement> chil
         parts.pieces.push_back(Ir::verbatim_borrowed(text));
       }
       after_comma = !text.empty() && text.back() == ',';
+      // In a key-value list a comma directly followed by a construct (`a,\b`) may break too.
+      if (declared && after_comma && i + 1 < last && children[i + 1].is_node()) {
+        parts.pieces.push_back(Ir::soft_line());
+        ++parts.breaks;
+      }
       ++i;
       continue;
     }
@@ -133,13 +138,20 @@ std::optional<ListParts> split_list_elements(std::span<const SyntaxElement> chil
   return parts;
 }
 
-Ir list_layout(ListParts parts, bool break_after_open, bool break_before_close) {
+Ir list_layout(ListParts parts, bool break_after_open, bool break_before_close, bool declared) {
   Ir lead = trim_blank_edge(parts.pieces, false);
   Ir trail = trim_blank_edge(parts.pieces, true);
   // A line break at an edge was a break of the list's own layout, not a space the author wants
   // kept inside the delimiters: the list would not come back when laid out narrower and back.
   if (break_after_open) lead = Ir::empty();
   if (break_before_close) trail = Ir::empty();
+  // A key-value list that may break drops the blanks at its edges, which its processor trims:
+  // a space kept there on one line would be a line break, and then nothing, once the list
+  // was broken at a narrower width.
+  if (declared && parts.breaks > 0) {
+    lead = Ir::empty();
+    trail = Ir::empty();
+  }
   Ir inner = Ir::concat(std::move(parts.pieces));
   if (parts.breaks == 0) {
     return Ir::concat(std::move(parts.open), std::move(lead), std::move(inner), std::move(trail),

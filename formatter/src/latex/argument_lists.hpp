@@ -42,8 +42,9 @@ std::optional<ListParts> split_list_elements(std::span<const tree::SyntaxElement
 
 // The list laid out: on one line when it fits, else one item a line, indented, with the closing
 // delimiter on a line of its own. The blank at either edge is dropped when the source broke the
-// line there (`break_after_open`, `break_before_close`).
-Ir list_layout(ListParts parts, bool break_after_open, bool break_before_close);
+// line there (`break_after_open`, `break_before_close`), and always in a `declared` key-value
+// list that may break.
+Ir list_layout(ListParts parts, bool break_after_open, bool break_before_close, bool declared);
 
 // The node's direct children without the tokens of the two delimiter kinds.
 std::vector<tree::SyntaxElement> children_without_delimiters(const tree::SyntaxNode& node,

@@ -1,6 +1,7 @@
 #include "latex/begin_options.hpp"
 
 #include "latex/argument_lists.hpp"
+#include "latex/block_flow.hpp"
 #include "latex/regions.hpp"
 #include "latex/token_ir.hpp"
 #include "latex/tree_access.hpp"
@@ -68,14 +69,13 @@ std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
   // The closing bracket of the list; brackets nested as loose tokens are counted.
   std::size_t depth = 0;
   std::size_t close = children.size();
+  bool commented = false;
   for (std::size_t i = 0; i < children.size(); ++i) {
     const SyntaxElement& child = children[i];
     if (!child.is_token()) continue;
     const SyntaxKind kind = kind_of(child);
-    if (kind == SyntaxKind::COMMENT || kind == SyntaxKind::DOC_MARGIN ||
-        kind == SyntaxKind::GUARD) {
-      return std::nullopt;
-    }
+    if (kind == SyntaxKind::DOC_MARGIN || kind == SyntaxKind::GUARD) return std::nullopt;
+    commented = commented || kind == SyntaxKind::COMMENT;
     if (kind == SyntaxKind::L_BRACKET) ++depth;
     if (kind == SyntaxKind::R_BRACKET && --depth == 0) {
       close = i;
@@ -91,10 +91,14 @@ std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
     return std::nullopt;
   }
   std::optional<ListParts> parts =
-      split_list_elements(list, SyntaxKind::L_BRACKET, SyntaxKind::R_BRACKET, context, true);
-  if (!parts) return std::nullopt;
-  Ir layout = list_layout(std::move(*parts), run_has_newline(list, 1, false),
-                          close > 0 && run_has_newline(list, close - 1, true));
+      commented
+          ? std::nullopt
+          : split_list_elements(list, SyntaxKind::L_BRACKET, SyntaxKind::R_BRACKET, context, true);
+  // A list that holds comments (or a construct that must break) keeps its lines as written:
+  // only the indentation is laid out.
+  Ir layout = parts ? list_layout(std::move(*parts), run_has_newline(list, 1, false),
+                                  close > 0 && run_has_newline(list, close - 1, true), true)
+                    : Ir::concat(block_elements(list, context));
   std::size_t next = close + 1;
   // A comment right after the list stays with it at the end of the `\begin` line.
   if (next < children.size() && is_token_of(children[next], SyntaxKind::COMMENT)) {

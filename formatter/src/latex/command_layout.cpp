@@ -321,7 +321,7 @@ std::optional<Ir> format_optional(const SyntaxNode& optional, SyntaxKind open, S
                                   declared ? GroupBreaks::Forced : GroupBreaks::AsWritten);
   const bool break_after_open = edge_run_has_newline(optional, open, false);
   const bool break_before_close = edge_run_has_newline(optional, close, true);
-  return list_layout(std::move(*parts), break_after_open, break_before_close);
+  return list_layout(std::move(*parts), break_after_open, break_before_close, declared);
 }
 
 } // namespace quorvel::formatter::core
