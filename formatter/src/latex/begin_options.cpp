@@ -94,6 +94,9 @@ std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
       commented
           ? std::nullopt
           : split_list_elements(list, SyntaxKind::L_BRACKET, SyntaxKind::R_BRACKET, context, true);
+  // Even a single key may go on a line of its own between the brackets, where the `\begin`
+  // line is too long for it.
+  if (parts && parts->breaks == 0) parts->breaks = 1;
   // A list that holds comments (or a construct that must break) keeps its lines as written:
   // only the indentation is laid out.
   Ir layout = parts ? list_layout(std::move(*parts), run_has_newline(list, 1, false),
