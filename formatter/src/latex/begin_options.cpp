@@ -39,9 +39,8 @@ bool run_has_newline(std::span<const SyntaxElement> elements, std::size_t at, bo
 std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
                                           std::span<const SyntaxElement> body,
                                           const FormatContext& context) {
-  if (context.wrap == WrapMode::Preserve || context.margins_absorbed || context.dtx) {
-    return std::nullopt;
-  }
+  if (context.margins_absorbed || context.dtx) return std::nullopt;
+  const bool preserve = context.wrap == WrapMode::Preserve;
   if (!declares_leading_options(context.signatures().environment_of(environment))) {
     return std::nullopt;
   }
@@ -91,14 +90,14 @@ std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
     return std::nullopt;
   }
   std::optional<ListParts> parts =
-      commented
+      commented || preserve
           ? std::nullopt
           : split_list_elements(list, SyntaxKind::L_BRACKET, SyntaxKind::R_BRACKET, context, true);
   // Even a single key may go on a line of its own between the brackets, where the `\begin`
   // line is too long for it.
   if (parts && parts->breaks == 0) parts->breaks = 1;
-  // A list that holds comments (or a construct that must break) keeps its lines as written:
-  // only the indentation is laid out.
+  // A list that holds comments (or a construct that must break), and any list under the
+  // preserve wrap mode, keeps its lines as written: only the indentation is laid out.
   Ir layout = parts ? list_layout(std::move(*parts), run_has_newline(list, 1, false),
                                   close > 0 && run_has_newline(list, close - 1, true), true)
                     : Ir::concat(block_elements(list, context));
@@ -109,6 +108,17 @@ std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
     ++next;
   }
   tree::TextSize end = children[next - 1].text_range().end();
+  // Under the preserve wrap mode what follows the list on its line stays there: the list is
+  // taken only where its line ends with it.
+  if (preserve && next < children.size()) {
+    bool line_ends = false;
+    for (std::size_t i = next;
+         i < children.size() && children[i].is_token() && is_trivia_run_kind(kind_of(children[i]));
+         ++i) {
+      line_ends = line_ends || kind_of(children[i]) == SyntaxKind::NEWLINE;
+    }
+    if (!line_ends) return std::nullopt;
+  }
   while (next < children.size() && children[next].is_token() &&
          is_trivia_run_kind(kind_of(children[next]))) {
     end = children[next].text_range().end();

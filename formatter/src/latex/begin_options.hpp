@@ -24,8 +24,8 @@ struct BeginOptions {
 // The options written directly after the environment's `\begin{name}` (its BEGIN node holds
 // nothing after the name) at the start of the first body paragraph or of its first statement,
 // when the environment's signature has a statement body and declares an optional key-value
-// argument first. A list with comments keeps its lines as written. None under the preserve
-// wrap mode and in documented sources.
+// argument first. A list with comments, or under the preserve wrap mode, keeps its lines as
+// written; under preserve the list must end its line. None in documented sources.
 std::optional<BeginOptions> begin_options(const tree::SyntaxNode& environment,
                                           std::span<const tree::SyntaxElement> body,
                                           const FormatContext& context);
