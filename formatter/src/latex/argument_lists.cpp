@@ -1,6 +1,7 @@
 #include "latex/argument_lists.hpp"
 
 #include "latex/dispatch.hpp"
+#include "latex/edge_trim.hpp"
 #include "latex/math_tokens.hpp"
 #include "latex/token_ir.hpp"
 #include "latex/tree_access.hpp"
@@ -57,6 +58,12 @@ std::optional<ListParts> split_list_argument(const SyntaxNode& node, SyntaxKind 
                                              SyntaxKind close, const FormatContext& context,
                                              bool declared) {
   const std::vector<SyntaxElement> children = collect_children(node, context.margins_absorbed);
+  return split_list_elements(children, open, close, context, declared);
+}
+
+std::optional<ListParts> split_list_elements(std::span<const SyntaxElement> children,
+                                             SyntaxKind open, SyntaxKind close,
+                                             const FormatContext& context, bool declared) {
   ListParts parts;
   std::size_t first = 0;
   std::size_t last = children.size();
@@ -86,8 +93,7 @@ std::optional<ListParts> split_list_argument(const SyntaxNode& node, SyntaxKind 
     const SyntaxKind kind = kind_of(token);
     if (is_trivia_run_kind(kind)) {
       std::size_t next = i + 1;
-      const TriviaRun run =
-          take_trivia_run(token, SpanSource(std::span(children).first(last)), next);
+      const TriviaRun run = take_trivia_run(token, SpanSource(children.first(last)), next);
       if (run.newlines >= 2) return std::nullopt;
       if (after_comma && !nested) {
         parts.pieces.push_back(declared ? Ir::soft_line() : Ir::line());
@@ -109,6 +115,11 @@ std::optional<ListParts> split_list_argument(const SyntaxNode& node, SyntaxKind 
         parts.pieces.push_back(Ir::verbatim_borrowed(text));
       }
       after_comma = !text.empty() && text.back() == ',';
+      // In a key-value list a comma directly followed by a construct (`a,\b`) may break too.
+      if (declared && after_comma && i + 1 < last && children[i + 1].is_node()) {
+        parts.pieces.push_back(Ir::soft_line());
+        ++parts.breaks;
+      }
       ++i;
       continue;
     }
@@ -125,6 +136,32 @@ std::optional<ListParts> split_list_argument(const SyntaxNode& node, SyntaxKind 
   }
   if (removed_line) parts.pieces.push_back(Ir::verbatim(" "));
   return parts;
+}
+
+Ir list_layout(ListParts parts, bool break_after_open, bool break_before_close, bool declared) {
+  Ir lead = trim_blank_edge(parts.pieces, false);
+  Ir trail = trim_blank_edge(parts.pieces, true);
+  // A line break at an edge was a break of the list's own layout, not a space the author wants
+  // kept inside the delimiters: the list would not come back when laid out narrower and back.
+  if (break_after_open) lead = Ir::empty();
+  if (break_before_close) trail = Ir::empty();
+  // A key-value list that may break drops the blanks at its edges, which its processor trims:
+  // a space kept there on one line would be a line break, and then nothing, once the list
+  // was broken at a narrower width.
+  if (declared && parts.breaks > 0) {
+    lead = Ir::empty();
+    trail = Ir::empty();
+  }
+  Ir inner = Ir::concat(std::move(parts.pieces));
+  if (parts.breaks == 0) {
+    return Ir::concat(std::move(parts.open), std::move(lead), std::move(inner), std::move(trail),
+                      std::move(parts.close));
+  }
+  return Ir::group(Ir::concat(
+      std::move(parts.open),
+      Ir::indent(Ir::concat(Ir::zero_width_line(), Ir::if_break(std::move(lead), Ir::empty()),
+                            std::move(inner))),
+      Ir::if_break(std::move(trail), Ir::empty()), Ir::zero_width_line(), std::move(parts.close)));
 }
 
 } // namespace quorvel::formatter::core

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace quorvel::formatter::core {
@@ -32,6 +33,18 @@ struct ListParts {
 std::optional<ListParts> split_list_argument(const tree::SyntaxNode& node, syntax::SyntaxKind open,
                                              syntax::SyntaxKind close, const FormatContext& context,
                                              bool declared);
+
+// The same over a run of elements that opens with the `open` token and closes with the `close`
+// token (a bracket list the parser left as loose tokens).
+std::optional<ListParts> split_list_elements(std::span<const tree::SyntaxElement> children,
+                                             syntax::SyntaxKind open, syntax::SyntaxKind close,
+                                             const FormatContext& context, bool declared);
+
+// The list laid out: on one line when it fits, else one item a line, indented, with the closing
+// delimiter on a line of its own. The blank at either edge is dropped when the source broke the
+// line there (`break_after_open`, `break_before_close`), and always in a `declared` key-value
+// list that may break.
+Ir list_layout(ListParts parts, bool break_after_open, bool break_before_close, bool declared);
 
 // The node's direct children without the tokens of the two delimiter kinds.
 std::vector<tree::SyntaxElement> children_without_delimiters(const tree::SyntaxNode& node,

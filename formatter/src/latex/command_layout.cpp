@@ -319,22 +319,9 @@ std::optional<Ir> format_optional(const SyntaxNode& optional, SyntaxKind open, S
   if (!parts)
     return format_delimited_group(optional, open, close, shared,
                                   declared ? GroupBreaks::Forced : GroupBreaks::AsWritten);
-  Ir lead = trim_blank_edge(parts->pieces, false);
-  Ir trail = trim_blank_edge(parts->pieces, true);
-  // A line break at an edge was a break of the list's own layout, not a space the author wants
-  // kept inside the delimiters: the list would not come back when laid out narrower and back.
-  if (edge_run_has_newline(optional, open, false)) lead = Ir::empty();
-  if (edge_run_has_newline(optional, close, true)) trail = Ir::empty();
-  Ir inner = Ir::concat(std::move(parts->pieces));
-  if (parts->breaks == 0) {
-    return Ir::concat(std::move(parts->open), std::move(lead), std::move(inner), std::move(trail),
-                      std::move(parts->close));
-  }
-  return Ir::group(Ir::concat(
-      std::move(parts->open),
-      Ir::indent(Ir::concat(Ir::zero_width_line(), Ir::if_break(std::move(lead), Ir::empty()),
-                            std::move(inner))),
-      Ir::if_break(std::move(trail), Ir::empty()), Ir::zero_width_line(), std::move(parts->close)));
+  const bool break_after_open = edge_run_has_newline(optional, open, false);
+  const bool break_before_close = edge_run_has_newline(optional, close, true);
+  return list_layout(std::move(*parts), break_after_open, break_before_close, declared);
 }
 
 } // namespace quorvel::formatter::core

@@ -76,6 +76,10 @@ struct FormatContext {
   std::optional<tree::TextRange> absorbed_break;
   // A DOC_COMMENT that an enclosing layout has placed itself; it lays out as nothing.
   std::optional<tree::TextRange> skip_doc_comment;
+  // The option list written at the start of a statement-bodied environment's body, which the
+  // enclosing layout has put on the `\begin` line: the flows of the body leave out the elements
+  // inside it.
+  std::optional<tree::TextRange> skip_options;
   WrapMode wrap = WrapMode::Reflow;
   // Never `Auto`: resolved by the driver.
   MathWrap math_wrap = MathWrap::Break;

@@ -2,6 +2,7 @@
 // lines, or not at all for `document`-like environments) and the layout of an environment of a
 // documented source whose `\begin` stands alone on a documentation line (body not indented, the
 // margin in front of its `\end` kept).
+#include "latex/begin_options.hpp"
 #include "latex/block_flow.hpp"
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
@@ -98,6 +99,18 @@ Breaks trim_body(Ir body) {
           trail.removed_blank_line ? Ir::blank_line() : Ir::hard_line()};
 }
 
+// Options written directly after `\begin{name}` of a statement-bodied environment, left by the
+// parser in the body, go on the `\begin` line as its key-value argument; the body's flows leave
+// them out.
+void take_begin_options(const SyntaxNode& environment, EnvironmentParts& parts,
+                        FormatContext& body_context) {
+  if (parts.moved_count > 0 || parts.begin_comment || parts.picture_coordinates) return;
+  std::optional<BeginOptions> options = begin_options(environment, parts.body, body_context);
+  if (!options) return;
+  parts.begin = Ir::concat(std::move(parts.begin), Ir::indent(std::move(options->layout)));
+  body_context.skip_options = options->covered;
+}
+
 } // namespace
 
 Ir format_environment_body(std::span<const SyntaxElement> elements, std::size_t moved_count,
@@ -162,7 +175,8 @@ Ir format_environment_body(std::span<const SyntaxElement> elements, std::size_t 
 std::optional<Ir> format_environment(const SyntaxNode& environment, const FormatContext& context) {
   if (!has_begin(environment)) return std::nullopt;
   EnvironmentParts parts = format_arguments(environment, context);
-  const FormatContext body_context = line_before(context, parts.body, parts.body.size());
+  FormatContext body_context = line_before(context, parts.body, parts.body.size());
+  take_begin_options(environment, parts, body_context);
   Breaks b = trim_body(format_environment_body(parts.body, parts.moved_count, parts.begin_comment,
                                                parts.picture_coordinates, body_context));
   const semantic::EnvironmentSignature* signature =
@@ -206,7 +220,8 @@ std::optional<Ir> format_env_common(const SyntaxNode& environment, const FormatC
     tail = Ir::concat(block_elements(body.subspan(keep), context));
     body = body.first(keep);
   }
-  const FormatContext body_context = line_before(context, body, body.size());
+  FormatContext body_context = line_before(context, body, body.size());
+  take_begin_options(environment, parts, body_context);
   Breaks b = trim_body(format_environment_body(body, std::min(parts.moved_count, body.size()),
                                                parts.begin_comment, std::nullopt, body_context));
   Ir inner;

@@ -25,6 +25,7 @@ std::size_t LayoutKeyHash::operator()(const LayoutKey& key) const {
   h = mix(h, key.flags);
   h = mix(h, key.absorbed_break);
   h = mix(h, key.skip_doc_comment);
+  h = mix(h, key.skip_options);
   h = mix(h, static_cast<std::uint64_t>(key.purpose));
   return static_cast<std::size_t>(h);
 }
@@ -44,6 +45,7 @@ LayoutKey LayoutMemo::key(const tree::SyntaxNode& node, const FormatContext& con
                    flags,
                    pack(context.absorbed_break),
                    pack(context.skip_doc_comment),
+                   pack(context.skip_options),
                    purpose};
 }
 

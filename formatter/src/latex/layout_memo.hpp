@@ -31,6 +31,7 @@ struct LayoutKey {
   std::uint64_t flags = 0;
   std::uint64_t absorbed_break = 0;
   std::uint64_t skip_doc_comment = 0;
+  std::uint64_t skip_options = 0;
   Purpose purpose = Purpose::Node;
 
   friend bool operator==(const LayoutKey&, const LayoutKey&) = default;

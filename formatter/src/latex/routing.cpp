@@ -80,10 +80,21 @@ std::optional<Ir> route_environment(const SyntaxNode& node, const FormatContext&
 // A paragraph whose lines are preserved: its elements, statements spliced and prose arguments
 // opened, through the preserved-paragraph flow.
 Ir preserved_paragraph(const SyntaxNode& node, const FormatContext& context) {
+  // Options that the enclosing environment printed on its `\begin` line are left out.
+  const std::optional<TextRange> skip = context.skip_options;
+  const bool skips =
+      skip && skip->start() < node_range(node).end() && node_range(node).start() < skip->end();
   // Most paragraphs have nothing to splice or open: their children are their elements.
-  if (!opens_children(node, context)) return Ir::concat(paragraph_preserve(node, context));
+  const bool opens = opens_children(node, context);
+  if (!opens && !skips) return Ir::concat(paragraph_preserve(node, context));
   std::vector<SyntaxElement> elements = splice_statements(node_children(node));
-  elements = open_prose_arguments(std::move(elements), context, false);
+  if (skips) {
+    std::erase_if(elements, [&skip](const SyntaxElement& element) {
+      const TextRange range = element.text_range();
+      return skip->start() <= range.start() && range.end() <= skip->end();
+    });
+  }
+  if (opens) elements = open_prose_arguments(std::move(elements), context, false);
   return Ir::concat(paragraph_preserve(std::move(elements), context));
 }
 

@@ -99,6 +99,7 @@ FormatContext FormatSession::context() const {
       .mode = mode_,
       .absorbed_break = std::nullopt,
       .skip_doc_comment = std::nullopt,
+      .skip_options = std::nullopt,
       .wrap = layout_.wrap,
       .math_wrap = resolve_math_wrap(layout_.math_wrap, layout_.wrap),
       .item_indent = layout_.item_indent,

@@ -1,0 +1,130 @@
+#include "latex/begin_options.hpp"
+
+#include "latex/argument_lists.hpp"
+#include "latex/block_flow.hpp"
+#include "latex/regions.hpp"
+#include "latex/token_ir.hpp"
+#include "latex/tree_access.hpp"
+#include "latex/trivia_run.hpp"
+
+#include <vector>
+
+namespace quorvel::formatter::core {
+
+namespace {
+
+bool declares_leading_options(const semantic::EnvironmentSignature* signature) {
+  if (!signature || !signature->statement_body) return false;
+  const auto args = signature->args.items();
+  return !args.empty() && !args.front().required &&
+         args.front().content == semantic::ContentKind::Keyval;
+}
+
+// Whether the run of white space from `at` on holds a line break before the next element that
+// is not white space.
+bool run_has_newline(std::span<const SyntaxElement> elements, std::size_t at, bool backwards) {
+  for (std::size_t k = 0; k < elements.size(); ++k) {
+    const std::size_t i = backwards ? at - k : at + k;
+    if (i >= elements.size()) break;
+    const SyntaxElement& element = elements[i];
+    if (!element.is_token() || !is_trivia_run_kind(kind_of(element))) return false;
+    if (kind_of(element) == SyntaxKind::NEWLINE) return true;
+    if (backwards && i == 0) break;
+  }
+  return false;
+}
+
+} // namespace
+
+std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
+                                          std::span<const SyntaxElement> body,
+                                          const FormatContext& context) {
+  if (context.margins_absorbed || context.dtx) return std::nullopt;
+  const bool preserve = context.wrap == WrapMode::Preserve;
+  if (!declares_leading_options(context.signatures().environment_of(environment))) {
+    return std::nullopt;
+  }
+  std::optional<SyntaxNode> begin;
+  for (const SyntaxElement& child : node_children(environment)) {
+    if (is_node_of(child, SyntaxKind::BEGIN)) {
+      begin = child.node();
+      break;
+    }
+  }
+  if (!begin) return std::nullopt;
+  const std::optional<SyntaxElement> last = begin->last_child_or_token();
+  if (!last || !is_node_of(*last, SyntaxKind::NAME_GROUP)) return std::nullopt;
+  if (body.empty() || !is_node_of(body.front(), SyntaxKind::PARAGRAPH)) return std::nullopt;
+  SyntaxNode holder = body.front().node();
+  if (const std::optional<SyntaxNode> first = holder.first_child();
+      first && kind_of(*first) == SyntaxKind::STATEMENT && first->offset() == holder.offset()) {
+    holder = *first;
+  }
+  const std::vector<SyntaxElement> children = node_children(holder);
+  if (children.empty() || !is_token_of(children.front(), SyntaxKind::L_BRACKET) ||
+      children.front().text_range().start() != node_range(*begin).end()) {
+    return std::nullopt;
+  }
+  // The closing bracket of the list; brackets nested as loose tokens are counted.
+  std::size_t depth = 0;
+  std::size_t close = children.size();
+  bool commented = false;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const SyntaxElement& child = children[i];
+    if (!child.is_token()) continue;
+    const SyntaxKind kind = kind_of(child);
+    if (kind == SyntaxKind::DOC_MARGIN || kind == SyntaxKind::GUARD) return std::nullopt;
+    commented = commented || kind == SyntaxKind::COMMENT;
+    if (kind == SyntaxKind::L_BRACKET) ++depth;
+    if (kind == SyntaxKind::R_BRACKET && --depth == 0) {
+      close = i;
+      break;
+    }
+  }
+  if (close == children.size()) return std::nullopt;
+  const std::span<const SyntaxElement> list = std::span(children).first(close + 1);
+  const tree::TextRange list_range(list.front().text_range().start(),
+                                   list.back().text_range().end());
+  if (overlaps_region(context.off_regions, list_range) ||
+      overlaps_region(context.expl3_regions, list_range)) {
+    return std::nullopt;
+  }
+  std::optional<ListParts> parts =
+      commented || preserve
+          ? std::nullopt
+          : split_list_elements(list, SyntaxKind::L_BRACKET, SyntaxKind::R_BRACKET, context, true);
+  // Even a single key may go on a line of its own between the brackets, where the `\begin`
+  // line is too long for it.
+  if (parts && parts->breaks == 0) parts->breaks = 1;
+  // A list that holds comments (or a construct that must break), and any list under the
+  // preserve wrap mode, keeps its lines as written: only the indentation is laid out.
+  Ir layout = parts ? list_layout(std::move(*parts), run_has_newline(list, 1, false),
+                                  close > 0 && run_has_newline(list, close - 1, true), true)
+                    : Ir::concat(block_elements(list, context));
+  std::size_t next = close + 1;
+  // A comment right after the list stays with it at the end of the `\begin` line.
+  if (next < children.size() && is_token_of(children[next], SyntaxKind::COMMENT)) {
+    layout = Ir::concat(std::move(layout), token_ir(children[next].token(), context));
+    ++next;
+  }
+  tree::TextSize end = children[next - 1].text_range().end();
+  // Under the preserve wrap mode what follows the list on its line stays there: the list is
+  // taken only where its line ends with it.
+  if (preserve && next < children.size()) {
+    bool line_ends = false;
+    for (std::size_t i = next;
+         i < children.size() && children[i].is_token() && is_trivia_run_kind(kind_of(children[i]));
+         ++i) {
+      line_ends = line_ends || kind_of(children[i]) == SyntaxKind::NEWLINE;
+    }
+    if (!line_ends) return std::nullopt;
+  }
+  while (next < children.size() && children[next].is_token() &&
+         is_trivia_run_kind(kind_of(children[next]))) {
+    end = children[next].text_range().end();
+    ++next;
+  }
+  return BeginOptions{std::move(layout), tree::TextRange(list.front().text_range().start(), end)};
+}
+
+} // namespace quorvel::formatter::core
