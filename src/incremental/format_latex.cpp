@@ -71,7 +71,8 @@ format_latex_document(std::string_view text, const std::filesystem::path& path,
   }
   const tree::SyntaxNode root = parsed->output.syntax();
   const semantic::SignatureDb known = project::include_scan::combine(packages, own, configured);
-  return formatter::core::format(root, layout, known, prose, flags.dtx);
+  // `own` holds the definitions of this tree: the driver need not scan it again.
+  return formatter::core::format(root, layout, known, prose, flags.dtx, &own);
 }
 
 formatter::core::FormatResult

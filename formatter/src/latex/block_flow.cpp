@@ -2,6 +2,7 @@
 
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
+#include "latex/document_flow.hpp"
 #include "latex/green_walk.hpp"
 #include "latex/regions.hpp"
 #include "latex/token_ir.hpp"
@@ -63,9 +64,9 @@ Ir run_layout(const TriviaRun& run) {
 
 // One token of the flow (and the trivia run it starts), appended to `out`. Kept out of the
 // loop's frame, which is on the stack once per level of a deep tree.
-template <class Source>
+template <class Source, class Out>
 [[gnu::noinline]] void flow_token(const Source& source, std::size_t& next, const SyntaxToken& token,
-                                  const FormatContext& context, std::vector<Ir>& out) {
+                                  const FormatContext& context, Out& out) {
   const SyntaxKind kind = kind_of(token);
   if (kind == SyntaxKind::DOC_MARGIN &&
       (context.margins_absorbed || margin_dropped_for_block(token, context))) {
@@ -172,15 +173,14 @@ Ir spaces_layout(const tree::GreenNode& green, const GreenRun& run) {
 // A flow over the children of one node. Tokens are read from the green tree, so that the
 // common ones (words, symbols, spaces and line breaks) need no cursor; a node, and in the block
 // flow a documentation margin, whose tests look at its neighbours, take the general road.
-// `Preserve` selects the preserved paragraph's handling of trivia and margins.
-template <bool Preserve>
-std::vector<Ir> green_flow(const SyntaxNode& parent, std::size_t next,
-                           const FormatContext& context) {
+// `Preserve` selects the preserved paragraph's handling of trivia and margins. Every layout
+// goes to `out.push_back` as it is made.
+template <bool Preserve, class Out>
+void green_flow(const SyntaxNode& parent, std::size_t next, const FormatContext& context,
+                Out& out) {
   const tree::GreenNode& green = parent.green();
   const std::size_t count = green.child_count();
   const tree::TextSize base = parent.offset();
-  std::vector<Ir> out;
-  out.reserve(count - std::min(next, count));
   while (next < count) {
     const auto index = static_cast<std::uint32_t>(next++);
     const tree::GreenElement* child = green.child(index);
@@ -234,22 +234,36 @@ std::vector<Ir> green_flow(const SyntaxNode& parent, std::size_t next,
       out.push_back(Preserve ? Ir::verbatim_borrowed(" ") : spaces_layout(green, run));
     }
   }
+}
+
+template <bool Preserve>
+std::vector<Ir> green_flow_list(const SyntaxNode& parent, std::size_t next,
+                                const FormatContext& context) {
+  const std::size_t count = parent.green().child_count();
+  std::vector<Ir> out;
+  out.reserve(count - std::min(next, count));
+  green_flow<Preserve>(parent, next, context, out);
   return out;
 }
 
 } // namespace
 
 std::vector<Ir> block_elements(const SyntaxNode& parent, const FormatContext& context) {
-  return green_flow<false>(parent, 0, context);
+  return green_flow_list<false>(parent, 0, context);
 }
 
 std::vector<Ir> block_elements(const SyntaxNode& parent, std::size_t first,
                                const FormatContext& context) {
-  return green_flow<false>(parent, first, context);
+  return green_flow_list<false>(parent, first, context);
+}
+
+void block_elements(const SyntaxNode& parent, std::size_t first, const FormatContext& context,
+                    LayoutSink& sink) {
+  green_flow<false>(parent, first, context, sink);
 }
 
 std::vector<Ir> paragraph_preserve(const SyntaxNode& paragraph, const FormatContext& context) {
-  return green_flow<true>(paragraph, 0, context);
+  return green_flow_list<true>(paragraph, 0, context);
 }
 
 std::vector<Ir> block_elements(std::span<const SyntaxElement> elements,

@@ -48,12 +48,12 @@ tl::expected<void, FormatError> check_parseable(const tree::SyntaxNode& root) {
 
 FormatResult format(const tree::SyntaxNode& root, const LayoutOptions& layout,
                     const semantic::SignatureDb& declarations, const ProseOptions& prose,
-                    bool documented_source) {
+                    bool documented_source, const semantic::SignatureDb* own) {
   if (auto parseable = check_parseable(root); !parseable) {
     return tl::unexpected(std::move(parseable.error()));
   }
   std::string text =
-      format_tree(root, prose, layout, declarations, FormatMode::document(documented_source));
+      format_tree(root, prose, layout, declarations, FormatMode::document(documented_source), own);
   return finish(std::move(text), root, layout, true);
 }
 

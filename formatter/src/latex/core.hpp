@@ -36,10 +36,12 @@ tl::expected<void, FormatError> check_parseable(const tree::SyntaxNode& root);
 // and line breaks trimmed, ends with exactly one line break unless it is empty, and uses the
 // line endings that `layout.line_ending` selects. A pure function of its arguments.
 // `documented_source` says that the text was parsed as a documented source (`.dtx`); a tree
-// that holds a margin or a guard is one either way.
+// that holds a margin or a guard is one either way. `own`, when given, is what
+// `semantic::define::scan_signatures` finds in `root`, for a caller that has it already;
+// without it the tree is scanned here.
 FormatResult format(const tree::SyntaxNode& root, const LayoutOptions& layout,
                     const semantic::SignatureDb& declarations, const ProseOptions& prose,
-                    bool documented_source = false);
+                    bool documented_source = false, const semantic::SignatureDb* own = nullptr);
 
 // Formats only the elements that the half-open byte range [start, end) touches. As `format`,
 // but no final line break is ever added.

@@ -3,6 +3,7 @@
 #include "latex/block_flow.hpp"
 #include "latex/comment_block.hpp"
 #include "latex/doc_predicates.hpp"
+#include "latex/document_flow.hpp"
 #include "latex/handlers.hpp"
 #include "latex/layout_memo.hpp"
 #include "latex/regions.hpp"
@@ -161,6 +162,20 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer);
 }
 
 } // namespace
+
+void format_document(const SyntaxNode& root, const FormatContext& context, LayoutSink& sink) {
+  // The road `layout_node` takes for the root of a whole document: no rule of place applies
+  // to it (it is code, no environment, in no region) and its kind's handler is `format_root`.
+  const bool whole = kind_of(root) == SyntaxKind::ROOT &&
+                     context.mode.tag != FormatMode::Tag::Range && !context.memo_layouts;
+  if (!whole) {
+    sink.push_back(format_node(root, context));
+    return;
+  }
+  FormatContext inner = context;
+  ++inner.depth;
+  format_root(root, inner, sink);
+}
 
 Ir format_node(const SyntaxNode& node, const FormatContext& context) {
   if (context.memo_layouts && context.layout_memo) [[unlikely]] {

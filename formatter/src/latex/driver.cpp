@@ -2,19 +2,35 @@
 
 #include "latex/control_space.hpp"
 #include "latex/dispatch.hpp"
+#include "latex/document_flow.hpp"
 #include "latex/session.hpp"
-#include "layout/printer.hpp"
+#include "layout/piecewise_printer.hpp"
 
 namespace quorvel::formatter::core {
 
+namespace {
+
+class PrintingSink final : public LayoutSink {
+public:
+  explicit PrintingSink(const printer::PrintOptions& options) : printer_(options) {}
+  void push_back(Ir item) override { printer_.push_back(std::move(item)); }
+  std::string finish() { return printer_.finish(); }
+
+private:
+  printer::PiecewisePrinter printer_;
+};
+
+} // namespace
+
 std::string format_tree(const tree::SyntaxNode& root, const ProseOptions& prose,
                         const LayoutOptions& layout, const semantic::SignatureDb& declarations,
-                        FormatMode mode) {
-  const FormatSession session(root, prose, layout, declarations, mode);
-  const Ir layout_document = format_node(root, session.context());
-  NormalizeResult normalized = Ir::normalize(layout_document);
-  const Ir& printed = normalized.replacement ? *normalized.replacement : layout_document;
-  return printer::print(latex_print_options(layout), printed, 0, 0, PrintMode::Break);
+                        FormatMode mode, const semantic::SignatureDb* own) {
+  const FormatSession session(root, prose, layout, declarations, mode, own);
+  // The top-level layouts are printed as they are made: the layout of the whole document never
+  // exists at once.
+  PrintingSink sink(latex_print_options(layout));
+  format_document(root, session.context(), sink);
+  return sink.finish();
 }
 
 } // namespace quorvel::formatter::core

@@ -13,9 +13,10 @@ namespace quorvel::formatter::core {
 // The format driver: lays out one parsed LaTeX tree that has passed `check_parseable` and
 // prints it with "\n" line breaks. The caller's declarations are only read (the driver works
 // on its own copy, with the document's own definitions merged in). Trimming, the final line
-// break and the output line endings are the entry points' job, not the driver's.
+// break and the output line endings are the entry points' job, not the driver's. `own`, when
+// given, is the document's own definitions as `semantic::define::scan_signatures` finds them.
 std::string format_tree(const tree::SyntaxNode& root, const ProseOptions& prose,
                         const LayoutOptions& layout, const semantic::SignatureDb& declarations,
-                        FormatMode mode);
+                        FormatMode mode, const semantic::SignatureDb* own = nullptr);
 
 } // namespace quorvel::formatter::core

@@ -108,40 +108,25 @@ Regions switch_regions(const SyntaxNode& root) {
   return regions;
 }
 
-bool holds_token(const SyntaxNode& root, SyntaxKind kind) {
-  return any_green_token(root.green(),
-                         [kind](const tree::GreenToken&, SyntaxKind k) { return k == kind; });
-}
+// The spans that expl3 code never covers: every documentation margin line, from the margin to
+// the end of its line break, and every run of two or more consecutive guard lines, each with
+// its line break. One walk finds both.
+struct LineSpans {
+  Regions margins;
+  Regions guards;
+};
 
-// Pass 3: every documentation margin line, from the margin to the end of its line break.
-Regions margin_lines(const SyntaxNode& root) {
-  Regions spans;
-  std::optional<tree::TextSize> open;
-  GreenTokenWalk walk(root);
-  while (walk.next()) {
-    const SyntaxKind kind = walk.kind();
-    if (kind == SyntaxKind::DOC_MARGIN && !open) {
-      open = walk.offset();
-    } else if (kind == SyntaxKind::NEWLINE && open) {
-      spans.emplace_back(*open, walk.end());
-      open.reset();
-    }
-  }
-  if (open) spans.emplace_back(*open, root.text_range().end());
-  return spans;
-}
-
-// Pass 4: runs of two or more consecutive guard lines, each with its line break.
-Regions guard_blocks(const SyntaxNode& root) {
+LineSpans line_spans(const SyntaxNode& root) {
   struct Run {
     tree::TextSize start = 0;
     tree::TextSize end = 0;
     std::size_t lines = 0;
   };
-  Regions kept;
+  LineSpans spans;
+  std::optional<tree::TextSize> margin;
   std::optional<Run> run;
   const auto close = [&] {
-    if (run && run->lines >= 2) kept.emplace_back(run->start, run->end);
+    if (run && run->lines >= 2) spans.guards.emplace_back(run->start, run->end);
     run.reset();
   };
   bool line_start = true;
@@ -150,12 +135,17 @@ Regions guard_blocks(const SyntaxNode& root) {
   GreenTokenWalk walk(root);
   while (walk.next()) {
     const SyntaxKind kind = walk.kind();
+    if (kind == SyntaxKind::DOC_MARGIN && !margin) margin = walk.offset();
     if (line_start) {
       line_offset = walk.offset();
       guard_line = kind == SyntaxKind::GUARD;
       line_start = false;
     }
     if (kind != SyntaxKind::NEWLINE) continue;
+    if (margin) {
+      spans.margins.emplace_back(*margin, walk.end());
+      margin.reset();
+    }
     if (guard_line) {
       if (run && run->end == line_offset) {
         run->end = walk.end();
@@ -169,8 +159,9 @@ Regions guard_blocks(const SyntaxNode& root) {
     }
     line_start = true;
   }
+  if (margin) spans.margins.emplace_back(*margin, root.text_range().end());
   close();
-  return kept;
+  return spans;
 }
 
 } // namespace
@@ -196,13 +187,15 @@ Regions macrocode_bodies(const SyntaxNode& root) {
 Regions expl3_regions(const SyntaxNode& root) {
   Regions regions = switch_regions(root);
   if (regions.empty()) return regions;
-  if (holds_token(root, SyntaxKind::DOC_MARGIN)) {
+  const LineSpans spans = line_spans(root);
+  // A documented source (it has margins): only the bodies of its code environments.
+  if (!spans.margins.empty()) {
     regions = intersect_ranges(regions, macrocode_bodies(root));
     if (regions.empty()) return regions;
   }
-  regions = subtract_ranges(std::move(regions), margin_lines(root));
+  regions = subtract_ranges(std::move(regions), spans.margins);
   if (regions.empty()) return regions;
-  return subtract_ranges(std::move(regions), guard_blocks(root));
+  return subtract_ranges(std::move(regions), spans.guards);
 }
 
 } // namespace quorvel::formatter::core

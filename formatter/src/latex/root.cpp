@@ -1,6 +1,7 @@
 // The layout of the document's top level, of a range request, and of inline math.
 #include "latex/block_flow.hpp"
 #include "latex/dispatch.hpp"
+#include "latex/document_flow.hpp"
 #include "latex/math_tokens.hpp"
 #include "latex/regions.hpp"
 #include "latex/tree_access.hpp"
@@ -52,9 +53,8 @@ void range_elements(std::vector<SyntaxElement>& kept, SyntaxElement element, Tex
   kept.push_back(std::move(element));
 }
 
-} // namespace
-
-Ir format_root(const SyntaxNode& root, const FormatContext& context) {
+// The index of the first top-level child that is laid out: leading spaces are dropped.
+std::size_t first_laid_out(const SyntaxNode& root, const FormatContext& context) {
   std::size_t first = 0;
   while (first < root.child_count()) {
     const SyntaxElement child = root.child_at(static_cast<std::uint32_t>(first));
@@ -77,7 +77,17 @@ Ir format_root(const SyntaxNode& root, const FormatContext& context) {
     if (token && (kind_of(*token) == SyntaxKind::COMMENT || kind_of(*token) == SyntaxKind::GUARD))
       first = 0;
   }
-  return Ir::concat(block_elements(root, first, context));
+  return first;
+}
+
+} // namespace
+
+Ir format_root(const SyntaxNode& root, const FormatContext& context) {
+  return Ir::concat(block_elements(root, first_laid_out(root, context), context));
+}
+
+void format_root(const SyntaxNode& root, const FormatContext& context, LayoutSink& sink) {
+  block_elements(root, first_laid_out(root, context), context, sink);
 }
 
 Ir format_range_root(const SyntaxNode& root, const FormatContext& context) {

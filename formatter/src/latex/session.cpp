@@ -74,11 +74,16 @@ DocumentFacts document_facts(const SyntaxNode& root) {
 
 FormatSession::FormatSession(const SyntaxNode& root, const ProseOptions& prose,
                              const LayoutOptions& layout, const semantic::SignatureDb& declarations,
-                             FormatMode mode)
+                             FormatMode mode, const semantic::SignatureDb* own)
     : prose_(prose), layout_(layout), mode_(mode), declarations_(declarations) {
-  // The document's own definitions win over the caller's.
-  semantic::SignatureDb::merge(declarations_, semantic::define::scan_signatures(root),
-                               std::nullopt);
+  // The document's own definitions win over the caller's; a caller that has scanned them
+  // already hands them over.
+  if (own) {
+    semantic::SignatureDb::merge(declarations_, *own, std::nullopt);
+  } else {
+    semantic::SignatureDb::merge(declarations_, semantic::define::scan_signatures(root),
+                                 std::nullopt);
+  }
   const DocumentFacts facts = document_facts(root);
   if (facts.expl3_switch) expl3_regions_ = expl3_regions(root);
   if (facts.format_directive) off_regions_ = directives::collect(root).format_regions;

@@ -22,7 +22,7 @@ class FormatSession {
 public:
   FormatSession(const tree::SyntaxNode& root, const ProseOptions& prose,
                 const LayoutOptions& layout, const semantic::SignatureDb& declarations,
-                FormatMode mode);
+                FormatMode mode, const semantic::SignatureDb* own = nullptr);
   FormatSession(const FormatSession&) = delete;
   FormatSession& operator=(const FormatSession&) = delete;
 

@@ -121,15 +121,55 @@ std::span<const Ir> children_of(const Ir& ir) {
 
 namespace {
 
+// The payloads with children that wait to be freed: a stack in the caller's frame, which
+// spills onto the heap only for a tree both wide and deep, so that freeing a node costs no
+// allocation.
+class Orphans {
+public:
+  void push(std::uint8_t tag, IrNode* node) {
+    if (size_ < kInline) {
+      inline_[size_++] = Entry{tag, node};
+    } else {
+      spill_.push_back(Entry{tag, node});
+    }
+  }
+  bool empty() const { return size_ == 0 && spill_.empty(); }
+  std::pair<std::uint8_t, IrNode*> pop() {
+    Entry entry;
+    if (!spill_.empty()) {
+      entry = spill_.back();
+      spill_.pop_back();
+    } else {
+      entry = inline_[--size_];
+    }
+    return {entry.tag, entry.node};
+  }
+
+private:
+  struct Entry {
+    std::uint8_t tag;
+    IrNode* node;
+  };
+  static constexpr std::size_t kInline = 32;
+  Entry inline_[kInline];
+  std::size_t size_ = 0;
+  std::vector<Entry> spill_;
+};
+
 // Takes the payloads of a node's children out of it, so that freeing the node frees nothing
-// below it; the payloads whose last reference went are collected for the caller.
-void detach(Ir& child, std::vector<std::pair<std::uint8_t, IrNode*>>& orphans) {
+// below it; a text whose last reference went is freed at once, any other payload is left to
+// the caller.
+void detach(Ir& child, Orphans& orphans) {
   const auto [tag, node] = IrAccess::take(child);
-  if (node && --node->refs == 0) orphans.emplace_back(tag, node);
+  if (!node || --node->refs != 0) return;
+  if (is_text_tag(static_cast<Ir::Tag>(tag))) {
+    delete static_cast<TextNode*>(node);
+  } else {
+    orphans.push(tag, node);
+  }
 }
 
-void free_one(std::uint8_t tag, IrNode* node,
-              std::vector<std::pair<std::uint8_t, IrNode*>>& orphans) {
+void free_one(std::uint8_t tag, IrNode* node, Orphans& orphans) {
   switch (static_cast<Ir::Tag>(tag)) {
   case Ir::Text:
   case Ir::Verbatim:
@@ -197,11 +237,10 @@ void destroy(std::uint8_t tag, IrNode* node) noexcept {
     return;
   }
   // Deep trees are freed with a work list, never by recursion on their depth.
-  std::vector<std::pair<std::uint8_t, IrNode*>> orphans;
-  orphans.emplace_back(tag, node);
+  Orphans orphans;
+  orphans.push(tag, node);
   while (!orphans.empty()) {
-    const auto [t, n] = orphans.back();
-    orphans.pop_back();
+    const auto [t, n] = orphans.pop();
     free_one(t, n, orphans);
   }
 }

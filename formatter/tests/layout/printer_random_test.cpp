@@ -3,6 +3,7 @@
 // and break answers must agree with a plain walk of the tree.
 
 #include "layout/ir.hpp"
+#include "layout/piecewise_printer.hpp"
 #include "layout/printer.hpp"
 #include "layout/printer_internal.hpp"
 #include "prefixed_block.hpp"
@@ -380,6 +381,41 @@ TEST(PrinterRandom, CachedMeasuresAgreeWithTheWalk) {
         }
       }
     });
+  }
+}
+
+// A document's top-level items printed as they come, a piece at a time, print as their
+// concatenation printed whole: the cuts after top-level breaks change nothing, whatever groups,
+// fills, alternatives and trailing blanks stand next to them.
+TEST(PrinterRandom, PiecewisePrintingEqualsPrintingTheWhole) {
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    Generator gen(seed);
+    std::vector<Ir> items;
+    for (std::size_t i = 0; i < 400; ++i) {
+      switch (i % 7 == 0 ? (seed + i) % 3 : 3) {
+      case 0:
+        items.push_back(Ir::hard_line());
+        break;
+      case 1:
+        items.push_back(Ir::blank_line());
+        break;
+      default:
+        items.push_back(gen.node(4));
+      }
+    }
+    for (const std::size_t width : {4u, 30u, 80u}) {
+      const printer::PrintOptions options{width, 2,
+                                          seed % 2 ? std::optional<char>('\\') : std::nullopt};
+      const Ir whole = Ir::concat(items);
+      const NormalizeResult normalised = Ir::normalize(whole);
+      const std::string expected =
+          printer::print(options, normalised.replacement ? *normalised.replacement : whole, 0, 0,
+                         PrintMode::Break);
+      printer::PiecewisePrinter pieces(options);
+      for (const Ir& item : items)
+        pieces.push_back(item);
+      ASSERT_EQ(pieces.finish(), expected) << "seed " << seed << " width " << width;
+    }
   }
 }
 
