@@ -6,7 +6,9 @@
 # whole batch, and keep checking that every source includes what it uses.
 #
 # Names at namespace scope in one source must not clash with those of another source of the
-# same target; a source that cannot share its batch sets SKIP_UNITY_BUILD_INCLUSION.
+# same target; a source that cannot share its batch goes into the quorvel_unity_alone lists at
+# the end of the top-level CMakeLists.txt. Larger batches bring more such clashes (16 did, in
+# four more batches); 8 is the size measured in bench/README.md, "CI run time".
 if(DEFINED ENV{CCACHE_DISABLE} OR NOT CCACHE_PROGRAM)
   set(quorvel_unity_default ON)
 else()
