@@ -1,4 +1,5 @@
-# Script mode: writes a C++ source that holds INPUT as a byte array named SYMBOL.
+# Script mode: writes a C++ source that holds INPUT as a byte array, returned by SYMBOL(). The
+# array's name carries SYMBOL too, so that several embedded files can share a unity batch.
 file(READ ${INPUT} hex HEX)
 string(LENGTH "${hex}" hex_length)
 math(EXPR size "${hex_length} / 2")
@@ -10,12 +11,12 @@ file(WRITE ${OUTPUT}.tmp
 #include <string_view>
 namespace quorvel::data {
 namespace {
-constexpr unsigned char bytes[] = {
+constexpr unsigned char ${SYMBOL}_bytes[] = {
 ${bytes}
 0x00};
 } // namespace
 std::string_view ${SYMBOL}() {
-  return {reinterpret_cast<const char*>(bytes), ${size}};
+  return {reinterpret_cast<const char*>(${SYMBOL}_bytes), ${size}};
 }
 } // namespace quorvel::data
 ")

@@ -22,3 +22,23 @@ function(quorvel_discover_tests target)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
   endif()
 endfunction()
+
+# The test programs' own sources (GoogleTest bodies, fixtures) compile at this optimisation
+# level whatever the build type; the libraries under test keep the build type's. GoogleTest's
+# macros expand to much code that the optimiser works hard on for nothing: at -O0 a test source
+# compiles in about 40% less time (GCC -O2 and clang -O1 with the sanitizers alike), and the
+# tests spend their time in the libraries. Empty: the build type's level.
+set(QUORVEL_TEST_OPTIMIZATION "-O0" CACHE STRING
+    "Optimisation flag for the test programs' own sources (empty: the build type's)")
+
+function(quorvel_optimize_tests)
+  if(NOT QUORVEL_TEST_OPTIMIZATION)
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    if(TARGET ${target})
+      # After the build type's flags on the command line: the last -O wins.
+      target_compile_options(${target} PRIVATE ${QUORVEL_TEST_OPTIMIZATION})
+    endif()
+  endforeach()
+endfunction()

@@ -34,7 +34,7 @@ TEST(AuxText, LabelsContentsAndInputs) {
 
 class AuxFiles : public ::testing::Test {
 protected:
-  testing::TempTree tree;
+  quorvel::testing::TempTree tree;
   std::string at(std::string_view relative) const { return tree.path(relative).string(); }
 };
 

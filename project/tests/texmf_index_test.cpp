@@ -20,7 +20,7 @@ std::string read(const std::string& path) {
 
 class TexmfIndexTest : public ::testing::Test {
 protected:
-  testing::TempTree tree;
+  quorvel::testing::TempTree tree;
   std::string at(std::string_view relative) const { return tree.path(relative).string(); }
   IndexPlaces places() const { return {std::nullopt, at("cache")}; }
   TexmfConfig only(std::vector<std::string> roots) const { return {std::move(roots), true, false}; }

@@ -9,7 +9,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kAbbreviationSpacingDescription = R"(
 Outside `\frenchspacing`, TeX widens the space after `.`, `?` and `!` unless the punctuation
 follows an uppercase letter. So a lowercase abbreviation followed by a lowercase word gets a
 sentence space where an interword space `\ ` belongs, and a run of two or more capitals ending a
@@ -21,7 +21,7 @@ fixes are unsafe (they change the spacing). The rule is silent under `\frenchspa
 looks at comments, verbatim or math.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kAbbreviationSpacingExamples{
     RuleExample{"A lowercase abbreviation followed by more text takes an interword space:",
                 "We tried several methods, e.g. gradient descent.\n"},
     RuleExample{"An acronym ending a sentence takes intersentence spacing:",
@@ -137,8 +137,8 @@ class AbbreviationSpacing final : public LintRule {
 public:
   std::string_view id() const override { return "abbreviation-spacing"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::string_view description() const override { return kAbbreviationSpacingDescription; }
+  std::span<const RuleExample> examples() const override { return kAbbreviationSpacingExamples; }
   std::unique_ptr<LintVisitor> visitor() const override { return std::make_unique<Visitor>(*this); }
   bool fixable() const override { return true; }
 };

@@ -10,7 +10,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kBlankLineInKeyvalDescription = R"(
 A blank line at the top level of a key-value argument (`\hypersetup`, `\tikzset`, `\sisetup`,
 `\geometry`, ...) is a `\par`. The key-value processor's macros are not long, so the call aborts
 with an error that names the processor instead of the author's command (for `\hypersetup`:
@@ -20,7 +20,7 @@ only the built-in signatures are consulted. The safe fix drops the blank line an
 indentation of the next line: it edits only white space that the processor strips.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kBlankLineInKeyvalExamples{
     RuleExample{"A blank line separating two keys, which aborts the call:",
                 "\\hypersetup{colorlinks=true,\n\nlinkcolor=blue}\n"},
 };
@@ -34,9 +34,9 @@ class BlankLineInKeyval final : public LintRule {
 public:
   std::string_view id() const override { return "blank-line-in-keyval"; }
   Severity severity() const override { return Severity::Error; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kBlankLineInKeyvalDescription; }
+  std::span<const RuleExample> examples() const override { return kBlankLineInKeyvalExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kBlankLineInKeyvalKinds; }
   bool fixable() const override { return true; }
 
   void check_node(const SyntaxElement& element, const LintContext& context,
@@ -108,7 +108,7 @@ private:
     close_run();
   }
 
-  static constexpr std::array kKinds{SyntaxKind::COMMAND};
+  static constexpr std::array kBlankLineInKeyvalKinds{SyntaxKind::COMMAND};
 };
 
 } // namespace

@@ -9,7 +9,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kDashLengthDescription = R"(
 LaTeX sets a hyphen from `-`, an en dash from `--` and an em dash from `---`. A number range
 takes an en dash, so `5-10` or `5---10` is reported with an unsafe fix to `--`. An en dash
 between two lowercase words is reported without a fix (a hyphen or an em dash may be meant),
@@ -21,7 +21,7 @@ specifications (`\item<1-2>`, `\begin{onlyenv}<2-3>`), comments, verbatim and ma
 alone. The rule is off by default; enable it with `select`.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kDashLengthExamples{
     RuleExample{"A hyphen where a number range wants an en dash:",
                 "See pages 5-10 for the proof.\n"},
     RuleExample{"An en dash between words (ambiguous, so reported without a fix):",
@@ -53,9 +53,9 @@ public:
   std::string_view id() const override { return "dash-length"; }
   Severity severity() const override { return Severity::Warning; }
   bool default_enabled() const override { return false; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kDashLengthDescription; }
+  std::span<const RuleExample> examples() const override { return kDashLengthExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kDashLengthKinds; }
   bool fixable() const override { return true; }
 
   bool may_report(const tree::GreenElement& element, const tree::GreenNode&) const override {
@@ -105,7 +105,7 @@ public:
   }
 
 private:
-  static constexpr std::array kKinds{SyntaxKind::WORD};
+  static constexpr std::array kDashLengthKinds{SyntaxKind::WORD};
 };
 
 } // namespace

@@ -10,7 +10,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kDeprecatedCommandDescription = R"(
 Reports the obsolete two-letter font switches (`\bf`, `\it`, `\rm`, `\sf`, `\tt`, `\sc`, `\sl`)
 that LaTeX 2e superseded with the `\...series`, `\...shape` and `\...family` declarations; they
 do not combine (`{\bf\it x}` is not bold italic). `\em` is not flagged. A name the file defines
@@ -18,7 +18,7 @@ itself is the user's macro and is not flagged anywhere. The safe fix swaps just 
 and is withheld where the switch is merely referenced (`\let\x\rm`, `\ifx\rm\y`).
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kDeprecatedCommandExamples{
     RuleExample{"An obsolete two-letter font switch:", "{\\bf important}\n"},
 };
 
@@ -36,9 +36,9 @@ class DeprecatedCommand final : public LintRule {
 public:
   std::string_view id() const override { return "deprecated-command"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kDeprecatedCommandDescription; }
+  std::span<const RuleExample> examples() const override { return kDeprecatedCommandExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kDeprecatedCommandKinds; }
   bool fixable() const override { return true; }
 
   void check_node(const SyntaxElement& element, const LintContext& context,
@@ -65,7 +65,7 @@ public:
   }
 
 private:
-  static constexpr std::array kKinds{SyntaxKind::COMMAND};
+  static constexpr std::array kDeprecatedCommandKinds{SyntaxKind::COMMAND};
 };
 
 } // namespace

@@ -10,7 +10,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kDeprecatedSuppressionSyntaxDescription = R"(
 Reports suppression directives written in the retired forms `% quorvel-ignore <rule>` and
 `% quorvel-ignore-file [<rule>]`. They are still honoured, for compatibility, but are no longer
 documented.
@@ -23,7 +23,7 @@ The retired directive does not silence the finding about itself, and no other di
 either; turn the rule off with `[lint].ignore`.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kDeprecatedSuppressionSyntaxExamples{
     RuleExample{"A retired suppression directive:",
                 "% quorvel-ignore deprecated-command: legacy source\n{\\bf text}\n"},
 };
@@ -32,8 +32,10 @@ class DeprecatedSuppressionSyntax final : public LintRule {
 public:
   std::string_view id() const override { return "deprecated-suppression-syntax"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::string_view description() const override { return kDeprecatedSuppressionSyntaxDescription; }
+  std::span<const RuleExample> examples() const override {
+    return kDeprecatedSuppressionSyntaxExamples;
+  }
   bool fixable() const override { return true; }
 
   void check_document(const LintContext& context, std::vector<Finding>& out) const override {

@@ -8,13 +8,13 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kDollarDisplayMathDescription = R"(
 `$$...$$` is plain-TeX display math: it bypasses the spacing hooks of LaTeX's display math and
 misbehaves with options such as `fleqn`. The safe fix swaps the delimiters for `\[` and `\]` and
 leaves the body untouched; it is withheld when the display math is unclosed.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kDollarDisplayMathExamples{
     RuleExample{"Plain-TeX display math:", "$$a + b = c$$\n"},
 };
 
@@ -22,9 +22,9 @@ class DollarDisplayMath final : public LintRule {
 public:
   std::string_view id() const override { return "dollar-display-math"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kDollarDisplayMathDescription; }
+  std::span<const RuleExample> examples() const override { return kDollarDisplayMathExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kDollarDisplayMathKinds; }
   bool fixable() const override { return true; }
 
   void check_node(const SyntaxElement& element, const LintContext& /*context*/,
@@ -57,7 +57,7 @@ public:
   }
 
 private:
-  static constexpr std::array kKinds{SyntaxKind::DISPLAY_MATH};
+  static constexpr std::array kDollarDisplayMathKinds{SyntaxKind::DISPLAY_MATH};
 };
 
 } // namespace

@@ -12,7 +12,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kDuplicateLabelDescription = R"(
 Reports a label key defined more than once in the same label namespace: twice in one file, or
 in two files that belong to one document when the whole project is linted. LaTeX only warns
 about a multiply-defined label and keeps the last definition, so references silently point to
@@ -23,7 +23,7 @@ conditionals defined with `\newif` included) are not duplicates. There is no fix
 rename or delete a definition is the author's call.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kDuplicateLabelExamples{
     RuleExample{"The same key defined twice in one file:",
                 "\\section{One}\\label{sec:x}\n\\section{Two}\\label{sec:x}\n"},
 };
@@ -37,8 +37,8 @@ class DuplicateLabel final : public LintRule {
 public:
   std::string_view id() const override { return "duplicate-label"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::string_view description() const override { return kDuplicateLabelDescription; }
+  std::span<const RuleExample> examples() const override { return kDuplicateLabelExamples; }
 
   void check_document(const LintContext& context, std::vector<Finding>& out) const override {
     std::unordered_map<std::string_view, std::vector<Earlier>> seen;

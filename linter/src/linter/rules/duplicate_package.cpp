@@ -12,7 +12,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kDuplicatePackageDescription = R"(
 Reports a package loaded more than once in the same file with `\usepackage` or
 `\RequirePackage` (one namespace: `\usepackage{x}` and `\RequirePackage{x}` load the same
 file). A second load is redundant and, when the options differ, an option clash.
@@ -24,7 +24,7 @@ branches. Class loads (`\documentclass`, `\LoadClass`) are not flagged. There is
 removing a load can drop options, and which one to keep is the author's call.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kDuplicatePackageExamples{
     RuleExample{"The same package loaded twice:", "\\usepackage{amsmath}\n\\usepackage{amsmath}\n"},
 };
 
@@ -32,8 +32,8 @@ class DuplicatePackage final : public LintRule {
 public:
   std::string_view id() const override { return "duplicate-package"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::string_view description() const override { return kDuplicatePackageDescription; }
+  std::span<const RuleExample> examples() const override { return kDuplicatePackageExamples; }
 
   void check_document(const LintContext& context, std::vector<Finding>& out) const override {
     std::unordered_map<std::string, std::vector<std::uint32_t>> loads;

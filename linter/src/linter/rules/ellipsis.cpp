@@ -11,14 +11,14 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kEllipsisDescription = R"(
 A literal run of three or more periods sets tight full stops instead of an ellipsis. In text the
 safe fix writes `\dots` (with a space before a following letter); in math the unsafe fix picks
 `\cdots` next to a binary operator or relation and `\ldots` otherwise. Comments and verbatim are
 never touched, nor are `\DescribeMacro` arguments and `\foreach` lists.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kEllipsisExamples{
     RuleExample{"Literal dots in text:", "See Chapter 2, 3, ... for details.\n"},
     RuleExample{"Literal dots in a math sum (an operator neighbor picks `\\cdots`):",
                 "$a_1 + ... + a_n$\n"},
@@ -79,9 +79,9 @@ class Ellipsis final : public LintRule {
 public:
   std::string_view id() const override { return "ellipsis"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kEllipsisDescription; }
+  std::span<const RuleExample> examples() const override { return kEllipsisExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kEllipsisKinds; }
   bool fixable() const override { return true; }
 
   bool may_report(const tree::GreenElement& element, const tree::GreenNode&) const override {
@@ -127,7 +127,7 @@ public:
   }
 
 private:
-  static constexpr std::array kKinds{SyntaxKind::WORD};
+  static constexpr std::array kEllipsisKinds{SyntaxKind::WORD};
 };
 
 } // namespace

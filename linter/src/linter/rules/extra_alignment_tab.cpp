@@ -12,7 +12,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kExtraAlignmentTabDescription = R"(
 Reports a row of a built-in `tabular`, `tabular*` or `array` that uses more columns than its
 column preamble declares, which LaTeX stops with "Extra alignment tab has been changed to \cr".
 Short rows are valid. Custom column types and `\multicolumn` spans whose width cannot be
@@ -20,7 +20,7 @@ established statically are left alone, and so is an environment the document red
 no fix: either the row or the preamble may be wrong.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kExtraAlignmentTabExamples{
     RuleExample{"A row that exceeds the declared table width:",
                 "\\begin{tabular}{ll}\n  a & b & c \\\\\n\\end{tabular}\n"},
 };
@@ -75,9 +75,9 @@ class ExtraAlignmentTab final : public LintRule {
 public:
   std::string_view id() const override { return "extra-alignment-tab"; }
   Severity severity() const override { return Severity::Error; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kExtraAlignmentTabDescription; }
+  std::span<const RuleExample> examples() const override { return kExtraAlignmentTabExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kExtraAlignmentTabKinds; }
 
   void check_node(const SyntaxElement& element, const LintContext& context,
                   std::vector<Finding>& out) const override {
@@ -181,7 +181,7 @@ private:
     end_row();
   }
 
-  static constexpr std::array kKinds{SyntaxKind::ENVIRONMENT};
+  static constexpr std::array kExtraAlignmentTabKinds{SyntaxKind::ENVIRONMENT};
 };
 
 } // namespace

@@ -10,7 +10,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kHardCodedReferenceDescription = R"(
 Writing the number of a figure, table, section or theorem by hand defeats automatic numbering
 and drops the hyperlink: use `\ref` (or `\cref`) to a `\label`. The rule fires only for a
 capitalised reference word matched as a whole word and followed, across one space, a line break
@@ -20,7 +20,7 @@ left alone, and so are citation locators (`\cite[Section~8.1]{...}`), environmen
 reports: the right label is not in the text.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kHardCodedReferenceExamples{
     RuleExample{"A hard-coded figure number instead of a cross-reference:",
                 "See Figure 3 for the results.\n"},
     RuleExample{"Even tied with `~`, the number is still hard-coded:",
@@ -89,9 +89,9 @@ class HardCodedReference final : public LintRule {
 public:
   std::string_view id() const override { return "hard-coded-reference"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kHardCodedReferenceDescription; }
+  std::span<const RuleExample> examples() const override { return kHardCodedReferenceExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kHardCodedReferenceKinds; }
 
   bool may_report(const tree::GreenElement& element, const tree::GreenNode&) const override {
     if (!element.is_token()) return false;
@@ -147,7 +147,7 @@ public:
   }
 
 private:
-  static constexpr std::array kKinds{SyntaxKind::WORD};
+  static constexpr std::array kHardCodedReferenceKinds{SyntaxKind::WORD};
 };
 
 } // namespace

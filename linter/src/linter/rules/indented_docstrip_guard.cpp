@@ -8,14 +8,14 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kIndentedDocstripGuardDescription = R"(
 In a documented source (`.dtx`), reports a complete `%<...>` guard preceded by spaces or tabs on
 its line. docstrip recognises guards only in column zero, so the indented line is an ordinary
 comment and selects or delimits nothing. There is no fix, because activating a guard can change
 the generated files.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kIndentedDocstripGuardExamples{
     RuleExample{"A docstrip guard indented by one space:",
                 " %<*package>\n\\ProvidesPackage{example}\n %</package>\n"},
 };
@@ -28,10 +28,10 @@ class IndentedDocstripGuard final : public LintRule {
 public:
   std::string_view id() const override { return "indented-docstrip-guard"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::string_view description() const override { return kIndentedDocstripGuardDescription; }
+  std::span<const RuleExample> examples() const override { return kIndentedDocstripGuardExamples; }
   std::string_view example_file() const override { return "example.dtx"; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::span<const SyntaxKind> kinds() const override { return kIndentedDocstripGuardKinds; }
 
   void check_node(const SyntaxElement& element, const LintContext& context,
                   std::vector<Finding>& out) const override {
@@ -53,7 +53,7 @@ public:
   }
 
 private:
-  static constexpr std::array kKinds{SyntaxKind::COMMENT};
+  static constexpr std::array kIndentedDocstripGuardKinds{SyntaxKind::COMMENT};
 };
 
 } // namespace

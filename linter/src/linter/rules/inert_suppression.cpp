@@ -8,7 +8,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kInertSuppressionDescription = R"(
 Reports suppression and formatting directives that do nothing where they stand:
 
 - a `skip` with no construct after it;
@@ -23,7 +23,7 @@ author has in mind. Inline suppressions cannot hide its findings; turn it off wi
 `[lint].ignore`.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kInertSuppressionExamples{
     RuleExample{"An `on` directive with no matching open region does nothing:",
                 "% quorvel-lint on deprecated-command\n{\\bf text}\n"},
 };
@@ -50,8 +50,8 @@ class InertSuppression final : public LintRule {
 public:
   std::string_view id() const override { return "inert-suppression"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::string_view description() const override { return kInertSuppressionDescription; }
+  std::span<const RuleExample> examples() const override { return kInertSuppressionExamples; }
 
   void check_document(const LintContext& context, std::vector<Finding>& out) const override {
     for (const directives::DirectiveEntry& entry : context.directives().entries) {

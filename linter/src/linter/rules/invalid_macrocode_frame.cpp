@@ -8,14 +8,14 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kInvalidMacrocodeFrameDescription = R"(
 In a `.dtx` file, reports a `macrocode` or `macrocode*` closing line unless exactly four spaces
 separate its column-one `%` from `\end{...}`. The `doc` package scans for that literal
 delimiter, so a near match does not close the code block although it parses as an ordinary
 environment. The safe fix replaces only the malformed horizontal space with four spaces.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kInvalidMacrocodeFrameExamples{
     RuleExample{"A `macrocode` closer with only three spaces after `%`:",
                 "%    \\begin{macrocode}\n\\def\\example{value}\n%   \\end{macrocode}\n"},
 };
@@ -24,10 +24,10 @@ class InvalidMacrocodeFrame final : public LintRule {
 public:
   std::string_view id() const override { return "invalid-macrocode-frame"; }
   Severity severity() const override { return Severity::Error; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::string_view description() const override { return kInvalidMacrocodeFrameDescription; }
+  std::span<const RuleExample> examples() const override { return kInvalidMacrocodeFrameExamples; }
   std::string_view example_file() const override { return "example.dtx"; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::span<const SyntaxKind> kinds() const override { return kInvalidMacrocodeFrameKinds; }
   bool fixable() const override { return true; }
 
   void check_node(const SyntaxElement& element, const LintContext& context,
@@ -59,7 +59,7 @@ public:
   }
 
 private:
-  static constexpr std::array kKinds{SyntaxKind::ENVIRONMENT};
+  static constexpr std::array kInvalidMacrocodeFrameKinds{SyntaxKind::ENVIRONMENT};
 };
 
 } // namespace

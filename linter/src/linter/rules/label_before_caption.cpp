@@ -12,7 +12,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kLabelBeforeCaptionDescription = R"(
 Reports a `\label` placed before the statement that establishes the counter it belongs to: the
 outer `\caption` of a float (`figure`, `table` and their starred forms), an explicit
 `\captionof` in a caption container (`minipage`), or the first `\item` of a numbered
@@ -26,7 +26,7 @@ and treats nested counter steps (sub-captions) conservatively. The fix moves the
 the proven caption or item marker; it is unsafe because it changes what `\ref` prints.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kLabelBeforeCaptionExamples{
     RuleExample{"A `\\label` above its `\\caption` picks up the section counter, not the figure "
                 "number:",
                 "\\begin{figure}\n  \\includegraphics{plot}\n  \\label{fig:plot}\n  "
@@ -258,9 +258,9 @@ class LabelBeforeCaption final : public LintRule {
 public:
   std::string_view id() const override { return "label-before-caption"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kLabelBeforeCaptionDescription; }
+  std::span<const RuleExample> examples() const override { return kLabelBeforeCaptionExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kLabelBeforeCaptionKinds; }
   bool fixable() const override { return true; }
 
   void check_node(const SyntaxElement& element, const LintContext& /*context*/,
@@ -381,7 +381,7 @@ private:
     }
   }
 
-  static constexpr std::array kKinds{SyntaxKind::ENVIRONMENT};
+  static constexpr std::array kLabelBeforeCaptionKinds{SyntaxKind::ENVIRONMENT};
 };
 
 } // namespace

@@ -9,7 +9,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kMakeatMacroDescription = R"(
 Reports a macro whose name contains `@` used outside a `\makeatletter` ... `\makeatother` region.
 There `@` is not a letter, so `\foo@bar` reads as `\foo` followed by the text `@bar`. The rule
 decides from the lexer's tokens, so package and class files, where `@` is a letter from the
@@ -19,7 +19,7 @@ flagged. It only reports: the fix
 is to wrap the use in `\makeatletter` and `\makeatother`.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kMakeatMacroExamples{
     RuleExample{"An internal `@` macro used without `\\makeatletter`:", "\\my@command\n"},
     RuleExample{"A leading-`@` macro (a `\\@`-prefixed internal) outside a region:",
                 "\\@ifstar{\\StarredForm}{\\PlainForm}\n"},
@@ -39,9 +39,9 @@ class MakeatMacro final : public LintRule {
 public:
   std::string_view id() const override { return "makeat-macro"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kMakeatMacroDescription; }
+  std::span<const RuleExample> examples() const override { return kMakeatMacroExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kMakeatMacroKinds; }
 
   void check_node(const SyntaxElement& element, const LintContext& context,
                   std::vector<Finding>& out) const override {
@@ -97,7 +97,7 @@ public:
   }
 
 private:
-  static constexpr std::array kKinds{SyntaxKind::COMMAND, SyntaxKind::CONTROL_SYMBOL};
+  static constexpr std::array kMakeatMacroKinds{SyntaxKind::COMMAND, SyntaxKind::CONTROL_SYMBOL};
 };
 
 } // namespace

@@ -10,7 +10,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kMathOperatorNameDescription = R"(
 A bare log-like function name in math (`sin`, `log`, `lim`, `max`, ...) sets italic letters, as
 if it were a product of variables, instead of the upright operator with its spacing. The rule
 fires when such a name starts a word and ends at a word boundary (`$sin x$`, `$sin(x)$`),
@@ -19,7 +19,7 @@ superscript (`x_{max}` is a label) and never inside a math font command such as 
 `\operatorname`. The unsafe fix inserts the backslash.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kMathOperatorNameExamples{
     RuleExample{"A bare function name typesets as italic variables:", "$sin x + cos x = 1$\n"},
     RuleExample{"It fires through the glued `f(x)` form too:", "The limit $lim(x)$ diverges.\n"},
 };
@@ -52,9 +52,9 @@ class MathOperatorName final : public LintRule {
 public:
   std::string_view id() const override { return "math-operator-name"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kMathOperatorNameDescription; }
+  std::span<const RuleExample> examples() const override { return kMathOperatorNameExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kMathOperatorNameKinds; }
   bool fixable() const override { return true; }
 
   bool may_report(const tree::GreenElement& element, const tree::GreenNode& parent) const override {
@@ -109,7 +109,7 @@ public:
   }
 
 private:
-  static constexpr std::array kKinds{SyntaxKind::WORD};
+  static constexpr std::array kMathOperatorNameKinds{SyntaxKind::WORD};
 };
 
 } // namespace

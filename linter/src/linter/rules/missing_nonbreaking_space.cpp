@@ -9,7 +9,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kMissingNonbreakingSpaceDescription = R"(
 A tie `~` belongs before a bare-number reference (`\ref`, `\eqref`, `\pageref`) or a bracketed
 citation (`\cite`, `\parencite`, `\autocite`, ...), so that a line break cannot leave the number
 alone at the start of a line. Both a space on the same line and a single line break are
@@ -19,7 +19,7 @@ print their own noun (`\autoref`, `\cref`) and textual citations (`\textcite`, `
 concerned.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kMissingNonbreakingSpaceExamples{
     RuleExample{"A plain space where a tie belongs before a cross-reference:",
                 "see Figure \\ref{fig:plot}\n"},
 };
@@ -33,9 +33,11 @@ class MissingNonbreakingSpace final : public LintRule {
 public:
   std::string_view id() const override { return "missing-nonbreaking-space"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kMissingNonbreakingSpaceDescription; }
+  std::span<const RuleExample> examples() const override {
+    return kMissingNonbreakingSpaceExamples;
+  }
+  std::span<const SyntaxKind> kinds() const override { return kMissingNonbreakingSpaceKinds; }
   bool fixable() const override { return true; }
 
   void check_node(const SyntaxElement& element, const LintContext& /*context*/,
@@ -74,7 +76,7 @@ public:
   }
 
 private:
-  static constexpr std::array kKinds{SyntaxKind::COMMAND};
+  static constexpr std::array kMissingNonbreakingSpaceKinds{SyntaxKind::COMMAND};
 };
 
 } // namespace

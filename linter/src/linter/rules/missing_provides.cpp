@@ -10,7 +10,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kMissingProvidesDescription = R"(
 Reports a package or class source (`.sty` or `.cls`) that never identifies itself with the
 matching `\ProvidesPackage` or `\ProvidesClass` (their expl3 forms count too). A `.sty` that
 carries only `\ProvidesClass` or `\ProvidesFile` still counts as missing. Without the
@@ -21,7 +21,7 @@ The rule is inert for every other extension: a `.tex` file has nothing to provid
 source hides its declaration inside guarded `macrocode`. There is no fix.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kMissingProvidesExamples{
     RuleExample{"A package source with no self-identification (the docs are rendered against a "
                 "`.sty` path):",
                 "\\NeedsTeXFormat{LaTeX2e}\n\\RequirePackage{xcolor}\n"},
@@ -31,8 +31,8 @@ class MissingProvides final : public LintRule {
 public:
   std::string_view id() const override { return "missing-provides"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::string_view description() const override { return kMissingProvidesDescription; }
+  std::span<const RuleExample> examples() const override { return kMissingProvidesExamples; }
   std::string_view example_file() const override { return "example.sty"; }
 
   void check_document(const LintContext& context, std::vector<Finding>& out) const override {

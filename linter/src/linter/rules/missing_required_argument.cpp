@@ -12,7 +12,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kMissingRequiredArgumentDescription = R"(
 Reports a command written with fewer `{...}` groups than the required arguments of its built-in
 signature. TeX accepts an unbraced single token as an argument (`\frac12`), so the rule fires
 only at a hard boundary, where nothing can follow that would supply the argument: the end of the
@@ -23,7 +23,7 @@ defines itself are skipped. The rule
 only reports.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kMissingRequiredArgumentExamples{
     RuleExample{"A fraction missing its denominator:", "$\\frac{1}$\n"},
     RuleExample{"A command left bare at the end of a group, with nothing to take:",
                 "\\emph{see \\textbf}\n"},
@@ -185,8 +185,10 @@ class MissingRequiredArgument final : public LintRule {
 public:
   std::string_view id() const override { return "missing-required-argument"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::string_view description() const override { return kMissingRequiredArgumentDescription; }
+  std::span<const RuleExample> examples() const override {
+    return kMissingRequiredArgumentExamples;
+  }
   std::unique_ptr<LintVisitor> visitor() const override { return std::make_unique<Visitor>(*this); }
 };
 

@@ -8,14 +8,14 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kObsoleteEnvironmentDescription = R"(
 Reports math environments that the community has superseded and names the replacement. The
 canonical case is `eqnarray` (and `eqnarray*`), whose spacing around the relation is too wide
 and whose numbers can overprint the equation; `amsmath`'s `align` replaces it. The safe fix
 renames the `\begin` and `\end` pair in place and leaves the body untouched.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kObsoleteEnvironmentExamples{
     RuleExample{"The superseded `eqnarray` environment:",
                 "\\begin{eqnarray}\n  a &=& b\n\\end{eqnarray}\n"},
 };
@@ -24,9 +24,9 @@ class ObsoleteEnvironment final : public LintRule {
 public:
   std::string_view id() const override { return "obsolete-environment"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kObsoleteEnvironmentDescription; }
+  std::span<const RuleExample> examples() const override { return kObsoleteEnvironmentExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kObsoleteEnvironmentKinds; }
   bool fixable() const override { return true; }
 
   void check_node(const SyntaxElement& element, const LintContext& /*context*/,
@@ -61,7 +61,7 @@ public:
   }
 
 private:
-  static constexpr std::array kKinds{SyntaxKind::ENVIRONMENT};
+  static constexpr std::array kObsoleteEnvironmentKinds{SyntaxKind::ENVIRONMENT};
 };
 
 } // namespace

@@ -9,7 +9,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kPrimitiveCommandDescription = R"(
 Reports raw plain-TeX primitives that are discouraged in LaTeX source and names the construct
 that supersedes each (`\over` becomes `\frac`, `\centerline` the `center` environment, ...). Most
 are report-only, because their LaTeX form restructures the arguments (`a \over b` becomes
@@ -19,7 +19,7 @@ name is merely referenced (`\let\x\sb`). Names the file defines itself are not f
 of `deprecated-command`.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kPrimitiveCommandExamples{
     RuleExample{
         "A plain-TeX fraction primitive (report-only; the LaTeX form restructures its operands):",
         "$a \\over b$\n"},
@@ -50,9 +50,9 @@ class PrimitiveCommand final : public LintRule {
 public:
   std::string_view id() const override { return "primitive-command"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kPrimitiveCommandDescription; }
+  std::span<const RuleExample> examples() const override { return kPrimitiveCommandExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kPrimitiveCommandKinds; }
   bool fixable() const override { return true; }
 
   void check_node(const SyntaxElement& element, const LintContext& context,
@@ -81,7 +81,7 @@ public:
   }
 
 private:
-  static constexpr std::array kKinds{SyntaxKind::COMMAND};
+  static constexpr std::array kPrimitiveCommandKinds{SyntaxKind::COMMAND};
 };
 
 } // namespace

@@ -10,7 +10,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kRedundantScriptBracesDescription = R"(
 `^` and `_` take a single token without braces, so `x^{2}` can be written `x^2`. The safe fix
 deletes the two braces. Nothing is reported when unbracing would let the next character glue
 onto the argument (`x^{2}-3` would still work, but `x^{2}3` would not; the rule stays on the
@@ -18,7 +18,7 @@ safe side and only unbraces before a space, a backslash, a brace, `$` and the li
 turn a command into a longer one (`y_{\alpha}b`). Named operators such as `\max` stay braced.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kRedundantScriptBracesExamples{
     RuleExample{"Redundant braces around a single-token script argument:",
                 "$x^{2}$ and $y_{\\alpha}$\n"},
 };
@@ -43,9 +43,9 @@ class RedundantScriptBraces final : public LintRule {
 public:
   std::string_view id() const override { return "redundant-script-braces"; }
   Severity severity() const override { return Severity::Hint; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kRedundantScriptBracesDescription; }
+  std::span<const RuleExample> examples() const override { return kRedundantScriptBracesExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kRedundantScriptBracesKinds; }
   bool fixable() const override { return true; }
 
   void check_node(const SyntaxElement& element, const LintContext& context,
@@ -97,7 +97,8 @@ public:
   }
 
 private:
-  static constexpr std::array kKinds{SyntaxKind::SUBSCRIPT, SyntaxKind::SUPERSCRIPT};
+  static constexpr std::array kRedundantScriptBracesKinds{SyntaxKind::SUBSCRIPT,
+                                                          SyntaxKind::SUPERSCRIPT};
 };
 
 } // namespace

@@ -11,7 +11,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kSectioningLevelJumpDescription = R"(
 Reports a structural heading that descends more than one level below the heading before it, such
 as `\section` followed directly by `\subsubsection`. The ladder follows the document class:
 `\chapter` counts only for classes known to provide it (`book`, `report`, `memoir`, ...) or once
@@ -21,7 +21,7 @@ run-in labels, and starred headings are ignored, as are names without a title
 relative to the previous heading. The rule only reports.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kSectioningLevelJumpExamples{
     RuleExample{"A heading that drops two levels at once (skipping `\\subsection`):",
                 "\\section{Introduction}\n\\subsubsection{Details}\n"},
 };
@@ -112,8 +112,8 @@ class SectioningLevelJump final : public LintRule {
 public:
   std::string_view id() const override { return "sectioning-level-jump"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::string_view description() const override { return kSectioningLevelJumpDescription; }
+  std::span<const RuleExample> examples() const override { return kSectioningLevelJumpExamples; }
   std::unique_ptr<LintVisitor> visitor() const override { return std::make_unique<Visitor>(*this); }
 };
 

@@ -8,7 +8,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kSpaceBeforeCommandDescription = R"(
 A space before `\footnote` or `\footnotemark` puts a gap before the mark, and a space before the
 zero-width `\index` or `\label` leaves a stray gap in the line. Only the same-line shape word,
 space, command is reported, and math is skipped. For `\index` and `\label` nothing is reported
@@ -16,7 +16,7 @@ unless the command is followed by white space, a line break or the end of the te
 space is the only one between two words). The deletion is unsafe.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kSpaceBeforeCommandExamples{
     RuleExample{"A space before a footnote sets a spurious space before the mark:",
                 "This is important \\footnote{See the appendix.}\n"},
 };
@@ -35,9 +35,9 @@ class SpaceBeforeCommand final : public LintRule {
 public:
   std::string_view id() const override { return "space-before-command"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kSpaceBeforeCommandDescription; }
+  std::span<const RuleExample> examples() const override { return kSpaceBeforeCommandExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kSpaceBeforeCommandKinds; }
   bool fixable() const override { return true; }
 
   void check_node(const SyntaxElement& element, const LintContext& context,
@@ -66,7 +66,7 @@ public:
   }
 
 private:
-  static constexpr std::array kKinds{SyntaxKind::COMMAND};
+  static constexpr std::array kSpaceBeforeCommandKinds{SyntaxKind::COMMAND};
 };
 
 } // namespace

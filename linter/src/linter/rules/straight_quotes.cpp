@@ -10,7 +10,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kStraightQuotesDescription = R"(
 A straight `"` always sets a closing quote, so an opening one comes out backwards. The correct
 forms are two backticks to open and two apostrophes to close. A quotation is reported once, with
 one fix for both ends; a quote without a partner before the paragraph ends is reported on its
@@ -21,7 +21,7 @@ Single quotes are left alone; comments, verbatim, math, TeX hexadecimal constant
 code, `\pdfmapline` font maps and package and class code are never touched.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kStraightQuotesExamples{
     RuleExample{"Straight ASCII double quotes around a phrase:",
                 "He said \"hello world\" to me.\n"},
     RuleExample{"An opening quote after a parenthesis:", "(\"quoted\")\n"},
@@ -144,8 +144,8 @@ class StraightQuotes final : public LintRule {
 public:
   std::string_view id() const override { return "straight-quotes"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::string_view description() const override { return kStraightQuotesDescription; }
+  std::span<const RuleExample> examples() const override { return kStraightQuotesExamples; }
   std::unique_ptr<LintVisitor> visitor() const override { return std::make_unique<Visitor>(*this); }
   bool fixable() const override { return true; }
 };

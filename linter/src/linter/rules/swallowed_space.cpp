@@ -9,14 +9,14 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kSwallowedSpaceDescription = R"(
 TeX discards the spaces after a control word, so `\LaTeX is` prints "LaTeXis". Only the curated
 logo commands (`\TeX`, `\LaTeX`, `\BibTeX`, `\XeLaTeX`, ...) are considered, only in text, and
 only when the next word starts with a letter or a digit: a following period or other
 punctuation is what the author wanted. The unsafe fix inserts `{}` after the control word.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kSwallowedSpaceExamples{
     RuleExample{"A logo swallows the following space, gluing it to the next word:",
                 "We used \\LaTeX to typeset this.\n"},
 };
@@ -30,9 +30,9 @@ class SwallowedSpace final : public LintRule {
 public:
   std::string_view id() const override { return "swallowed-space"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kSwallowedSpaceDescription; }
+  std::span<const RuleExample> examples() const override { return kSwallowedSpaceExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kSwallowedSpaceKinds; }
   bool fixable() const override { return true; }
 
   void check_node(const SyntaxElement& element, const LintContext& context,
@@ -63,7 +63,7 @@ public:
   }
 
 private:
-  static constexpr std::array kKinds{SyntaxKind::COMMAND};
+  static constexpr std::array kSwallowedSpaceKinds{SyntaxKind::COMMAND};
 };
 
 } // namespace

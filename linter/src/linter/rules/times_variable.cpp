@@ -10,13 +10,13 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kTimesVariableDescription = R"(
 A word of the form digits, `x`, digits (`640x200`) sets an italic letter instead of a cross. The
 unsafe fix writes `\times` in math and `$\times$` in text. Ordinary words, spaced products,
 hexadecimal literals such as `0x12` and key arguments such as `\label{fig:3x3}` are left alone.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kTimesVariableExamples{
     RuleExample{"A literal `x` as a multiplication sign in text (fixed to `$\\times$`):",
                 "A 640x200 pixel image.\n"},
     RuleExample{"The same inside math mode (fixed to `\\times`):",
@@ -31,9 +31,9 @@ class TimesVariable final : public LintRule {
 public:
   std::string_view id() const override { return "times-variable"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kTimesVariableDescription; }
+  std::span<const RuleExample> examples() const override { return kTimesVariableExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kTimesVariableKinds; }
   bool fixable() const override { return true; }
 
   bool may_report(const tree::GreenElement& element, const tree::GreenNode&) const override {
@@ -68,7 +68,7 @@ public:
   }
 
 private:
-  static constexpr std::array kKinds{SyntaxKind::WORD};
+  static constexpr std::array kTimesVariableKinds{SyntaxKind::WORD};
 };
 
 } // namespace

@@ -9,7 +9,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kUnclosedMathDelimiterDescription = R"(
 Reports a math opener that the parser had to leave unpaired because no closer was reachable: a
 `$`, a `\[` or a `\(`, and a `\left` without `\right`. Such an opener is routine in macro code
 but almost always a dropped closer in prose, so only openers in document prose are reported:
@@ -17,7 +17,7 @@ not inside a brace group or an optional argument, not in expl3 code and not in a
 body, and not as a delimiter in the parameter text of a `\def`. There is no fix: inserting a closer and deleting the opener are both plausible.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kUnclosedMathDelimiterExamples{
     RuleExample{"An inline-math `$` with no matching `$`:", "Let $x = 1 be the base case.\n"},
     RuleExample{"A display-math `\\[` with no matching `\\]`:",
                 "The bound \\[ x + y follows immediately.\n"},
@@ -69,9 +69,9 @@ class UnclosedMathDelimiter final : public LintRule {
 public:
   std::string_view id() const override { return "unclosed-math-delimiter"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kUnclosedMathDelimiterDescription; }
+  std::span<const RuleExample> examples() const override { return kUnclosedMathDelimiterExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kUnclosedMathDelimiterKinds; }
 
   void check_node(const SyntaxElement& element, const LintContext& context,
                   std::vector<Finding>& out) const override {
@@ -104,8 +104,8 @@ public:
   }
 
 private:
-  static constexpr std::array kKinds{SyntaxKind::DOLLAR, SyntaxKind::CONTROL_SYMBOL,
-                                     SyntaxKind::COMMAND};
+  static constexpr std::array kUnclosedMathDelimiterKinds{
+      SyntaxKind::DOLLAR, SyntaxKind::CONTROL_SYMBOL, SyntaxKind::COMMAND};
 };
 
 } // namespace

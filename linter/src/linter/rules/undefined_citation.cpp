@@ -10,7 +10,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kUndefinedCitationDescription = R"(
 Reports a `\cite`-family key that matches no entry of the document's bibliographies (keys
 compare without regard to case, as BibTeX compares them).
 
@@ -21,7 +21,7 @@ anywhere in the project silences it as well, and so does linting without cross-f
 resolution (standard input). There is no fix.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kUndefinedCitationExamples{
     RuleExample{"A citation of a key that matches no bibliography entry:", "\\cite{knuth1984}\n"},
 };
 
@@ -29,8 +29,8 @@ class UndefinedCitation final : public LintRule {
 public:
   std::string_view id() const override { return "undefined-citation"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::string_view description() const override { return kUndefinedCitationDescription; }
+  std::span<const RuleExample> examples() const override { return kUndefinedCitationExamples; }
 
   void check_document(const LintContext& context, std::vector<Finding>& out) const override {
     const project::ResolvedCitations* citations = context.project().citations;

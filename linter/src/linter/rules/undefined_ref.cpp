@@ -10,7 +10,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kUndefinedRefDescription = R"(
 Reports a `\ref`-family reference to a label that is defined nowhere in the document's project.
 LaTeX prints `??` in its place and warns only at the end of the run.
 
@@ -20,7 +20,7 @@ file of it has `\documentclass` or `\begin{document}`). It reports nothing on st
 wherever no cross-file label resolution is available. There is no fix.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kUndefinedRefExamples{
     RuleExample{"A reference to a label defined nowhere in the document:", "\\ref{sec:intro}\n"},
 };
 
@@ -28,8 +28,8 @@ class UndefinedRef final : public LintRule {
 public:
   std::string_view id() const override { return "undefined-ref"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::string_view description() const override { return kUndefinedRefDescription; }
+  std::span<const RuleExample> examples() const override { return kUndefinedRefExamples; }
 
   void check_document(const LintContext& context, std::vector<Finding>& out) const override {
     const project::ResolvedLabels* labels = context.project().labels;

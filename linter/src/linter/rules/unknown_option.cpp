@@ -15,7 +15,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kUnknownOptionDescription = R"(
 Reports a `\usepackage` or `\RequirePackage` option that the loaded package never declares with
 `\DeclareOption`: LaTeX stops with an unknown-option error at compile time.
 
@@ -27,7 +27,7 @@ undeclared class option becomes a global option that no package uses, not an err
 fix.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kUnknownOptionExamples{
     RuleExample{"Loading the sibling package with an option it never declares:",
                 "\\usepackage[final]{mypkg}\n"},
 };
@@ -38,7 +38,7 @@ constexpr std::array kFiles{
                              "\\ProcessOptions\\relax\n"},
 };
 
-constexpr std::array kKinds{syntax::SyntaxKind::COMMAND};
+constexpr std::array kUnknownOptionKinds{syntax::SyntaxKind::COMMAND};
 
 bool has_white_space(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
@@ -53,10 +53,10 @@ class UnknownOption final : public LintRule {
 public:
   std::string_view id() const override { return "unknown-option"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::string_view description() const override { return kUnknownOptionDescription; }
+  std::span<const RuleExample> examples() const override { return kUnknownOptionExamples; }
   std::span<const ExampleFile> auxiliary_files() const override { return kFiles; }
-  std::span<const syntax::SyntaxKind> kinds() const override { return kKinds; }
+  std::span<const syntax::SyntaxKind> kinds() const override { return kUnknownOptionKinds; }
 
   void check_node(const tree::SyntaxElement& element, const LintContext& context,
                   std::vector<Finding>& out) const override {

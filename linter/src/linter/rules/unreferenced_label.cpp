@@ -10,7 +10,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kUnreferencedLabelDescription = R"(
 Reports a label definition that no `\ref`-family command targets anywhere in the document's
 project. The mirror of `undefined-ref`, with the same condition: the rule is silent unless the
 project view of the document is closed (every include resolves to a linted file) and rooted.
@@ -18,7 +18,7 @@ project view of the document is closed (every include resolves to a linted file)
 It only reports: removing the label and adding a reference are both valid answers.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kUnreferencedLabelExamples{
     RuleExample{"A label that no `\\ref`-family command ever targets:",
                 "\\section{Intro}\\label{sec:intro}\n"},
 };
@@ -27,8 +27,8 @@ class UnreferencedLabel final : public LintRule {
 public:
   std::string_view id() const override { return "unreferenced-label"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::string_view description() const override { return kUnreferencedLabelDescription; }
+  std::span<const RuleExample> examples() const override { return kUnreferencedLabelExamples; }
 
   void check_document(const LintContext& context, std::vector<Finding>& out) const override {
     const project::ResolvedLabels* labels = context.project().labels;

@@ -9,7 +9,7 @@ namespace quorvel::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription = R"(
+constexpr std::string_view kVerbatimTrailingTextDescription = R"(
 Reports text after the `\end{...}` of a verbatim-like environment on the same line. LaTeX closes
 a verbatim environment by scanning lines and gobbles the rest of the closing line, so
 `\end{verbatim} foo` silently drops `foo`. Only verbatim-like environments are concerned, read
@@ -18,7 +18,7 @@ case), because ordinary environments do not gobble their `\end` line. A trailing
 not text. The rule only reports.
 )";
 
-constexpr std::array kExamples{
+constexpr std::array kVerbatimTrailingTextExamples{
     RuleExample{"Text after `\\end{verbatim}` is silently discarded by LaTeX:",
                 "\\begin{verbatim}\nsample\n\\end{verbatim} and more\n"},
 };
@@ -27,9 +27,9 @@ class VerbatimTrailingText final : public LintRule {
 public:
   std::string_view id() const override { return "verbatim-trailing-text"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kVerbatimTrailingTextDescription; }
+  std::span<const RuleExample> examples() const override { return kVerbatimTrailingTextExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kVerbatimTrailingTextKinds; }
 
   void check_node(const SyntaxElement& element, const LintContext& /*context*/,
                   std::vector<Finding>& out) const override {
@@ -67,7 +67,7 @@ public:
   }
 
 private:
-  static constexpr std::array kKinds{SyntaxKind::ENVIRONMENT};
+  static constexpr std::array kVerbatimTrailingTextKinds{SyntaxKind::ENVIRONMENT};
 };
 
 } // namespace

@@ -9,7 +9,7 @@ namespace quorvel::bib::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription =
+constexpr std::string_view kDeprecatedSuppressionSyntaxDescription =
     "Flag the retired `@comment{quorvel-ignore <rule>}` and "
     "`@comment{quorvel-ignore-file [<rule>]}` suppression forms, which remain accepted for "
     "compatibility but are no longer documented. The Safe autofix rewrites only the family and "
@@ -17,7 +17,7 @@ constexpr std::string_view kDescription =
     "and remaining entry text stay byte-for-byte unchanged. This meta diagnostic is not silenced "
     "by the retired directive it reports; use `[lint].ignore` to disable the rule deliberately.";
 
-constexpr std::array kExamples{
+constexpr std::array kDeprecatedSuppressionSyntaxExamples{
     RuleExample{"A retired suppression directive in a structured comment:",
                 "@comment{quorvel-ignore unused-string: intentional}\n@string{x = {X}}\n"},
 };
@@ -26,8 +26,10 @@ class DeprecatedSuppressionSyntax final : public BibLintRule {
 public:
   std::string_view id() const override { return "deprecated-suppression-syntax"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::string_view description() const override { return kDeprecatedSuppressionSyntaxDescription; }
+  std::span<const RuleExample> examples() const override {
+    return kDeprecatedSuppressionSyntaxExamples;
+  }
 
   void check_file(const BibLintContext& context, std::vector<Finding>& out) const override {
     using directives::DirectiveVerb;

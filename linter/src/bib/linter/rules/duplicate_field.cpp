@@ -12,7 +12,7 @@ namespace quorvel::bib::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription =
+constexpr std::string_view kDuplicateFieldDescription =
     "Flag a field name appearing more than once on a single entry (names compared "
     "case-insensitively). BibTeX and Biber keep only one occurrence and silently discard the "
     "rest, so a duplicate is almost always a merge or copy-paste mistake; every occurrence after "
@@ -20,7 +20,7 @@ constexpr std::string_view kDescription =
     "autofix deletes the redundant copy; when the values differ, which one wins is "
     "engine-dependent, so the finding is report-only.";
 
-constexpr std::array kExamples{
+constexpr std::array kDuplicateFieldExamples{
     RuleExample{"Two `note` fields with identical values -- deleting the redundant copy is safe:",
                 "@misc{key,\n"
                 "  note = {Draft},\n"
@@ -34,7 +34,7 @@ constexpr std::array kExamples{
                 "}\n"},
 };
 
-constexpr std::array kKinds{SyntaxKind::ENTRY};
+constexpr std::array kDuplicateFieldKinds{SyntaxKind::ENTRY};
 
 // The text of the field's value without its outer white space; nothing without a value.
 std::optional<std::string> value_text(const SyntaxNode& field) {
@@ -47,9 +47,9 @@ class DuplicateField final : public BibLintRule {
 public:
   std::string_view id() const override { return "duplicate-field"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kDuplicateFieldDescription; }
+  std::span<const RuleExample> examples() const override { return kDuplicateFieldExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kDuplicateFieldKinds; }
 
   void check_node(const SyntaxElement& element, const BibLintContext& /*context*/,
                   std::vector<Finding>& out) const override {

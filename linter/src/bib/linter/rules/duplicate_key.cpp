@@ -9,13 +9,13 @@ namespace quorvel::bib::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription =
+constexpr std::string_view kDuplicateKeyDescription =
     "Flag a cite key defined by more than one entry in the same `.bib` file. Keys are compared "
     "case-insensitively, matching BibTeX, which silently keeps only one of the colliding "
     "entries; every definition after the first is flagged. No autofix: resolving the collision "
     "(rename vs delete) is the author's call.";
 
-constexpr std::array kExamples{
+constexpr std::array kDuplicateKeyExamples{
     RuleExample{"The same cite key defined by two entries:",
                 "@misc{smith2020, title = {Draft}}\n@book{smith2020, title = {Book}}\n"},
 };
@@ -24,8 +24,8 @@ class DuplicateKey final : public BibLintRule {
 public:
   std::string_view id() const override { return "duplicate-key"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::string_view description() const override { return kDuplicateKeyDescription; }
+  std::span<const RuleExample> examples() const override { return kDuplicateKeyExamples; }
 
   void check_file(const BibLintContext& context, std::vector<Finding>& out) const override {
     for (const semantic::Entry& entry : context.model.entries) {

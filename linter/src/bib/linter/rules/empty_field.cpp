@@ -9,19 +9,19 @@ namespace quorvel::bib::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription =
+constexpr std::string_view kEmptyFieldDescription =
     "Flag a field whose value is empty or whitespace-only (`title = {}`, `note = \"\"`). An "
     "empty field carries no data, and some styles still emit punctuation around it. The safe "
     "autofix deletes the field along with its separating comma.";
 
-constexpr std::array kExamples{
+constexpr std::array kEmptyFieldExamples{
     RuleExample{"An empty `note` left behind by an edit:", "@misc{key,\n"
                                                            "  title = {Draft},\n"
                                                            "  note  = {}\n"
                                                            "}\n"},
 };
 
-constexpr std::array kKinds{SyntaxKind::FIELD};
+constexpr std::array kEmptyFieldKinds{SyntaxKind::FIELD};
 
 // A brace group or quoted part made only of its delimiters and blanks (a nested group counts as
 // content, so `{{}}` is not blank).
@@ -69,9 +69,9 @@ class EmptyField final : public BibLintRule {
 public:
   std::string_view id() const override { return "empty-field"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kEmptyFieldDescription; }
+  std::span<const RuleExample> examples() const override { return kEmptyFieldExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kEmptyFieldKinds; }
 
   void check_node(const SyntaxElement& element, const BibLintContext& /*context*/,
                   std::vector<Finding>& out) const override {

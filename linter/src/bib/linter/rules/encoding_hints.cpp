@@ -9,7 +9,7 @@ namespace quorvel::bib::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription =
+constexpr std::string_view kEncodingHintsDescription =
     "Surface non-ASCII text in a field value as a hint (accented text is perfectly valid in a "
     "UTF-8 setup, hence not a warning). Raw non-ASCII renders correctly only when the file is "
     "UTF-8 and the document loads a matching input encoding (`inputenc` with pdfLaTeX, "
@@ -17,12 +17,12 @@ constexpr std::string_view kDescription =
     "or use a LaTeX escape (`\\'e` for `é`). Report-only -- the right fix depends on the "
     "project's toolchain.";
 
-constexpr std::array kExamples{
+constexpr std::array kEncodingHintsExamples{
     RuleExample{"An accented name entered as raw UTF-8:",
                 "@article{key, author = {Müller, Hans}}\n"},
 };
 
-constexpr std::array kKinds{SyntaxKind::FIELD};
+constexpr std::array kEncodingHintsKinds{SyntaxKind::FIELD};
 
 bool is_ascii(char c) {
   return static_cast<unsigned char>(c) < 0x80;
@@ -32,9 +32,9 @@ class EncodingHints final : public BibLintRule {
 public:
   std::string_view id() const override { return "encoding-hints"; }
   Severity severity() const override { return Severity::Hint; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kEncodingHintsDescription; }
+  std::span<const RuleExample> examples() const override { return kEncodingHintsExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kEncodingHintsKinds; }
 
   void check_node(const SyntaxElement& element, const BibLintContext& /*context*/,
                   std::vector<Finding>& out) const override {

@@ -8,7 +8,7 @@ namespace quorvel::bib::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription =
+constexpr std::string_view kInertSuppressionDescription =
     "Flag a structured BibTeX suppression directive that cannot take effect: `skip` with no "
     "following entry, `on` with no matching `off`, or any `quorvel-format` directive, because "
     "the BibTeX formatter does not support format suppression. Also flag an `off` region left "
@@ -17,7 +17,7 @@ constexpr std::string_view kDescription =
     "boundary, or formatting policy the author intended. Inline suppressions cannot hide this "
     "meta diagnostic; use `[lint].ignore` to disable the rule deliberately.";
 
-constexpr std::array kExamples{
+constexpr std::array kInertSuppressionExamples{
     RuleExample{
         "BibTeX recognizes the directive grammar, but its formatter has no suppression mechanism:",
         "@comment{quorvel-format skip-file: preserve this file}\n@book{key}\n"},
@@ -44,8 +44,8 @@ class InertSuppression final : public BibLintRule {
 public:
   std::string_view id() const override { return "inert-suppression"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::string_view description() const override { return kInertSuppressionDescription; }
+  std::span<const RuleExample> examples() const override { return kInertSuppressionExamples; }
 
   void check_file(const BibLintContext& context, std::vector<Finding>& out) const override {
     for (const BibDirective& directive : context.suppressions.directives) {

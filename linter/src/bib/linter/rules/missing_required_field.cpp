@@ -10,14 +10,14 @@ namespace quorvel::bib::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription =
+constexpr std::string_view kMissingRequiredFieldDescription =
     "Flag a regular entry lacking a field its type requires, per the biblatex data model. An "
     "alternation like `date` *or* `year` is satisfied by either, and classic-BibTeX aliases "
     "count (`journal` satisfies `journaltitle`). An entry type the built-in database does not "
     "know carries no signature and is never flagged. Report-only -- field content cannot be "
     "invented.";
 
-constexpr std::array kExamples{
+constexpr std::array kMissingRequiredFieldExamples{
     RuleExample{"An `@article` without its required `journaltitle`:", "@article{key,\n"
                                                                       "  author = {Jane Doe},\n"
                                                                       "  title  = {A study},\n"
@@ -25,15 +25,15 @@ constexpr std::array kExamples{
                                                                       "}\n"},
 };
 
-constexpr std::array kKinds{SyntaxKind::ENTRY};
+constexpr std::array kMissingRequiredFieldKinds{SyntaxKind::ENTRY};
 
 class MissingRequiredField final : public BibLintRule {
 public:
   std::string_view id() const override { return "missing-required-field"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kMissingRequiredFieldDescription; }
+  std::span<const RuleExample> examples() const override { return kMissingRequiredFieldExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kMissingRequiredFieldKinds; }
 
   void check_node(const SyntaxElement& element, const BibLintContext& context,
                   std::vector<Finding>& out) const override {

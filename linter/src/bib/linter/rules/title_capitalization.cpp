@@ -13,7 +13,7 @@ namespace quorvel::bib::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription =
+constexpr std::string_view kTitleCapitalizationDescription =
     "Flag an unprotected acronym or mid-word capital in a title-like field (`title`, "
     "`booktitle`, `journaltitle`, ...). Many bibliography styles lowercase unprotected title "
     "text, so `DNA` renders as `dna` unless written `{DNA}`. Flagged are runs of two or more "
@@ -22,12 +22,12 @@ constexpr std::string_view kDescription =
     "and mixed-case tokens (`LaTeX`) stay quiet, as does anything already inside a `{...}` "
     "group. Report-only -- choosing what to protect is the author's call.";
 
-constexpr std::array kExamples{
+constexpr std::array kTitleCapitalizationExamples{
     RuleExample{"An unprotected acronym a title-lowercasing style would render as `dna`:",
                 "@article{key, title = {Molecular structure of DNA}}\n"},
 };
 
-constexpr std::array kKinds{SyntaxKind::FIELD};
+constexpr std::array kTitleCapitalizationKinds{SyntaxKind::FIELD};
 
 constexpr std::array<std::string_view, 11> kTitleFields{
     "title",      "subtitle",     "booktitle",    "maintitle",    "issuetitle",    "eventtitle",
@@ -90,9 +90,9 @@ class TitleCapitalization final : public BibLintRule {
 public:
   std::string_view id() const override { return "title-capitalization"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kTitleCapitalizationDescription; }
+  std::span<const RuleExample> examples() const override { return kTitleCapitalizationExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kTitleCapitalizationKinds; }
 
   void check_node(const SyntaxElement& element, const BibLintContext& /*context*/,
                   std::vector<Finding>& out) const override {

@@ -9,7 +9,7 @@ namespace quorvel::bib::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription =
+constexpr std::string_view kUndefinedStringDescription =
     "Flag an `@string` macro used in a field value but defined nowhere in the file (the twelve "
     "month macros `jan`..`dec` are predefined). Usually a typo'd macro name or a missing "
     "`@string` definition; BibTeX errors on it at build time. In a multi-file bibliography the "
@@ -17,7 +17,7 @@ constexpr std::string_view kDescription =
     "cross-file `@string` resolution is not modeled yet. Report-only: the fix (define the macro "
     "or correct the name) is a meaning-level edit left to the author.";
 
-constexpr std::array kExamples{
+constexpr std::array kUndefinedStringExamples{
     RuleExample{"A typo'd macro name (`cpu` for `cup`):",
                 "@string{cup = {Cambridge University Press}}\n"
                 "@book{key, title = {Draft}, publisher = cpu}\n"},
@@ -27,8 +27,8 @@ class UndefinedString final : public BibLintRule {
 public:
   std::string_view id() const override { return "undefined-string"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
+  std::string_view description() const override { return kUndefinedStringDescription; }
+  std::span<const RuleExample> examples() const override { return kUndefinedStringExamples; }
 
   void check_file(const BibLintContext& context, std::vector<Finding>& out) const override {
     for (const semantic::MacroUse& use : context.model.macro_uses) {

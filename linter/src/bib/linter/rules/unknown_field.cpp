@@ -10,14 +10,14 @@ namespace quorvel::bib::linter::rules {
 
 namespace {
 
-constexpr std::string_view kDescription =
+constexpr std::string_view kUnknownFieldDescription =
     "Flag a field that is neither required nor optional for its entry type and carries no "
     "global field metadata -- usually a typo, or data misplaced from another entry type. "
     "BibLaTeX silently ignores fields it does not know, so the mistake otherwise vanishes "
     "without a trace. Only entry types the built-in database knows are checked. Report-only -- "
     "deleting the field would discard data.";
 
-constexpr std::array kExamples{
+constexpr std::array kUnknownFieldExamples{
     RuleExample{"A typo'd field name (`pubisher` for `publisher`):", "@book{key,\n"
                                                                      "  author   = {Jane Doe},\n"
                                                                      "  title    = {A book},\n"
@@ -26,7 +26,7 @@ constexpr std::array kExamples{
                                                                      "}\n"},
 };
 
-constexpr std::array kKinds{SyntaxKind::ENTRY};
+constexpr std::array kUnknownFieldKinds{SyntaxKind::ENTRY};
 
 bool allowed_by(const BibEntryType& type, std::string_view name) {
   for (const BibRequirement& requirement : type.required) {
@@ -42,9 +42,9 @@ class UnknownField final : public BibLintRule {
 public:
   std::string_view id() const override { return "unknown-field"; }
   Severity severity() const override { return Severity::Warning; }
-  std::string_view description() const override { return kDescription; }
-  std::span<const RuleExample> examples() const override { return kExamples; }
-  std::span<const SyntaxKind> kinds() const override { return kKinds; }
+  std::string_view description() const override { return kUnknownFieldDescription; }
+  std::span<const RuleExample> examples() const override { return kUnknownFieldExamples; }
+  std::span<const SyntaxKind> kinds() const override { return kUnknownFieldKinds; }
 
   void check_node(const SyntaxElement& element, const BibLintContext& context,
                   std::vector<Finding>& out) const override {
