@@ -339,21 +339,21 @@ std::optional<MathClassPair> first_atom_class(const tree::GreenElement* element)
     case SyntaxKind::LEFT_RIGHT:
       return kInner;
     case SyntaxKind::COMMAND: {
-      const tree::GreenToken* word = nullptr;
-      const tree::GreenElement* last_group = nullptr;
-      for (const tree::GreenElement* child : node->children()) {
-        const tree::GreenToken* t = child->as_token();
-        const SyntaxKind child_kind = syntax::from_raw(child->kind());
-        if (word == nullptr) {
-          if (t != nullptr && is_command_token(child_kind)) word = t;
-        } else if (child_kind == SyntaxKind::GROUP || child_kind == SyntaxKind::ARGUMENT) {
-          last_group = child;
+      const auto children = node->children();
+      const auto word = std::find_if(children.begin(), children.end(), [](const auto* child) {
+        return child->as_token() != nullptr && is_command_token(syntax::from_raw(child->kind()));
+      });
+      if (word == children.end()) return kOrdinary;
+      const tree::GreenToken* token = (*word)->as_token();
+      if (takes_class_of_base(token->text())) {
+        // The base is the last argument; without one the command is an ordinary symbol.
+        for (auto it = children.end(); it != word + 1; --it) {
+          const SyntaxKind arg_kind = syntax::from_raw((*(it - 1))->kind());
+          if (arg_kind == SyntaxKind::GROUP || arg_kind == SyntaxKind::ARGUMENT)
+            return base_class((*(it - 1))->as_node());
         }
       }
-      if (word == nullptr) return kOrdinary;
-      if (last_group != nullptr && takes_class_of_base(word->text()))
-        return base_class(last_group->as_node());
-      return or_ordinary(math::token_class(syntax::from_raw(word->kind()), word->text()));
+      return or_ordinary(math::token_class(syntax::from_raw(token->kind()), token->text()));
     }
     case SyntaxKind::SCRIPTED: {
       const tree::GreenElement* base = nullptr;

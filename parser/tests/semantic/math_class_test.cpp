@@ -189,6 +189,11 @@ TEST(MathClassAtoms, NodesAreOneAtomOverTheirRange) {
     children.push_back(tok(K::R_BRACE, "}"));
     return node(K::GROUP, std::move(children));
   };
+  // `\name{over}{base}` with one word in each argument.
+  const auto stacked = [&group](const char* name, const char* over, const char* base) {
+    return node(K::COMMAND, {tok(K::CONTROL_WORD, name), group({tok(K::WORD, over)}),
+                             group({tok(K::WORD, base)})});
+  };
   struct Case {
     const char* what;
     testing::El element;
@@ -200,10 +205,7 @@ TEST(MathClassAtoms, NodesAreOneAtomOverTheirRange) {
                          node(K::ARGUMENT, {group({tok(K::CONTROL_WORD, "\\star")})})}),
        kRel},
       {"command without a name token", node(K::COMMAND, {tok(K::WORD, "x")}), kOrd},
-      {"\\stackrel{d}{=}",
-       node(K::COMMAND, {tok(K::CONTROL_WORD, "\\stackrel"), group({tok(K::WORD, "d")}),
-                         group({tok(K::WORD, "=")})}),
-       kRel},
+      {"\\stackrel{d}{=}", stacked("\\stackrel", "d", "="), kRel},
       {"\\xrightarrow[a]{b}",
        node(K::COMMAND,
             {tok(K::CONTROL_WORD, "\\xrightarrow"),
@@ -212,10 +214,7 @@ TEST(MathClassAtoms, NodesAreOneAtomOverTheirRange) {
        kRel},
       // A stacked symbol takes the class of its base, the last argument, when that is one
       // relation or binary operator; anything else is ordinary.
-      {"\\overset{x}{=}",
-       node(K::COMMAND, {tok(K::CONTROL_WORD, "\\overset"), group({tok(K::WORD, "x")}),
-                         group({tok(K::WORD, "=")})}),
-       kRel},
+      {"\\overset{x}{=}", stacked("\\overset", "x", "="), kRel},
       {"\\underset{n}{ \\to } in argument nodes",
        node(K::COMMAND,
             {tok(K::CONTROL_WORD, "\\underset"), node(K::ARGUMENT, {group({tok(K::WORD, "n")})}),
@@ -223,22 +222,10 @@ TEST(MathClassAtoms, NodesAreOneAtomOverTheirRange) {
                   {group({tok(K::WHITESPACE, " "), node(K::COMMAND, {tok(K::CONTROL_WORD, "\\to")}),
                           tok(K::WHITESPACE, " ")})})}),
        kRel},
-      {"\\overset{*}{+}",
-       node(K::COMMAND, {tok(K::CONTROL_WORD, "\\overset"), group({tok(K::WORD, "*")}),
-                         group({tok(K::WORD, "+")})}),
-       kBin},
-      {"\\overset{=}{x}: the base decides",
-       node(K::COMMAND, {tok(K::CONTROL_WORD, "\\overset"), group({tok(K::WORD, "=")}),
-                         group({tok(K::WORD, "x")})}),
-       kOrd},
-      {"\\overset{x}{a=b}: more than one atom",
-       node(K::COMMAND, {tok(K::CONTROL_WORD, "\\overset"), group({tok(K::WORD, "x")}),
-                         group({tok(K::WORD, "a=b")})}),
-       kOrd},
-      {"\\overset{x}{(}: neither relation nor binary",
-       node(K::COMMAND, {tok(K::CONTROL_WORD, "\\overset"), group({tok(K::WORD, "x")}),
-                         group({tok(K::WORD, "(")})}),
-       kOrd},
+      {"\\overset{*}{+}", stacked("\\overset", "*", "+"), kBin},
+      {"\\overset{=}{x}: the base decides", stacked("\\overset", "=", "x"), kOrd},
+      {"\\overset{x}{a=b}: more than one atom", stacked("\\overset", "x", "a=b"), kOrd},
+      {"\\overset{x}{(}: neither relation nor binary", stacked("\\overset", "x", "("), kOrd},
       {"\\overset without arguments", node(K::COMMAND, {tok(K::CONTROL_WORD, "\\overset")}), kOrd},
       {"\\sum_{i=1}^n",
        node(K::SCRIPTED,
