@@ -83,14 +83,28 @@ std::size_t delimited_verb_length(std::string_view text, std::size_t pos, Finder
   return 0;
 }
 
+// Where a required argument may start after `pos`: past blanks and at most one line break, as
+// TeX reads an undelimited argument and as the grammar takes one (a blank line ends the
+// arguments). Reading the same gaps as the grammar keeps a verbatim argument from being taken
+// from a later line while the arguments before it are left out of the command.
+inline std::size_t required_argument_start(std::string_view text, std::size_t pos) {
+  std::size_t at = tables::skip_blanks(text, pos);
+  const std::size_t brk = tables::line_break_length(text, at);
+  if (brk == 0) return at;
+  const std::size_t next = tables::skip_blanks(text, at + brk);
+  return next < text.size() && text[next] == '{' ? next : at;
+}
+
 // How far the arguments of `descriptors` reach from `from`, as a length.
 template <class Matcher>
 std::size_t skip_arguments(std::string_view text, std::size_t from,
                            std::span<const semantic::ArgSpec> descriptors, Matcher& matcher) {
   std::size_t pos = from;
   for (const semantic::ArgSpec& d : descriptors) {
-    const std::size_t at = tables::skip_blanks(text, pos);
-    const char opener = d.kind == semantic::ArgKind::Opt ? '[' : '{';
+    const bool optional = d.kind == semantic::ArgKind::Opt;
+    const std::size_t at =
+        optional ? tables::skip_blanks(text, pos) : required_argument_start(text, pos);
+    const char opener = optional ? '[' : '{';
     if (at >= text.size() || text[at] != opener) continue;
     const std::size_t end = matcher.group_end(at);
     if (end == npos) break;

@@ -56,7 +56,9 @@ constexpr std::array<NamedClass, N> sorted(std::array<NamedClass, N> rows) {
 
 // Commands whose class TeX documents rely on, before the symbol table: the operator names of
 // the kernel and amsmath, the class-setting primitives, the control symbols \{ \| \}, the
-// amsmath delimiters, and a few symbols whose table class does not fit their common use.
+// amsmath delimiters, the stacked relation and binary operator and the extensible arrows of
+// amsmath and mathtools (relations whatever their arguments), and a few symbols whose table
+// class does not fit their common use.
 constexpr auto kNamed = sorted(std::array{
     NamedClass{"arccos", kOperator},
     NamedClass{"arcsin", kOperator},
@@ -129,6 +131,7 @@ constexpr auto kNamed = sorted(std::array{
     NamedClass{"vee", kBinary},
     NamedClass{"wedge", kBinary},
     NamedClass{"wr", kBinary},
+    NamedClass{"stackbin", kBinary},
     NamedClass{"approx", kRelation},
     NamedClass{"approxeq", kRelation},
     NamedClass{"asymp", kRelation},
@@ -203,6 +206,24 @@ constexpr auto kNamed = sorted(std::array{
     NamedClass{"to", kRelation},
     NamedClass{"triangleq", kRelation},
     NamedClass{"vdash", kRelation},
+    NamedClass{"stackrel", kRelation},
+    NamedClass{"xLeftarrow", kRelation},
+    NamedClass{"xLeftrightarrow", kRelation},
+    NamedClass{"xRightarrow", kRelation},
+    NamedClass{"xhookleftarrow", kRelation},
+    NamedClass{"xhookrightarrow", kRelation},
+    NamedClass{"xleftarrow", kRelation},
+    NamedClass{"xleftharpoondown", kRelation},
+    NamedClass{"xleftharpoonup", kRelation},
+    NamedClass{"xleftrightarrow", kRelation},
+    NamedClass{"xleftrightharpoons", kRelation},
+    NamedClass{"xlongleftarrow", kRelation},
+    NamedClass{"xlongrightarrow", kRelation},
+    NamedClass{"xmapsto", kRelation},
+    NamedClass{"xrightarrow", kRelation},
+    NamedClass{"xrightharpoondown", kRelation},
+    NamedClass{"xrightharpoonup", kRelation},
+    NamedClass{"xrightleftharpoons", kRelation},
     NamedClass{"cuberoot", kOpening},
     NamedClass{"fourthroot", kOpening},
     NamedClass{"longdivision", kOpening},
@@ -257,6 +278,48 @@ bool is_command_token(SyntaxKind kind) {
   return kind == SyntaxKind::CONTROL_WORD || kind == SyntaxKind::CONTROL_SYMBOL;
 }
 
+// \overset{x}{=}, \underset{x}{\to} and \overunderset{x}{y}{=} are relations or binary
+// operators when their base (the last argument) is one, as amsmath sets them.
+bool takes_class_of_base(std::string_view word) {
+  return word == "\\overset" || word == "\\underset" || word == "\\overunderset";
+}
+
+// The class of a stacked symbol's base group (or the argument that holds it): that of its one atom
+// when the atom is a relation or a binary operator, else ordinary.
+MathClassPair base_class(const tree::GreenNode* group) {
+  if (syntax::from_raw(group->kind()) == SyntaxKind::ARGUMENT) {
+    const auto children = group->children();
+    const auto it = std::find_if(children.begin(), children.end(), [](const auto* child) {
+      return syntax::from_raw(child->kind()) == SyntaxKind::GROUP;
+    });
+    if (it == children.end()) return kOrdinary;
+    group = (*it)->as_node();
+  }
+  const tree::GreenElement* only = nullptr;
+  for (const tree::GreenElement* child : group->children()) {
+    const SyntaxKind kind = syntax::from_raw(child->kind());
+    if (kind == SyntaxKind::L_BRACE || kind == SyntaxKind::R_BRACE ||
+        kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::NEWLINE) {
+      continue;
+    }
+    if (only != nullptr) return kOrdinary;
+    only = child;
+  }
+  if (only == nullptr) return kOrdinary;
+  // A command base counts by its control word (no descent into nested stacks: no recursion).
+  if (syntax::from_raw(only->kind()) == SyntaxKind::COMMAND) {
+    const auto children = only->as_node()->children();
+    if (children.empty()) return kOrdinary;
+    only = children.front();
+  }
+  std::optional<MathClassPair> p;
+  if (const tree::GreenToken* token = only->as_token())
+    p = math::token_class(syntax::from_raw(token->kind()), token->text());
+  if (!p || (p->math_class != MathClass::Relation && p->math_class != MathClass::Binary))
+    return kOrdinary;
+  return pair(FenceRole::None, p->math_class);
+}
+
 // The class of the first atom that an element yields, read from the green tree (no cursors
 // are made). A SCRIPTED node takes the class of its base, found by a loop, not recursion.
 std::optional<MathClassPair> first_atom_class(const tree::GreenElement* element) {
@@ -275,14 +338,23 @@ std::optional<MathClassPair> first_atom_class(const tree::GreenElement* element)
     case SyntaxKind::ENVIRONMENT:
     case SyntaxKind::LEFT_RIGHT:
       return kInner;
-    case SyntaxKind::COMMAND:
-      for (const tree::GreenElement* child : node->children()) {
-        const tree::GreenToken* t = child->as_token();
-        const SyntaxKind child_kind = syntax::from_raw(child->kind());
-        if (t != nullptr && is_command_token(child_kind))
-          return or_ordinary(math::token_class(child_kind, t->text()));
+    case SyntaxKind::COMMAND: {
+      const auto children = node->children();
+      const auto word = std::find_if(children.begin(), children.end(), [](const auto* child) {
+        return child->as_token() != nullptr && is_command_token(syntax::from_raw(child->kind()));
+      });
+      if (word == children.end()) return kOrdinary;
+      const tree::GreenToken* token = (*word)->as_token();
+      if (takes_class_of_base(token->text())) {
+        // The base is the last argument; without one the command is an ordinary symbol.
+        for (auto it = children.end(); it != word + 1; --it) {
+          const SyntaxKind arg_kind = syntax::from_raw((*(it - 1))->kind());
+          if (arg_kind == SyntaxKind::GROUP || arg_kind == SyntaxKind::ARGUMENT)
+            return base_class((*(it - 1))->as_node());
+        }
       }
-      return kOrdinary;
+      return or_ordinary(math::token_class(syntax::from_raw(token->kind()), token->text()));
+    }
     case SyntaxKind::SCRIPTED: {
       const tree::GreenElement* base = nullptr;
       for (const tree::GreenElement* child : node->children()) {

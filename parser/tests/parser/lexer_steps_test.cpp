@@ -44,6 +44,14 @@ TEST(LexerSteps, SkipArguments) {
   EXPECT_EQ(skip_arguments("[a{]}] {b}", opt_req), 10u);
   EXPECT_EQ(skip_arguments("[a {b}", opt_req), 0u); // an unclosed group stops the skipping
   EXPECT_EQ(skip_arguments("{b}", {}), 0u);
+  // A required argument may stand on the next line, as the grammar takes it; a blank line
+  // ends the arguments, and an optional one stays on its line.
+  const std::vector<ArgSpec> req_req = {ArgSpec::req(), ArgSpec::req()};
+  EXPECT_EQ(skip_arguments("{a}\n  {b}{c}", req_req), 9u);
+  EXPECT_EQ(skip_arguments("{a}\r\n{b}", req_req), 8u);
+  EXPECT_EQ(skip_arguments("{a}\n\n{b}", req_req), 3u);
+  EXPECT_EQ(skip_arguments("{a}\n x", req_req), 3u);
+  EXPECT_EQ(skip_arguments("\n[a]{b}", opt_req), 0u);
 }
 
 TEST(LexerSteps, ShortVerbArgument) {

@@ -189,6 +189,11 @@ TEST(MathClassAtoms, NodesAreOneAtomOverTheirRange) {
     children.push_back(tok(K::R_BRACE, "}"));
     return node(K::GROUP, std::move(children));
   };
+  // `\name{over}{base}` with one word in each argument.
+  const auto stacked = [&group](const char* name, const char* over, const char* base) {
+    return node(K::COMMAND, {tok(K::CONTROL_WORD, name), group({tok(K::WORD, over)}),
+                             group({tok(K::WORD, base)})});
+  };
   struct Case {
     const char* what;
     testing::El element;
@@ -200,6 +205,28 @@ TEST(MathClassAtoms, NodesAreOneAtomOverTheirRange) {
                          node(K::ARGUMENT, {group({tok(K::CONTROL_WORD, "\\star")})})}),
        kRel},
       {"command without a name token", node(K::COMMAND, {tok(K::WORD, "x")}), kOrd},
+      {"\\stackrel{d}{=}", stacked("\\stackrel", "d", "="), kRel},
+      {"\\xrightarrow[a]{b}",
+       node(K::COMMAND,
+            {tok(K::CONTROL_WORD, "\\xrightarrow"),
+             node(K::OPTIONAL, {tok(K::L_BRACKET, "["), tok(K::WORD, "a"), tok(K::R_BRACKET, "]")}),
+             group({tok(K::WORD, "b")})}),
+       kRel},
+      // A stacked symbol takes the class of its base, the last argument, when that is one
+      // relation or binary operator; anything else is ordinary.
+      {"\\overset{x}{=}", stacked("\\overset", "x", "="), kRel},
+      {"\\underset{n}{ \\to } in argument nodes",
+       node(K::COMMAND,
+            {tok(K::CONTROL_WORD, "\\underset"), node(K::ARGUMENT, {group({tok(K::WORD, "n")})}),
+             node(K::ARGUMENT,
+                  {group({tok(K::WHITESPACE, " "), node(K::COMMAND, {tok(K::CONTROL_WORD, "\\to")}),
+                          tok(K::WHITESPACE, " ")})})}),
+       kRel},
+      {"\\overset{*}{+}", stacked("\\overset", "*", "+"), kBin},
+      {"\\overset{=}{x}: the base decides", stacked("\\overset", "=", "x"), kOrd},
+      {"\\overset{x}{a=b}: more than one atom", stacked("\\overset", "x", "a=b"), kOrd},
+      {"\\overset{x}{(}: neither relation nor binary", stacked("\\overset", "x", "("), kOrd},
+      {"\\overset without arguments", node(K::COMMAND, {tok(K::CONTROL_WORD, "\\overset")}), kOrd},
       {"\\sum_{i=1}^n",
        node(K::SCRIPTED,
             {node(K::COMMAND, {tok(K::CONTROL_WORD, "\\sum")}),
