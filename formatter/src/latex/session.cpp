@@ -85,7 +85,7 @@ FormatSession::FormatSession(const SyntaxNode& root, const ProseOptions& prose,
                                  std::nullopt);
   }
   const DocumentFacts facts = document_facts(root);
-  if (facts.expl3_switch) expl3_regions_ = expl3_regions(root);
+  if (facts.expl3_switch) expl3_regions_ = expl3_regions(root, facts.dtx);
   if (facts.format_directive) off_regions_ = directives::collect(root).format_regions;
   dtx_ = facts.dtx || mode.documented_source;
   if (dtx_) doc_index_ = DocIndex::build(root);
