@@ -23,7 +23,15 @@ void FlowBuilder::append_keeping_mark(Ir piece, std::string_view text) {
 void FlowBuilder::finish_word() {
   if (pieces_.empty()) return;
   // Documentation prose is written again from its source text.
-  Ir layout = prefix_ ? Ir::verbatim_owned(text_) : Ir::concat(std::move(pieces_));
+  Ir layout;
+  if (prefix_) {
+    layout = Ir::verbatim_owned(text_);
+  } else if (pieces_.size() == 1 && !pieces_.front().is_empty()) {
+    // What `Ir::concat` makes of one piece; the list keeps its storage for the next word.
+    layout = std::move(pieces_.front());
+  } else {
+    layout = Ir::concat(std::move(pieces_));
+  }
   words_.push_back(FlowWord{std::move(text_), mark_, std::move(layout), newline_before_});
   pieces_.clear();
   text_.clear();
