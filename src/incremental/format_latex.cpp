@@ -83,8 +83,12 @@ format_latex_for_lsp(std::string_view text, const formatter::LayoutOptions& layo
   text = completed_text(text, completed);
   auto parsed = parse_for_format(text, flags, configured);
   if (!parsed) return tl::unexpected(std::move(parsed.error()));
-  return formatter::core::format(parsed->output.syntax(), layout,
-                                 formatter::core::empty_declarations(configured), prose, flags.dtx);
+  const tree::SyntaxNode root = parsed->output.syntax();
+  // The tree's own definitions, scanned over the text it was parsed from rather than over a
+  // copy that the driver would rebuild from the tree.
+  const semantic::SignatureDb own = semantic::define::scan_signatures(root, text);
+  return formatter::core::format(root, layout, formatter::core::empty_declarations(configured),
+                                 prose, flags.dtx, &own);
 }
 
 } // namespace quorvel::incremental

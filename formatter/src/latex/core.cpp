@@ -3,6 +3,7 @@
 #include "latex/control_space.hpp"
 #include "latex/driver.hpp"
 #include "latex/green_walk.hpp"
+#include "latex/session.hpp"
 
 namespace quorvel::formatter::core {
 
@@ -49,11 +50,15 @@ tl::expected<void, FormatError> check_parseable(const tree::SyntaxNode& root) {
 FormatResult format(const tree::SyntaxNode& root, const LayoutOptions& layout,
                     const semantic::SignatureDb& declarations, const ProseOptions& prose,
                     bool documented_source, const semantic::SignatureDb* own) {
-  if (auto parseable = check_parseable(root); !parseable) {
-    return tl::unexpected(std::move(parseable.error()));
+  // One walk over the tokens both refuses a tree with an ERROR token and gives the session
+  // its facts.
+  const DocumentFacts facts = document_facts(root);
+  if (facts.first_error) {
+    return tl::unexpected(
+        FormatError::unsupported(syntax::SyntaxKind::ERROR, std::string(*facts.first_error)));
   }
-  std::string text =
-      format_tree(root, prose, layout, declarations, FormatMode::document(documented_source), own);
+  std::string text = format_tree(root, prose, layout, declarations,
+                                 FormatMode::document(documented_source), own, &facts);
   return finish(std::move(text), root, layout, true);
 }
 

@@ -24,8 +24,9 @@ private:
 
 std::string format_tree(const tree::SyntaxNode& root, const ProseOptions& prose,
                         const LayoutOptions& layout, const semantic::SignatureDb& declarations,
-                        FormatMode mode, const semantic::SignatureDb* own) {
-  const FormatSession session(root, prose, layout, declarations, mode, own);
+                        FormatMode mode, const semantic::SignatureDb* own,
+                        const DocumentFacts* facts) {
+  const FormatSession session(root, prose, layout, declarations, mode, own, facts);
   // The top-level layouts are printed as they are made: the layout of the whole document never
   // exists at once.
   PrintingSink sink(latex_print_options(layout));

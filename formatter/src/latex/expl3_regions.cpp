@@ -185,8 +185,13 @@ Regions macrocode_bodies(const SyntaxNode& root) {
 }
 
 Regions expl3_regions(const SyntaxNode& root) {
+  return expl3_regions(root, true);
+}
+
+Regions expl3_regions(const SyntaxNode& root, bool margins_or_guards) {
   Regions regions = switch_regions(root);
-  if (regions.empty()) return regions;
+  // Without margins or guards there is nothing to take away: the second walk is skipped.
+  if (regions.empty() || !margins_or_guards) return regions;
   const LineSpans spans = line_spans(root);
   // A documented source (it has margins): only the bodies of its code environments.
   if (!spans.margins.empty()) {

@@ -24,4 +24,9 @@ Regions macrocode_bodies(const tree::SyntaxNode& root);
 // without the documentation margin lines and without runs of two or more guard lines.
 Regions expl3_regions(const tree::SyntaxNode& root);
 
+// The same for a caller that knows whether the tree holds a documentation margin or a guard
+// token: when `margins_or_guards` is false the regions are those between the switches, found
+// in one walk of the tokens instead of two.
+Regions expl3_regions(const tree::SyntaxNode& root, bool margins_or_guards);
+
 } // namespace quorvel::formatter::core

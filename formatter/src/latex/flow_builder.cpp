@@ -3,6 +3,8 @@
 #include "base/internal_error.hpp"
 #include "latex/sentence_end.hpp"
 
+#include <iterator>
+
 namespace quorvel::formatter::core {
 
 FlowBuilder::FlowBuilder(BreakStrategy strategy, std::optional<std::string_view> prefix)
@@ -23,7 +25,16 @@ void FlowBuilder::append_keeping_mark(Ir piece, std::string_view text) {
 void FlowBuilder::finish_word() {
   if (pieces_.empty()) return;
   // Documentation prose is written again from its source text.
-  Ir layout = prefix_ ? Ir::verbatim_owned(text_) : Ir::concat(std::move(pieces_));
+  Ir layout;
+  if (prefix_) {
+    layout = Ir::verbatim_owned(text_);
+  } else if (pieces_.size() == 1 && !pieces_.front().is_empty()) {
+    // What `Ir::concat` makes of one piece; the list keeps its storage for the next word.
+    layout = std::move(pieces_.front());
+  } else {
+    layout = Ir::concat(std::vector<Ir>(std::make_move_iterator(pieces_.begin()),
+                                        std::make_move_iterator(pieces_.end())));
+  }
   words_.push_back(FlowWord{std::move(text_), mark_, std::move(layout), newline_before_});
   pieces_.clear();
   text_.clear();
@@ -91,14 +102,13 @@ Ir FlowBuilder::sentence_lines(std::vector<FlowWord> words) const {
 void FlowBuilder::flush_line() {
   finish_word();
   if (words_.empty()) return;
-  std::vector<FlowWord> words = std::move(words_);
-  words_.clear();
+  // The word list is emptied, not given away: it keeps its storage for the next line.
   Ir line;
   switch (strategy_.kind) {
   case BreakStrategy::Kind::Fill: {
     std::vector<Ir> layouts;
-    layouts.reserve(words.size());
-    for (FlowWord& word : words)
+    layouts.reserve(words_.size());
+    for (FlowWord& word : words_)
       layouts.push_back(std::move(word.layout));
     line = Ir::fill(std::move(layouts));
     break;
@@ -107,8 +117,8 @@ void FlowBuilder::flush_line() {
     // The flag of a word marks the gap before it as a preferred break; an empty word goes
     // with its flag.
     std::vector<std::pair<Ir, std::uint8_t>> pairs;
-    pairs.reserve(words.size());
-    for (FlowWord& word : words) {
+    pairs.reserve(words_.size());
+    for (FlowWord& word : words_) {
       if (word.layout.is_empty()) continue;
       pairs.emplace_back(std::move(word.layout), word.newline_before ? 1 : 0);
     }
@@ -116,9 +126,11 @@ void FlowBuilder::flush_line() {
     break;
   }
   case BreakStrategy::Kind::Sentences:
-    line = sentence_lines(std::move(words));
+    line = sentence_lines(std::vector<FlowWord>(std::make_move_iterator(words_.begin()),
+                                                std::make_move_iterator(words_.end())));
     break;
   }
+  words_.clear();
   line = glued(std::move(line));
   if (prefix_) line = Ir::prefixed_text(*prefix_, std::move(line));
   push_line_item(std::move(line));

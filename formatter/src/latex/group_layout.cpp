@@ -97,7 +97,12 @@ public:
     pending.reset();
   }
   void end_word() {
-    if (!current_.empty()) words_.push_back(Ir::concat(std::move(current_)));
+    if (current_.size() == 1 && !current_.front().is_empty()) {
+      // What `Ir::concat` makes of one piece; the list keeps its storage for the next word.
+      words_.push_back(std::move(current_.front()));
+    } else if (!current_.empty()) {
+      words_.push_back(Ir::concat(std::move(current_)));
+    }
     current_.clear();
   }
   bool started() const { return !words_.empty() || !current_.empty(); }

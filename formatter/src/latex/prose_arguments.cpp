@@ -49,16 +49,23 @@ public:
       add(element, depth);
   }
 
+  // The same for a list the caller is done with: its elements move over.
+  void add_all(std::vector<SyntaxElement>&& elements) {
+    out_.reserve(elements.size());
+    for (SyntaxElement& element : elements)
+      add(std::move(element), 0);
+  }
+
   std::vector<SyntaxElement> take() { return std::move(out_); }
 
 private:
-  void add(const SyntaxElement& element, int depth) {
+  void add(SyntaxElement element, int depth) {
     if (depth < kMaxOpenDepth && is_node_of(element, SyntaxKind::COMMAND) &&
         opened_command(element.node(), context_)) {
       open_command(element.node(), *command_signature(element.node(), context_), depth);
       return;
     }
-    out_.push_back(element);
+    out_.push_back(std::move(element));
   }
 
   // Whether the element at `index` of the command's children is an argument that matches the
@@ -184,7 +191,7 @@ std::vector<SyntaxElement> open_prose_arguments(std::vector<SyntaxElement> eleme
                                                 const FormatContext& context,
                                                 bool tighten_arguments) {
   Opener opener(context, tighten_arguments);
-  opener.add_all(elements, 0);
+  opener.add_all(std::move(elements));
   return opener.take();
 }
 

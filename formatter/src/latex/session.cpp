@@ -29,23 +29,14 @@ bool is_documented_source(const SyntaxNode& root) {
 
 namespace {
 
-// What one walk over the tokens tells about the document before its layout: whether it is a
-// documented source, whether one of its comments is a directive of the formatter (its own
-// family or the bare one: only those give format-off regions), and whether a control word is an
-// expl3 switch (without one there are no expl3 regions). The scans that find those regions walk
-// the tree with cursors, so they run only for the documents that need them.
-struct DocumentFacts {
-  bool dtx = false;
-  bool format_directive = false;
-  bool expl3_switch = false;
-};
-
 bool is_format_directive(std::string_view comment) {
   // Every directive names the program.
   if (comment.find(directives::kBareName) == std::string_view::npos) return false;
   const std::optional<directives::Directive> directive = directives::parse_comment(comment);
   return directive && directive->family != directives::DirectiveFamily::Lint;
 }
+
+} // namespace
 
 DocumentFacts document_facts(const SyntaxNode& root) {
   DocumentFacts facts;
@@ -63,6 +54,9 @@ DocumentFacts document_facts(const SyntaxNode& root) {
     case SyntaxKind::CONTROL_WORD:
       if (!facts.expl3_switch) facts.expl3_switch = expl3_switch_kind(walk.token().text()) != 2;
       break;
+    case SyntaxKind::ERROR:
+      if (!facts.first_error) facts.first_error = walk.token().text();
+      break;
     default:
       break;
     }
@@ -70,11 +64,10 @@ DocumentFacts document_facts(const SyntaxNode& root) {
   return facts;
 }
 
-} // namespace
-
 FormatSession::FormatSession(const SyntaxNode& root, const ProseOptions& prose,
                              const LayoutOptions& layout, const semantic::SignatureDb& declarations,
-                             FormatMode mode, const semantic::SignatureDb* own)
+                             FormatMode mode, const semantic::SignatureDb* own,
+                             const DocumentFacts* facts)
     : prose_(prose), layout_(layout), mode_(mode), declarations_(declarations) {
   // The document's own definitions win over the caller's; a caller that has scanned them
   // already hands them over.
@@ -84,10 +77,10 @@ FormatSession::FormatSession(const SyntaxNode& root, const ProseOptions& prose,
     semantic::SignatureDb::merge(declarations_, semantic::define::scan_signatures(root),
                                  std::nullopt);
   }
-  const DocumentFacts facts = document_facts(root);
-  if (facts.expl3_switch) expl3_regions_ = expl3_regions(root);
-  if (facts.format_directive) off_regions_ = directives::collect(root).format_regions;
-  dtx_ = facts.dtx || mode.documented_source;
+  const DocumentFacts found = facts ? *facts : document_facts(root);
+  if (found.expl3_switch) expl3_regions_ = expl3_regions(root, found.dtx);
+  if (found.format_directive) off_regions_ = directives::collect(root).format_regions;
+  dtx_ = found.dtx || mode.documented_source;
   if (dtx_) doc_index_ = DocIndex::build(root);
 }
 

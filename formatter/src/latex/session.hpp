@@ -12,8 +12,25 @@
 #include "tree/cursor.hpp"
 
 #include <optional>
+#include <string_view>
 
 namespace quorvel::formatter::core {
+
+// What one walk over the tokens tells about the document before its layout: whether it is a
+// documented source, whether one of its comments is a directive of the formatter (its own
+// family or the bare one: only those give format-off regions), whether a control word is an
+// expl3 switch (without one there are no expl3 regions), and the text of its first ERROR token
+// (borrowed from the tree), which makes the document one that is not formatted. The scans that
+// find the regions walk the tree with cursors, so they run only for the documents that need
+// them.
+struct DocumentFacts {
+  bool dtx = false;
+  bool format_directive = false;
+  bool expl3_switch = false;
+  std::optional<std::string_view> first_error;
+};
+
+DocumentFacts document_facts(const tree::SyntaxNode& root);
 
 // Owns, for one call, the prose options, the merged declarations, the region lists and the
 // memo table that the `FormatContext` refers to. It stays where it is built: the context
@@ -22,7 +39,8 @@ class FormatSession {
 public:
   FormatSession(const tree::SyntaxNode& root, const ProseOptions& prose,
                 const LayoutOptions& layout, const semantic::SignatureDb& declarations,
-                FormatMode mode, const semantic::SignatureDb* own = nullptr);
+                FormatMode mode, const semantic::SignatureDb* own = nullptr,
+                const DocumentFacts* facts = nullptr);
   FormatSession(const FormatSession&) = delete;
   FormatSession& operator=(const FormatSession&) = delete;
 

@@ -519,6 +519,8 @@ Ir Ir::concat(std::vector<Ir> values) {
 
 Ir Ir::fill(std::vector<Ir> values) {
   std::vector<Ir> items;
+  // A line between every two values: the list never grows again.
+  items.reserve(values.empty() ? 0 : 2 * values.size() - 1);
   for (Ir& value : values) {
     if (value.is_empty()) continue;
     if (!items.empty()) items.push_back(line());
