@@ -118,6 +118,17 @@ void FlowBuilder::flush_line() {
   case BreakStrategy::Kind::Sentences:
     line = sentence_lines(std::move(words));
     break;
+  case BreakStrategy::Kind::Lines: {
+    std::vector<Ir> layouts;
+    layouts.reserve(2 * words.size());
+    for (FlowWord& word : words) {
+      if (word.layout.is_empty()) continue;
+      if (!layouts.empty()) layouts.push_back(Ir::verbatim_borrowed(" "));
+      layouts.push_back(std::move(word.layout));
+    }
+    line = Ir::concat(std::move(layouts));
+    break;
+  }
   }
   line = glued(std::move(line));
   if (prefix_) line = Ir::prefixed_text(*prefix_, std::move(line));
@@ -190,7 +201,8 @@ Ir FlowBuilder::glued(Ir line) {
     return Ir::optimal_fill_items(line.target(), std::move(items), std::move(flags));
   }
   default:
-    if (strategy_.kind == BreakStrategy::Kind::Sentences) {
+    if (strategy_.kind == BreakStrategy::Kind::Sentences ||
+        strategy_.kind == BreakStrategy::Kind::Lines) {
       return Ir::concat(Ir::verbatim(" "), std::move(line));
     }
     return Ir::list(Ir::Fill, {Ir::empty(), Ir::line(), std::move(line)});

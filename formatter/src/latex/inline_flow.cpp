@@ -49,7 +49,9 @@ bool tighten_arguments(std::span<const SyntaxElement> elements, const FormatCont
 }
 
 BreakStrategy strategy_for(const FormatContext& context, InlineFlowKind kind) {
-  if (kind == InlineFlowKind::Lines) return BreakStrategy::fill();
+  // Every source line break of these flows stays, so a break that a fill made would be kept
+  // as the author's on the next run (and at another width): their lines are not filled.
+  if (kind == InlineFlowKind::Lines) return BreakStrategy::lines();
   switch (context.wrap) {
   case WrapMode::Sentence:
   case WrapMode::Semantic:
