@@ -240,7 +240,17 @@ private:
     }
     if (newlines == 0 && verbatim_argument_at(elements_, at, next)) {
       // The space between a command and its verbatim argument: a line break there would part
-      // them (the lexer looks for the argument on the command's line).
+      // them (the lexer looks for the argument on the command's line). A blank that already
+      // holds a line break (the lexer found the argument on the next line) stays as written:
+      // joining the lines would let the next parse read the argument differently.
+      const std::string_view blank = text_of(elements_[at].token());
+      if (next == at + 1 && blank.find('\n') != std::string_view::npos) {
+        builder_.append(Ir::verbatim_owned(std::string(blank)), blank);
+        block_ends_line_ = false;
+        space_pending_ = false;
+        after_block_ = false;
+        return;
+      }
       if (after_block_) {
         space_pending_ = true;
       } else {
