@@ -130,7 +130,8 @@ std::vector<ByteRange> format_off_regions(const tree::GreenNodeRef& green) {
 
 // The spaces of the output where prose may break a line: white space between the elements of
 // a paragraph, outside documentation paragraphs (those that cannot be reflowed keep their lines),
-// expl3 code (laid out by its own rules, its comments taking no width) and format-off regions.
+// expl3 code (laid out by its own rules, its comments taking no width), format-off regions and
+// the lines of statement bodies.
 // The rows of a table: a paragraph that holds `&`, or the body of a tabular-like environment
 // that holds `\\`.
 bool holds_alignment_tab(const tree::SyntaxNode& paragraph) {
@@ -147,6 +148,17 @@ bool holds_alignment_tab(const tree::SyntaxNode& paragraph) {
   const semantic::EnvironmentSignature* signature =
       name ? semantic::SignatureDb::builtin().environment(*name) : nullptr;
   return signature && (signature->align || signature->math);
+}
+
+// A paragraph of a statement body (`tikzpicture`, `scope`, ...): the formatter keeps each of its
+// source lines as one line, as code, and fills only the statements inside it.
+bool in_statement_body(const tree::SyntaxNode& paragraph) {
+  const std::optional<tree::SyntaxNode> parent = paragraph.parent();
+  if (!parent || syntax::kind_of_node(*parent) != SyntaxKind::ENVIRONMENT) return false;
+  const std::optional<std::string> name = syntax::Environment::name(*parent);
+  const semantic::EnvironmentSignature* signature =
+      name ? semantic::SignatureDb::builtin().environment(*name) : nullptr;
+  return signature && signature->statement_body;
 }
 
 std::vector<std::size_t> prose_breaks(const tree::GreenNodeRef& green,
@@ -175,6 +187,7 @@ std::vector<std::size_t> prose_breaks(const tree::GreenNodeRef& green,
     // The rows of a table are laid out by their columns, not as prose: a row is as wide as its
     // cells make it.
     if (holds_alignment_tab(paragraph)) continue;
+    if (in_statement_body(paragraph)) continue;
     if (dtx) {
       if (mixed(paragraph)) continue;
       bool inside_mixed = false;

@@ -129,6 +129,17 @@ void FlowBuilder::flush_line() {
     line = sentence_lines(std::vector<FlowWord>(std::make_move_iterator(words_.begin()),
                                                 std::make_move_iterator(words_.end())));
     break;
+  case BreakStrategy::Kind::Lines: {
+    std::vector<Ir> layouts;
+    layouts.reserve(2 * words.size());
+    for (FlowWord& word : words) {
+      if (word.layout.is_empty()) continue;
+      if (!layouts.empty()) layouts.push_back(Ir::verbatim_borrowed(" "));
+      layouts.push_back(std::move(word.layout));
+    }
+    line = Ir::concat(std::move(layouts));
+    break;
+  }
   }
   words_.clear();
   line = glued(std::move(line));
@@ -202,7 +213,8 @@ Ir FlowBuilder::glued(Ir line) {
     return Ir::optimal_fill_items(line.target(), std::move(items), std::move(flags));
   }
   default:
-    if (strategy_.kind == BreakStrategy::Kind::Sentences) {
+    if (strategy_.kind == BreakStrategy::Kind::Sentences ||
+        strategy_.kind == BreakStrategy::Kind::Lines) {
       return Ir::concat(Ir::verbatim(" "), std::move(line));
     }
     return Ir::list(Ir::Fill, {Ir::empty(), Ir::line(), std::move(line)});

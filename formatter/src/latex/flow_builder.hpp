@@ -24,6 +24,7 @@ struct BreakStrategy {
     Fill = 0,      // greedy fill
     Optimal = 1,   // a fill whose breaks minimise a cost over the paragraph (`target`)
     Sentences = 2, // one sentence per line, by the language profile
+    Lines = 3,     // the words of a line kept on one line, one space apart
   };
   Kind kind = Kind::Fill;
   std::size_t target = 0;
@@ -31,6 +32,7 @@ struct BreakStrategy {
   std::span<const std::string> abbreviations;
 
   static BreakStrategy fill() { return {}; }
+  static BreakStrategy lines() { return {Kind::Lines, 0, nullptr, {}}; }
   static BreakStrategy optimal(std::size_t target) { return {Kind::Optimal, target, nullptr, {}}; }
   static BreakStrategy sentences(const LanguageProfile& profile,
                                  std::span<const std::string> abbreviations) {

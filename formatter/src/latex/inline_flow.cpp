@@ -49,7 +49,9 @@ bool tighten_arguments(std::span<const SyntaxElement> elements, const FormatCont
 }
 
 BreakStrategy strategy_for(const FormatContext& context, InlineFlowKind kind) {
-  if (kind == InlineFlowKind::Lines) return BreakStrategy::fill();
+  // Every source line break of these flows stays, so a break that a fill made would be kept
+  // as the author's on the next run (and at another width): their lines are not filled.
+  if (kind == InlineFlowKind::Lines) return BreakStrategy::lines();
   switch (context.wrap) {
   case WrapMode::Sentence:
   case WrapMode::Semantic:
@@ -238,7 +240,17 @@ private:
     }
     if (newlines == 0 && verbatim_argument_at(elements_, at, next)) {
       // The space between a command and its verbatim argument: a line break there would part
-      // them (the lexer looks for the argument on the command's line).
+      // them (the lexer looks for the argument on the command's line). A blank that already
+      // holds a line break (the lexer found the argument on the next line) stays as written:
+      // joining the lines would let the next parse read the argument differently.
+      const std::string_view blank = text_of(elements_[at].token());
+      if (next == at + 1 && blank.find('\n') != std::string_view::npos) {
+        builder_.append(Ir::verbatim_owned(std::string(blank)), blank);
+        block_ends_line_ = false;
+        space_pending_ = false;
+        after_block_ = false;
+        return;
+      }
       if (after_block_) {
         space_pending_ = true;
       } else {

@@ -45,6 +45,14 @@ TEST(FlowBuilder, LinesByStrategy) {
   EXPECT_EQ(std::vector<std::uint8_t>(line.gap_flags().begin(), line.gap_flags().end()),
             (std::vector<std::uint8_t>{0, 1, 0}));
   EXPECT_EQ(print(line, 10), "aaa a\nbbb ccc");
+
+  // Lines of code keep their words on one line, however narrow: a break made here would read
+  // as the author's on the next run.
+  FlowBuilder lines(BreakStrategy::lines(), std::nullopt);
+  words(lines, {"aaa", "bbb", "ccc"});
+  lines.flush_line();
+  words(lines, {"ddd"});
+  EXPECT_EQ(print(std::move(lines).finish(), 5), "aaa bbb ccc\nddd");
 }
 
 TEST(FlowBuilder, CitationsAfterASentenceEnd) {
