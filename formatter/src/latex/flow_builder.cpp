@@ -131,8 +131,8 @@ void FlowBuilder::flush_line() {
     break;
   case BreakStrategy::Kind::Lines: {
     std::vector<Ir> layouts;
-    layouts.reserve(2 * words.size());
-    for (FlowWord& word : words) {
+    layouts.reserve(2 * words_.size());
+    for (FlowWord& word : words_) {
       if (word.layout.is_empty()) continue;
       if (!layouts.empty()) layouts.push_back(Ir::verbatim_borrowed(" "));
       layouts.push_back(std::move(word.layout));
