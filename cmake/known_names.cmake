@@ -11,8 +11,13 @@
 # quorvel_package_catalogue(target SYMBOL tsv TABLE): the package catalogue
 #   (`stem<TAB>description<TAB>package` lines) becomes SYMBOL.inc, holding the struct
 #   CatalogueEntry and the table TABLE.
+# quorvel_signature_table(target SYMBOL json): the built-in signature document becomes SYMBOL.inc,
+#   holding the tables kBuiltinCommands and kBuiltinEnvironments (cmake/signature_table.cpp).
+#   The including source defines BuiltinCommand and BuiltinEnvironment. Call it after the
+#   quorvel_tree target exists: the build step reads the document with the parser's own reader.
 # Include each SYMBOL.inc in exactly one source file.
 set(QUORVEL_NAME_TABLE_SOURCE ${CMAKE_CURRENT_LIST_DIR}/name_table.cpp)
+set(QUORVEL_SIGNATURE_TABLE_SOURCE ${CMAKE_CURRENT_LIST_DIR}/signature_table.cpp)
 set(QUORVEL_PERFECT_HASH_DIR ${CMAKE_CURRENT_LIST_DIR}/../parser/src)
 
 function(quorvel_name_table_tool)
@@ -49,4 +54,34 @@ endfunction()
 
 function(quorvel_package_catalogue target symbol tsv table)
   quorvel_name_table(${target} package-catalogue ${symbol} ${tsv} ${table})
+endfunction()
+
+# The signature build step compiles the reader of signature documents (and what it needs of the
+# signature database) from the parser's sources, so that the tables hold exactly what that reader
+# gives.
+function(quorvel_signature_table target symbol json)
+  if(NOT TARGET quorvel_signature_table)
+    set(semantic ${QUORVEL_PERFECT_HASH_DIR}/semantic)
+    add_executable(quorvel_signature_table ${QUORVEL_SIGNATURE_TABLE_SOURCE}
+                   ${semantic}/signature_document.cpp ${semantic}/signature_db.cpp
+                   ${semantic}/arg_list.cpp)
+    target_include_directories(quorvel_signature_table PRIVATE ${QUORVEL_PERFECT_HASH_DIR})
+    target_link_libraries(quorvel_signature_table PRIVATE quorvel_tree
+                                                          nlohmann_json::nlohmann_json)
+    # The program's own names share the parser sources' namespace.
+    set_target_properties(quorvel_signature_table PROPERTIES UNITY_BUILD OFF)
+    quorvel_set_warnings(quorvel_signature_table)
+  endif()
+  get_filename_component(abs ${json} ABSOLUTE)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
+  set(out ${dir}/${symbol}.inc)
+  file(MAKE_DIRECTORY ${dir})
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND quorvel_signature_table ${abs} ${out}
+    DEPENDS ${abs} quorvel_signature_table
+    COMMENT "Building the signature tables ${symbol}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  target_include_directories(${target} PRIVATE ${dir})
 endfunction()
