@@ -28,20 +28,30 @@ function(quorvel_name_table_tool)
   endif()
 endfunction()
 
-function(quorvel_name_table target mode symbol tsv table)
-  quorvel_name_table_tool()
-  get_filename_component(abs ${tsv} ABSOLUTE)
+# quorvel_generated_table(target SYMBOL input tool args...): runs `tool args...`, where the word
+# INPUT stands for the input's path and OUTPUT for that of SYMBOL.inc, whenever the input or the
+# tool changes, and adds SYMBOL.inc to `target`.
+function(quorvel_generated_table target symbol input tool)
+  get_filename_component(abs ${input} ABSOLUTE)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
   set(out ${dir}/${symbol}.inc)
   file(MAKE_DIRECTORY ${dir})
+  list(TRANSFORM ARGN REPLACE "^INPUT$" ${abs})
+  list(TRANSFORM ARGN REPLACE "^OUTPUT$" ${out})
   add_custom_command(
     OUTPUT ${out}
-    COMMAND quorvel_name_table ${mode} ${abs} ${out} ${table}
-    DEPENDS ${abs} quorvel_name_table
+    COMMAND ${tool} ${ARGN}
+    DEPENDS ${abs} ${tool}
     COMMENT "Building the perfect-hash table ${symbol}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
   target_include_directories(${target} PRIVATE ${dir})
+endfunction()
+
+function(quorvel_name_table target mode symbol tsv table)
+  quorvel_name_table_tool()
+  quorvel_generated_table(${target} ${symbol} ${tsv} quorvel_name_table ${mode} INPUT OUTPUT
+                          ${table})
 endfunction()
 
 function(quorvel_known_names target symbol tsv table)
@@ -72,16 +82,5 @@ function(quorvel_signature_table target symbol json)
     set_target_properties(quorvel_signature_table PROPERTIES UNITY_BUILD OFF)
     quorvel_set_warnings(quorvel_signature_table)
   endif()
-  get_filename_component(abs ${json} ABSOLUTE)
-  set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
-  set(out ${dir}/${symbol}.inc)
-  file(MAKE_DIRECTORY ${dir})
-  add_custom_command(
-    OUTPUT ${out}
-    COMMAND quorvel_signature_table ${abs} ${out}
-    DEPENDS ${abs} quorvel_signature_table
-    COMMENT "Building the signature tables ${symbol}"
-    VERBATIM)
-  target_sources(${target} PRIVATE ${out})
-  target_include_directories(${target} PRIVATE ${dir})
+  quorvel_generated_table(${target} ${symbol} ${json} quorvel_signature_table INPUT OUTPUT)
 endfunction()
