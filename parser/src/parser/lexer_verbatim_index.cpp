@@ -2,10 +2,10 @@
 
 namespace quorvel::parser::lexer {
 
-BuiltinVerbatimCommands::BuiltinVerbatimCommands(const semantic::SignatureDb& db) {
+BuiltinVerbatimCommands::BuiltinVerbatimCommands(const semantic::BuiltinSignatures& db) {
   for (const auto& [name, sig] : db.commands()) {
     const std::span<const semantic::ArgSpec> args = sig.args.items();
-    VerbatimCommand entry{name.view(), args, sig.verbatim_delimited};
+    VerbatimCommand entry{name, args, sig.verbatim_delimited};
     if (!sig.verbatim) {
       // The first argument marked verbatim must be a required one; those before it precede it.
       std::size_t i = 0;
@@ -23,7 +23,7 @@ BuiltinVerbatimCommands::BuiltinVerbatimCommands(const semantic::SignatureDb& db
 }
 
 const BuiltinVerbatimCommands& BuiltinVerbatimCommands::get() {
-  // The database never changes after its first build, so views into it stay valid.
+  // The built-in signatures are static, so views into them stay valid.
   static const BuiltinVerbatimCommands index(semantic::SignatureDb::builtin());
   return index;
 }

@@ -33,7 +33,7 @@ public:
   }
 
 private:
-  explicit BuiltinVerbatimCommands(const semantic::SignatureDb& db);
+  explicit BuiltinVerbatimCommands(const semantic::BuiltinSignatures& db);
 
   std::array<std::uint64_t, 256> length_masks_{}; // by first byte: bit n for names of length n
   std::vector<VerbatimCommand> commands_;

@@ -117,13 +117,71 @@ using NameMap =
     std::unordered_map<CompactString, V, tree::CompactStringHash, tree::CompactStringEq>;
 using NameSet = std::unordered_set<CompactString, tree::CompactStringHash, tree::CompactStringEq>;
 
+// One entry of the built-in signatures: a name and its signature.
+template <class Signature>
+struct NamedSignature {
+  std::string_view name;
+  const Signature& signature;
+};
+
+// The entries of one table of built-in signatures, in the byte order of their names.
+template <class Signature>
+class BuiltinEntries {
+public:
+  using At = NamedSignature<Signature> (*)(std::size_t);
+
+  class iterator {
+  public:
+    using value_type = NamedSignature<Signature>;
+    using difference_type = std::ptrdiff_t;
+
+    iterator() = default;
+    iterator(At at, std::size_t index) : at_(at), index_(index) {}
+    value_type operator*() const { return at_(index_); }
+    iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator before = *this;
+      ++index_;
+      return before;
+    }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.index_ == b.index_; }
+
+  private:
+    At at_ = nullptr;
+    std::size_t index_ = 0;
+  };
+
+  BuiltinEntries(At at, std::size_t size) : at_(at), size_(size) {}
+  iterator begin() const { return {at_, 0}; }
+  iterator end() const { return {at_, size_}; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+private:
+  At at_;
+  std::size_t size_;
+};
+
+// The built-in signatures of commands and environments: compile-time perfect-hash tables that
+// a build step generates from data/signatures.json (cmake/signature_table.cpp), so that nothing
+// is read or built at run time. The signatures have static storage duration.
+class BuiltinSignatures {
+public:
+  const CommandSignature* command(std::string_view name) const;
+  const EnvironmentSignature* environment(std::string_view name) const;
+  BuiltinEntries<CommandSignature> commands() const;
+  BuiltinEntries<EnvironmentSignature> environments() const;
+};
+
 // Command and environment signatures by name, with where each entry came from and the
 // delimiter commands that open and close environments.
 class SignatureDb {
 public:
-  // The process-wide built-in database, read from the embedded data/signatures.json on first
-  // use (concurrent first callers wait for that one build) and never changed afterwards.
-  static const SignatureDb& builtin();
+  // The process-wide built-in signatures (no origins, no delimiters, nothing declared).
+  static const BuiltinSignatures& builtin();
 
   const CommandSignature* command(std::string_view name) const;
   const EnvironmentSignature* environment(std::string_view name) const;
@@ -161,7 +219,6 @@ public:
   const EnvironmentSignature* environment_of(const tree::SyntaxNode& node) const;
 
 private:
-  friend SignatureDb load_builtin();
   NameMap<CommandSignature> commands_;
   NameMap<EnvironmentSignature> environments_;
   NameMap<CompactString> command_origins_;
@@ -170,10 +227,6 @@ private:
   NameMap<CompactString> end_delimiters_;
   NameSet declared_environments_;
 };
-
-// Parses the embedded data/signatures.json into a database. A malformed document is a broken
-// invariant, raised with "bundled data/signatures.json must be valid: <reason>".
-SignatureDb load_builtin();
 
 // The three layers in order: the caller's database, the built-in one, the compile-time table.
 const CommandSignature* resolve_command(const SignatureDb& db, std::string_view name);

@@ -20,8 +20,10 @@ struct SignatureDocument {
 // errors.
 SignatureDocument read_signature_document(std::string_view text);
 
-// read_signature_document for a document compiled into the executable: a malformed one is a
-// broken invariant, raised with "bundled data/signatures.json must be valid: <reason>".
+// read_signature_document for a document that is part of the program: a malformed one is a
+// broken invariant, raised with "bundled data/signatures.json must be valid: <reason>". (The
+// built-in document itself is read at build time by cmake/signature_table.cpp, where a
+// malformed one fails the build.)
 SignatureDb load_signature_document(std::string_view text);
 
 } // namespace quorvel::semantic

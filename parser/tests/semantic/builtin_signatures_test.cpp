@@ -1,8 +1,10 @@
-#include "data/embedded.hpp"
 #include "semantic/signature.hpp"
 #include "semantic/signature_document.hpp"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,26 +29,57 @@ std::vector<ArgSpec> args_of(const ArgList& list) {
   return {list.begin(), list.end()};
 }
 
-TEST(BuiltinSignatures, EmbeddedDocumentReadsCleanly) {
-  SignatureDocument doc = read_signature_document(data::signatures_json());
+// data/signatures.json read by the document reader, the path the compiled tables are built by.
+SignatureDb document_db() {
+  std::ifstream in(std::string(QUORVEL_DATA_DIR) + "/signatures.json", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  SignatureDocument doc = read_signature_document(text);
   EXPECT_EQ(doc.error, "");
-  ASSERT_TRUE(doc.db.has_value());
+  return doc.db ? std::move(*doc.db) : SignatureDb();
 }
 
-TEST(BuiltinSignatures, CountsAndEmptyAuxiliaryMaps) {
-  const SignatureDb& db = SignatureDb::builtin();
-  EXPECT_EQ(db.commands().size(), 158u);
-  EXPECT_EQ(db.environments().size(), 102u);
-  EXPECT_TRUE(db.command_origins().empty());
-  EXPECT_TRUE(db.environment_origins().empty());
-  EXPECT_TRUE(db.begin_delimiters().empty());
-  EXPECT_TRUE(db.end_delimiters().empty());
-  EXPECT_TRUE(db.declared_environments().empty());
-  EXPECT_EQ(&db, &SignatureDb::builtin()) << "built once and shared";
+// Every entry of one compiled table against the map the reader gives: the same names, the same
+// signatures, names in byte order; a name one byte off any entry's is found only when it is an
+// entry itself.
+template <class Signature, class Map, class Find>
+void expect_same_entries(const BuiltinEntries<Signature>& compiled, const Map& read, Find find) {
+  EXPECT_EQ(compiled.size(), read.size());
+  std::set<std::string> names;
+  std::string previous;
+  for (const auto& [name, signature] : compiled) {
+    EXPECT_TRUE(names.empty() || previous < name) << "not in byte order: " << name;
+    previous = std::string(name);
+    names.insert(previous);
+    const auto it = read.find(name);
+    ASSERT_NE(it, read.end()) << "not in the document: " << name;
+    EXPECT_EQ(signature, it->second) << name;
+    EXPECT_EQ(find(name), &signature) << name;
+  }
+  for (const auto& [name, signature] : read) {
+    const Signature* found = find(name.view());
+    ASSERT_NE(found, nullptr) << "not compiled: " << name.view();
+    EXPECT_EQ(*found, signature) << name.view();
+    for (const std::string& near :
+         {name.str() + "x", name.str() + "*", name.str().substr(0, name.size() - 1)}) {
+      EXPECT_EQ(find(near) != nullptr, names.count(near) == 1) << near;
+    }
+  }
+  EXPECT_EQ(find(""), nullptr);
+}
+
+TEST(BuiltinSignatures, CompiledTablesMatchTheDocument) {
+  const SignatureDb read = document_db();
+  const BuiltinSignatures& builtin = SignatureDb::builtin();
+  EXPECT_EQ(builtin.commands().size(), 158u);
+  EXPECT_EQ(builtin.environments().size(), 102u);
+  expect_same_entries(builtin.commands(), read.commands(),
+                      [&](std::string_view name) { return builtin.command(name); });
+  expect_same_entries(builtin.environments(), read.environments(),
+                      [&](std::string_view name) { return builtin.environment(name); });
 }
 
 TEST(BuiltinSignatures, RequiredExactlyWhenBraceGroup) {
-  const SignatureDb& db = SignatureDb::builtin();
+  const BuiltinSignatures& db = SignatureDb::builtin();
   auto check = [](std::string_view name, const ArgList& args) {
     for (const ArgSpec& a : args) {
       EXPECT_EQ(a.required, a.kind == ArgKind::Req) << name;

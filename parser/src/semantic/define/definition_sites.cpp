@@ -40,9 +40,9 @@ public:
       names.push_back(std::move(w));
     }
     for (const auto& [name, sig] : SignatureDb::builtin().commands()) {
-      if (!is_builtin_verbatim_command(name.view())) continue;
+      if (!is_builtin_verbatim_command(name)) continue;
       // A control word that bears such a name starts with the name's letters.
-      const std::string_view word = name.view().substr(0, text_scan::letter_run(name.view()));
+      const std::string_view word = name.substr(0, text_scan::letter_run(name));
       if (word.empty()) {
         unwatchable_verbatim_builtin_ = true;
         continue;
