@@ -93,13 +93,9 @@ TEST(LayoutOptions, MathWrapBreaksByTheBaseOfAScriptedRelation) {
        "\\[\n  n + m \\mid_{x} a + b = c + d = e + f\n\\]\n"},
       {"\\[ a + b = c + d \\mid^{2} e + f \\]\n", "\\[\n  a + b\n  = c + d \\mid^{2} e + f\n\\]\n"},
   };
-  Sandbox tree;
   for (const auto& [input, expected] : cases) {
-    const std::vector<std::string> options{"--line-width", "18", "--math-wrap", "break"};
-    const RunResult first = format_stdin(tree, options, input);
-    EXPECT_EQ(first.status, 0) << input << first.err;
-    EXPECT_EQ(first.out, expected) << input;
-    EXPECT_EQ(format_stdin(tree, options, first.out).out, first.out) << input;
+    SCOPED_TRACE(input);
+    expect_layouts(input, {{{"--line-width", "18", "--math-wrap", "break"}, expected}});
   }
 }
 
