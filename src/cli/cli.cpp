@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -133,7 +134,12 @@ private:
       CLI::App* sub = app.add_subcommand(std::string(child.name), std::string(child.about));
       CommandPath child_path = path;
       child_path.push_back(&child);
-      bind(*sub, child_path);
+      // A subcommand's arguments are bound when the parser enters it, before it reads any of
+      // them: a run enters one or two of the commands, and binding all of them cost more than
+      // the rest of the command line's work. The settings that a subcommand copies from its
+      // parent are set by then, as they were when it was created.
+      sub->preparse_callback(
+          [this, sub, child_path = std::move(child_path)](std::size_t) { bind(*sub, child_path); });
     }
   }
 
