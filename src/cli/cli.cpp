@@ -6,6 +6,7 @@
 #include "cli/definition.hpp"
 #include "cli/help.hpp"
 #include "cli/matches.hpp"
+#include "cli/simple_match.hpp"
 #include "cli/verbatim.hpp"
 
 #include <CLI/CLI.hpp>
@@ -274,6 +275,18 @@ std::optional<std::string> add_positional_values(Matches& matches, const Command
 
 } // namespace
 
+std::optional<Matches> match_with_cli11(std::vector<std::string> arguments) {
+  mark_empty_values(arguments, arguments.size());
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  Definition definition;
+  try {
+    definition.app().parse(reversed);
+  } catch (...) {
+    return std::nullopt;
+  }
+  return definition.matches();
+}
+
 CommandLine parse_command_line(int argc, const char* const* argv) {
   const CommandPath top{&root_command()};
   if (argc <= 1) return finish(stderr, render_help(top, HelpLength::Short), kUsageErrorStatus);
@@ -281,25 +294,31 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   const std::optional<VerbatimValues> verbatim = find_verbatim_values(arguments, root_command());
   const std::size_t parser_end = verbatim ? verbatim->parser_end : arguments.size();
-  mark_empty_values(arguments, parser_end);
-  // CLI11 takes the arguments in reverse order.
-  std::vector<std::string> reversed(arguments.rend() - static_cast<std::ptrdiff_t>(parser_end),
-                                    arguments.rend());
+  std::optional<Matches> simple;
+  if (!verbatim) simple = match_simple(arguments);
+  Matches matches;
+  if (simple) {
+    matches = std::move(*simple);
+  } else {
+    mark_empty_values(arguments, parser_end);
+    // CLI11 takes the arguments in reverse order.
+    std::vector<std::string> reversed(arguments.rend() - static_cast<std::ptrdiff_t>(parser_end),
+                                      arguments.rend());
 
-  Definition definition;
-  try {
-    definition.app().parse(reversed);
-  } catch (const HelpRequest& request) {
-    return finish(stdout, render_help(request.path, request.length), 0);
-  } catch (const VersionRequest&) {
-    return finish(stdout, std::string(kProgramName) + " " + std::string(kVersion) + "\n", 0);
-  } catch (const EarlyUsageError& error) {
-    return usage_error(definition.innermost().path, error.message);
-  } catch (const CLI::ParseError& error) {
-    return usage_error(definition.innermost().path, error.what());
+    Definition definition;
+    try {
+      definition.app().parse(reversed);
+    } catch (const HelpRequest& request) {
+      return finish(stdout, render_help(request.path, request.length), 0);
+    } catch (const VersionRequest&) {
+      return finish(stdout, std::string(kProgramName) + " " + std::string(kVersion) + "\n", 0);
+    } catch (const EarlyUsageError& error) {
+      return usage_error(definition.innermost().path, error.message);
+    } catch (const CLI::ParseError& error) {
+      return usage_error(definition.innermost().path, error.what());
+    }
+    matches = definition.matches();
   }
-
-  Matches matches = definition.matches();
   const CommandSpec& chosen = *matches.path.back();
   if (verbatim && verbatim->values_begin < arguments.size()) {
     const std::vector<std::string> values(
