@@ -1,13 +1,15 @@
 #pragma once
 
 #include "commands/available_parallelism.hpp"
+#include "commands/pool_library.hpp"
 #include "discovery/inputs.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <numeric>
+#include <tbb/parallel_for_each.h>
 #include <type_traits>
 #include <vector>
 
@@ -22,34 +24,24 @@ struct SameWeight {
 };
 
 // Below this much input (in bytes, as the weights count it) the files are worked one after
-// the other: a helper thread costs its start and the fresh pages of its own allocator arena,
-// and takes longer to start than such small files take.
+// the other: starting the pool costs about 1.2 ms of processor time and 170 page faults, the
+// work of some 10 KB of LaTeX, and its threads take longer to start than such small files take.
 inline constexpr std::uint64_t kSmallestPooledWork = 32 * 1024;
 
-// The least input (in bytes, as the weights count it) worth a thread of its own: about 2 ms of
-// formatting on one processor, many times a thread's start.
-inline constexpr std::uint64_t kWorkPerThread = 16 * 1024;
-
-// Runs jobs `0` to `job_count - 1` on `thread_count` threads, the calling thread among them:
-// every thread takes the next job not yet taken until none is left, so a thread that finishes
-// early takes on more. Returns when every job has run. Where a thread cannot be started, the
-// threads that did start (at least the calling one) run its share. `run_job` must not throw.
-void run_jobs_on_threads(std::size_t job_count, std::size_t thread_count,
-                         const std::function<void(std::size_t)>& run_job);
-
-// Runs one job per file (or per document) on the command line's pool of threads and gives the
-// results in the order of the files, whatever order the jobs finished in. The jobs share
-// nothing mutable: each writes only its own result slot.
+// Runs one job per file (or per document) on the work-stealing pool and gives the results in the
+// order of the files, whatever order the jobs finished in. The jobs share nothing mutable: each
+// writes only its own result slot.
 //
 // On the pool the jobs start heaviest first, by `weigh` (an estimate of each job's work: the
 // size of its file or text; without it every job weighs the same and file order is kept): a
-// large file started last would keep the run waiting after the others are done. The pool has
-// one thread per processor the process may run on, no more than there are jobs, and, when the
-// jobs are weighed, no more than one per `kWorkPerThread` of their total weight. Jobs whose
-// weights add up to less than `kSmallestPooledWork` start no thread.
+// large file started last would keep the run waiting after the others are done. Each task the
+// pool runs takes the next job in that order, so the order holds however the pool splits the
+// work. Jobs whose weights add up to less than `kSmallestPooledWork` do not start the pool.
 //
-// A single file is worked on the calling thread, and so are all files when the process may run
-// on one processor only, where the pool has nothing to run in parallel.
+// A single file is worked on the calling thread: starting the pool (its threads, its allocator
+// library) would cost more than the file. So are all files when the process may run on one
+// processor only, where the pool has nothing to run in parallel, and where the pool's library
+// cannot be loaded.
 template <class Result, class Item, class Job, class Weigh = SameWeight>
 std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
                                  const Weigh& weigh = {}) {
@@ -59,25 +51,26 @@ std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
       results[i] = job(files[i]);
     return std::move(results);
   };
-  const std::size_t processors = available_parallelism();
-  if (files.size() <= 1 || processors <= 1) return one_after_the_other();
-  std::size_t thread_count = std::min(processors, files.size());
+  if (files.size() <= 1 || available_parallelism() <= 1) return one_after_the_other();
   std::vector<std::uint64_t> weights(files.size());
   for (std::size_t i = 0; i < files.size(); ++i)
     weights[i] = weigh(files[i]);
   if constexpr (!std::is_same_v<Weigh, SameWeight>) {
     const std::uint64_t total = std::accumulate(weights.begin(), weights.end(), std::uint64_t{0});
     if (total < kSmallestPooledWork) return one_after_the_other();
-    thread_count = std::min<std::size_t>(thread_count, total / kWorkPerThread);
   }
+  if (!pool_library_available()) return one_after_the_other();
   std::vector<std::size_t> order(files.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return weights[a] > weights[b]; });
-  // A job's exception is raised again here, on the calling thread, the first in file order.
+  // No exception crosses the pool's frames: the program carries its own C++ run-time library,
+  // the pool's library the system's. A job's exception is raised again here, on the calling
+  // thread, the first in file order.
   std::vector<std::exception_ptr> failures(files.size());
-  run_jobs_on_threads(order.size(), thread_count, [&](std::size_t position) {
-    const std::size_t index = order[position];
+  std::atomic<std::size_t> next{0};
+  tbb::parallel_for_each(order.begin(), order.end(), [&](std::size_t) {
+    const std::size_t index = order[next.fetch_add(1, std::memory_order_relaxed)];
     try {
       results[index] = job(files[index]);
     } catch (...) {

@@ -1,19 +1,23 @@
-// Runs over several files work them on the pool's threads, and one after the other on the
-// calling thread when the process may run on one processor only (its CPU affinity, which the
-// child inherits from this test). Either way the output, the status and the rewritten files are
-// the same.
+// Runs over several files use the thread pool's library when it can be loaded and work the files
+// one after the other when it cannot. Either way the output, the status and the rewritten files
+// are the same. The library is made unusable through the loader's search path: a directory
+// first on `LD_LIBRARY_PATH` that holds a `libtbb.so.12` which is no library at all (the load
+// fails), or a real library that lacks the pool's entry points (the load succeeds, the look-ups
+// do not).
 #include "e2e/run_binary.hpp"
 #include "e2e/sandbox.hpp"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
-#include <sched.h>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace quorvel::testing {
 namespace {
 
+namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
 // What one environment gives: each command's result, then the files after the write-back.
@@ -67,26 +71,17 @@ Outcome run_everything(const std::map<std::string, std::string>& env) {
   return outcome;
 }
 
-// Runs `run` with this process (and so every child it starts) limited to one processor, then
-// gives the process its processors back. False when the affinity cannot be changed.
-template <class Run>
-bool on_one_processor(const Run& run) {
-  cpu_set_t all;
-  CPU_ZERO(&all);
-  if (sched_getaffinity(0, sizeof(all), &all) != 0) return false;
-  int first = 0;
-  while (first < CPU_SETSIZE && !CPU_ISSET(first, &all))
-    ++first;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(first, &one);
-  if (sched_setaffinity(0, sizeof(one), &one) != 0) return false;
-  run();
-  sched_setaffinity(0, sizeof(all), &all);
-  return true;
+// A real shared library that has none of the pool's entry points.
+std::optional<fs::path> library_without_the_pool() {
+  for (const char* candidate :
+       {"/lib/x86_64-linux-gnu/libutil.so.1", "/usr/lib/x86_64-linux-gnu/libutil.so.1",
+        "/lib64/libutil.so.1", "/usr/lib64/libutil.so.1", "/lib/x86_64-linux-gnu/libdl.so.2"}) {
+    if (fs::is_regular_file(candidate)) return fs::path(candidate);
+  }
+  return std::nullopt;
 }
 
-TEST(PerFilePool, RunsOnOneProcessorGiveTheSameResults) {
+TEST(PoolFallback, RunsWithoutThePoolLibraryGiveTheSameResults) {
   const Outcome pooled = run_everything({});
   // The runs themselves are what the other tests check in detail; here they only need to do
   // something worth comparing.
@@ -104,15 +99,25 @@ TEST(PerFilePool, RunsOnOneProcessorGiveTheSameResults) {
   EXPECT_EQ(pooled.files.at("docs/a.tex"), "Some text\n\n\\section{A}\n");
   EXPECT_EQ(pooled.files.at("docs/d.tex"), "a {b\n");
 
-  Outcome serial;
-  ASSERT_TRUE(on_one_processor([&] { serial = run_everything({}); }));
-  ASSERT_EQ(serial.runs.size(), pooled.runs.size());
-  for (std::size_t i = 0; i < pooled.runs.size(); ++i) {
-    EXPECT_EQ(serial.runs[i].status, pooled.runs[i].status) << "run " << i;
-    EXPECT_EQ(serial.runs[i].out, pooled.runs[i].out) << "run " << i;
-    EXPECT_EQ(serial.runs[i].err, pooled.runs[i].err) << "run " << i;
+  TempTree libraries;
+  libraries.write("not-elf/libtbb.so.12", "this is not a shared library\n");
+  std::map<std::string, fs::path> unusable{
+      {"a file that is no library", libraries.path("not-elf")}};
+  if (const auto real = library_without_the_pool()) {
+    libraries.mkdir("no-entry-points");
+    fs::copy_file(*real, libraries.path("no-entry-points/libtbb.so.12"));
+    unusable["a library without the entry points"] = libraries.path("no-entry-points");
   }
-  EXPECT_EQ(serial.files, pooled.files);
+  for (const auto& [what, dir] : unusable) {
+    const Outcome serial = run_everything({{"LD_LIBRARY_PATH", dir.string()}});
+    ASSERT_EQ(serial.runs.size(), pooled.runs.size());
+    for (std::size_t i = 0; i < pooled.runs.size(); ++i) {
+      EXPECT_EQ(serial.runs[i].status, pooled.runs[i].status) << what << ", run " << i;
+      EXPECT_EQ(serial.runs[i].out, pooled.runs[i].out) << what << ", run " << i;
+      EXPECT_EQ(serial.runs[i].err, pooled.runs[i].err) << what << ", run " << i;
+    }
+    EXPECT_EQ(serial.files, pooled.files) << what;
+  }
 }
 
 } // namespace
