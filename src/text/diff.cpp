@@ -26,7 +26,8 @@ InternedLines intern(std::span<const std::string_view> old_lines,
   std::unordered_map<std::string_view, LineId> ids;
   ids.reserve(old_lines.size() + new_lines.size());
   const auto id_of = [&](std::string_view line) {
-    return ids.emplace(line, static_cast<LineId>(ids.size())).first->second;
+    // `try_emplace` allocates a node only for a line not seen before.
+    return ids.try_emplace(line, static_cast<LineId>(ids.size())).first->second;
   };
   InternedLines out;
   out.old_ids.reserve(old_lines.size());

@@ -1,6 +1,6 @@
 #include "text/diff_internal.hpp"
 
-#include <unordered_map>
+#include <algorithm>
 
 namespace quorvel::text::diff_detail {
 
@@ -17,13 +17,14 @@ std::size_t many_matches(std::size_t lines) {
   return many;
 }
 
-std::vector<Mark> initial_marks(std::span<const LineId> side,
-                                const std::unordered_map<LineId, std::size_t>& other_counts) {
+// How often each line id occurs on a side, indexed by id.
+using IdCounts = std::vector<std::size_t>;
+
+std::vector<Mark> initial_marks(std::span<const LineId> side, const IdCounts& other_counts) {
   const std::size_t many = many_matches(side.size());
   std::vector<Mark> marks(side.size(), Keep);
   for (std::size_t i = 0; i < side.size(); ++i) {
-    const auto found = other_counts.find(side[i]);
-    const std::size_t matches = found == other_counts.end() ? 0 : found->second;
+    const std::size_t matches = other_counts[side[i]];
     if (matches == 0) {
       marks[i] = Discard;
     } else if (matches > many) {
@@ -107,8 +108,7 @@ void settle_provisional(std::vector<Mark>& marks) {
   }
 }
 
-std::vector<bool> discarded(std::span<const LineId> side,
-                            const std::unordered_map<LineId, std::size_t>& other_counts) {
+std::vector<bool> discarded(std::span<const LineId> side, const IdCounts& other_counts) {
   std::vector<Mark> marks = initial_marks(side, other_counts);
   settle_provisional(marks);
   std::vector<bool> out(side.size());
@@ -117,17 +117,27 @@ std::vector<bool> discarded(std::span<const LineId> side,
   return out;
 }
 
-std::unordered_map<LineId, std::size_t> counts_of(std::span<const LineId> side) {
-  std::unordered_map<LineId, std::size_t> counts;
+// The ids are small numbers given in order of first occurrence, so the counts are a list.
+IdCounts counts_of(std::span<const LineId> side, std::size_t id_count) {
+  IdCounts counts(id_count, 0);
   for (LineId id : side)
     ++counts[id];
   return counts;
 }
 
+std::size_t id_count(std::span<const LineId> a, std::span<const LineId> b) {
+  LineId largest = 0;
+  for (std::span<const LineId> side : {a, b}) {
+    if (!side.empty()) largest = std::max(largest, *std::max_element(side.begin(), side.end()));
+  }
+  return std::size_t{largest} + 1;
+}
+
 } // namespace
 
 Discards find_discards(std::span<const LineId> a, std::span<const LineId> b) {
-  return {discarded(a, counts_of(b)), discarded(b, counts_of(a))};
+  const std::size_t ids = id_count(a, b);
+  return {discarded(a, counts_of(b, ids)), discarded(b, counts_of(a, ids))};
 }
 
 } // namespace quorvel::text::diff_detail
