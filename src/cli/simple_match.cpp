@@ -8,8 +8,8 @@ namespace quorvel::cli {
 
 namespace {
 
-// The flag of `owner` with that long name (or hidden alias), if any.
-const OptionSpec* flag_named(const CommandSpec& owner, std::string_view name) {
+// The option of `owner` with that long name (or hidden alias), if any.
+const OptionSpec* option_named(const CommandSpec& owner, std::string_view name) {
   for (const OptionSpec& option : owner.options) {
     if (option.positional()) continue;
     if (option.long_name == name || (!option.hidden_alias.empty() && option.hidden_alias == name))
@@ -37,9 +37,12 @@ std::optional<Matches> match_simple(std::span<const std::string> arguments) {
   }
 
   Matches out{CommandPath{&root, command}, {}};
-  for (const std::string& argument : arguments.subspan(1)) {
-    if (argument.empty()) return std::nullopt;
-    if (argument.front() != '-') {
+  const auto plain_value = [](const std::string& text) {
+    return !text.empty() && text.front() != '-';
+  };
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (plain_value(argument)) {
       if (positional == nullptr) return std::nullopt;
       std::vector<std::string>& texts = out.values[std::string(positional->id)];
       if (positional->form == Form::Positional && !texts.empty()) return std::nullopt;
@@ -51,14 +54,21 @@ std::optional<Matches> match_simple(std::span<const std::string> arguments) {
     if (text.size() < 3 || text[1] != '-' || text.find('=') != std::string_view::npos)
       return std::nullopt;
     const std::string_view name = text.substr(2);
-    // The command's own flag first, then a global one, as CLI11 looks them up.
-    const OptionSpec* flag = flag_named(*command, name);
-    if (flag == nullptr) flag = flag_named(root, name);
-    if (flag == nullptr || flag->form != Form::Flag || !flag->conflicts_with.empty() ||
-        !flag->needs.empty()) {
+    // The command's own argument first, then a global one, as CLI11 looks them up.
+    const OptionSpec* option = option_named(*command, name);
+    if (option == nullptr) option = option_named(root, name);
+    if (option == nullptr || !option->conflicts_with.empty() || !option->needs.empty())
+      return std::nullopt;
+    std::vector<std::string>& texts = out.values[std::string(option->id)];
+    if (option->form == Form::Flag) {
+      texts.emplace_back();
+    } else if (option->form == Form::Once || option->form == Form::Repeatable) {
+      // The value in the next argument; one that is empty or starts with "-" is left to CLI11.
+      if (i + 1 == arguments.size() || !plain_value(arguments[i + 1])) return std::nullopt;
+      texts.push_back(arguments[++i]);
+    } else {
       return std::nullopt;
     }
-    out.values[std::string(flag->id)].emplace_back();
   }
   return out;
 }

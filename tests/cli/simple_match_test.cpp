@@ -29,6 +29,13 @@ TEST(SimpleMatch, MatchesWhatCli11Matches) {
       {"format", "lint", "init", "format"},
       {"lint", "a.tex", "b.bib"},
       {"lint", "--fix", "a.tex"},
+      // Options with their value in the next argument, given once, twice, or among values.
+      {"format", "--wrap", "reflow", "a.tex"},
+      {"format", "--line-width", "80", "--line-width", "100", "a.tex"},
+      {"format", "--exclude", "*.sty", "dir", "--check", "--exclude", "build"},
+      {"format", "--stdin-filepath", "format"},
+      {"format", "--color", "never", "a.tex"},
+      {"lint", "--output", "json", "--select", "a", "--select", "b", "dir"},
       {"parse", "a.tex"},
       {"init", "--force"},
       {"lsp"},
@@ -48,12 +55,16 @@ TEST(SimpleMatch, LeavesEverythingElseToCli11) {
       {},
       {"--quiet", "format"}, // an option before the command
       {"--version"},
-      {"format", "--help"},             // help is not among the arguments
-      {"format", "-q", "a.tex"},        // short names
-      {"format", "-"},                  // standard input
-      {"format", "--", "-a.tex"},       // values after "--"
-      {"format", "--line-width", "80"}, // options with values
+      {"format", "--help"},       // help is not among the arguments
+      {"format", "-q", "a.tex"},  // short names
+      {"format", "-"},            // standard input
+      {"format", "--", "-a.tex"}, // values after "--"
+      // Values that are attached, missing, empty or look like options.
       {"format", "--line-width=80"},
+      {"format", "--line-width"},
+      {"format", "--line-width", "-5"},
+      {"format", "--line-width", ""},
+      {"format", "--config", "q.toml", "a.tex"}, // an option with a relation to another one
       {"format", "--check=yes"},
       {"format", "--unknown"},
       {"format", ""},
