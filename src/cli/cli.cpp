@@ -239,6 +239,10 @@ CommandLine finish(std::FILE* stream, const std::string& text, int status) {
   return CommandLine{std::nullopt, status};
 }
 
+std::string version_text() {
+  return std::string(kProgramName) + " " + std::string(kVersion) + "\n";
+}
+
 CommandLine usage_error(const CommandPath& path, std::string_view message) {
   return finish(stderr, render_usage_error(path, message), kUsageErrorStatus);
 }
@@ -292,6 +296,9 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   if (argc <= 1) return finish(stderr, render_help(top, HelpLength::Short), kUsageErrorStatus);
 
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  // The version alone, as tools and editors ask for it, needs no matching.
+  if (arguments.size() == 1 && (arguments[0] == "--version" || arguments[0] == "-V"))
+    return finish(stdout, version_text(), 0);
   const std::optional<VerbatimValues> verbatim = find_verbatim_values(arguments, root_command());
   const std::size_t parser_end = verbatim ? verbatim->parser_end : arguments.size();
   std::optional<Matches> simple;
@@ -311,7 +318,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     } catch (const HelpRequest& request) {
       return finish(stdout, render_help(request.path, request.length), 0);
     } catch (const VersionRequest&) {
-      return finish(stdout, std::string(kProgramName) + " " + std::string(kVersion) + "\n", 0);
+      return finish(stdout, version_text(), 0);
     } catch (const EarlyUsageError& error) {
       return usage_error(definition.innermost().path, error.message);
     } catch (const CLI::ParseError& error) {
