@@ -5,6 +5,7 @@
 #include "parser/grammar/grammar.hpp"
 #include "parser/grammar/prescan.hpp"
 #include "parser/lexer.hpp"
+#include "semantic/define/text_facts.hpp"
 
 #include <string_view>
 #include <utility>
@@ -118,13 +119,15 @@ bool grammar_answers_same(const ParseDeclarations& a, const ParseDeclarations& b
 } // namespace
 
 TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& resolved,
-                            parser::ParseFlags flags) {
+                            parser::ParseFlags flags, semantic::define::TextFacts* facts) {
   ParseDeclarations first;
   first.extend_from(resolved);
   TokenShapes shapes;
   parser::ParseOutput output = parse_first(parser::lexer::lex(text, first, flags), first, shapes);
 
-  ParseDeclarations local = declarations::scan_parse_declarations(output.syntax(), text);
+  ParseDeclarations local = facts != nullptr
+                                ? declarations::scan_parse_declarations(output.syntax(), *facts)
+                                : declarations::scan_parse_declarations(output.syntax(), text);
   local.extend_from(resolved);
   // The sets decide, not the text: a document that only repeats what the configuration
   // declares is parsed once.
@@ -145,6 +148,7 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
     if (grammar_answers_same(first, local, tokens, environments)) {
       return TwoPassParse{std::move(output), std::move(local), true, true};
     }
+    if (facts != nullptr) facts->drop_signatures(); // they hold the first tree
     output = {}; // the first tree is not needed while the second is built
     return TwoPassParse{parse_last(std::move(tokens), local), std::move(local), true, false};
   }
@@ -159,6 +163,7 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
   // Neither the first shapes nor the first tree are needed while the second tree is built: a
   // large file's peak memory is that of one parse, not two.
   shapes = {};
+  if (facts != nullptr) facts->drop_signatures();
   output = {};
   return TwoPassParse{parse_last(std::move(relexed), local), std::move(local), true, false};
 }
