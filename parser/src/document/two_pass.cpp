@@ -143,6 +143,8 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
     if (environments.empty() && grammar_sets_same(first, local)) {
       return TwoPassParse{std::move(output), std::move(local), true, true};
     }
+    // The text index is not kept while the tokens are built again: a later scan rebuilds it.
+    if (facts != nullptr) facts->release_index();
     std::vector<parser::Token> tokens = shapes.tokens(text);
     shapes = {};
     if (grammar_answers_same(first, local, tokens, environments)) {
@@ -156,6 +158,7 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
   // that the lexer would read differently: when the new tokens are the old ones and the
   // grammar's answers are unchanged, the second parse's tree is the first one, and the grammar
   // need not run again.
+  if (facts != nullptr) facts->release_index(); // as above, while the text is lexed again
   std::vector<parser::Token> relexed = parser::lexer::lex(text, local, flags);
   if (shapes.matches(relexed) && grammar_answers_same(first, local, relexed, environments)) {
     return TwoPassParse{std::move(output), std::move(local), true, true};

@@ -47,6 +47,9 @@ public:
   std::optional<SignatureDb> take_signatures(const tree::SyntaxNode& root);
   // Forgets the kept signatures and lets their tree go.
   void drop_signatures();
+  // Frees the index (a later use builds it again): a caller about to need much memory for a
+  // while, as a second lexing does, does not hold it meanwhile.
+  void release_index() { index_.reset(); }
 
 private:
   std::string_view text_;
