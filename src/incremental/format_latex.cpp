@@ -38,8 +38,9 @@ std::string_view completed_text(std::string_view text, std::string& storage) {
 // A text parsed for formatting, or the refusal that its parse errors make.
 tl::expected<ParsedLatex, FormatError>
 parse_for_format(std::string_view text, parser::ParseFlags flags,
-                 const declarations::ResolvedDeclarations& configured) {
-  ParsedLatex parsed = parse_latex(text, flags, configured);
+                 const declarations::ResolvedDeclarations& configured,
+                 semantic::define::TextFacts& facts) {
+  ParsedLatex parsed = parse_latex(text, flags, configured, &facts);
   if (auto refused = parse_errors(text, parsed.output)) return tl::unexpected(std::move(*refused));
   return parsed;
 }
@@ -53,11 +54,13 @@ format_latex_document(std::string_view text, const std::filesystem::path& path,
                       const declarations::ResolvedDeclarations& configured) {
   std::string completed;
   text = completed_text(text, completed);
-  auto parsed = parse_for_format(text, flags, configured);
+  // The parse and the scans of its trees read the text's definition sites once.
+  semantic::define::TextFacts facts(text, 0);
+  auto parsed = parse_for_format(text, flags, configured, facts);
   if (!parsed) return tl::unexpected(std::move(parsed.error()));
   const semantic::SignatureDb packages = project::include_scan::package_definitions(
       parsed->output.syntax(), path.native(), configured);
-  semantic::SignatureDb own = semantic::define::scan_signatures(parsed->output.syntax(), text);
+  semantic::SignatureDb own = semantic::define::scan_signatures(parsed->output.syntax(), facts);
   // What the packages declare may change how the document reads (the body of a verbatim
   // environment that a package defines is not prose): then the text is parsed again with it,
   // and that parse must be clean too.
@@ -66,7 +69,7 @@ format_latex_document(std::string_view text, const std::filesystem::path& path,
   if (again) {
     if (auto refused = parse_errors(text, again->output))
       return tl::unexpected(std::move(*refused));
-    own = semantic::define::scan_signatures(again->output.syntax(), text);
+    own = semantic::define::scan_signatures(again->output.syntax(), facts);
     parsed = std::move(*again);
   }
   const tree::SyntaxNode root = parsed->output.syntax();
@@ -81,12 +84,13 @@ format_latex_for_lsp(std::string_view text, const formatter::LayoutOptions& layo
                      const declarations::ResolvedDeclarations& configured) {
   std::string completed;
   text = completed_text(text, completed);
-  auto parsed = parse_for_format(text, flags, configured);
+  semantic::define::TextFacts facts(text, 0);
+  auto parsed = parse_for_format(text, flags, configured, facts);
   if (!parsed) return tl::unexpected(std::move(parsed.error()));
   const tree::SyntaxNode root = parsed->output.syntax();
   // The tree's own definitions, scanned over the text it was parsed from rather than over a
-  // copy that the driver would rebuild from the tree.
-  const semantic::SignatureDb own = semantic::define::scan_signatures(root, text);
+  // copy that the driver would rebuild from the tree, with what the parse found in it.
+  const semantic::SignatureDb own = semantic::define::scan_signatures(root, facts);
   return formatter::core::format(root, layout, formatter::core::empty_declarations(configured),
                                  prose, flags.dtx, &own);
 }

@@ -155,6 +155,16 @@ bool may_contribute(const tree::SyntaxNode& root, const DefinitionSites& sites) 
   return sites.may_change_catcodes && catcode_change_in_group(root, sites);
 }
 
+// `facts` describe the root's text.
+ParseDeclarations scan_with_facts(const tree::SyntaxNode& root,
+                                  semantic::define::TextFacts& facts) {
+  if (!may_contribute(root, facts.sites())) return {};
+  semantic::SignatureDb own = semantic::define::scan_signatures(root, facts);
+  ParseDeclarations out = from_document(root, own);
+  facts.keep_signatures(root, std::move(own));
+  return out;
+}
+
 ParseDeclarations scan_with_text(const tree::SyntaxNode& root, std::string_view text) {
   DefinitionSites sites = semantic::define::find_definition_sites(text, root.offset());
   if (!may_contribute(root, sites)) return {};
@@ -171,6 +181,12 @@ ParseDeclarations scan_parse_declarations(const tree::SyntaxNode& root) {
 ParseDeclarations scan_parse_declarations(const tree::SyntaxNode& root, std::string_view text) {
   if (text.size() != root.text_range().len()) return scan_parse_declarations(root);
   return scan_with_text(root, text);
+}
+
+ParseDeclarations scan_parse_declarations(const tree::SyntaxNode& root,
+                                          semantic::define::TextFacts& facts) {
+  if (!facts.describes(root)) return scan_parse_declarations(root);
+  return scan_with_facts(root, facts);
 }
 
 } // namespace quorvel::declarations

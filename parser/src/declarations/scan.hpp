@@ -1,6 +1,7 @@
 #pragma once
 
 #include "declarations/parse_declarations.hpp"
+#include "semantic/define/text_facts.hpp"
 #include "tree/cursor.hpp"
 
 #include <string_view>
@@ -17,5 +18,11 @@ ParseDeclarations scan_parse_declarations(const tree::SyntaxNode& root);
 // The same for a caller that holds the tree's text (exactly the text of `root`), which the scan
 // then reads instead of building it from the tree.
 ParseDeclarations scan_parse_declarations(const tree::SyntaxNode& root, std::string_view text);
+
+// The same with facts about the tree's text that later scans share (see TextFacts); the
+// document's own signatures, when this scan had to find them, are kept in the facts for a
+// later scan of the same tree.
+ParseDeclarations scan_parse_declarations(const tree::SyntaxNode& root,
+                                          semantic::define::TextFacts& facts);
 
 } // namespace quorvel::declarations

@@ -5,6 +5,7 @@
 #include "parser/grammar/grammar.hpp"
 #include "parser/grammar/prescan.hpp"
 #include "parser/lexer.hpp"
+#include "semantic/define/text_facts.hpp"
 
 #include <string_view>
 #include <utility>
@@ -118,13 +119,15 @@ bool grammar_answers_same(const ParseDeclarations& a, const ParseDeclarations& b
 } // namespace
 
 TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& resolved,
-                            parser::ParseFlags flags) {
+                            parser::ParseFlags flags, semantic::define::TextFacts* facts) {
   ParseDeclarations first;
   first.extend_from(resolved);
   TokenShapes shapes;
   parser::ParseOutput output = parse_first(parser::lexer::lex(text, first, flags), first, shapes);
 
-  ParseDeclarations local = declarations::scan_parse_declarations(output.syntax(), text);
+  ParseDeclarations local = facts != nullptr
+                                ? declarations::scan_parse_declarations(output.syntax(), *facts)
+                                : declarations::scan_parse_declarations(output.syntax(), text);
   local.extend_from(resolved);
   // The sets decide, not the text: a document that only repeats what the configuration
   // declares is parsed once.
@@ -140,11 +143,14 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
     if (environments.empty() && grammar_sets_same(first, local)) {
       return TwoPassParse{std::move(output), std::move(local), true, true};
     }
+    // The text index is not kept while the tokens are built again: a later scan rebuilds it.
+    if (facts != nullptr) facts->release_index();
     std::vector<parser::Token> tokens = shapes.tokens(text);
     shapes = {};
     if (grammar_answers_same(first, local, tokens, environments)) {
       return TwoPassParse{std::move(output), std::move(local), true, true};
     }
+    if (facts != nullptr) facts->drop_signatures(); // they hold the first tree
     output = {}; // the first tree is not needed while the second is built
     return TwoPassParse{parse_last(std::move(tokens), local), std::move(local), true, false};
   }
@@ -152,6 +158,7 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
   // that the lexer would read differently: when the new tokens are the old ones and the
   // grammar's answers are unchanged, the second parse's tree is the first one, and the grammar
   // need not run again.
+  if (facts != nullptr) facts->release_index(); // as above, while the text is lexed again
   std::vector<parser::Token> relexed = parser::lexer::lex(text, local, flags);
   if (shapes.matches(relexed) && grammar_answers_same(first, local, relexed, environments)) {
     return TwoPassParse{std::move(output), std::move(local), true, true};
@@ -159,6 +166,7 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
   // Neither the first shapes nor the first tree are needed while the second tree is built: a
   // large file's peak memory is that of one parse, not two.
   shapes = {};
+  if (facts != nullptr) facts->drop_signatures();
   output = {};
   return TwoPassParse{parse_last(std::move(relexed), local), std::move(local), true, false};
 }

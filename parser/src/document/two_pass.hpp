@@ -9,6 +9,10 @@
 
 #include <string_view>
 
+namespace quorvel::semantic::define {
+class TextFacts;
+}
+
 namespace quorvel::document {
 
 using declarations::ParseDeclarations;
@@ -30,7 +34,9 @@ struct TwoPassParse {
 // that the document makes itself, and parses a second time only when they change the sets
 // (the configuration's entries win over the document's of the same name). There is never a
 // third pass: definitions that only the second tree reveals are not looked for.
+// `facts`, when given, describe the text for the definition scans: the scan of the first tree
+// reads them, and a caller that scans the final tree again shares them (see TextFacts).
 TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& resolved,
-                            parser::ParseFlags flags);
+                            parser::ParseFlags flags, semantic::define::TextFacts* facts = nullptr);
 
 } // namespace quorvel::document

@@ -41,14 +41,22 @@ const BuiltinSignatures& SignatureDb::builtin() {
   return kBuiltin;
 }
 
-const CommandSignature* BuiltinSignatures::command(std::string_view name) const {
+const CommandSignature* BuiltinSignatures::command(const perfect_hash::Key& name) const {
   const BuiltinCommand* entry = kBuiltinCommands.find(name);
   return entry == nullptr ? nullptr : &entry->signature;
 }
 
-const EnvironmentSignature* BuiltinSignatures::environment(std::string_view name) const {
+const EnvironmentSignature* BuiltinSignatures::environment(const perfect_hash::Key& name) const {
   const BuiltinEnvironment* entry = kBuiltinEnvironments.find(name);
   return entry == nullptr ? nullptr : &entry->signature;
+}
+
+const CommandSignature* BuiltinSignatures::command(std::string_view name) const {
+  return command(perfect_hash::Key(name));
+}
+
+const EnvironmentSignature* BuiltinSignatures::environment(std::string_view name) const {
+  return environment(perfect_hash::Key(name));
 }
 
 BuiltinEntries<CommandSignature> BuiltinSignatures::commands() const {

@@ -20,6 +20,10 @@ constexpr auto kSignatures = plain_signatures<CommandSignature>(kShapes);
 } // namespace
 
 const CommandSignature* command_entry(std::string_view name) {
+  return command_entry(perfect_hash::Key(name));
+}
+
+const CommandSignature* command_entry(const perfect_hash::Key& name) {
   const KnownName* entry = KnownCommandTable.find(name);
   if (entry == nullptr) return nullptr;
   return &kSignatures[static_cast<std::size_t>(entry->shape)];

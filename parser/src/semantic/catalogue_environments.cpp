@@ -20,6 +20,10 @@ constexpr auto kSignatures = plain_signatures<EnvironmentSignature>(kShapes);
 } // namespace
 
 const EnvironmentSignature* environment_entry(std::string_view name) {
+  return environment_entry(perfect_hash::Key(name));
+}
+
+const EnvironmentSignature* environment_entry(const perfect_hash::Key& name) {
   const KnownName* entry = KnownEnvironmentTable.find(name);
   if (entry == nullptr) return nullptr;
   return &kSignatures[static_cast<std::size_t>(entry->shape)];

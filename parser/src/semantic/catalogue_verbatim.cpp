@@ -45,6 +45,10 @@ constexpr auto kSignatures =
 } // namespace
 
 const EnvironmentSignature* verbatim_environment_entry(std::string_view name) {
+  return verbatim_environment_entry(perfect_hash::Key(name));
+}
+
+const EnvironmentSignature* verbatim_environment_entry(const perfect_hash::Key& name) {
   const KnownName* entry = VerbatimEnvironmentTable.find(name);
   if (entry == nullptr) return nullptr;
   return &kSignatures[static_cast<std::size_t>(entry->shape)];

@@ -1,33 +1,39 @@
+#include "semantic/perfect_hash.hpp"
 #include "semantic/signature.hpp"
 
 namespace quorvel::semantic {
+
+// The compile-time tables are looked up with one hash of the name.
 
 const CommandSignature* resolve_command(const SignatureDb& db, std::string_view name) {
   if (!db.commands().empty()) {
     if (const CommandSignature* own = db.command(name)) return own;
   }
-  if (const CommandSignature* built_in = SignatureDb::builtin().command(name)) return built_in;
-  return catalogue::command_entry(name);
+  const perfect_hash::Key key(name);
+  if (const CommandSignature* built_in = SignatureDb::builtin().command(key)) return built_in;
+  return catalogue::command_entry(key);
 }
 
 const EnvironmentSignature* resolve_environment(const SignatureDb& db, std::string_view name) {
   if (!db.environments().empty()) {
     if (const EnvironmentSignature* own = db.environment(name)) return own;
   }
-  if (const EnvironmentSignature* built_in = SignatureDb::builtin().environment(name)) {
+  const perfect_hash::Key key(name);
+  if (const EnvironmentSignature* built_in = SignatureDb::builtin().environment(key)) {
     return built_in;
   }
-  if (const EnvironmentSignature* verbatim = catalogue::verbatim_environment_entry(name)) {
+  if (const EnvironmentSignature* verbatim = catalogue::verbatim_environment_entry(key)) {
     return verbatim;
   }
-  return catalogue::environment_entry(name);
+  return catalogue::environment_entry(key);
 }
 
 const EnvironmentSignature* builtin_environment(std::string_view name) {
-  if (const EnvironmentSignature* built_in = SignatureDb::builtin().environment(name)) {
+  const perfect_hash::Key key(name);
+  if (const EnvironmentSignature* built_in = SignatureDb::builtin().environment(key)) {
     return built_in;
   }
-  return catalogue::verbatim_environment_entry(name);
+  return catalogue::verbatim_environment_entry(key);
 }
 
 } // namespace quorvel::semantic

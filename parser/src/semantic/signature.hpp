@@ -17,6 +17,10 @@ namespace quorvel::semantic {
 
 using tree::CompactString;
 
+namespace perfect_hash {
+struct Key;
+}
+
 enum class ArgKind : std::uint8_t { Req = 0, Opt = 1 };
 enum class ArgDomain : std::uint8_t { Unknown = 0, Math = 1, Text = 2 };
 enum class ContentKind : std::uint8_t { Opaque = 0, Prose = 1, TokenList = 2, Keyval = 3 };
@@ -172,6 +176,9 @@ class BuiltinSignatures {
 public:
   const CommandSignature* command(std::string_view name) const;
   const EnvironmentSignature* environment(std::string_view name) const;
+  // The same for a name whose hash a caller that looks in several tables has computed once.
+  const CommandSignature* command(const perfect_hash::Key& name) const;
+  const EnvironmentSignature* environment(const perfect_hash::Key& name) const;
   BuiltinEntries<CommandSignature> commands() const;
   BuiltinEntries<EnvironmentSignature> environments() const;
 };
@@ -251,6 +258,10 @@ const CommandSignature* command_entry(std::string_view name);
 const EnvironmentSignature* environment_entry(std::string_view name);
 // The table of environments whose body TeX reads verbatim: a verbatim-bodied block signature.
 const EnvironmentSignature* verbatim_environment_entry(std::string_view name);
+// The same for a name hashed once for several tables.
+const CommandSignature* command_entry(const perfect_hash::Key& name);
+const EnvironmentSignature* environment_entry(const perfect_hash::Key& name);
+const EnvironmentSignature* verbatim_environment_entry(const perfect_hash::Key& name);
 // Number of entries, for tests and documentation.
 std::size_t command_count();
 std::size_t environment_count();

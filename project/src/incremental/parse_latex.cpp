@@ -7,8 +7,9 @@
 namespace quorvel::incremental {
 
 ParsedLatex parse_latex(std::string_view text, parser::ParseFlags flags,
-                        const declarations::ResolvedDeclarations& configured) {
-  document::TwoPassParse parsed = document::two_pass_parse(text, configured, flags);
+                        const declarations::ResolvedDeclarations& configured,
+                        semantic::define::TextFacts* facts) {
+  document::TwoPassParse parsed = document::two_pass_parse(text, configured, flags, facts);
   return ParsedLatex{std::move(parsed.output), std::move(parsed.declarations), parsed.second_parse};
 }
 

@@ -8,6 +8,10 @@
 
 // The parse of a whole LaTeX file that everything above the parser calls: the configured
 // declarations together with those the document makes itself.
+namespace quorvel::semantic::define {
+class TextFacts;
+}
+
 namespace quorvel::incremental {
 
 // A parse together with the local declaration sets it was built with (the configured ones
@@ -24,8 +28,10 @@ struct ParsedLatex {
 // time only when those change the sets; there is never a third parse. `flags` come from the
 // file kind (`@` a letter for `.code.tex`, `.sty`, `.cls`; documented-source mode for `.dtx`).
 // Never fails: parse errors travel inside the result.
+// `facts`, when given, describe the text for the definition scans (see TextFacts).
 ParsedLatex parse_latex(std::string_view text, parser::ParseFlags flags,
-                        const declarations::ResolvedDeclarations& configured);
+                        const declarations::ResolvedDeclarations& configured,
+                        semantic::define::TextFacts* facts = nullptr);
 
 // The same parse with no configured declarations at all, as a rule's example is read; only the
 // parse output is kept.

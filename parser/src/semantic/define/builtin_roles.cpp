@@ -6,9 +6,12 @@ namespace quorvel::semantic::define {
 
 bool is_builtin_verbatim_command(std::string_view name) {
   const CommandSignature* sig = SignatureDb::builtin().command(name);
-  if (sig == nullptr) return false;
-  if (sig->verbatim) return true;
-  for (const ArgSpec& arg : sig->args) {
+  return sig != nullptr && reads_verbatim(*sig);
+}
+
+bool reads_verbatim(const CommandSignature& sig) {
+  if (sig.verbatim) return true;
+  for (const ArgSpec& arg : sig.args) {
     if (arg.verbatim) return true;
   }
   return false;

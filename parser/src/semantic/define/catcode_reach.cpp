@@ -1,5 +1,7 @@
 #include "semantic/define/catcode_reach.hpp"
 
+#include "semantic/perfect_hash.hpp"
+
 #include <algorithm>
 #include <deque>
 
@@ -16,18 +18,47 @@ bool body_order(const Span& a, const Span& b) {
 } // namespace
 
 void CatcodeMap::record(const CompactString& name, std::optional<Span> body, bool changes) {
-  auto [it, inserted] = ids_.try_emplace(name, static_cast<std::uint32_t>(records_.size()));
-  if (inserted) {
-    records_.push_back(Record{name, body, changes});
-  } else {
-    records_[it->second] = Record{name, body, changes};
+  if ((records_.size() + 1) * 2 > slots_.size()) grow();
+  const std::uint64_t hash = perfect_hash::name_hash(name.view());
+  Slot& slot = slots_[find_slot(name.view(), hash)];
+  if (slot.id_plus_one != 0) {
+    records_[slot.id_plus_one - 1] = Record{name, body, changes};
+    return;
   }
+  records_.push_back(Record{name, body, changes});
+  slot = Slot{static_cast<std::uint32_t>(records_.size()), static_cast<std::uint32_t>(hash)};
 }
 
 std::optional<std::uint32_t> CatcodeMap::id(std::string_view name) const {
-  auto it = ids_.find(name);
-  if (it == ids_.end()) return std::nullopt;
-  return it->second;
+  if (slots_.empty()) return std::nullopt;
+  const Slot& slot = slots_[find_slot(name, perfect_hash::name_hash(name))];
+  if (slot.id_plus_one == 0) return std::nullopt;
+  return slot.id_plus_one - 1;
+}
+
+// The slot that holds the name, or the empty slot where it would go.
+std::size_t CatcodeMap::find_slot(std::string_view name, std::uint64_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  const auto low = static_cast<std::uint32_t>(hash);
+  for (std::size_t i = (hash >> 32) & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.id_plus_one == 0) return i;
+    if (slot.hash == low && records_[slot.id_plus_one - 1].name.view() == name) return i;
+  }
+}
+
+void CatcodeMap::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.id_plus_one == 0) continue;
+    const std::uint64_t hash = perfect_hash::name_hash(records_[slot.id_plus_one - 1].name.view());
+    std::size_t i = (hash >> 32) & mask;
+    while (slots_[i].id_plus_one != 0)
+      i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
 }
 
 CatcodeReach::CatcodeReach(const CatcodeMap& commands, const CatcodeMap& environments,

@@ -26,7 +26,16 @@ public:
   const std::vector<Record>& records() const { return records_; }
 
 private:
-  NameMap<std::uint32_t> ids_;
+  // The records by name, open addressing over a power of two of slots at most half full: the
+  // reach looks up the name of every reference inside a body, most of a package's backslashes.
+  struct Slot {
+    std::uint32_t id_plus_one = 0; // 0 for an empty slot
+    std::uint32_t hash = 0;        // the low bits of the name's hash
+  };
+  std::size_t find_slot(std::string_view name, std::uint64_t hash) const;
+  void grow();
+
+  std::vector<Slot> slots_;
   std::vector<Record> records_;
 };
 

@@ -40,7 +40,8 @@ public:
       names.push_back(std::move(w));
     }
     for (const auto& [name, sig] : SignatureDb::builtin().commands()) {
-      if (!is_builtin_verbatim_command(name)) continue;
+      // The entry's own signature: looking its name up again would find the same.
+      if (!reads_verbatim(sig)) continue;
       // A control word that bears such a name starts with the name's letters.
       const std::string_view word = name.substr(0, text_scan::letter_run(name));
       if (word.empty()) {

@@ -17,6 +17,13 @@ DocumentText::DocumentText(const tree::SyntaxNode& root, std::optional<std::stri
   if (text && text->size() == root.text_range().len()) text_ = text;
 }
 
+DocumentText::DocumentText(const tree::SyntaxNode& root, TextFacts& facts) : root_(root) {
+  if (facts.describes(root)) {
+    text_ = facts.text();
+    facts_ = &facts;
+  }
+}
+
 std::string_view DocumentText::text() {
   if (!text_) {
     built_ = root_.text();
@@ -41,18 +48,19 @@ bool DocumentText::changes_catcodes(Span body) {
 }
 
 bool DocumentText::references_sectioning_helper(Span body) {
-  if (!index_ && charge(body.end - body.start)) {
+  if (!has_index() && charge(body.end - body.start)) {
     return text_references_sectioning_helper(slice(body));
   }
   return index().references_sectioning_helper(body);
 }
 
 std::vector<ArgSpec> DocumentText::xparse_args(Span spec) {
-  if (!index_ && charge(spec.end - spec.start)) return parse_xparse_spec(slice(spec));
+  if (!has_index() && charge(spec.end - spec.start)) return parse_xparse_spec(slice(spec));
   return parse_xparse_spec(slice(spec), spec.start, index());
 }
 
 const SourceIndex& DocumentText::index() {
+  if (facts_ != nullptr) return facts_->index();
   if (!index_) index_.emplace(text(), root_.offset());
   return *index_;
 }

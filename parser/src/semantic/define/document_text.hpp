@@ -1,6 +1,7 @@
 #pragma once
 
 #include "semantic/define/source_index.hpp"
+#include "semantic/define/text_facts.hpp"
 #include "semantic/signature.hpp"
 #include "tree/cursor.hpp"
 
@@ -21,6 +22,8 @@ class DocumentText {
 public:
   // `text`: the tree's text when the caller has it; otherwise it is built from the tree.
   DocumentText(const tree::SyntaxNode& root, std::optional<std::string_view> text);
+  // The text and index of facts that describe the tree, shared with other scans of it.
+  DocumentText(const tree::SyntaxNode& root, TextFacts& facts);
 
   // The whole text.
   std::string_view text();
@@ -40,6 +43,7 @@ public:
 private:
   // Whether a direct search of `bytes` more is still within the budget.
   bool charge(std::size_t bytes);
+  bool has_index() const { return facts_ != nullptr ? facts_->has_index() : index_.has_value(); }
 
   const tree::SyntaxNode& root_;
   std::optional<std::string_view> text_;
@@ -47,6 +51,7 @@ private:
   std::optional<bool> may_change_;
   std::optional<std::size_t> budget_;
   std::optional<SourceIndex> index_;
+  TextFacts* facts_ = nullptr; // the shared index, when given
 };
 
 } // namespace quorvel::semantic::define

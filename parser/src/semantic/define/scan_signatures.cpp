@@ -76,6 +76,7 @@ class SignatureScan {
 public:
   SignatureScan(const tree::SyntaxNode& root, std::optional<std::string_view> text)
       : root_(root), text_(root, text) {}
+  SignatureScan(const tree::SyntaxNode& root, TextFacts& facts) : root_(root), text_(root, facts) {}
 
   SignatureDb run(std::optional<DefinitionSites> sites) {
     DefinitionFinder find =
@@ -339,6 +340,12 @@ SignatureDb scan_signatures(const tree::SyntaxNode& root, std::string_view text)
 SignatureDb scan_signatures(const tree::SyntaxNode& root, std::string_view text,
                             DefinitionSites sites) {
   return SignatureScan(root, text).run(std::move(sites));
+}
+
+SignatureDb scan_signatures(const tree::SyntaxNode& root, TextFacts& facts) {
+  if (!facts.describes(root)) return scan_signatures(root);
+  if (std::optional<SignatureDb> kept = facts.take_signatures(root)) return std::move(*kept);
+  return SignatureScan(root, facts).run(facts.sites());
 }
 
 } // namespace quorvel::semantic::define

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "semantic/define/definition_sites.hpp"
+#include "semantic/define/text_facts.hpp"
 #include "semantic/signature.hpp"
 #include "tree/cursor.hpp"
 
@@ -28,5 +29,10 @@ SignatureDb scan_signatures(const tree::SyntaxNode& root, std::string_view text)
 // the root's offset).
 SignatureDb scan_signatures(const tree::SyntaxNode& root, std::string_view text,
                             DefinitionSites sites);
+
+// The same with the sites and index of facts about the tree's text, which later scans of trees
+// of the same text share; signatures kept in the facts for this very tree are taken instead of
+// scanning again. Facts about another text are passed over.
+SignatureDb scan_signatures(const tree::SyntaxNode& root, TextFacts& facts);
 
 } // namespace quorvel::semantic::define

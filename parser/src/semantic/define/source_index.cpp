@@ -55,6 +55,38 @@ bool text_references_sectioning_helper(std::string_view text) {
   return false;
 }
 
+namespace {
+
+// Whether a name (after its backslash) may begin a category code marker other than "\catcode"
+// or a sectioning helper's name: each of those is five letters or more and starts with "@m",
+// "@s", "@d", "do" or "se", which turns most names of a package away at once.
+constexpr bool may_begin_marker_or_helper(std::string_view name) {
+  if (name.size() < 5) return false;
+  switch (name[0]) {
+  case '@':
+    return name[1] == 'm' || name[1] == 's' || name[1] == 'd';
+  case 'd':
+    return name[1] == 'o';
+  case 's':
+    return name[1] == 'e';
+  default:
+    return false;
+  }
+}
+
+constexpr bool filter_passes_every_name() {
+  for (std::string_view marker : kCatcodeMarkers) {
+    if (!may_begin_marker_or_helper(marker.substr(1))) return false;
+  }
+  for (std::string_view helper : kSectioningHelpers) {
+    if (!may_begin_marker_or_helper(helper)) return false;
+  }
+  return true;
+}
+static_assert(filter_passes_every_name(), "a name that the index looks for is filtered out");
+
+} // namespace
+
 void SourceIndex::SpanSet::finish() {
   min_end_from_.resize(spans_.size());
   std::uint32_t least = UINT32_MAX;
@@ -109,24 +141,18 @@ void SourceIndex::index_backslash(std::size_t pos) {
   const std::string_view name = body_command_name(rest.substr(1));
   if (name.empty()) return;
   references_.push_back({at, static_cast<std::uint32_t>(name.size())});
-  // Every name looked for below starts with "@", "c", "d" or "s".
-  switch (name.front()) {
-  case '@':
-  case 'd':
+  if (name.front() == 'c') {
+    if (rest.starts_with(kCatcode)) index_catcode(pos);
+    return;
+  }
+  if (!may_begin_marker_or_helper(name)) return;
+  if (name.front() != 's') {
     for (std::string_view marker : kCatcodeMarkers) {
       if (rest.starts_with(marker)) {
         changes_.add(at, at + static_cast<std::uint32_t>(marker.size()));
         break;
       }
     }
-    break;
-  case 'c':
-    if (rest.starts_with(kCatcode)) index_catcode(pos);
-    return;
-  case 's':
-    break;
-  default:
-    return;
   }
   if (is_sectioning_helper(name)) {
     sectioning_helpers_.add(at, at + 1 + static_cast<std::uint32_t>(name.size()));

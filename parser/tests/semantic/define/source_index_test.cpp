@@ -44,9 +44,10 @@ TEST(TextChangesCatcodes, Forms) {
 // The index answers for every range what a search of that range's text answers, and a text
 // that may not change category codes has no range that does.
 TEST(SourceIndex, AgreesWithSearchingEachRange) {
-  const char* pieces[] = {"\\catcode", "`\\%",        "=",       "12",    "1",       "2", " ",
-                          "x",         "\\@sanitize", "\\@make", "other", "\\",      "{", "}",
-                          "3",         "\\foo",       "\\@sect", "ion",   "\\secdef"};
+  const char* pieces[] = {
+      "\\catcode",   "`\\%",    "=",        "12",           "1",    "2",     " ",    "x",
+      "\\@sanitize", "\\@make", "other",    "\\",           "{",    "}",     "3",    "\\foo",
+      "\\@sect",     "ion",     "\\secdef", "\\dospecials", "\\do", "\\sec", "\\@ss"};
   std::mt19937 rng(7);
   for (int round = 0; round < 300; ++round) {
     std::string text;
