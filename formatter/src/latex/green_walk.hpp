@@ -105,7 +105,8 @@ private:
 // absolute offset and the path of child indices that leads to it from the walk's node.
 class GreenWalk {
 public:
-  explicit GreenWalk(const tree::SyntaxNode& node) { frames_.enter(node.green(), node.offset()); }
+  explicit GreenWalk(const tree::SyntaxNode& node) : GreenWalk(node.green(), node.offset()) {}
+  GreenWalk(const tree::GreenNode& node, tree::TextSize offset) { frames_.enter(node, offset); }
 
   // Advances to the next element; false at the end of the subtree.
   bool next() {

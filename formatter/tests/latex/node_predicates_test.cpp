@@ -3,11 +3,14 @@
 #include "latex/doc_predicates.hpp"
 #include "latex/node_predicates.hpp"
 #include "latex/session.hpp"
+#include "latex/signature_cache.hpp"
 #include "latex/token_ir.hpp"
 #include "layout/printer.hpp"
 #include "layout_fixture.hpp"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace quorvel::formatter::core {
 namespace {
@@ -89,6 +92,34 @@ TEST(NodeTests, SignatureTests) {
   const Fixture own("\\newcommand{\\mine}[1]{#1}\n\\mine{x}\n");
   EXPECT_NE(command_signature(*find_node(own.root, SyntaxKind::COMMAND, 2), own.context()),
             nullptr);
+}
+
+// The cache answers as the look-up it saves does, also after other names took a name's slot
+// and for names too long to be kept.
+TEST(NodeTests, SignatureCacheAnswersAsTheLookUp) {
+  const Fixture own("\\newcommand{\\mine}[1]{#1}\n\\mine{x}\n");
+  const semantic::SignatureDb& db = own.context().signatures();
+  CommandSignatureCache cache(db);
+  std::vector<std::string> names = {"mine",
+                                    "section",
+                                    "frac",
+                                    "emph",
+                                    "verb",
+                                    "textbf",
+                                    "label",
+                                    "cite",
+                                    "",
+                                    "undeclaredthing",
+                                    "averyveryverylongcommandnamethatisnotkept"};
+  for (int i = 0; i < 600; ++i)
+    names.push_back("x" + std::to_string(i));
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string& name : names)
+      EXPECT_EQ(cache.find(name), semantic::resolve_command(db, name)) << name;
+  }
+  EXPECT_NE(cache.find("mine"), nullptr);
+  EXPECT_NE(cache.find("section"), nullptr);
+  EXPECT_EQ(cache.find("x1"), nullptr);
 }
 
 TEST(NodeTests, IndentedComments) {
