@@ -26,7 +26,7 @@ public:
   const semantic::CommandSignature* find(std::string_view name);
 
 private:
-  static constexpr std::size_t kMaxName = 22;
+  static constexpr std::size_t kMaxName = 23;
   static constexpr std::size_t kSlots = 256;
   // One remembered answer; `size` is kEmpty until the slot is filled.
   struct Slot {
