@@ -181,6 +181,10 @@ private:
   std::vector<tree::SyntaxNode> nodes_;
 };
 
+// The first token below the node in document order (what `SyntaxNode::first_token` finds),
+// read from the green tree; null for a node without tokens.
+const tree::GreenToken* first_green_token(const tree::GreenNode& node);
+
 // The token that a walk from `node` reached by `path` (child indices, the last one a token's).
 tree::SyntaxToken token_at_path(const tree::SyntaxNode& node, std::span<const std::uint32_t> path);
 

@@ -1,6 +1,7 @@
 // The small tests the dispatcher and the flows route by, the token layout, and the two `Ir`
 // builders for prefixed and zero-width text.
 #include "latex/doc_predicates.hpp"
+#include "latex/green_walk.hpp"
 #include "latex/node_predicates.hpp"
 #include "latex/session.hpp"
 #include "latex/signature_cache.hpp"
@@ -120,6 +121,24 @@ TEST(NodeTests, SignatureCacheAnswersAsTheLookUp) {
   EXPECT_NE(cache.find("mine"), nullptr);
   EXPECT_NE(cache.find("section"), nullptr);
   EXPECT_EQ(cache.find("x1"), nullptr);
+}
+
+// The first token read from the green tree is the cursor's, for every node, including nodes
+// without text (an empty group's contents, missing arguments).
+TEST(NodeTests, FirstGreenTokenAsTheCursorFindsIt) {
+  for (const char* text : {"\\section{A} text {} \\begin{x}\\end{x} $a^{}_b$\n\n%c\n",
+                           "\\newcommand{\\m}[1]{#1}\\m{}\\begin{itemize}\\item\\end{itemize}",
+                           "{{{}}}\\verb|x| \\[ \\]", ""}) {
+    const Fixture f(text);
+    for (const tree::SyntaxNode& node : f.root.descendants()) {
+      const std::optional<tree::SyntaxToken> expected = node.first_token();
+      const tree::GreenToken* found = first_green_token(node.green());
+      ASSERT_EQ(found != nullptr, expected.has_value()) << text;
+      if (found) {
+        EXPECT_EQ(found, &expected->green()) << text;
+      }
+    }
+  }
 }
 
 TEST(NodeTests, IndentedComments) {
