@@ -95,8 +95,8 @@ TEST(NodeTests, SignatureTests) {
             nullptr);
 }
 
-// The cache answers as the look-up it saves does, also after other names took a name's slot
-// and for names too long to be kept.
+// The cache answers as the look-up it saves does, also after other names took a name's slot,
+// for long names and for the same name read from another place.
 TEST(NodeTests, SignatureCacheAnswersAsTheLookUp) {
   const Fixture own("\\newcommand{\\mine}[1]{#1}\n\\mine{x}\n");
   const semantic::SignatureDb& db = own.context().signatures();
@@ -114,9 +114,14 @@ TEST(NodeTests, SignatureCacheAnswersAsTheLookUp) {
                                     "averyveryverylongcommandnamethatisnotkept"};
   for (int i = 0; i < 600; ++i)
     names.push_back("x" + std::to_string(i));
+  // The same names at other addresses (as in another token) are asked in between.
+  const std::vector<std::string> copies = names;
   for (int round = 0; round < 3; ++round) {
-    for (const std::string& name : names)
-      EXPECT_EQ(cache.find(name), semantic::resolve_command(db, name)) << name;
+    const std::vector<std::string>* lists[] = {&names, &copies};
+    for (const std::vector<std::string>* list : lists) {
+      for (const std::string& name : *list)
+        EXPECT_EQ(cache.find(name), semantic::resolve_command(db, name)) << name;
+    }
   }
   EXPECT_NE(cache.find("mine"), nullptr);
   EXPECT_NE(cache.find("section"), nullptr);
