@@ -34,8 +34,8 @@ bool pins_its_line(SyntaxKind next, const FormatContext& context) {
 bool pins_its_line(const SyntaxElement& next, const FormatContext& context) {
   if (!context.dtx || context.margins_absorbed) return false;
   if (next.is_token()) return pins_its_line(kind_of(next.token()), context);
-  const std::optional<SyntaxToken> first = next.node().first_token();
-  return first && pins_its_line(kind_of(*first), context);
+  const tree::GreenToken* first = first_green_token(next.node().green());
+  return first && pins_its_line(green_kind(*first), context);
 }
 
 Ir pinned_line_break(std::size_t newlines, std::string spaces) {

@@ -23,6 +23,7 @@ namespace quorvel::formatter::core {
 // Sorted, non-overlapping half-open byte ranges of the document.
 using Regions = std::vector<tree::TextRange>;
 
+class CommandSignatureCache;
 class DocIndex;
 class LayoutMemo;
 
@@ -106,6 +107,9 @@ struct FormatContext {
   // routines that lay a subtree out more than once set in the copies they pass down.
   LayoutMemo* layout_memo = nullptr;
   bool memo_layouts = false;
+  // The signatures of the commands looked up so far, by name (none: every look-up resolves).
+  // Shared by all copies.
+  CommandSignatureCache* command_cache = nullptr;
 
   const semantic::SignatureDb& signatures() const { return declarations.get(); }
 };

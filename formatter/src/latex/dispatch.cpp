@@ -4,6 +4,7 @@
 #include "latex/comment_block.hpp"
 #include "latex/doc_predicates.hpp"
 #include "latex/document_flow.hpp"
+#include "latex/green_walk.hpp"
 #include "latex/handlers.hpp"
 #include "latex/layout_memo.hpp"
 #include "latex/regions.hpp"
@@ -31,8 +32,8 @@ bool holds_newline(const SyntaxNode& node) {
 // inside them, or joins their lines, can make them read as an environment name, so the command
 // keeps its text.
 [[gnu::noinline]] bool is_loose_environment_delimiter(const SyntaxNode& node) {
-  const std::optional<SyntaxToken> first = node.first_token();
-  if (!first || kind_of(*first) != SyntaxKind::CONTROL_WORD) return false;
+  const tree::GreenToken* first = first_green_token(node.green());
+  if (!first || green_kind(*first) != SyntaxKind::CONTROL_WORD) return false;
   const std::string_view name = first->text();
   return name == "\\begin" || name == "\\end";
 }

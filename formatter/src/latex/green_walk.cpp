@@ -11,4 +11,25 @@ tree::SyntaxToken token_at_path(const tree::SyntaxNode& node, std::span<const st
   return at.child_at(path.back()).token();
 }
 
+const tree::GreenToken* first_green_token(const tree::GreenNode& node) {
+  const tree::GreenNode* current = &node;
+  for (;;) {
+    const tree::GreenNode* next = nullptr;
+    for (const tree::GreenElement* child : current->children()) {
+      if (child->is_token()) return child->as_token();
+      const tree::GreenNode& inner = *child->as_node();
+      // A node with text holds a token, so the first token lies in it.
+      if (inner.text_len() > 0) {
+        next = &inner;
+        break;
+      }
+      // An empty node may still hold empty tokens.
+      GreenTokenWalk walk(inner, 0);
+      if (walk.next()) return &walk.token();
+    }
+    if (!next) return nullptr;
+    current = next;
+  }
+}
+
 } // namespace quorvel::formatter::core

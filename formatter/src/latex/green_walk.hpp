@@ -105,7 +105,8 @@ private:
 // absolute offset and the path of child indices that leads to it from the walk's node.
 class GreenWalk {
 public:
-  explicit GreenWalk(const tree::SyntaxNode& node) { frames_.enter(node.green(), node.offset()); }
+  explicit GreenWalk(const tree::SyntaxNode& node) : GreenWalk(node.green(), node.offset()) {}
+  GreenWalk(const tree::GreenNode& node, tree::TextSize offset) { frames_.enter(node, offset); }
 
   // Advances to the next element; false at the end of the subtree.
   bool next() {
@@ -179,6 +180,10 @@ private:
   std::vector<std::uint32_t> indices_;
   std::vector<tree::SyntaxNode> nodes_;
 };
+
+// The first token below the node in document order (what `SyntaxNode::first_token` finds),
+// read from the green tree; null for a node without tokens.
+const tree::GreenToken* first_green_token(const tree::GreenNode& node);
 
 // The token that a walk from `node` reached by `path` (child indices, the last one a token's).
 tree::SyntaxToken token_at_path(const tree::SyntaxNode& node, std::span<const std::uint32_t> path);

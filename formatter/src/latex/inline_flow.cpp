@@ -6,6 +6,7 @@
 #include "latex/doc_predicates.hpp"
 #include "latex/flow_builder.hpp"
 #include "latex/flow_neighbours.hpp"
+#include "latex/green_walk.hpp"
 #include "latex/inline_pieces.hpp"
 #include "latex/node_predicates.hpp"
 #include "latex/prose_arguments.hpp"
@@ -316,18 +317,26 @@ private:
         open = false;
         continue;
       }
-      for (const auto& event : element.node().preorder_with_tokens()) {
-        if (!event.is_enter()) continue;
-        if (event.item.is_token()) {
-          if (kind_of(event.item) == SyntaxKind::VERB) open = false;
-        } else if (kind_of(event.item) == SyntaxKind::COMMAND) {
-          const semantic::CommandSignature* signature =
-              command_signature(event.item.node(), context_);
-          if (signature && signature->verbatim && signature->verbatim_delimited) open = true;
+      // The node and everything below it in preorder, read from the green tree.
+      const tree::GreenNode& green = element.node().green();
+      if (opens_verbatim(green)) open = true;
+      GreenWalk walk(green, 0);
+      while (walk.next()) {
+        if (walk.element().is_token()) {
+          if (walk.kind() == SyntaxKind::VERB) open = false;
+        } else if (opens_verbatim(*walk.element().as_node())) {
+          open = true;
         }
       }
     }
     return open;
+  }
+
+  // A command whose argument any character may delimit.
+  bool opens_verbatim(const tree::GreenNode& node) const {
+    if (green_kind(node) != SyntaxKind::COMMAND) return false;
+    const semantic::CommandSignature* signature = command_signature(node, context_);
+    return signature && signature->verbatim && signature->verbatim_delimited;
   }
 
   // Whether a single source line break before the element at `next` stays a line break.

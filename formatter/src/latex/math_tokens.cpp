@@ -440,7 +440,7 @@ std::vector<SyntaxElement> collect_elements(std::span<const SyntaxElement> eleme
 }
 
 std::vector<SyntaxElement> collect_children(const SyntaxNode& node, bool drop_margins) {
-  const std::vector<SyntaxElement> children = node_children(node);
+  std::vector<SyntaxElement> children = node_children(node);
   if (!drop_margins) return children;
   return collect_elements(children, true);
 }

@@ -1,5 +1,6 @@
 #include "latex/node_predicates.hpp"
 
+#include "latex/signature_cache.hpp"
 #include "latex/tree_access.hpp"
 
 #include <algorithm>
@@ -61,15 +62,20 @@ bool has_ampersand(const SyntaxNode& environment) {
 
 const semantic::CommandSignature* command_signature(const SyntaxNode& command,
                                                     const FormatContext& context) {
+  return command_signature(command.green(), context);
+}
+
+const semantic::CommandSignature* command_signature(const tree::GreenNode& green,
+                                                    const FormatContext& context) {
   // The command's name as `syntax::Command::name` reads it (its first CONTROL_WORD child
   // without the backslashes), borrowed from the tree.
-  const tree::GreenNode& green = command.green();
   for (std::uint32_t i = 0; i < green.child_count(); ++i) {
     const tree::GreenElement* child = green.child(i);
     if (!child->is_token() || child->kind() != syntax::to_raw(SyntaxKind::CONTROL_WORD)) continue;
     std::string_view name = child->as_token()->text();
     while (!name.empty() && name.front() == '\\')
       name.remove_prefix(1);
+    if (context.command_cache) return context.command_cache->find(name);
     return semantic::resolve_command(context.signatures(), name);
   }
   return nullptr;

@@ -36,6 +36,9 @@ bool has_ampersand(const tree::SyntaxNode& environment);
 // the table of known names; none for a command without a name or without a signature.
 const semantic::CommandSignature* command_signature(const tree::SyntaxNode& command,
                                                     const FormatContext& context);
+// The same for a command node read from the green tree.
+const semantic::CommandSignature* command_signature(const tree::GreenNode& command,
+                                                    const FormatContext& context);
 
 // The command's signature has an argument in the math domain.
 bool has_math_argument(const tree::SyntaxNode& command, const FormatContext& context);

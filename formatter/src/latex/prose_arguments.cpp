@@ -190,6 +190,11 @@ bool opens_children(const SyntaxNode& node, const FormatContext& context) {
 std::vector<SyntaxElement> open_prose_arguments(std::vector<SyntaxElement> elements,
                                                 const FormatContext& context,
                                                 bool tighten_arguments) {
+  // Most runs open nothing: they are handed back as they are.
+  const bool any = std::any_of(elements.begin(), elements.end(), [&](const SyntaxElement& e) {
+    return is_node_of(e, SyntaxKind::COMMAND) && opened_command(e.node(), context);
+  });
+  if (!any) return elements;
   Opener opener(context, tighten_arguments);
   opener.add_all(std::move(elements));
   return opener.take();

@@ -110,6 +110,7 @@ FormatContext FormatSession::context() const {
       .doc_index = doc_index_ ? &*doc_index_ : nullptr,
       .layout_memo = &layout_memo_,
       .memo_layouts = false,
+      .command_cache = &command_cache_,
   };
 }
 

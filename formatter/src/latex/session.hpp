@@ -7,6 +7,7 @@
 #include "latex/format_mode.hpp"
 #include "latex/layout_memo.hpp"
 #include "latex/prose_options.hpp"
+#include "latex/signature_cache.hpp"
 #include "layout/options.hpp"
 #include "semantic/signature.hpp"
 #include "tree/cursor.hpp"
@@ -56,6 +57,7 @@ private:
   Regions off_regions_;
   mutable ReflowMemo memo_;
   mutable LayoutMemo layout_memo_;
+  mutable CommandSignatureCache command_cache_{declarations_};
   bool dtx_ = false;
   std::optional<DocIndex> doc_index_;
 };

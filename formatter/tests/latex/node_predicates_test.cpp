@@ -1,13 +1,17 @@
 // The small tests the dispatcher and the flows route by, the token layout, and the two `Ir`
 // builders for prefixed and zero-width text.
 #include "latex/doc_predicates.hpp"
+#include "latex/green_walk.hpp"
 #include "latex/node_predicates.hpp"
 #include "latex/session.hpp"
+#include "latex/signature_cache.hpp"
 #include "latex/token_ir.hpp"
 #include "layout/printer.hpp"
 #include "layout_fixture.hpp"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace quorvel::formatter::core {
 namespace {
@@ -89,6 +93,57 @@ TEST(NodeTests, SignatureTests) {
   const Fixture own("\\newcommand{\\mine}[1]{#1}\n\\mine{x}\n");
   EXPECT_NE(command_signature(*find_node(own.root, SyntaxKind::COMMAND, 2), own.context()),
             nullptr);
+}
+
+// The cache answers as the look-up it saves does, also after other names took a name's slot,
+// for long names and for the same name read from another place.
+TEST(NodeTests, SignatureCacheAnswersAsTheLookUp) {
+  const Fixture own("\\newcommand{\\mine}[1]{#1}\n\\mine{x}\n");
+  const semantic::SignatureDb& db = own.context().signatures();
+  CommandSignatureCache cache(db);
+  std::vector<std::string> names = {"mine",
+                                    "section",
+                                    "frac",
+                                    "emph",
+                                    "verb",
+                                    "textbf",
+                                    "label",
+                                    "cite",
+                                    "",
+                                    "undeclaredthing",
+                                    "averyveryverylongcommandnamethatisnotkept"};
+  for (int i = 0; i < 600; ++i)
+    names.push_back("x" + std::to_string(i));
+  // The same names at other addresses (as in another token) are asked in between.
+  const std::vector<std::string> copies = names;
+  for (int round = 0; round < 3; ++round) {
+    const std::vector<std::string>* lists[] = {&names, &copies};
+    for (const std::vector<std::string>* list : lists) {
+      for (const std::string& name : *list)
+        EXPECT_EQ(cache.find(name), semantic::resolve_command(db, name)) << name;
+    }
+  }
+  EXPECT_NE(cache.find("mine"), nullptr);
+  EXPECT_NE(cache.find("section"), nullptr);
+  EXPECT_EQ(cache.find("x1"), nullptr);
+}
+
+// The first token read from the green tree is the cursor's, for every node, including nodes
+// without text (an empty group's contents, missing arguments).
+TEST(NodeTests, FirstGreenTokenAsTheCursorFindsIt) {
+  for (const char* text : {"\\section{A} text {} \\begin{x}\\end{x} $a^{}_b$\n\n%c\n",
+                           "\\newcommand{\\m}[1]{#1}\\m{}\\begin{itemize}\\item\\end{itemize}",
+                           "{{{}}}\\verb|x| \\[ \\]", ""}) {
+    const Fixture f(text);
+    for (const tree::SyntaxNode& node : f.root.descendants()) {
+      const std::optional<tree::SyntaxToken> expected = node.first_token();
+      const tree::GreenToken* found = first_green_token(node.green());
+      ASSERT_EQ(found != nullptr, expected.has_value()) << text;
+      if (found) {
+        EXPECT_EQ(found, &expected->green()) << text;
+      }
+    }
+  }
 }
 
 TEST(NodeTests, IndentedComments) {

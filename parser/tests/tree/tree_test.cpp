@@ -4,7 +4,9 @@
 #include "tree/green_builder.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quorvel::tree {
@@ -350,6 +352,33 @@ TEST(Cursor, CursorsOutliveTheirRootCursor) {
   }
   EXPECT_EQ(tok->text(), "ef");
   EXPECT_EQ(tok->parent().root().text(), "a bcdef");
+}
+
+// Cursor positions are made and freed on different threads, and reused positions start afresh:
+// walks on a thread that has freed many positions, and cursors made on a thread that has ended,
+// answer as new ones do.
+TEST(Cursor, PositionsAcrossThreadsAndReuse) {
+  std::vector<SyntaxNode> kept;
+  std::thread maker([&kept] {
+    const SyntaxNode root = sample_tree();
+    for (int round = 0; round < 3000; ++round) {
+      for (const SyntaxNode& node : root.descendants())
+        kept.push_back(node);
+    }
+    EXPECT_EQ(token_texts(root), "a| |bc|d|ef|");
+  });
+  maker.join();
+  ASSERT_EQ(kept.size(), 3000u * 5);
+  EXPECT_EQ(kept.back().text(), "ef");
+  EXPECT_EQ(kept.back().offset(), 5u);
+  EXPECT_EQ(kept.back().depth(), 2u);
+  kept.clear(); // freed on this thread, made on the other
+  const SyntaxNode root = sample_tree();
+  for (int round = 0; round < 100; ++round)
+    EXPECT_EQ(token_texts(root), "a| |bc|d|ef|");
+  std::optional<SyntaxNode> last = root.last_child()->last_child();
+  EXPECT_EQ(last->text_range(), TextRange::at(5, 2));
+  EXPECT_EQ(last->parent()->index(), 2u);
 }
 
 // A million nested nodes must be built, walked, searched and freed without recursion.
