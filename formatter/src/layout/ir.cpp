@@ -18,6 +18,8 @@ using detail::make_pair;
 using detail::OneChildNode;
 using detail::OptimalFillNode;
 using detail::PairNode;
+using detail::pool_delete;
+using detail::pool_new;
 using detail::PrefixedNode;
 using detail::TextNode;
 
@@ -163,10 +165,21 @@ void detach(Ir& child, Orphans& orphans) {
   const auto [tag, node] = IrAccess::take(child);
   if (!node || --node->refs != 0) return;
   if (is_text_tag(static_cast<Ir::Tag>(tag))) {
-    delete static_cast<TextNode*>(node);
+    pool_delete(static_cast<TextNode*>(node));
   } else {
     orphans.push(tag, node);
   }
+}
+
+// Frees a list payload and its block; its items' payloads go to `orphans`.
+template <class T>
+void free_list(T* node, Orphans& orphans) {
+  const std::size_t count = node->items.size();
+  for (Ir& item : node->items) {
+    detach(item, orphans);
+    item.~Ir();
+  }
+  pool_delete(node, list_block_bytes<T>(count));
 }
 
 void free_one(std::uint8_t tag, IrNode* node, Orphans& orphans) {
@@ -175,33 +188,25 @@ void free_one(std::uint8_t tag, IrNode* node, Orphans& orphans) {
   case Ir::Verbatim:
   case Ir::ZeroWidthVerbatim:
   case Ir::RawText:
-    delete static_cast<TextNode*>(node);
+    pool_delete(static_cast<TextNode*>(node));
     return;
-  case Ir::OptimalFill: {
-    auto* n = static_cast<OptimalFillNode*>(node);
-    for (Ir& item : n->items)
-      detach(item, orphans);
-    delete n;
+  case Ir::OptimalFill:
+    free_list(static_cast<OptimalFillNode*>(node), orphans);
     return;
-  }
   case Ir::Concat:
   case Ir::Fill:
   case Ir::FillThenBreakAll:
   case Ir::FillFirstLine:
   case Ir::ConditionalGroup:
-  case Ir::ConditionalGroupAllLines: {
-    auto* n = static_cast<ListNode*>(node);
-    for (Ir& item : n->items)
-      detach(item, orphans);
-    delete n;
+  case Ir::ConditionalGroupAllLines:
+    free_list(static_cast<ListNode*>(node), orphans);
     return;
-  }
   case Ir::Indent:
   case Ir::IndentBy:
   case Ir::Align: {
     auto* n = static_cast<OneChildNode*>(node);
     detach(n->child, orphans);
-    delete n;
+    pool_delete(n);
     return;
   }
   case Ir::IfFits:
@@ -209,19 +214,19 @@ void free_one(std::uint8_t tag, IrNode* node, Orphans& orphans) {
     auto* n = static_cast<PairNode*>(node);
     detach(n->alt[0], orphans);
     detach(n->alt[1], orphans);
-    delete n;
+    pool_delete(n);
     return;
   }
   case Ir::Group: {
     auto* n = static_cast<GroupNode*>(node);
     detach(n->child, orphans);
-    delete n;
+    pool_delete(n);
     return;
   }
   case Ir::LinePrefixed: {
     auto* n = static_cast<PrefixedNode*>(node);
     detach(n->child, orphans);
-    delete n;
+    pool_delete(n);
     return;
   }
   default:
@@ -233,7 +238,7 @@ void free_one(std::uint8_t tag, IrNode* node, Orphans& orphans) {
 
 void destroy(std::uint8_t tag, IrNode* node) noexcept {
   if (detail::is_text_tag(static_cast<Ir::Tag>(tag))) {
-    delete static_cast<TextNode*>(node);
+    pool_delete(static_cast<TextNode*>(node));
     return;
   }
   // Deep trees are freed with a work list, never by recursion on their depth.
@@ -250,7 +255,7 @@ void destroy(std::uint8_t tag, IrNode* node) noexcept {
 namespace {
 
 Ir make_text(Ir::Tag tag, std::string text) {
-  auto* node = new TextNode;
+  auto* node = pool_new<TextNode>();
   node->text = std::move(text);
   node->width = text_width(node->text);
   const std::size_t lf = node->text.find('\n');
@@ -338,10 +343,57 @@ void cache_like(CompoundNode& node, const Ir& child) {
   node.needs_normalize = detail::needs_normalize_of(child);
 }
 
+// A list payload of type T with room for `count` items right after it; the caller constructs
+// every item in `node->items`.
+template <class T>
+T* allocate_list(std::size_t count) {
+  T* node = detail::pool_new_sized<T>(detail::list_block_bytes<T>(count));
+  node->items =
+      std::span<Ir>(reinterpret_cast<Ir*>(reinterpret_cast<char*>(node) + sizeof(T)), count);
+  return node;
+}
+
+// A list payload of type T that takes over the items that are not empty, or every item.
+template <class T>
+T* new_list(std::span<Ir> items, bool drop_empty = false) {
+  std::size_t count = items.size();
+  if (drop_empty) {
+    count = 0;
+    for (const Ir& item : items)
+      count += !item.is_empty();
+  }
+  T* node = allocate_list<T>(count);
+  Ir* slot = node->items.data();
+  for (Ir& item : items) {
+    if (drop_empty && item.is_empty()) continue;
+    ::new (slot++) Ir(std::move(item));
+  }
+  return node;
+}
+
+// How many of the values are not empty, and the last of them.
+struct NonEmpty {
+  std::size_t count = 0;
+  Ir* last = nullptr;
+};
+
+NonEmpty non_empty(std::span<Ir> values) {
+  NonEmpty kept;
+  for (Ir& value : values) {
+    if (value.is_empty()) continue;
+    ++kept.count;
+    kept.last = &value;
+  }
+  return kept;
+}
+
+// The caches of a list payload of `tag` over its items.
+void cache_list(Ir::Tag tag, ListNode& node);
+
 } // namespace
 
 Ir detail::make_one_child(Ir::Tag tag, std::size_t amount, Ir child) {
-  auto* node = new OneChildNode;
+  auto* node = pool_new<OneChildNode>();
   cache_like(*node, child);
   node->child = std::move(child);
   node->amount = amount;
@@ -350,7 +402,7 @@ Ir detail::make_one_child(Ir::Tag tag, std::size_t amount, Ir child) {
 
 Ir detail::make_group(Ir child, bool should_break, bool custom_fit, bool child_will_break,
                       FitMode fit_mode) {
-  auto* node = new GroupNode;
+  auto* node = pool_new<GroupNode>();
   const FlatMeasure inner = detail::measure_of(child);
   node->measure = inner;
   if (should_break) {
@@ -371,39 +423,55 @@ Ir detail::make_group(Ir child, bool should_break, bool custom_fit, bool child_w
   return IrAccess::make(Ir::Group, node);
 }
 
-Ir detail::make_list(Ir::Tag tag, std::vector<Ir> items) {
-  auto* node = new ListNode;
+namespace {
+
+void cache_list(Ir::Tag tag, ListNode& node) {
+  const std::span<const Ir> items = node.items;
   if (tag == Ir::ConditionalGroup || tag == Ir::ConditionalGroupAllLines) {
     if (!items.empty()) {
-      node->measure = detail::measure_of(items.front());
-      node->will_break = items.front().will_break();
-      node->forced = detail::forced_of(items.front());
+      node.measure = detail::measure_of(items.front());
+      node.will_break = items.front().will_break();
+      node.forced = detail::forced_of(items.front());
     }
     for (const Ir& item : items)
-      node->needs_normalize = node->needs_normalize || detail::needs_normalize_of(item);
+      node.needs_normalize = node.needs_normalize || detail::needs_normalize_of(item);
   } else {
-    cache_sequence(*node, items, FlatMeasure{});
+    cache_sequence(node, items, FlatMeasure{});
   }
-  node->items = std::move(items);
+}
+
+} // namespace
+
+Ir detail::make_list(Ir::Tag tag, std::vector<Ir> items) {
+  auto* node = new_list<ListNode>(items);
+  cache_list(tag, *node);
   return IrAccess::make(tag, node);
+}
+
+Ir detail::concat_taking(std::span<Ir> values) {
+  const NonEmpty kept = non_empty(values);
+  if (kept.count == 0) return Ir();
+  if (kept.count == 1) return std::move(*kept.last);
+  auto* node = new_list<ListNode>(values, kept.count != values.size());
+  cache_list(Ir::Concat, *node);
+  return IrAccess::make(Ir::Concat, node);
 }
 
 Ir detail::make_optimal_fill(std::size_t target, std::vector<Ir> items,
                              Rc<std::vector<std::uint8_t>> gap_flags) {
-  auto* node = new OptimalFillNode;
+  auto* node = new_list<OptimalFillNode>(items);
   // The spaces between the items are counted before the items themselves.
   FlatMeasure spaces;
   if (!items.empty())
     spaces = FlatMeasure{items.size() - 1, items.size() - 1, false, true, false, true};
-  cache_sequence(*node, items, spaces);
-  node->items = std::move(items);
+  cache_sequence(*node, node->items, spaces);
   node->target = target;
   node->gap_flags = std::move(gap_flags);
   return IrAccess::make(Ir::OptimalFill, node);
 }
 
 Ir detail::make_prefixed(Rc<LinePrefixes> prefixes, Ir child) {
-  auto* node = new PrefixedNode;
+  auto* node = pool_new<PrefixedNode>();
   cache_like(*node, child);
   node->prefixes = std::move(prefixes);
   node->child = std::move(child);
@@ -470,7 +538,7 @@ Ir Ir::align(Ir child) {
 }
 
 Ir detail::make_pair(Ir::Tag tag, Ir a, Ir b) {
-  auto* node = new PairNode;
+  auto* node = pool_new<PairNode>();
   // IfFits measures and breaks like its first alternative; IfBreak measures like its flat one
   // and never counts as breaking.
   node->measure = detail::measure_of(a);
@@ -505,30 +573,24 @@ Ir Ir::prefixed_text(std::string prefix, Ir child) {
 }
 
 Ir Ir::concat(std::vector<Ir> values) {
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (values[i].is_empty()) continue;
-    if (kept != i) values[kept] = std::move(values[i]);
-    ++kept;
-  }
-  values.resize(kept);
-  if (kept == 0) return Ir();
-  if (kept == 1) return std::move(values.front());
-  return make_list(Concat, std::move(values));
+  return detail::concat_taking(values);
 }
 
 Ir Ir::fill(std::vector<Ir> values) {
-  std::vector<Ir> items;
-  // A line between every two values: the list never grows again.
-  items.reserve(values.empty() ? 0 : 2 * values.size() - 1);
+  const NonEmpty kept = non_empty(values);
+  if (kept.count == 0) return Ir();
+  if (kept.count == 1) return std::move(*kept.last);
+  // The items go straight into the payload, with a line between every two.
+  const std::size_t count = 2 * kept.count - 1;
+  auto* node = allocate_list<ListNode>(count);
+  Ir* slot = node->items.data();
   for (Ir& value : values) {
     if (value.is_empty()) continue;
-    if (!items.empty()) items.push_back(line());
-    items.push_back(std::move(value));
+    if (slot != node->items.data()) ::new (slot++) Ir(line());
+    ::new (slot++) Ir(std::move(value));
   }
-  if (items.empty()) return Ir();
-  if (items.size() == 1) return std::move(items.front());
-  return make_list(Fill, std::move(items));
+  cache_list(Fill, *node);
+  return IrAccess::make(Fill, node);
 }
 
 Ir Ir::list(Tag kind, std::vector<Ir> items) {

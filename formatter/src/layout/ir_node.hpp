@@ -4,6 +4,7 @@
 // of the public interface.
 
 #include "layout/ir.hpp"
+#include "layout/node_pool.hpp"
 #include "layout/rc.hpp"
 
 #include <span>
@@ -40,9 +41,10 @@ struct CompoundNode : IrNode {
   bool needs_normalize = false; // normalisation would change something below
 };
 
-// Concat, the fills, the conditional groups.
+// Concat, the fills, the conditional groups. The items live in the payload's own block, right
+// after the payload (see `list_block_bytes`).
 struct ListNode : CompoundNode {
-  std::vector<Ir> items;
+  std::span<Ir> items;
 };
 
 struct OptimalFillNode : ListNode {
@@ -73,6 +75,13 @@ struct PrefixedNode : CompoundNode {
   Rc<LinePrefixes> prefixes;
   Ir child;
 };
+
+// The size of the block of a list payload of type T with `count` items.
+template <class T>
+constexpr std::size_t list_block_bytes(std::size_t count) {
+  static_assert(sizeof(T) % alignof(Ir) == 0);
+  return sizeof(T) + count * sizeof(Ir);
+}
 
 inline bool is_text_tag(Ir::Tag tag) {
   return tag == Ir::Text || tag == Ir::Verbatim || tag == Ir::ZeroWidthVerbatim ||
@@ -211,6 +220,8 @@ Ir make_pair(Ir::Tag tag, Ir a, Ir b);
 Ir make_group(Ir child, bool should_break, bool custom_fit, bool child_will_break,
               FitMode fit_mode);
 Ir make_list(Ir::Tag tag, std::vector<Ir> items);
+// `Ir::concat` over the values, which it moves out of (the span's storage stays the caller's).
+Ir concat_taking(std::span<Ir> values);
 Ir make_optimal_fill(std::size_t target, std::vector<Ir> items,
                      Rc<std::vector<std::uint8_t>> gap_flags);
 Ir make_prefixed(Rc<LinePrefixes> prefixes, Ir child);

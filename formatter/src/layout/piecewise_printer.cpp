@@ -1,5 +1,7 @@
 #include "layout/piecewise_printer.hpp"
 
+#include "layout/ir_node.hpp"
+
 namespace quorvel::formatter::printer {
 
 namespace {
@@ -25,7 +27,8 @@ std::string PiecewisePrinter::finish() {
 
 void PiecewisePrinter::print_pending() {
   if (pending_.empty()) return;
-  const Ir piece = Ir::concat(std::move(pending_));
+  // The list keeps its storage for the next piece.
+  const Ir piece = formatter::detail::concat_taking(pending_);
   pending_.clear();
   const NormalizeResult normalized = Ir::normalize(piece);
   const Ir& printed = normalized.replacement ? *normalized.replacement : piece;

@@ -39,8 +39,10 @@ void Printer::write(std::string_view text, bool verbatim) {
     ++body;
   }
   if (body > 0) {
-    out_ += held_;
-    held_.clear();
+    if (!held_.empty()) {
+      out_ += held_;
+      held_.clear();
+    }
     held_verbatim_ = false;
     out_.append(text.data(), body);
   }
