@@ -48,41 +48,6 @@ FlatMeasure then(const FlatMeasure& a, const FlatMeasure& b) {
   return m;
 }
 
-namespace {
-
-FlatMeasure adds(std::size_t width) {
-  return FlatMeasure{width, width, false, true, false, true};
-}
-
-FlatMeasure forced_break() {
-  return FlatMeasure{0, 0, true, false, true, false};
-}
-
-} // namespace
-
-FlatMeasure measure_of(const Ir& ir) {
-  switch (ir.tag()) {
-  case Ir::Text:
-  case Ir::RawText:
-    return adds(text_width_of(ir));
-  case Ir::Verbatim:
-    if (text_has_line_feed(ir)) return forced_break();
-    return adds(text_width_of(ir));
-  case Ir::Line:
-  case Ir::SoftLine:
-    return adds(1);
-  case Ir::HardLine:
-  case Ir::BlankLine:
-    return forced_break();
-  case Ir::ZeroWidthLine:
-  case Ir::ZeroWidthVerbatim:
-  case Ir::Empty:
-    return FlatMeasure{};
-  default:
-    return compound(ir).measure;
-  }
-}
-
 bool forced_of(const Ir& ir) {
   switch (ir.tag()) {
   case Ir::HardLine:
@@ -265,7 +230,7 @@ Ir make_text(Ir::Tag tag, std::string text) {
   return IrAccess::make(tag, node);
 }
 
-// `m` followed by content of width `w` (`then` with `adds(w)`).
+// `m` followed by content of width `w` (`then` with `width_measure(w)`).
 void then_width(FlatMeasure& m, std::size_t w) {
   if (!m.hard) {
     m.hard_width = sat_add(m.hard_width, w);
@@ -277,7 +242,7 @@ void then_width(FlatMeasure& m, std::size_t w) {
   }
 }
 
-// `m` followed by a forced break (`then` with `forced_break()`).
+// `m` followed by a forced break (`then` with `forced_break_measure()`).
 void then_forced_break(FlatMeasure& m) {
   m.hard = true;
   m.stop = true;
@@ -448,13 +413,13 @@ Ir detail::make_list(Ir::Tag tag, std::vector<Ir> items) {
   return IrAccess::make(tag, node);
 }
 
-Ir detail::concat_taking(std::span<Ir> values) {
+Ir Ir::concat_moving(std::span<Ir> values) {
   const NonEmpty kept = non_empty(values);
   if (kept.count == 0) return Ir();
   if (kept.count == 1) return std::move(*kept.last);
   auto* node = new_list<ListNode>(values, kept.count != values.size());
-  cache_list(Ir::Concat, *node);
-  return IrAccess::make(Ir::Concat, node);
+  cache_list(Concat, *node);
+  return IrAccess::make(Concat, node);
 }
 
 Ir detail::make_optimal_fill(std::size_t target, std::vector<Ir> items,
@@ -573,7 +538,7 @@ Ir Ir::prefixed_text(std::string prefix, Ir child) {
 }
 
 Ir Ir::concat(std::vector<Ir> values) {
-  return detail::concat_taking(values);
+  return concat_moving(values);
 }
 
 Ir Ir::fill(std::vector<Ir> values) {

@@ -143,13 +143,11 @@ public:
   template <class... Rest>
   requires(std::same_as<std::remove_cvref_t<Rest>, Ir>&&...) static Ir
       concat(Ir a, Ir b, Rest&&... rest) {
-    std::vector<Ir> values;
-    values.reserve(2 + sizeof...(Rest));
-    values.push_back(std::move(a));
-    values.push_back(std::move(b));
-    (values.push_back(std::forward<Rest>(rest)), ...);
-    return concat(std::move(values));
+    Ir values[] = {std::move(a), std::move(b), Ir(std::forward<Rest>(rest))...};
+    return concat_moving(values);
   }
+  // `concat` of values that it moves out of (the storage stays the caller's).
+  static Ir concat_moving(std::span<Ir> values);
   // Any sequence of values (an iterator range, a view, a generator of the caller).
   template <class Range>
   static Ir concat_range(Range&& values) {

@@ -202,8 +202,38 @@ inline const PrefixedNode& prefixed_node(const Ir& ir) {
 // The children of a node in order (candidates, items, the single child, or both alternatives).
 std::span<const Ir> children_of(const Ir& ir);
 
-// The flat measure of any node: computed for leaves, cached for the rest.
-FlatMeasure measure_of(const Ir& ir);
+// The measure of content of width `width` without a break, and of a forced break.
+inline FlatMeasure width_measure(std::size_t width) {
+  return FlatMeasure{width, width, false, true, false, true};
+}
+inline FlatMeasure forced_break_measure() {
+  return FlatMeasure{0, 0, true, false, true, false};
+}
+
+// The flat measure of any node: computed for leaves, cached for the rest. Inline: the fits
+// check and the builders ask it for every item.
+inline FlatMeasure measure_of(const Ir& ir) {
+  switch (ir.tag()) {
+  case Ir::Text:
+  case Ir::RawText:
+    return width_measure(text_width_of(ir));
+  case Ir::Verbatim:
+    if (text_has_line_feed(ir)) return forced_break_measure();
+    return width_measure(text_width_of(ir));
+  case Ir::Line:
+  case Ir::SoftLine:
+    return width_measure(1);
+  case Ir::HardLine:
+  case Ir::BlankLine:
+    return forced_break_measure();
+  case Ir::ZeroWidthLine:
+  case Ir::ZeroWidthVerbatim:
+  case Ir::Empty:
+    return FlatMeasure{};
+  default:
+    return compound(ir).measure;
+  }
+}
 
 // Whether the leaf or node holds a forced break in the sense of normalisation.
 bool forced_of(const Ir& ir);
@@ -220,8 +250,6 @@ Ir make_pair(Ir::Tag tag, Ir a, Ir b);
 Ir make_group(Ir child, bool should_break, bool custom_fit, bool child_will_break,
               FitMode fit_mode);
 Ir make_list(Ir::Tag tag, std::vector<Ir> items);
-// `Ir::concat` over the values, which it moves out of (the span's storage stays the caller's).
-Ir concat_taking(std::span<Ir> values);
 Ir make_optimal_fill(std::size_t target, std::vector<Ir> items,
                      Rc<std::vector<std::uint8_t>> gap_flags);
 Ir make_prefixed(Rc<LinePrefixes> prefixes, Ir child);

@@ -1,7 +1,5 @@
 #include "layout/piecewise_printer.hpp"
 
-#include "layout/ir_node.hpp"
-
 namespace quorvel::formatter::printer {
 
 namespace {
@@ -28,7 +26,7 @@ std::string PiecewisePrinter::finish() {
 void PiecewisePrinter::print_pending() {
   if (pending_.empty()) return;
   // The list keeps its storage for the next piece.
-  const Ir piece = formatter::detail::concat_taking(pending_);
+  const Ir piece = Ir::concat_moving(pending_);
   pending_.clear();
   const NormalizeResult normalized = Ir::normalize(piece);
   const Ir& printed = normalized.replacement ? *normalized.replacement : piece;
