@@ -629,36 +629,36 @@ Ir Ir::join_strings(Ir separator, const std::vector<std::string>& strings) {
 // Queries.
 
 bool Ir::will_break() const {
-  switch (tag_) {
+  switch (f_.tag) {
   case HardLine:
   case BlankLine:
     return true;
   case Verbatim:
     return detail::text_has_line_feed(*this);
   default:
-    return detail::is_compound_tag(tag_) && detail::compound(*this).will_break;
+    return detail::is_compound_tag(f_.tag) && detail::compound(*this).will_break;
   }
 }
 
 // Payload access.
 
 std::string_view Ir::str() const {
-  if (!detail::is_text_tag(tag_)) wrong_variant("str");
+  if (!detail::is_text_tag(f_.tag)) wrong_variant("str");
   return detail::text_of(*this).text;
 }
 
 std::size_t Ir::str_width() const {
-  if (!detail::is_text_tag(tag_)) wrong_variant("str_width");
+  if (!detail::is_text_tag(f_.tag)) wrong_variant("str_width");
   return detail::text_width_of(*this);
 }
 
 bool Ir::has_newline() const {
-  if (tag_ != Verbatim) wrong_variant("has_newline");
+  if (f_.tag != Verbatim) wrong_variant("has_newline");
   return detail::text_has_line_feed(*this);
 }
 
 const Ir& Ir::child() const {
-  switch (tag_) {
+  switch (f_.tag) {
   case Indent:
   case IndentBy:
   case Align:
@@ -673,60 +673,60 @@ const Ir& Ir::child() const {
 }
 
 std::size_t Ir::amount() const {
-  if (tag_ != IndentBy) wrong_variant("amount");
+  if (f_.tag != IndentBy) wrong_variant("amount");
   return detail::one_child(*this).amount;
 }
 
 const Ir& Ir::first() const {
-  if (tag_ != IfFits) wrong_variant("first");
+  if (f_.tag != IfFits) wrong_variant("first");
   return detail::pair_node(*this).alt[0];
 }
 const Ir& Ir::second() const {
-  if (tag_ != IfFits) wrong_variant("second");
+  if (f_.tag != IfFits) wrong_variant("second");
   return detail::pair_node(*this).alt[1];
 }
 const Ir& Ir::flat() const {
-  if (tag_ != IfBreak) wrong_variant("flat");
+  if (f_.tag != IfBreak) wrong_variant("flat");
   return detail::pair_node(*this).alt[0];
 }
 const Ir& Ir::broken() const {
-  if (tag_ != IfBreak) wrong_variant("broken");
+  if (f_.tag != IfBreak) wrong_variant("broken");
   return detail::pair_node(*this).alt[1];
 }
 
 std::span<const Ir> Ir::items() const {
-  if (!detail::is_list_tag(tag_)) wrong_variant("items");
+  if (!detail::is_list_tag(f_.tag)) wrong_variant("items");
   return detail::list_node(*this).items;
 }
 
 bool Ir::should_break() const {
-  if (tag_ != Group) wrong_variant("should_break");
+  if (f_.tag != Group) wrong_variant("should_break");
   return detail::group_node(*this).should_break;
 }
 bool Ir::custom_fit() const {
-  if (tag_ != Group) wrong_variant("custom_fit");
+  if (f_.tag != Group) wrong_variant("custom_fit");
   return detail::group_node(*this).custom_fit;
 }
 bool Ir::cached_will_break() const {
-  if (tag_ != Group) wrong_variant("cached_will_break");
+  if (f_.tag != Group) wrong_variant("cached_will_break");
   return detail::group_node(*this).child_will_break;
 }
 FitMode Ir::fit_mode() const {
-  if (tag_ != Group) wrong_variant("fit_mode");
+  if (f_.tag != Group) wrong_variant("fit_mode");
   return detail::group_node(*this).fit_mode;
 }
 
 std::size_t Ir::target() const {
-  if (tag_ != OptimalFill) wrong_variant("target");
+  if (f_.tag != OptimalFill) wrong_variant("target");
   return detail::optimal_fill_node(*this).target;
 }
 std::span<const std::uint8_t> Ir::gap_flags() const {
-  if (tag_ != OptimalFill) wrong_variant("gap_flags");
+  if (f_.tag != OptimalFill) wrong_variant("gap_flags");
   return *detail::optimal_fill_node(*this).gap_flags;
 }
 
 const LinePrefixes& Ir::prefixes() const {
-  if (tag_ != LinePrefixed) wrong_variant("prefixes");
+  if (f_.tag != LinePrefixed) wrong_variant("prefixes");
   return *detail::prefixed_node(*this).prefixes;
 }
 

@@ -122,28 +122,28 @@ struct IrAccess {
   // A text variant that refers to its text (see `Ir::verbatim_borrowed`).
   static Ir make_borrowed(Ir::Tag tag, std::string_view text, std::uint16_t width) {
     Ir ir(tag);
-    ir.borrowed_ = true;
-    ir.borrowed_width_ = width;
-    ir.borrowed_size_ = static_cast<std::uint32_t>(text.size());
-    ir.chars_ = text.data();
+    ir.f_.borrowed = true;
+    ir.f_.borrowed_width = width;
+    ir.f_.borrowed_size = static_cast<std::uint32_t>(text.size());
+    ir.f_.chars = text.data();
     return ir;
   }
-  static detail::IrNode* node(const Ir& ir) { return ir.borrowed_ ? nullptr : ir.node_; }
-  static bool borrowed(const Ir& ir) { return ir.borrowed_; }
-  static std::string_view borrowed_text(const Ir& ir) { return {ir.chars_, ir.borrowed_size_}; }
-  static std::size_t borrowed_width(const Ir& ir) { return ir.borrowed_width_; }
+  static detail::IrNode* node(const Ir& ir) { return ir.f_.borrowed ? nullptr : ir.f_.node; }
+  static bool borrowed(const Ir& ir) { return ir.f_.borrowed; }
+  static std::string_view borrowed_text(const Ir& ir) { return {ir.f_.chars, ir.f_.borrowed_size}; }
+  static std::size_t borrowed_width(const Ir& ir) { return ir.f_.borrowed_width; }
   // Takes the payload out of `ir` (leaving `Ir::Empty`) without releasing it; none for a
   // borrowed text.
   static std::pair<Ir::Tag, detail::IrNode*> take(Ir& ir) {
-    std::pair<Ir::Tag, detail::IrNode*> taken{ir.tag_, ir.borrowed_ ? nullptr : ir.node_};
-    ir.tag_ = Ir::Empty;
-    ir.borrowed_ = false;
-    ir.node_ = nullptr;
+    std::pair<Ir::Tag, detail::IrNode*> taken{ir.f_.tag, ir.f_.borrowed ? nullptr : ir.f_.node};
+    ir.f_.tag = Ir::Empty;
+    ir.f_.borrowed = false;
+    ir.f_.node = nullptr;
     return taken;
   }
   template <class T>
   static const T& as(const Ir& ir) {
-    return *static_cast<const T*>(ir.node_);
+    return *static_cast<const T*>(ir.f_.node);
   }
 };
 
