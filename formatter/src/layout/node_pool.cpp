@@ -30,9 +30,14 @@ namespace {
 
 constexpr std::size_t kPoolGrain = 16;
 constexpr std::size_t kPoolClasses = kPooledMax / kPoolGrain;
+// The most a thread keeps on its lists; beyond it freed blocks go back to the general allocator,
+// so that a long-lived thread (the language server's) does not hold the layout of the largest
+// file it ever formatted.
+constexpr std::size_t kPoolMaxCached = std::size_t{16} << 20;
 
+// The size class of a block: 0 for 1 to 16 bytes, 1 for 17 to 32, ...
 std::size_t pool_class_of(std::size_t bytes) {
-  return (bytes + kPoolGrain - 1) / kPoolGrain - 1;
+  return bytes == 0 ? 0 : (bytes - 1) / kPoolGrain;
 }
 
 struct PoolBlock {
@@ -44,6 +49,7 @@ struct PoolBlock {
 // back to the general allocator.
 struct PoolLists {
   std::array<PoolBlock*, kPoolClasses> heads;
+  std::size_t cached; // bytes on the lists
   bool closed;
 };
 
@@ -62,6 +68,7 @@ struct PoolDrain {
         ::operator delete(block);
       }
     }
+    pool_lists.cached = 0;
     pool_lists.closed = true;
   }
   // Touching the drain registers it for the thread's exit.
@@ -77,18 +84,21 @@ void* pool_allocate(std::size_t bytes) {
   const std::size_t index = pool_class_of(bytes);
   if (PoolBlock* block = pool_lists.heads[index]) {
     pool_lists.heads[index] = block->next;
+    pool_lists.cached -= (index + 1) * kPoolGrain;
     return block;
   }
-  pool_drain.arm();
+  if (!pool_lists.closed) pool_drain.arm();
   return ::operator new((index + 1) * kPoolGrain);
 }
 
 void pool_release(void* block, std::size_t bytes) noexcept {
-  if (bytes > kPooledMax || pool_lists.closed) {
+  const std::size_t index = pool_class_of(bytes);
+  const std::size_t size = (index + 1) * kPoolGrain;
+  if (bytes > kPooledMax || pool_lists.closed || pool_lists.cached + size > kPoolMaxCached) {
     ::operator delete(block);
     return;
   }
-  const std::size_t index = pool_class_of(bytes);
+  pool_lists.cached += size;
   auto* freed = static_cast<PoolBlock*>(block);
   freed->next = pool_lists.heads[index];
   pool_lists.heads[index] = freed;

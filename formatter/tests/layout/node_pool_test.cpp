@@ -48,6 +48,16 @@ TEST(NodePool, SharedItemsOutliveTheListsThatHeldThem) {
   EXPECT_EQ(printer::print({}, shared), "x y");
 }
 
+// More payloads freed at once than a thread keeps for reuse: the rest go back to the general
+// allocator, and what is built next is whole.
+TEST(NodePool, FreeingMoreThanTheThreadKeeps) {
+  for (int round = 0; round < 2; ++round) {
+    const std::string stem = "w" + std::to_string(round) + "-";
+    Ir many = numbered(300000, stem);
+    expect_numbered(many, 300000, stem);
+  }
+}
+
 // A layout built on one thread may be freed on another (and outlive the thread that built it).
 TEST(NodePool, LayoutsMayBeFreedOnAnotherThread) {
   Ir built;
