@@ -18,6 +18,8 @@ using detail::make_pair;
 using detail::OneChildNode;
 using detail::OptimalFillNode;
 using detail::PairNode;
+using detail::pool_delete;
+using detail::pool_new;
 using detail::PrefixedNode;
 using detail::TextNode;
 
@@ -44,41 +46,6 @@ FlatMeasure then(const FlatMeasure& a, const FlatMeasure& b) {
     m.stop_touch = a.stop_touch || b.stop_touch;
   }
   return m;
-}
-
-namespace {
-
-FlatMeasure adds(std::size_t width) {
-  return FlatMeasure{width, width, false, true, false, true};
-}
-
-FlatMeasure forced_break() {
-  return FlatMeasure{0, 0, true, false, true, false};
-}
-
-} // namespace
-
-FlatMeasure measure_of(const Ir& ir) {
-  switch (ir.tag()) {
-  case Ir::Text:
-  case Ir::RawText:
-    return adds(text_width_of(ir));
-  case Ir::Verbatim:
-    if (text_has_line_feed(ir)) return forced_break();
-    return adds(text_width_of(ir));
-  case Ir::Line:
-  case Ir::SoftLine:
-    return adds(1);
-  case Ir::HardLine:
-  case Ir::BlankLine:
-    return forced_break();
-  case Ir::ZeroWidthLine:
-  case Ir::ZeroWidthVerbatim:
-  case Ir::Empty:
-    return FlatMeasure{};
-  default:
-    return compound(ir).measure;
-  }
 }
 
 bool forced_of(const Ir& ir) {
@@ -163,10 +130,21 @@ void detach(Ir& child, Orphans& orphans) {
   const auto [tag, node] = IrAccess::take(child);
   if (!node || --node->refs != 0) return;
   if (is_text_tag(static_cast<Ir::Tag>(tag))) {
-    delete static_cast<TextNode*>(node);
+    pool_delete(static_cast<TextNode*>(node));
   } else {
     orphans.push(tag, node);
   }
+}
+
+// Frees a list payload and its block; its items' payloads go to `orphans`.
+template <class T>
+void free_list(T* node, Orphans& orphans) {
+  const std::size_t count = node->items.size();
+  for (Ir& item : node->items) {
+    detach(item, orphans);
+    item.~Ir();
+  }
+  pool_delete(node, list_block_bytes<T>(count));
 }
 
 void free_one(std::uint8_t tag, IrNode* node, Orphans& orphans) {
@@ -175,33 +153,25 @@ void free_one(std::uint8_t tag, IrNode* node, Orphans& orphans) {
   case Ir::Verbatim:
   case Ir::ZeroWidthVerbatim:
   case Ir::RawText:
-    delete static_cast<TextNode*>(node);
+    pool_delete(static_cast<TextNode*>(node));
     return;
-  case Ir::OptimalFill: {
-    auto* n = static_cast<OptimalFillNode*>(node);
-    for (Ir& item : n->items)
-      detach(item, orphans);
-    delete n;
+  case Ir::OptimalFill:
+    free_list(static_cast<OptimalFillNode*>(node), orphans);
     return;
-  }
   case Ir::Concat:
   case Ir::Fill:
   case Ir::FillThenBreakAll:
   case Ir::FillFirstLine:
   case Ir::ConditionalGroup:
-  case Ir::ConditionalGroupAllLines: {
-    auto* n = static_cast<ListNode*>(node);
-    for (Ir& item : n->items)
-      detach(item, orphans);
-    delete n;
+  case Ir::ConditionalGroupAllLines:
+    free_list(static_cast<ListNode*>(node), orphans);
     return;
-  }
   case Ir::Indent:
   case Ir::IndentBy:
   case Ir::Align: {
     auto* n = static_cast<OneChildNode*>(node);
     detach(n->child, orphans);
-    delete n;
+    pool_delete(n);
     return;
   }
   case Ir::IfFits:
@@ -209,19 +179,19 @@ void free_one(std::uint8_t tag, IrNode* node, Orphans& orphans) {
     auto* n = static_cast<PairNode*>(node);
     detach(n->alt[0], orphans);
     detach(n->alt[1], orphans);
-    delete n;
+    pool_delete(n);
     return;
   }
   case Ir::Group: {
     auto* n = static_cast<GroupNode*>(node);
     detach(n->child, orphans);
-    delete n;
+    pool_delete(n);
     return;
   }
   case Ir::LinePrefixed: {
     auto* n = static_cast<PrefixedNode*>(node);
     detach(n->child, orphans);
-    delete n;
+    pool_delete(n);
     return;
   }
   default:
@@ -233,7 +203,7 @@ void free_one(std::uint8_t tag, IrNode* node, Orphans& orphans) {
 
 void destroy(std::uint8_t tag, IrNode* node) noexcept {
   if (detail::is_text_tag(static_cast<Ir::Tag>(tag))) {
-    delete static_cast<TextNode*>(node);
+    pool_delete(static_cast<TextNode*>(node));
     return;
   }
   // Deep trees are freed with a work list, never by recursion on their depth.
@@ -250,7 +220,7 @@ void destroy(std::uint8_t tag, IrNode* node) noexcept {
 namespace {
 
 Ir make_text(Ir::Tag tag, std::string text) {
-  auto* node = new TextNode;
+  auto* node = pool_new<TextNode>();
   node->text = std::move(text);
   node->width = text_width(node->text);
   const std::size_t lf = node->text.find('\n');
@@ -260,7 +230,7 @@ Ir make_text(Ir::Tag tag, std::string text) {
   return IrAccess::make(tag, node);
 }
 
-// `m` followed by content of width `w` (`then` with `adds(w)`).
+// `m` followed by content of width `w` (`then` with `width_measure(w)`).
 void then_width(FlatMeasure& m, std::size_t w) {
   if (!m.hard) {
     m.hard_width = sat_add(m.hard_width, w);
@@ -272,7 +242,7 @@ void then_width(FlatMeasure& m, std::size_t w) {
   }
 }
 
-// `m` followed by a forced break (`then` with `forced_break()`).
+// `m` followed by a forced break (`then` with `forced_break_measure()`).
 void then_forced_break(FlatMeasure& m) {
   m.hard = true;
   m.stop = true;
@@ -338,10 +308,57 @@ void cache_like(CompoundNode& node, const Ir& child) {
   node.needs_normalize = detail::needs_normalize_of(child);
 }
 
+// A list payload of type T with room for `count` items right after it; the caller constructs
+// every item in `node->items`.
+template <class T>
+T* allocate_list(std::size_t count) {
+  T* node = detail::pool_new_sized<T>(detail::list_block_bytes<T>(count));
+  node->items =
+      std::span<Ir>(reinterpret_cast<Ir*>(reinterpret_cast<char*>(node) + sizeof(T)), count);
+  return node;
+}
+
+// A list payload of type T that takes over the items that are not empty, or every item.
+template <class T>
+T* new_list(std::span<Ir> items, bool drop_empty = false) {
+  std::size_t count = items.size();
+  if (drop_empty) {
+    count = 0;
+    for (const Ir& item : items)
+      count += !item.is_empty();
+  }
+  T* node = allocate_list<T>(count);
+  Ir* slot = node->items.data();
+  for (Ir& item : items) {
+    if (drop_empty && item.is_empty()) continue;
+    ::new (slot++) Ir(std::move(item));
+  }
+  return node;
+}
+
+// How many of the values are not empty, and the last of them.
+struct NonEmpty {
+  std::size_t count = 0;
+  Ir* last = nullptr;
+};
+
+NonEmpty non_empty(std::span<Ir> values) {
+  NonEmpty kept;
+  for (Ir& value : values) {
+    if (value.is_empty()) continue;
+    ++kept.count;
+    kept.last = &value;
+  }
+  return kept;
+}
+
+// The caches of a list payload of `tag` over its items.
+void cache_list(Ir::Tag tag, ListNode& node);
+
 } // namespace
 
 Ir detail::make_one_child(Ir::Tag tag, std::size_t amount, Ir child) {
-  auto* node = new OneChildNode;
+  auto* node = pool_new<OneChildNode>();
   cache_like(*node, child);
   node->child = std::move(child);
   node->amount = amount;
@@ -350,7 +367,7 @@ Ir detail::make_one_child(Ir::Tag tag, std::size_t amount, Ir child) {
 
 Ir detail::make_group(Ir child, bool should_break, bool custom_fit, bool child_will_break,
                       FitMode fit_mode) {
-  auto* node = new GroupNode;
+  auto* node = pool_new<GroupNode>();
   const FlatMeasure inner = detail::measure_of(child);
   node->measure = inner;
   if (should_break) {
@@ -371,39 +388,55 @@ Ir detail::make_group(Ir child, bool should_break, bool custom_fit, bool child_w
   return IrAccess::make(Ir::Group, node);
 }
 
-Ir detail::make_list(Ir::Tag tag, std::vector<Ir> items) {
-  auto* node = new ListNode;
+namespace {
+
+void cache_list(Ir::Tag tag, ListNode& node) {
+  const std::span<const Ir> items = node.items;
   if (tag == Ir::ConditionalGroup || tag == Ir::ConditionalGroupAllLines) {
     if (!items.empty()) {
-      node->measure = detail::measure_of(items.front());
-      node->will_break = items.front().will_break();
-      node->forced = detail::forced_of(items.front());
+      node.measure = detail::measure_of(items.front());
+      node.will_break = items.front().will_break();
+      node.forced = detail::forced_of(items.front());
     }
     for (const Ir& item : items)
-      node->needs_normalize = node->needs_normalize || detail::needs_normalize_of(item);
+      node.needs_normalize = node.needs_normalize || detail::needs_normalize_of(item);
   } else {
-    cache_sequence(*node, items, FlatMeasure{});
+    cache_sequence(node, items, FlatMeasure{});
   }
-  node->items = std::move(items);
+}
+
+} // namespace
+
+Ir detail::make_list(Ir::Tag tag, std::vector<Ir> items) {
+  auto* node = new_list<ListNode>(items);
+  cache_list(tag, *node);
   return IrAccess::make(tag, node);
+}
+
+Ir Ir::concat_moving(std::span<Ir> values) {
+  const NonEmpty kept = non_empty(values);
+  if (kept.count == 0) return Ir();
+  if (kept.count == 1) return std::move(*kept.last);
+  auto* node = new_list<ListNode>(values, kept.count != values.size());
+  cache_list(Concat, *node);
+  return IrAccess::make(Concat, node);
 }
 
 Ir detail::make_optimal_fill(std::size_t target, std::vector<Ir> items,
                              Rc<std::vector<std::uint8_t>> gap_flags) {
-  auto* node = new OptimalFillNode;
+  auto* node = new_list<OptimalFillNode>(items);
   // The spaces between the items are counted before the items themselves.
   FlatMeasure spaces;
   if (!items.empty())
     spaces = FlatMeasure{items.size() - 1, items.size() - 1, false, true, false, true};
-  cache_sequence(*node, items, spaces);
-  node->items = std::move(items);
+  cache_sequence(*node, node->items, spaces);
   node->target = target;
   node->gap_flags = std::move(gap_flags);
   return IrAccess::make(Ir::OptimalFill, node);
 }
 
 Ir detail::make_prefixed(Rc<LinePrefixes> prefixes, Ir child) {
-  auto* node = new PrefixedNode;
+  auto* node = pool_new<PrefixedNode>();
   cache_like(*node, child);
   node->prefixes = std::move(prefixes);
   node->child = std::move(child);
@@ -470,7 +503,7 @@ Ir Ir::align(Ir child) {
 }
 
 Ir detail::make_pair(Ir::Tag tag, Ir a, Ir b) {
-  auto* node = new PairNode;
+  auto* node = pool_new<PairNode>();
   // IfFits measures and breaks like its first alternative; IfBreak measures like its flat one
   // and never counts as breaking.
   node->measure = detail::measure_of(a);
@@ -505,30 +538,24 @@ Ir Ir::prefixed_text(std::string prefix, Ir child) {
 }
 
 Ir Ir::concat(std::vector<Ir> values) {
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (values[i].is_empty()) continue;
-    if (kept != i) values[kept] = std::move(values[i]);
-    ++kept;
-  }
-  values.resize(kept);
-  if (kept == 0) return Ir();
-  if (kept == 1) return std::move(values.front());
-  return make_list(Concat, std::move(values));
+  return concat_moving(values);
 }
 
 Ir Ir::fill(std::vector<Ir> values) {
-  std::vector<Ir> items;
-  // A line between every two values: the list never grows again.
-  items.reserve(values.empty() ? 0 : 2 * values.size() - 1);
+  const NonEmpty kept = non_empty(values);
+  if (kept.count == 0) return Ir();
+  if (kept.count == 1) return std::move(*kept.last);
+  // The items go straight into the payload, with a line between every two.
+  const std::size_t count = 2 * kept.count - 1;
+  auto* node = allocate_list<ListNode>(count);
+  Ir* slot = node->items.data();
   for (Ir& value : values) {
     if (value.is_empty()) continue;
-    if (!items.empty()) items.push_back(line());
-    items.push_back(std::move(value));
+    if (slot != node->items.data()) ::new (slot++) Ir(line());
+    ::new (slot++) Ir(std::move(value));
   }
-  if (items.empty()) return Ir();
-  if (items.size() == 1) return std::move(items.front());
-  return make_list(Fill, std::move(items));
+  cache_list(Fill, *node);
+  return IrAccess::make(Fill, node);
 }
 
 Ir Ir::list(Tag kind, std::vector<Ir> items) {
@@ -602,36 +629,36 @@ Ir Ir::join_strings(Ir separator, const std::vector<std::string>& strings) {
 // Queries.
 
 bool Ir::will_break() const {
-  switch (tag_) {
+  switch (f_.tag) {
   case HardLine:
   case BlankLine:
     return true;
   case Verbatim:
     return detail::text_has_line_feed(*this);
   default:
-    return detail::is_compound_tag(tag_) && detail::compound(*this).will_break;
+    return detail::is_compound_tag(f_.tag) && detail::compound(*this).will_break;
   }
 }
 
 // Payload access.
 
 std::string_view Ir::str() const {
-  if (!detail::is_text_tag(tag_)) wrong_variant("str");
+  if (!detail::is_text_tag(f_.tag)) wrong_variant("str");
   return detail::text_of(*this).text;
 }
 
 std::size_t Ir::str_width() const {
-  if (!detail::is_text_tag(tag_)) wrong_variant("str_width");
+  if (!detail::is_text_tag(f_.tag)) wrong_variant("str_width");
   return detail::text_width_of(*this);
 }
 
 bool Ir::has_newline() const {
-  if (tag_ != Verbatim) wrong_variant("has_newline");
+  if (f_.tag != Verbatim) wrong_variant("has_newline");
   return detail::text_has_line_feed(*this);
 }
 
 const Ir& Ir::child() const {
-  switch (tag_) {
+  switch (f_.tag) {
   case Indent:
   case IndentBy:
   case Align:
@@ -646,60 +673,60 @@ const Ir& Ir::child() const {
 }
 
 std::size_t Ir::amount() const {
-  if (tag_ != IndentBy) wrong_variant("amount");
+  if (f_.tag != IndentBy) wrong_variant("amount");
   return detail::one_child(*this).amount;
 }
 
 const Ir& Ir::first() const {
-  if (tag_ != IfFits) wrong_variant("first");
+  if (f_.tag != IfFits) wrong_variant("first");
   return detail::pair_node(*this).alt[0];
 }
 const Ir& Ir::second() const {
-  if (tag_ != IfFits) wrong_variant("second");
+  if (f_.tag != IfFits) wrong_variant("second");
   return detail::pair_node(*this).alt[1];
 }
 const Ir& Ir::flat() const {
-  if (tag_ != IfBreak) wrong_variant("flat");
+  if (f_.tag != IfBreak) wrong_variant("flat");
   return detail::pair_node(*this).alt[0];
 }
 const Ir& Ir::broken() const {
-  if (tag_ != IfBreak) wrong_variant("broken");
+  if (f_.tag != IfBreak) wrong_variant("broken");
   return detail::pair_node(*this).alt[1];
 }
 
 std::span<const Ir> Ir::items() const {
-  if (!detail::is_list_tag(tag_)) wrong_variant("items");
+  if (!detail::is_list_tag(f_.tag)) wrong_variant("items");
   return detail::list_node(*this).items;
 }
 
 bool Ir::should_break() const {
-  if (tag_ != Group) wrong_variant("should_break");
+  if (f_.tag != Group) wrong_variant("should_break");
   return detail::group_node(*this).should_break;
 }
 bool Ir::custom_fit() const {
-  if (tag_ != Group) wrong_variant("custom_fit");
+  if (f_.tag != Group) wrong_variant("custom_fit");
   return detail::group_node(*this).custom_fit;
 }
 bool Ir::cached_will_break() const {
-  if (tag_ != Group) wrong_variant("cached_will_break");
+  if (f_.tag != Group) wrong_variant("cached_will_break");
   return detail::group_node(*this).child_will_break;
 }
 FitMode Ir::fit_mode() const {
-  if (tag_ != Group) wrong_variant("fit_mode");
+  if (f_.tag != Group) wrong_variant("fit_mode");
   return detail::group_node(*this).fit_mode;
 }
 
 std::size_t Ir::target() const {
-  if (tag_ != OptimalFill) wrong_variant("target");
+  if (f_.tag != OptimalFill) wrong_variant("target");
   return detail::optimal_fill_node(*this).target;
 }
 std::span<const std::uint8_t> Ir::gap_flags() const {
-  if (tag_ != OptimalFill) wrong_variant("gap_flags");
+  if (f_.tag != OptimalFill) wrong_variant("gap_flags");
   return *detail::optimal_fill_node(*this).gap_flags;
 }
 
 const LinePrefixes& Ir::prefixes() const {
-  if (tag_ != LinePrefixed) wrong_variant("prefixes");
+  if (f_.tag != LinePrefixed) wrong_variant("prefixes");
   return *detail::prefixed_node(*this).prefixes;
 }
 

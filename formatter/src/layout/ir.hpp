@@ -79,29 +79,21 @@ public:
     FitMode fit_mode = FitMode::FirstLine;
   };
 
-  Ir() noexcept : node_(nullptr) {} // Ir::Empty
-  Ir(const Ir& o) noexcept
-      : tag_(o.tag_), borrowed_(o.borrowed_), borrowed_width_(o.borrowed_width_),
-        borrowed_size_(o.borrowed_size_) {
-    if (borrowed_) {
-      chars_ = o.chars_;
-    } else {
-      node_ = o.node_;
-      if (node_) ++node_->refs;
-    }
+  Ir() noexcept {} // Ir::Empty
+  Ir(const Ir& o) noexcept : f_(o.f_) {
+    if (!f_.borrowed && f_.node) ++f_.node->refs;
   }
-  Ir(Ir&& o) noexcept : node_(nullptr) { steal(o); }
+  Ir(Ir&& o) noexcept : f_(o.f_) { o.f_ = Fields{}; }
   Ir& operator=(Ir o) noexcept {
-    const Ir old(std::move(*this));
-    steal(o);
+    std::swap(f_, o.f_);
     return *this;
   }
   ~Ir() {
-    if (!borrowed_ && node_ && --node_->refs == 0) detail::destroy(tag_, node_);
+    if (!f_.borrowed && f_.node && --f_.node->refs == 0) detail::destroy(f_.tag, f_.node);
   }
 
-  Tag tag() const { return tag_; }
-  bool is_empty() const { return tag_ == Empty; }
+  Tag tag() const { return f_.tag; }
+  bool is_empty() const { return f_.tag == Empty; }
 
   // Leaves.
   static Ir text(std::string text);
@@ -143,13 +135,11 @@ public:
   template <class... Rest>
   requires(std::same_as<std::remove_cvref_t<Rest>, Ir>&&...) static Ir
       concat(Ir a, Ir b, Rest&&... rest) {
-    std::vector<Ir> values;
-    values.reserve(2 + sizeof...(Rest));
-    values.push_back(std::move(a));
-    values.push_back(std::move(b));
-    (values.push_back(std::forward<Rest>(rest)), ...);
-    return concat(std::move(values));
+    Ir values[] = {std::move(a), std::move(b), Ir(std::forward<Rest>(rest))...};
+    return concat_moving(values);
   }
+  // `concat` of values that it moves out of (the storage stays the caller's).
+  static Ir concat_moving(std::span<Ir> values);
   // Any sequence of values (an iterator range, a view, a generator of the caller).
   template <class Range>
   static Ir concat_range(Range&& values) {
@@ -236,39 +226,30 @@ public:
 
   // The shared payload (null for the variants without one, and for a borrowed text); equal for
   // copies of one node.
-  const detail::IrNode* payload() const { return borrowed_ ? nullptr : node_; }
+  const detail::IrNode* payload() const { return f_.borrowed ? nullptr : f_.node; }
 
 private:
-  explicit Ir(Tag tag) : tag_(tag), node_(nullptr) {}
-  Ir(Tag tag, detail::IrNode* node) : tag_(tag), node_(node) {}
+  explicit Ir(Tag tag) { f_.tag = tag; }
+  Ir(Tag tag, detail::IrNode* node) {
+    f_.tag = tag;
+    f_.node = node;
+  }
   friend struct IrAccess;
 
-  // Takes over `from` (leaving it `Ir::Empty`); this handle holds nothing.
-  void steal(Ir& from) noexcept {
-    tag_ = from.tag_;
-    borrowed_ = from.borrowed_;
-    borrowed_width_ = from.borrowed_width_;
-    borrowed_size_ = from.borrowed_size_;
-    if (borrowed_) {
-      chars_ = from.chars_;
-    } else {
-      node_ = from.node_;
-    }
-    from.tag_ = Empty;
-    from.borrowed_ = false;
-    from.node_ = nullptr;
-  }
-
-  Tag tag_ = Empty;
-  // A text variant made by `verbatim_borrowed` keeps its text in the handle: `chars_` points at
-  // it, with its size and its width; it has no payload and no reference count.
-  bool borrowed_ = false;
-  std::uint16_t borrowed_width_ = 0;
-  std::uint32_t borrowed_size_ = 0;
-  union {
-    detail::IrNode* node_; // when not borrowed
-    const char* chars_;    // when borrowed
+  // The fields of the handle, copied and moved as one plain value.
+  struct Fields {
+    Tag tag = Empty;
+    // A text variant made by `verbatim_borrowed` keeps its text in the handle: `chars` points at
+    // it, with its size and its width; it has no payload and no reference count.
+    bool borrowed = false;
+    std::uint16_t borrowed_width = 0;
+    std::uint32_t borrowed_size = 0;
+    union {
+      detail::IrNode* node = nullptr; // when not borrowed
+      const char* chars;              // when borrowed
+    };
   };
+  Fields f_;
 };
 
 // What `Ir::normalize` returns: whether the node holds a forced break, and the rebuilt node

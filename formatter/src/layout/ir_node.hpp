@@ -4,6 +4,7 @@
 // of the public interface.
 
 #include "layout/ir.hpp"
+#include "layout/node_pool.hpp"
 #include "layout/rc.hpp"
 
 #include <span>
@@ -40,9 +41,10 @@ struct CompoundNode : IrNode {
   bool needs_normalize = false; // normalisation would change something below
 };
 
-// Concat, the fills, the conditional groups.
+// Concat, the fills, the conditional groups. The items live in the payload's own block, right
+// after the payload (see `list_block_bytes`).
 struct ListNode : CompoundNode {
-  std::vector<Ir> items;
+  std::span<Ir> items;
 };
 
 struct OptimalFillNode : ListNode {
@@ -73,6 +75,13 @@ struct PrefixedNode : CompoundNode {
   Rc<LinePrefixes> prefixes;
   Ir child;
 };
+
+// The size of the block of a list payload of type T with `count` items.
+template <class T>
+constexpr std::size_t list_block_bytes(std::size_t count) {
+  static_assert(sizeof(T) % alignof(Ir) == 0);
+  return sizeof(T) + count * sizeof(Ir);
+}
 
 inline bool is_text_tag(Ir::Tag tag) {
   return tag == Ir::Text || tag == Ir::Verbatim || tag == Ir::ZeroWidthVerbatim ||
@@ -113,28 +122,28 @@ struct IrAccess {
   // A text variant that refers to its text (see `Ir::verbatim_borrowed`).
   static Ir make_borrowed(Ir::Tag tag, std::string_view text, std::uint16_t width) {
     Ir ir(tag);
-    ir.borrowed_ = true;
-    ir.borrowed_width_ = width;
-    ir.borrowed_size_ = static_cast<std::uint32_t>(text.size());
-    ir.chars_ = text.data();
+    ir.f_.borrowed = true;
+    ir.f_.borrowed_width = width;
+    ir.f_.borrowed_size = static_cast<std::uint32_t>(text.size());
+    ir.f_.chars = text.data();
     return ir;
   }
-  static detail::IrNode* node(const Ir& ir) { return ir.borrowed_ ? nullptr : ir.node_; }
-  static bool borrowed(const Ir& ir) { return ir.borrowed_; }
-  static std::string_view borrowed_text(const Ir& ir) { return {ir.chars_, ir.borrowed_size_}; }
-  static std::size_t borrowed_width(const Ir& ir) { return ir.borrowed_width_; }
+  static detail::IrNode* node(const Ir& ir) { return ir.f_.borrowed ? nullptr : ir.f_.node; }
+  static bool borrowed(const Ir& ir) { return ir.f_.borrowed; }
+  static std::string_view borrowed_text(const Ir& ir) { return {ir.f_.chars, ir.f_.borrowed_size}; }
+  static std::size_t borrowed_width(const Ir& ir) { return ir.f_.borrowed_width; }
   // Takes the payload out of `ir` (leaving `Ir::Empty`) without releasing it; none for a
   // borrowed text.
   static std::pair<Ir::Tag, detail::IrNode*> take(Ir& ir) {
-    std::pair<Ir::Tag, detail::IrNode*> taken{ir.tag_, ir.borrowed_ ? nullptr : ir.node_};
-    ir.tag_ = Ir::Empty;
-    ir.borrowed_ = false;
-    ir.node_ = nullptr;
+    std::pair<Ir::Tag, detail::IrNode*> taken{ir.f_.tag, ir.f_.borrowed ? nullptr : ir.f_.node};
+    ir.f_.tag = Ir::Empty;
+    ir.f_.borrowed = false;
+    ir.f_.node = nullptr;
     return taken;
   }
   template <class T>
   static const T& as(const Ir& ir) {
-    return *static_cast<const T*>(ir.node_);
+    return *static_cast<const T*>(ir.f_.node);
   }
 };
 
@@ -193,8 +202,38 @@ inline const PrefixedNode& prefixed_node(const Ir& ir) {
 // The children of a node in order (candidates, items, the single child, or both alternatives).
 std::span<const Ir> children_of(const Ir& ir);
 
-// The flat measure of any node: computed for leaves, cached for the rest.
-FlatMeasure measure_of(const Ir& ir);
+// The measure of content of width `width` without a break, and of a forced break.
+inline FlatMeasure width_measure(std::size_t width) {
+  return FlatMeasure{width, width, false, true, false, true};
+}
+inline FlatMeasure forced_break_measure() {
+  return FlatMeasure{0, 0, true, false, true, false};
+}
+
+// The flat measure of any node: computed for leaves, cached for the rest. Inline: the fits
+// check and the builders ask it for every item.
+inline FlatMeasure measure_of(const Ir& ir) {
+  switch (ir.tag()) {
+  case Ir::Text:
+  case Ir::RawText:
+    return width_measure(text_width_of(ir));
+  case Ir::Verbatim:
+    if (text_has_line_feed(ir)) return forced_break_measure();
+    return width_measure(text_width_of(ir));
+  case Ir::Line:
+  case Ir::SoftLine:
+    return width_measure(1);
+  case Ir::HardLine:
+  case Ir::BlankLine:
+    return forced_break_measure();
+  case Ir::ZeroWidthLine:
+  case Ir::ZeroWidthVerbatim:
+  case Ir::Empty:
+    return FlatMeasure{};
+  default:
+    return compound(ir).measure;
+  }
+}
 
 // Whether the leaf or node holds a forced break in the sense of normalisation.
 bool forced_of(const Ir& ir);

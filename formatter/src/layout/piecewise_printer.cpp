@@ -25,7 +25,8 @@ std::string PiecewisePrinter::finish() {
 
 void PiecewisePrinter::print_pending() {
   if (pending_.empty()) return;
-  const Ir piece = Ir::concat(std::move(pending_));
+  // The list keeps its storage for the next piece.
+  const Ir piece = Ir::concat_moving(pending_);
   pending_.clear();
   const NormalizeResult normalized = Ir::normalize(piece);
   const Ir& printed = normalized.replacement ? *normalized.replacement : piece;

@@ -39,8 +39,10 @@ void Printer::write(std::string_view text, bool verbatim) {
     ++body;
   }
   if (body > 0) {
-    out_ += held_;
-    held_.clear();
+    if (!held_.empty()) {
+      out_ += held_;
+      held_.clear();
+    }
     held_verbatim_ = false;
     out_.append(text.data(), body);
   }
@@ -130,7 +132,7 @@ void Printer::run(const Ir& root, std::size_t indent, std::size_t column, PrintM
   stack_.push_back(first);
   // A scratch layout stops at its first line that is too wide.
   while (!stack_.empty() && !failed_) {
-    const Command cmd = stack_.back();
+    Command cmd = stack_.back();
     stack_.pop_back();
     switch (cmd.kind) {
     case CommandKind::Node:
@@ -150,7 +152,7 @@ void Printer::run(const Ir& root, std::size_t indent, std::size_t column, PrintM
   held_.clear();
 }
 
-void Printer::handle_node(Command cmd) {
+void Printer::handle_node(Command& cmd) {
   const Ir& node = *cmd.node;
   const auto push_child = [&](const Ir& child) {
     cmd.node = &child;
@@ -307,7 +309,7 @@ void Printer::handle_verbatim(const TextInfo& text) {
   }
 }
 
-void Printer::handle_group(Command cmd, const GroupNode& group) {
+void Printer::handle_group(Command& cmd, const GroupNode& group) {
   PrintMode mode;
   if (group.should_break) {
     mode = PrintMode::Break;
@@ -326,7 +328,7 @@ void Printer::handle_group(Command cmd, const GroupNode& group) {
   stack_.push_back(cmd);
 }
 
-void Printer::handle_conditional(Command cmd, const Ir& node) {
+void Printer::handle_conditional(Command& cmd, const Ir& node) {
   const std::span<const Ir> candidates = formatter::detail::list_node(node).items;
   if (candidates.empty()) empty_candidates(node.tag());
   if (cmd.mode == PrintMode::Flat) {
@@ -347,7 +349,7 @@ void Printer::handle_conditional(Command cmd, const Ir& node) {
   stack_.push_back(cmd);
 }
 
-void Printer::handle_fill_rest(Command cmd) {
+void Printer::handle_fill_rest(Command& cmd) {
   if (cmd.remaining == 0) return;
   const Ir* items = cmd.node;
   const auto push_item = [&](const Ir& item, PrintMode mode) {
@@ -412,7 +414,7 @@ void Printer::handle_fill_rest(Command cmd) {
   push_item(c0, mode0);
 }
 
-void Printer::handle_optimal_fill(Command cmd, const Ir& node) {
+void Printer::handle_optimal_fill(Command& cmd, const Ir& node) {
   const auto& fill = formatter::detail::optimal_fill_node(node);
   const std::size_t n = fill.items.size();
   if (n == 0) return;
@@ -442,7 +444,7 @@ void Printer::handle_optimal_fill(Command cmd, const Ir& node) {
   stack_.push_back(cmd);
 }
 
-void Printer::handle_optimal_fill_rest(Command cmd) {
+void Printer::handle_optimal_fill_rest(Command& cmd) {
   const std::size_t index = cmd.remaining;
   if (index > 0) {
     const bool breaks = cmd.mode == PrintMode::Break && cmd.breaks != kNoBreaks &&

@@ -117,12 +117,14 @@ public:
   bool failed() const { return failed_; }
 
 private:
-  void handle_node(Command cmd);
-  void handle_group(Command cmd, const formatter::detail::GroupNode& group);
-  void handle_conditional(Command cmd, const Ir& node);
-  void handle_fill_rest(Command cmd);
-  void handle_optimal_fill(Command cmd, const Ir& node);
-  void handle_optimal_fill_rest(Command cmd);
+  // The handlers take the command just taken off the stack (a local of `run`, never an entry
+  // of the stack) and may change it.
+  void handle_node(Command& cmd);
+  void handle_group(Command& cmd, const formatter::detail::GroupNode& group);
+  void handle_conditional(Command& cmd, const Ir& node);
+  void handle_fill_rest(Command& cmd);
+  void handle_optimal_fill(Command& cmd, const Ir& node);
+  void handle_optimal_fill_rest(Command& cmd);
   void handle_verbatim(const formatter::detail::TextInfo& text);
 
   std::size_t start() const { return sat_add(column_, pending_); }

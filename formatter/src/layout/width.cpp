@@ -9,12 +9,15 @@ namespace {
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
-// Continuation bytes have the form 10xxxxxx: bit 7 set and bit 6 clear.
-std::size_t continuation_bytes(std::uint64_t word) {
-  return static_cast<std::size_t>(std::popcount(word & ~(word << 1) & kHighBits));
-}
-
 constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
+
+// Continuation bytes have the form 10xxxxxx: bit 7 set and bit 6 clear. The marks (one bit a
+// byte) are summed by a multiplication into the top byte: without a population-count
+// instruction in the target, `std::popcount` is a library call.
+std::size_t continuation_bytes(std::uint64_t word) {
+  const std::uint64_t marks = (word & ~(word << 1) & kHighBits) >> 7;
+  return static_cast<std::size_t>((marks * kLowBits) >> 56);
+}
 constexpr std::uint64_t kLineFeeds = 0x0A0A0A0A0A0A0A0AULL;
 
 // Whether some byte of the word is a line feed.
@@ -22,6 +25,29 @@ bool holds_line_feed(std::uint64_t word) {
   const std::uint64_t x = word ^ kLineFeeds;
   return ((x - kLowBits) & ~x & kHighBits) != 0;
 }
+
+// The `n` bytes at `p` (at least one `Half`, at most two) as a word, zero above them: two
+// loads that overlap in the middle, where they hold the same bytes, so or-ing them changes
+// nothing.
+template <class Half>
+std::uint64_t load_overlapping(const char* p, std::size_t n) {
+  Half lo;
+  Half hi;
+  std::memcpy(&lo, p, sizeof lo);
+  std::memcpy(&hi, p + n - sizeof hi, sizeof hi);
+  return lo | (std::uint64_t{hi} << (8 * (n - sizeof hi)));
+}
+
+// The last `n` (fewer than 8) bytes of a text as a word, zero above them (a zero byte is
+// neither a line feed nor a continuation byte), without a loop over the bytes.
+std::uint64_t load_short(const char* p, std::size_t n) {
+  if (n >= 4) return load_overlapping<std::uint32_t>(p, n);
+  if (n >= 2) return load_overlapping<std::uint16_t>(p, n);
+  return n == 1 ? static_cast<unsigned char>(*p) : 0;
+}
+
+// The byte order in which `load_short` puts the first byte lowest.
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
 } // namespace
 
@@ -37,6 +63,11 @@ std::optional<std::size_t> single_line_width(std::string_view text) {
     p += 8;
     n -= 8;
   }
+  if constexpr (kLittleEndian) {
+    const std::uint64_t word = load_short(p, n);
+    if (holds_line_feed(word)) return std::nullopt;
+    return text.size() - continuations - continuation_bytes(word);
+  }
   for (; n > 0; ++p, --n) {
     const auto byte = static_cast<unsigned char>(*p);
     if (byte == '\n') return std::nullopt;
@@ -49,15 +80,14 @@ std::size_t text_width(std::string_view text) {
   const char* p = text.data();
   std::size_t n = text.size();
   std::size_t width = 0;
-  if (n >= 32) {
-    while (n >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      width += 8 - continuation_bytes(word);
-      p += 8;
-      n -= 8;
-    }
+  while (n >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    width += 8 - continuation_bytes(word);
+    p += 8;
+    n -= 8;
   }
+  if constexpr (kLittleEndian) return width + n - continuation_bytes(load_short(p, n));
   for (; n > 0; ++p, --n) {
     if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++width;
   }
