@@ -41,7 +41,7 @@ tree::GreenNodeRef build(const std::vector<quorvel::parser::Token>& tokens) {
       b.start_node(to_raw(SyntaxKind::GROUP));
       ++depth;
     }
-    b.token(to_raw(t.kind), t.text);
+    b.token(to_raw(t.kind), t.text());
     if (t.kind == SyntaxKind::R_BRACE && depth > 0) {
       b.finish_node();
       --depth;

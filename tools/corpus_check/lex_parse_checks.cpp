@@ -40,7 +40,7 @@ std::optional<std::string> check_lex(std::string_view text, FileKind kind) {
   auto tokens = parser::lexer::lex(text, kNone, commands::parse_flags(kind));
   std::size_t pos = 0;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    std::string_view t = tokens[i].text;
+    std::string_view t = tokens[i].text();
     if (t.empty()) return "empty token " + std::to_string(i) + " at byte " + std::to_string(pos);
     if (text.compare(pos, t.size(), t) != 0) {
       return "token " + std::to_string(i) + " does not match the input at byte " +
@@ -63,7 +63,7 @@ std::optional<std::string> compare_tokens(const std::vector<parser::Token>& lexe
   const auto word = syntax::to_raw(SyntaxKind::WORD);
   std::size_t t = 0;
   for (std::size_t i = 0; i < lexed.size(); ++i) {
-    const std::string_view want = lexed[i].text.view();
+    const std::string_view want = lexed[i].text();
     if (t < tree.size() && tree[t]->kind() == syntax::to_raw(lexed[i].kind) &&
         tree[t]->text() == want) {
       ++t;

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t offset = 0;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    const std::string_view piece = tokens[i].text.view();
+    const std::string_view piece = tokens[i].text();
     if (piece.empty()) fail("empty token", i);
     if (text.substr(offset, piece.size()) != piece) fail("token differs from the text", i);
     offset += piece.size();

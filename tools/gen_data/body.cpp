@@ -20,7 +20,7 @@ bool is_command_token(const Token& t) {
 }
 
 std::string_view command_name(const Token& t) {
-  return std::string_view(t.text).substr(1);
+  return t.text().substr(1);
 }
 
 class BodyReader {
@@ -60,7 +60,7 @@ public:
         break;
       case SyntaxKind::WORD: {
         c.advance();
-        const std::string_view text = t->text;
+        const std::string_view text = t->text();
         if (!text.empty()) {
           other(out, text[0], static_cast<std::uint32_t>(text.size()));
           out.back().last = text.back();
@@ -85,7 +85,7 @@ public:
       }
       default:
         c.advance();
-        other(out, t->text.empty() ? '?' : std::string_view(t->text)[0], 1);
+        other(out, t->text().empty() ? '?' : t->text()[0], 1);
         break;
       }
     }
@@ -113,7 +113,7 @@ private:
       other(out, '#', static_cast<std::uint32_t>(n));
       return;
     }
-    const std::string_view text = word->text;
+    const std::string_view text = word->text();
     if (text.empty() || text[0] < '1' || text[0] > '9') {
       other(out, '#', static_cast<std::uint32_t>(n));
       return;
@@ -149,7 +149,7 @@ private:
         continue;
       }
       if (t->kind == SyntaxKind::WORD) {
-        name += std::string_view(t->text);
+        name += t->text();
       } else if (t->kind == SyntaxKind::WHITESPACE) {
         if (!name.empty()) name += ' '; // TeX skips the spaces after \csname
       } else if (t->kind != SyntaxKind::NEWLINE && t->kind != SyntaxKind::COMMENT) {

@@ -189,7 +189,7 @@ bool is_command(const Token* t) {
 }
 
 std::string name_of(const Token& t) {
-  return std::string(std::string_view(t.text).substr(1));
+  return std::string(t.text().substr(1));
 }
 
 // The parameter a `#`, `##`, ... run refers to when a digit word follows it: the digit, and
@@ -203,7 +203,7 @@ std::optional<ParameterRef> parameter_after_hashes(Tokens tokens, std::size_t& i
   while (i < tokens.size() && tokens[i].kind == SyntaxKind::HASH)
     ++i;
   if (i >= tokens.size() || tokens[i].kind != SyntaxKind::WORD) return std::nullopt;
-  const std::string_view word = tokens[i].text;
+  const std::string_view word = tokens[i].text();
   if (word.empty() || word[0] < '1' || word[0] > '9') return std::nullopt;
   return ParameterRef{word[0] - '0', word.size() == 1};
 }
@@ -212,7 +212,7 @@ std::optional<ParameterRef> parameter_after_hashes(Tokens tokens, std::size_t& i
 bool bracket_parameter(Tokens p, std::size_t i) {
   return i + 3 < p.size() && p[i].kind == SyntaxKind::L_BRACKET &&
          p[i + 1].kind == SyntaxKind::HASH && p[i + 2].kind == SyntaxKind::WORD &&
-         std::string_view(p[i + 2].text).size() == 1 && p[i + 3].kind == SyntaxKind::R_BRACKET;
+         p[i + 2].text().size() == 1 && p[i + 3].kind == SyntaxKind::R_BRACKET;
 }
 
 // The number of arguments an expl3 function takes: the letters of its signature.
@@ -235,7 +235,7 @@ public:
       const Token* t = cursor_.current();
       cursor_.advance();
       if (t->kind != SyntaxKind::CONTROL_WORD) continue;
-      const std::string_view word = t->text;
+      const std::string_view word = t->text();
       if (word == "\\ExplSyntaxOn" || word == "\\ProvidesExplPackage" ||
           word == "\\ProvidesExplClass" || word == "\\ProvidesExplFile") {
         expl_syntax_ = true;
@@ -350,7 +350,7 @@ private:
     const Token* t = cursor_.next_significant();
     if (is_command(t)) {
       cursor_.advance();
-      if (std::string_view(t->text) == "\\csname") return csname_name();
+      if (t->text() == "\\csname") return csname_name();
       return name_of(*t);
     }
     const std::size_t start = cursor_.position();
@@ -369,7 +369,7 @@ private:
     std::string name;
     while (const Token* t = cursor_.current()) {
       cursor_.advance();
-      if (std::string_view(t->text) == "\\endcsname") {
+      if (t->text() == "\\endcsname") {
         if (name.empty()) return std::nullopt;
         return name;
       }
@@ -378,7 +378,7 @@ private:
         continue;
       }
       if (t->kind != SyntaxKind::WORD) return std::nullopt;
-      name += std::string_view(t->text);
+      name += t->text();
     }
     return std::nullopt;
   }
@@ -410,7 +410,7 @@ private:
       if (t.kind == SyntaxKind::WHITESPACE && !name.empty()) {
         name += ' ';
       } else if (t.kind == SyntaxKind::WORD) {
-        name += std::string_view(t.text);
+        name += t.text();
       } else if (t.kind != SyntaxKind::WHITESPACE) {
         return false;
       }
@@ -535,18 +535,17 @@ private:
     d.nested = nested_;
     if (nested_) d.within = within_;
     if (is_command(target)) {
-      if (one_of(target->text, kUndefined)) {
+      if (one_of(target->text(), kUndefined)) {
         d.reset = true;
       } else {
         BodyItem item;
         item.kind = BodyItem::Kind::Command;
         item.name = name_of(*target);
         d.body.push_back(std::move(item));
-        if (one_of(target->text, kDefWords))
-          local_declarators_["\\" + *name] = std::string_view(target->text) == "\\edef" ||
-                                                     std::string_view(target->text) == "\\xdef"
-                                                 ? Declarator::ExpandedDef
-                                                 : Declarator::Def;
+        if (one_of(target->text(), kDefWords))
+          local_declarators_["\\" + *name] =
+              target->text() == "\\edef" || target->text() == "\\xdef" ? Declarator::ExpandedDef
+                                                                       : Declarator::Def;
       }
     }
     found_.push_back(std::move(d));
@@ -555,7 +554,7 @@ private:
 
   bool read_new_command(bool text_command) {
     while (cursor_.next_is(SyntaxKind::WORD)) {
-      const std::string_view w = cursor_.current()->text;
+      const std::string_view w = cursor_.current()->text();
       if (w.find_first_not_of("*<>") != std::string_view::npos) break;
       cursor_.advance(); // a star, or beamer's overlay mark `<>`
     }
@@ -587,7 +586,7 @@ private:
     if (!spec) return false;
     std::string spec_text;
     for (const Token& t : *spec) {
-      if (t.kind != SyntaxKind::COMMENT) spec_text += std::string_view(t.text);
+      if (t.kind != SyntaxKind::COMMENT) spec_text += t.text();
     }
     const auto args = parse_document_command_args(spec_text);
     const auto b = body();
@@ -618,8 +617,8 @@ private:
     std::string name;
     for (const Token& t : *group) {
       if (t.kind == SyntaxKind::WORD ||
-          (t.kind == SyntaxKind::CONTROL_SYMBOL && std::string_view(t.text) == "\\*")) {
-        name += std::string_view(t.text);
+          (t.kind == SyntaxKind::CONTROL_SYMBOL && t.text() == "\\*")) {
+        name += t.text();
       } else if (t.kind != SyntaxKind::WHITESPACE && t.kind != SyntaxKind::NEWLINE) {
         return std::nullopt;
       }
@@ -654,7 +653,7 @@ private:
         // \newminted[env]{language}{options}
         const Token* inner = first_significant(*init);
         if (inner == nullptr || inner->kind != SyntaxKind::WORD) return false;
-        add_environment(std::string(std::string_view(inner->text)), "O", {}, true);
+        add_environment(std::string(inner->text()), "O", {}, true);
         return true;
       }
       if (!init) cursor_.seek(start);
@@ -677,7 +676,7 @@ private:
       if (!spec) return false;
       std::string spec_text;
       for (const Token& t : *spec) {
-        if (t.kind != SyntaxKind::COMMENT) spec_text += std::string_view(t.text);
+        if (t.kind != SyntaxKind::COMMENT) spec_text += t.text();
       }
       const auto args = parse_document_command_args(spec_text);
       const Shape shape = args && !args->verbatim ? args->shape : Shape();
@@ -754,12 +753,12 @@ private:
 } // namespace
 
 std::vector<Definition> scan_definitions(std::string text, SourceMode mode) {
-  const std::vector<Token> tokens = lex_source(std::move(text), mode);
+  const std::vector<Token> tokens = lex_source(text, mode);
   return Scanner(tokens, mode == SourceMode::Expl3Code).run();
 }
 
 std::vector<Primitive> scan_primitives(std::string text) {
-  const std::vector<Token> tokens = lex_source(std::move(text), SourceMode::Expl3Code);
+  const std::vector<Token> tokens = lex_source(text, SourceMode::Expl3Code);
   std::vector<Primitive> names;
   int list = 1;
   std::string previous;
@@ -767,9 +766,7 @@ std::vector<Primitive> scan_primitives(std::string text) {
   while (!cursor.at_end()) {
     const Token* t = cursor.current();
     cursor.advance();
-    if (t->kind != SyntaxKind::CONTROL_WORD ||
-        std::string_view(t->text) != "\\__kernel_primitive:NN")
-      continue;
+    if (t->kind != SyntaxKind::CONTROL_WORD || t->text() != "\\__kernel_primitive:NN") continue;
     const Token* name = cursor.next_significant();
     if (name == nullptr || name->kind != SyntaxKind::CONTROL_WORD) continue;
     cursor.advance();

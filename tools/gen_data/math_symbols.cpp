@@ -66,7 +66,7 @@ std::optional<std::string> lone_command(Tokens group) {
   for (const Token& u : group)
     significant += syntax::is_trivia(u.kind) ? 0 : 1;
   if (significant != 1) return std::nullopt;
-  return std::string(std::string_view(t->text).substr(1));
+  return std::string(t->text().substr(1));
 }
 
 tl::expected<Row, std::string> read_row(TokenCursor& cursor) {
@@ -106,7 +106,7 @@ std::string hex_of(std::uint32_t value) {
 } // namespace
 
 tl::expected<std::string, std::string> generate_math_symbols(const Installation& installation) {
-  const auto text = read_file(installation.texmf / kTable);
+  auto text = read_file(installation.texmf / kTable);
   if (!text) return tl::make_unexpected(std::string("cannot read ") + std::string(kTable));
   const std::vector<Token> tokens = lex_source(*text);
   TokenCursor cursor(tokens);
@@ -114,8 +114,7 @@ tl::expected<std::string, std::string> generate_math_symbols(const Installation&
   while (!cursor.at_end()) {
     const Token* t = cursor.current();
     cursor.advance();
-    if (t->kind != SyntaxKind::CONTROL_WORD || std::string_view(t->text) != "\\UnicodeMathSymbol")
-      continue;
+    if (t->kind != SyntaxKind::CONTROL_WORD || t->text() != "\\UnicodeMathSymbol") continue;
     auto row = read_row(cursor);
     if (!row) return tl::make_unexpected(std::string(kTable) + ": " + row.error());
     rows.push_back(std::move(*row));

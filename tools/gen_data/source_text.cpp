@@ -48,7 +48,7 @@ void disarm(std::string& text, std::string_view word) {
 
 } // namespace
 
-std::vector<parser::Token> lex_source(std::string text, SourceMode mode) {
+std::vector<parser::Token> lex_source(std::string& text, SourceMode mode) {
   make_utf8(text);
   if (mode != SourceMode::Package) disarm(text, "\\makeatother");
   if (mode == SourceMode::Expl3Code) disarm(text, "\\ExplSyntaxOff");

@@ -21,8 +21,9 @@ enum class SourceMode : std::uint8_t {
   Expl3Code, // the kernel's expl3 code: expl3 syntax and `@` as a letter throughout
 };
 
-// The lexer's tokens of a package, class or kernel source. Bytes that are not UTF-8 (older
-// sources are Latin-1) are read as `?`, which keeps every command name intact.
-std::vector<parser::Token> lex_source(std::string text, SourceMode mode = SourceMode::Package);
+// The lexer's tokens of a package, class or kernel source, which refer into `text`. Bytes that
+// are not UTF-8 (older sources are Latin-1) are replaced in `text` by `?`, which keeps every
+// command name intact.
+std::vector<parser::Token> lex_source(std::string& text, SourceMode mode = SourceMode::Package);
 
 } // namespace quorvel::tools::gen_data

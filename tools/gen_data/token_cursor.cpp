@@ -5,7 +5,7 @@ namespace quorvel::tools::gen_data {
 std::string text_of(Tokens tokens) {
   std::string out;
   for (const Token& t : tokens)
-    out += std::string_view(t.text);
+    out += t.text();
   return out;
 }
 
@@ -28,7 +28,7 @@ const Token* TokenCursor::next_significant() {
 
 bool TokenCursor::next_is(SyntaxKind kind, std::string_view text) {
   const Token* t = next_significant();
-  return t != nullptr && t->kind == kind && (text.empty() || std::string_view(t->text) == text);
+  return t != nullptr && t->kind == kind && (text.empty() || t->text() == text);
 }
 
 bool TokenCursor::accept(SyntaxKind kind, std::string_view text) {

@@ -13,7 +13,7 @@ std::uint32_t kind_bits(syntax::SyntaxKind kind) {
 TokenShapes::TokenShapes(const std::vector<parser::Token>& tokens) : count_(tokens.size()) {
   words_.reserve(tokens.size());
   for (const parser::Token& token : tokens) {
-    const std::size_t length = token.text.size();
+    const std::size_t length = token.text().size();
     if (length < kLongLength) {
       words_.push_back(kind_bits(token.kind) | static_cast<std::uint32_t>(length));
     } else {
@@ -28,7 +28,7 @@ bool TokenShapes::matches(const std::vector<parser::Token>& tokens) const {
   if (tokens.size() != count_) return false;
   std::size_t w = 0;
   for (const parser::Token& token : tokens) {
-    const std::size_t length = token.text.size();
+    const std::size_t length = token.text().size();
     const std::uint32_t word = words_[w++];
     if ((word >> 16) != static_cast<std::uint16_t>(token.kind)) return false;
     if (length < kLongLength) {
@@ -44,7 +44,7 @@ std::vector<parser::Token> TokenShapes::tokens(std::string_view text) const {
   std::vector<parser::Token> out;
   out.reserve(count_);
   for_each([&](syntax::SyntaxKind kind, std::size_t start, std::size_t length) {
-    out.push_back(parser::Token{tree::CompactString(text.substr(start, length)), kind});
+    out.push_back(parser::Token{text.substr(start, length), kind});
   });
   return out;
 }

@@ -95,7 +95,7 @@ bool grammar_asks_about(const std::vector<parser::Token>& tokens,
     }
   }
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].text.view() != "\\begin") continue;
+    if (tokens[i].text() != "\\begin") continue;
     const auto name =
         parser::grammar::braced_name(tokens, static_cast<parser::grammar::TokenIndex>(i));
     if (name && contains(environments, *name)) return true;

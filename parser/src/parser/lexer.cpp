@@ -379,7 +379,7 @@ void Runner::emit_split(std::size_t start, std::size_t len, SyntaxKind kind) {
     std::size_t piece = std::min(len, tree::kMaxTextSize);
     while (piece < len && !unicode::is_char_boundary(text_, start + piece))
       --piece;
-    state_.tokens.push_back(Token{tree::CompactString(text_.substr(start, piece)), kind});
+    state_.tokens.push_back(Token{text_.substr(start, piece), kind});
     start += piece;
     len -= piece;
   }

@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-// Turns LaTeX text into a flat list of tokens whose texts concatenate to the input exactly.
+// Turns LaTeX text into a flat list of tokens whose texts concatenate to the input exactly; the
+// tokens refer into the text, which must outlive them.
 // The lexer never fails; it follows the category-code changes a source makes for itself,
 // documented-source (.dtx) layout, short verbatim and verbatim commands and environments.
 namespace quorvel::parser::lexer {

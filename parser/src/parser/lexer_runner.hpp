@@ -68,12 +68,7 @@ private:
       emit_split(start, len, kind);
       return;
     }
-    // The text is built in the token's own storage: a compact string built elsewhere and
-    // moved in would be written and read back at once, which stalls the pipeline. The empty
-    // string that emplace_back made owns nothing, so its storage is reused without destroying it.
-    Token& token = state_.tokens.emplace_back();
-    std::construct_at(&token.text, std::string_view(text_.data() + start, len));
-    token.kind = kind;
+    state_.tokens.emplace_back(std::string_view(text_.data() + start, len), kind);
     count_depth(kind);
   }
   // Brings the brace depth up to date with one token appended after the counted ones.

@@ -96,7 +96,7 @@ void lex_plain(std::string_view text, std::vector<Token>& out) {
       if (word == 1) word = 0;
     }
     const auto [kind, len] = classify(rest, word != 0, word, false);
-    out.push_back(Token{tree::CompactString(rest.substr(0, len)), kind});
+    out.push_back(Token{rest.substr(0, len), kind});
     pos += len;
   }
 }

@@ -22,7 +22,7 @@ const TokenSlice& slice_at(std::span<const TokenSlice> slices, std::uint32_t ind
 }
 
 std::string_view slice_text(const Token& token, std::uint32_t start, std::uint32_t end) {
-  const std::string_view text = token.text.view();
+  const std::string_view text = token.text();
   if (start > end || end > text.size() || !unicode::is_char_boundary(text, start) ||
       !unicode::is_char_boundary(text, end)) {
     base::internal_error("tree builder: token slice outside its token or its characters");
@@ -49,9 +49,6 @@ public:
     next_check_ = event + kStride;
     if (events_ != nullptr) release_pages(events_->data(), event * sizeof(Event));
     if (tokens_ != nullptr && token > tokens_done_) {
-      // A token's long text lives in a block of its own; it goes before its bytes do.
-      for (std::uint32_t i = tokens_done_; i < token; ++i)
-        (*tokens_)[i].text = tree::CompactString();
       tokens_done_ = token;
       release_pages(tokens_->data(), std::size_t{token} * sizeof(Token));
     }
@@ -103,7 +100,7 @@ tree::GreenNodeRef replay(const std::vector<Token>& tokens, const std::vector<Ev
     case Event::Tag::Token: {
       if (releasing) release.upto(e, event.token);
       const Token& token = token_for(tokens, event.token, release);
-      builder.token(syntax::to_raw(token.kind), token.text);
+      builder.token(syntax::to_raw(token.kind), token.text());
       break;
     }
     case Event::Tag::TokenSlice: {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <compare>
 #include <cstdint>
 #include <cstring>
@@ -86,16 +87,43 @@ public:
     std::memcpy(&w.high, bytes_ + 8, 8);
     return w;
   }
-  // The words that a text of up to kInlineCapacity bytes has inline.
+  // The words that a text of up to kInlineCapacity bytes has inline. Runs for every token a
+  // tree is built from, so the bytes are gathered with a few loads that stay inside the text
+  // (overlapping where the length is not a power of two) rather than copied one by one.
   static Words inline_words_of(std::string_view text) noexcept {
-    unsigned char bytes[16] = {};
     const std::size_t n = text.size() < kInlineCapacity ? text.size() : kInlineCapacity;
-    if (n != 0) std::memcpy(bytes, text.data(), n);
-    bytes[15] = static_cast<unsigned char>(n);
-    Words w;
-    std::memcpy(&w.low, bytes, 8);
-    std::memcpy(&w.high, bytes + 8, 8);
-    return w;
+    if constexpr (std::endian::native != std::endian::little) {
+      unsigned char bytes[16] = {};
+      if (n != 0) std::memcpy(bytes, text.data(), n);
+      bytes[15] = static_cast<unsigned char>(n);
+      Words w;
+      std::memcpy(&w.low, bytes, 8);
+      std::memcpy(&w.high, bytes + 8, 8);
+      return w;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    if (n >= 8) {
+      std::memcpy(&low, p, 8);
+      if (n > 8) {
+        // The last eight bytes, shifted so that byte 8 of the text comes first.
+        std::uint64_t tail;
+        std::memcpy(&tail, p + n - 8, 8);
+        high = tail >> (8 * (16 - n));
+      }
+    } else if (n >= 4) {
+      std::uint32_t head;
+      std::uint32_t tail;
+      std::memcpy(&head, p, 4);
+      std::memcpy(&tail, p + n - 4, 4);
+      low = head | (std::uint64_t{tail} << (8 * (n - 4)));
+    } else if (n != 0) {
+      low = std::uint64_t{p[0]} | (std::uint64_t{p[n / 2]} << (8 * (n / 2))) |
+            (std::uint64_t{p[n - 1]} << (8 * (n - 1)));
+    }
+    high |= std::uint64_t{n} << 56;
+    return Words{low, high};
   }
 
   friend bool operator==(const CompactString& a, const CompactString& b) noexcept {

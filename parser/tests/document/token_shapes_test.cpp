@@ -36,7 +36,7 @@ TEST(TokenShapes, RebuildTheTokensTheyWereTakenFrom) {
       ASSERT_LT(count, tokens.size());
       EXPECT_EQ(start, end);
       EXPECT_EQ(kind, tokens[count].kind);
-      EXPECT_EQ(length, tokens[count].text.size());
+      EXPECT_EQ(length, tokens[count].text().size());
       end = start + length;
       ++count;
     });
@@ -49,24 +49,23 @@ TEST(TokenShapes, RebuildTheTokensTheyWereTakenFrom) {
 // the length of a long token do not match.
 TEST(TokenShapes, TellOtherTokenListsApart) {
   const std::string long_text(70000, 'c');
-  const std::vector<Token> base = {{"ab", SyntaxKind::WORD},
-                                   {" ", SyntaxKind::WHITESPACE},
-                                   {tree::CompactString(long_text), SyntaxKind::COMMENT}};
+  const std::string longer_text = long_text + "c";
+  const std::vector<Token> base = {
+      {"ab", SyntaxKind::WORD}, {" ", SyntaxKind::WHITESPACE}, {long_text, SyntaxKind::COMMENT}};
   const TokenShapes shapes(base);
   ASSERT_TRUE(shapes.matches(base));
 
   std::vector<Token> kind = base;
   kind[0].kind = SyntaxKind::COMMENT;
-  std::vector<Token> boundary = {{"a", SyntaxKind::WORD},
-                                 {"b ", SyntaxKind::WHITESPACE},
-                                 {tree::CompactString(long_text), SyntaxKind::COMMENT}};
+  std::vector<Token> boundary = {
+      {"a", SyntaxKind::WORD}, {"b ", SyntaxKind::WHITESPACE}, {long_text, SyntaxKind::COMMENT}};
   std::vector<Token> shorter(base.begin(), base.end() - 1);
   std::vector<Token> longer = base;
   longer.push_back({"x", SyntaxKind::WORD});
   std::vector<Token> long_length = base;
-  long_length[2].text = tree::CompactString(long_text + "c");
+  long_length[2] = Token(longer_text, SyntaxKind::COMMENT);
   std::vector<Token> short_for_long = base;
-  short_for_long[2].text = tree::CompactString("c");
+  short_for_long[2] = Token("c", SyntaxKind::COMMENT);
   for (const auto* other : {&kind, &boundary, &shorter, &longer, &long_length, &short_for_long}) {
     EXPECT_FALSE(shapes.matches(*other));
   }

@@ -20,7 +20,7 @@ std::string render(const State& s, const Expl3Element& e) {
   std::string out;
   switch (e.kind) {
   case Expl3Element::Kind::Single:
-    return "S:" + s.tokens[e.start].text.str();
+    return "S:" + std::string(s.tokens[e.start].text());
   case Expl3Element::Kind::BraceGroup:
     out = "G:";
     break;
@@ -29,7 +29,7 @@ std::string render(const State& s, const Expl3Element& e) {
     break;
   }
   for (TokenIndex i = e.start; i < e.end; ++i)
-    out += s.tokens[i].text.view();
+    out += s.tokens[i].text();
   return out;
 }
 

@@ -23,7 +23,7 @@ namespace quorvel::parser::grammar::testing {
 inline std::vector<Token> tokenize(std::string_view text, bool dtx = false) {
   using K = syntax::SyntaxKind;
   std::vector<Token> out;
-  auto push = [&out](K kind, std::string_view t) { out.push_back({tree::CompactString(t), kind}); };
+  auto push = [&out](K kind, std::string_view t) { out.push_back({t, kind}); };
   auto is_name_char = [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '@' || c == '_' || c == ':';
   };
@@ -103,7 +103,7 @@ inline std::vector<Token> tokenize(std::string_view text, bool dtx = false) {
 inline TokenIndex index_of(const std::vector<Token>& tokens, std::string_view text,
                            std::size_t nth = 0) {
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].text.view() == text && nth-- == 0) return static_cast<TokenIndex>(i);
+    if (tokens[i].text() == text && nth-- == 0) return static_cast<TokenIndex>(i);
   }
   throw std::out_of_range("no such token: " + std::string(text));
 }

@@ -153,7 +153,7 @@ declarations::ParseDeclarations random_declarations(std::mt19937& rng) {
         return ::testing::AssertionFailure() << "event " << e << " is a bad slice";
       }
       taken = slice.end;
-      if (taken == tokens[next].text.size()) {
+      if (taken == tokens[next].text().size()) {
         ++next;
         taken = 0;
       }

@@ -108,7 +108,7 @@ TEST(CloserLookahead, AnswersForEveryOpener) {
     const auto tokens = testing::tokenize(c.text);
     std::vector<TokenIndex> openers;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-      if (tokens[i].text.view() == c.opener) openers.push_back(static_cast<TokenIndex>(i));
+      if (tokens[i].text() == c.opener) openers.push_back(static_cast<TokenIndex>(i));
     }
     ASSERT_EQ(openers.size(), c.expected.size()) << c.text;
     auto ask = [&c](Parser& p, TokenIndex opener) {

@@ -12,7 +12,7 @@ namespace {
 using syntax::SyntaxKind;
 
 Token token(SyntaxKind kind, std::string_view text) {
-  return Token{tree::CompactString(text), kind};
+  return Token{text, kind};
 }
 
 TEST(ParseEntry, EmptyTextGivesAChildlessRoot) {

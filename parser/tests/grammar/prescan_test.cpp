@@ -82,7 +82,7 @@ TEST(ClassifyConditional, ArityTable) {
 
 TEST(Prescan, EmptyInput) {
   Prescan pre = scan("");
-  EXPECT_EQ(pre.token_offsets, std::vector<std::uint32_t>{0});
+  EXPECT_EQ(pre.offset_of({}, 0), 0u);
   EXPECT_FALSE(pre.last_r_brace);
   EXPECT_FALSE(pre.last_right);
 }
@@ -91,11 +91,8 @@ TEST(Prescan, OffsetsAndLastClosers) {
   const std::string text = "\\left( a \\right) {x} [y] $z$ \\[w\\] \\(v\\) \\fi}";
   auto tokens = tokenize(text);
   Prescan pre = prescan(tokens, {});
-  ASSERT_EQ(pre.token_offsets.size(), tokens.size() + 1);
-  EXPECT_EQ(pre.token_offsets.back(), text.size());
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    EXPECT_EQ(text.substr(pre.token_offsets[i], tokens[i].text.size()), tokens[i].text.view());
-  }
+  EXPECT_EQ(pre.offset_of(tokens, static_cast<TokenIndex>(tokens.size())), text.size());
+  EXPECT_EQ(pre.offset_of(tokens, static_cast<TokenIndex>(tokens.size()) + 5), text.size());
   EXPECT_EQ(pre.last_right, index_of(tokens, "\\right"));
   EXPECT_EQ(pre.last_r_bracket, index_of(tokens, "]"));
   EXPECT_EQ(pre.last_dollar, index_of(tokens, "$", 1));
@@ -106,6 +103,29 @@ TEST(Prescan, OffsetsAndLastClosers) {
 
   pre = scan("\\left( a");
   EXPECT_FALSE(pre.last_right);
+}
+
+// Offsets are kept for every so many tokens and counted on from there: every token of a list
+// that runs over several such steps, and a list that ends exactly at the end of one, finds its
+// own start.
+TEST(Prescan, TokenOffsets) {
+  for (const std::size_t copies : {1, 4, 7}) {
+    std::string text;
+    for (std::size_t k = 0; k < copies; ++k)
+      text += "\\left( a \\right) {x} [y] $z$ \\[w\\] \\(v\\) \\fi}";
+    auto tokens = tokenize(text);
+    const Prescan pre = prescan(tokens, {});
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      const std::uint32_t start = pre.offset_of(tokens, static_cast<TokenIndex>(i));
+      EXPECT_EQ(text.substr(start, tokens[i].text().size()), tokens[i].text()) << i;
+    }
+    if (tokens.size() < Prescan::kOffsetStride) continue;
+    tokens.resize(Prescan::kOffsetStride);
+    const Prescan exact = prescan(tokens, {});
+    const std::string_view last = tokens.back().text();
+    EXPECT_EQ(exact.offset_of(tokens, Prescan::kOffsetStride),
+              last.data() + last.size() - text.data());
+  }
 }
 
 TEST(Prescan, MarginLines) {

@@ -13,8 +13,8 @@
 namespace quorvel::parser::grammar {
 namespace {
 
-Token control_word(const std::string& text) {
-  return {tree::CompactString(text), syntax::SyntaxKind::CONTROL_WORD};
+Token control_word(std::string_view text) {
+  return {text, syntax::SyntaxKind::CONTROL_WORD};
 }
 
 void expect_facts(const WordInfo& info, const std::string& word) {

@@ -119,7 +119,7 @@ TEST(LexerProperty, TokensAreNonEmptyAndConcatenateToTheInput) {
       const declarations::ParseDeclarations& decls = flags & 4 ? declared : empty;
       const std::vector<Token> tokens = lex(text, decls, {.at_letter = at_letter, .dtx = dtx});
       for (const Token& t : tokens)
-        ASSERT_FALSE(t.text.empty()) << text;
+        ASSERT_FALSE(t.text().empty()) << text;
       ASSERT_EQ(concat(tokens), text) << "flags " << flags;
     }
   }
@@ -137,7 +137,7 @@ TEST(LexerProperty, TruncatedTextsStayLossless) {
     for (bool dtx : {false, true}) {
       const std::vector<Token> tokens = lex(prefix, empty, {.dtx = dtx});
       for (const Token& t : tokens)
-        ASSERT_FALSE(t.text.empty());
+        ASSERT_FALSE(t.text().empty());
       ASSERT_EQ(concat(tokens), prefix);
     }
   }

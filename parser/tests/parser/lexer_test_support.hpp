@@ -29,7 +29,7 @@ inline std::vector<Tok> to_toks(const std::vector<Token>& tokens) {
   std::vector<Tok> out;
   out.reserve(tokens.size());
   for (const Token& t : tokens)
-    out.push_back({t.kind, t.text.str()});
+    out.push_back({t.kind, std::string(t.text())});
   return out;
 }
 
@@ -41,7 +41,7 @@ inline std::vector<Tok> lex_toks(std::string_view text, bool at_letter = false, 
 inline std::string concat(const std::vector<Token>& tokens) {
   std::string out;
   for (const Token& t : tokens)
-    out += t.text.view();
+    out += t.text();
   return out;
 }
 

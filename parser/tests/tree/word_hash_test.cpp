@@ -11,6 +11,19 @@
 namespace quorvel::tree {
 namespace {
 
+// The words of a text given as a view are those the text has inline, for every length.
+TEST(WordHash, WordsOfAViewAreTheInlineWords) {
+  for (std::size_t n = 0; n <= CompactString::kInlineCapacity + 2; ++n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i)
+      text += static_cast<char>(0x80 + 7 * i);
+    const std::string_view view(text);
+    EXPECT_EQ(CompactString::inline_words_of(view),
+              CompactString(view.substr(0, CompactString::kInlineCapacity)).inline_words())
+        << n;
+  }
+}
+
 TEST(WordHash, EveryByteSpreadsTheLowBits) {
   constexpr std::uint64_t kSlots = 1 << 12;
   for (std::size_t position = 0; position < CompactString::kInlineCapacity; ++position) {

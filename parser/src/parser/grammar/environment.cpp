@@ -107,7 +107,7 @@ std::optional<std::string> environment_name(Parser& p) {
       p.bump();
       break;
     }
-    name += t->text.view();
+    name += t->text();
     p.bump();
   }
   p.finish_node();

@@ -114,8 +114,7 @@ void left_right(Parser& p) {
   p.start_node(SyntaxKind::MATH);
   for (;;) {
     const Token* token = p.current();
-    if (token != nullptr && token->kind == SyntaxKind::CONTROL_WORD &&
-        token->text.view() == "\\right") {
+    if (token != nullptr && token->kind == SyntaxKind::CONTROL_WORD && token->text() == "\\right") {
       break;
     }
     bool unclosed = token == nullptr || token->kind == SyntaxKind::R_BRACE ||
@@ -150,7 +149,7 @@ void delimiter(Parser& p, std::string_view name) {
   bool missing =
       token == nullptr || token->kind == SyntaxKind::R_BRACE || ends_formula_part(p, p.pos);
   if (!missing && token->kind == SyntaxKind::CONTROL_WORD) {
-    const std::string_view word = token->text.view();
+    const std::string_view word = token->text();
     missing = word == "\\left" || word == "\\right" || at_environment_end(p);
   }
   if (missing) {

@@ -69,13 +69,13 @@ void formula_body(Parser& p, const Formula& f, std::uint8_t mode) {
 }
 
 [[gnu::noinline]] bool is_line_break(const Token& token) {
-  return token.text.view() == "\\\\";
+  return token.text() == "\\\\";
 }
 
 enum class MathWord : std::uint8_t { Left, Right, Other };
 
 [[gnu::noinline]] MathWord math_word(const Token& token) {
-  const std::string_view word = token.text.view();
+  const std::string_view word = token.text();
   if (word == "\\left") return MathWord::Left;
   if (word == "\\right") return MathWord::Right;
   return MathWord::Other;
@@ -148,7 +148,7 @@ void math_item(Parser& p) {
       p.bump();
       return;
     }
-    word_fragment(p, word, 0, static_cast<std::uint32_t>(token->text.size()));
+    word_fragment(p, word, 0, static_cast<std::uint32_t>(token->text().size()));
     return;
   }
   const std::size_t marker = open_placeholder(p);

@@ -22,10 +22,10 @@ std::optional<std::string> braced_name(const std::vector<Token>& tokens, TokenIn
   while (close < tokens.size() && tokens[close].kind != SyntaxKind::R_BRACE)
     ++close;
   // One token between the braces: its text is the name, no concatenation needed.
-  if (close == first + 1) return std::string(unicode::trim_white_space(tokens[first].text.view()));
+  if (close == first + 1) return std::string(unicode::trim_white_space(tokens[first].text()));
   std::string name;
   for (std::size_t k = first; k < close; ++k)
-    name += tokens[k].text.view();
+    name += tokens[k].text();
   return std::string(unicode::trim_white_space(name));
 }
 

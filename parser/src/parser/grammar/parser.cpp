@@ -77,9 +77,7 @@ void Parser::slice(TokenIndex token, std::uint32_t start, std::uint32_t end) {
 
 std::uint32_t Parser::offset_of(TokenIndex index) const {
   // Indices past the end mean the end of the text.
-  const auto& offsets = pre.token_offsets;
-  if (offsets.empty()) return 0;
-  return offsets[std::min<std::size_t>(index, offsets.size() - 1)];
+  return pre.offset_of(tokens, index);
 }
 
 void Parser::error(std::string message) {

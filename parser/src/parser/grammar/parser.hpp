@@ -135,7 +135,7 @@ struct Parser {
   }
   const Token* at(TokenIndex i) const { return i < tokens.size() ? &tokens[i] : nullptr; }
   syntax::SyntaxKind kind_at(TokenIndex i) const { return tokens[i].kind; }
-  std::string_view text_at(TokenIndex i) const { return tokens[i].text; }
+  std::string_view text_at(TokenIndex i) const { return tokens[i].text(); }
 
   // Out of line on purpose: the recursive productions call these everywhere, and inlined
   // copies would enlarge their stack frames, which bound how deep the nesting cap may be.

@@ -1,6 +1,5 @@
 #include "parser/grammar/prescan.hpp"
 
-#include "parser/huge_pages.hpp"
 #include "parser/lexer.hpp"
 
 #include <string_view>
@@ -28,7 +27,7 @@ public:
   void step(TokenIndex i, const Token& token, Prescan& out) {
     switch (state_) {
     case State::Idle:
-      if (token.kind == SyntaxKind::CONTROL_WORD && is_def_primitive(token.text.view())) {
+      if (token.kind == SyntaxKind::CONTROL_WORD && is_def_primitive(token.text())) {
         state_ = State::AfterDefiner;
       }
       break;
@@ -73,7 +72,7 @@ public:
       --skip_;
       return;
     }
-    const std::string_view word = token.text.view();
+    const std::string_view word = token.text();
     if (!expl3) record(tokens, i, word, out);
     if (word == "\\let") {
       skip_ = 2;
@@ -127,12 +126,12 @@ void record_last_closer(TokenIndex i, const Token& token, Prescan& out) {
     out.last_dollar = i;
     break;
   case SyntaxKind::CONTROL_SYMBOL:
-    if (token.text.view() == ("\\]")) out.last_display_close = i;
-    if (token.text.view() == ("\\)")) out.last_inline_close = i;
+    if (token.text() == ("\\]")) out.last_display_close = i;
+    if (token.text() == ("\\)")) out.last_inline_close = i;
     break;
   case SyntaxKind::CONTROL_WORD:
-    if (token.text.view() == ("\\right")) out.last_right = i;
-    if (token.text.view() == ("\\fi")) out.last_fi = i;
+    if (token.text() == ("\\right")) out.last_right = i;
+    if (token.text() == ("\\fi")) out.last_fi = i;
     break;
   default:
     break;
@@ -144,8 +143,7 @@ void record_last_closer(TokenIndex i, const Token& token, Prescan& out) {
 Prescan prescan(const std::vector<Token>& tokens,
                 const declarations::ParseDeclarations& declarations) {
   Prescan out;
-  out.token_offsets.reserve(tokens.size() + 1);
-  advise_huge_pages(out.token_offsets.data(), out.token_offsets.capacity() * sizeof(std::uint32_t));
+  out.offset_marks.reserve(tokens.size() / Prescan::kOffsetStride + 2);
   DefDollarTracker dollars;
   ShorthandFinder shorthands(declarations);
   const bool find_shorthands = shorthands.active();
@@ -159,8 +157,8 @@ Prescan prescan(const std::vector<Token>& tokens,
   const auto count = static_cast<TokenIndex>(tokens.size());
   for (TokenIndex i = 0; i < count; ++i) {
     const Token& token = tokens[i];
-    out.token_offsets.push_back(offset); // appended, not filled in: one pass over the memory
-    offset += static_cast<std::uint32_t>(token.text.size());
+    if (i % Prescan::kOffsetStride == 0) out.offset_marks.push_back(offset);
+    offset += static_cast<std::uint32_t>(token.text().size());
     record_last_closer(i, token, out);
 
     if (token.kind == SyntaxKind::DOC_MARGIN && !margin_open) {
@@ -176,7 +174,7 @@ Prescan prescan(const std::vector<Token>& tokens,
     if (find_shorthands) shorthands.step(tokens, i, expl3, out);
 
     if (token.kind != SyntaxKind::CONTROL_WORD) continue;
-    const std::string_view word = token.text.view();
+    const std::string_view word = token.text();
     const std::string_view name = word.empty() ? word : word.substr(1);
     if (classify_conditional(conditionals, name) == ConditionalRole::Opener && !expl3) {
       out.conditional_openers.insert(i);
@@ -187,8 +185,18 @@ Prescan prescan(const std::vector<Token>& tokens,
     }
   }
   if (margin_open) out.margin_lines.push_back({margin_first, count});
-  out.token_offsets.push_back(offset);
+  out.offset_marks.push_back(offset);
   return out;
+}
+
+std::uint32_t Prescan::offset_of(const std::vector<Token>& tokens, TokenIndex index) const {
+  if (offset_marks.empty()) return 0;
+  if (index >= tokens.size()) return offset_marks.back();
+  const TokenIndex mark = index / kOffsetStride;
+  std::uint32_t offset = offset_marks[mark];
+  for (TokenIndex i = mark * kOffsetStride; i < index; ++i)
+    offset += static_cast<std::uint32_t>(tokens[i].text().size());
+  return offset;
 }
 
 } // namespace quorvel::parser::grammar

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "declarations/parse_declarations.hpp"
+#include "parser/token.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,9 +11,6 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
-
-#include "declarations/parse_declarations.hpp"
-#include "parser/token.hpp"
 
 namespace quorvel::parser::grammar {
 
@@ -36,8 +36,10 @@ struct Prescan {
   std::optional<TokenIndex> last_r_brace;
   std::optional<TokenIndex> last_fi;
   std::optional<TokenIndex> last_dollar;
-  // Start offset of every token, plus the total length: token count + 1 entries.
-  std::vector<std::uint32_t> token_offsets;
+  // The start offset of every kOffsetStride-th token, then the total length. Only errors ask
+  // for offsets; a list of every token's offset would be a quarter of the tokens' size.
+  static constexpr TokenIndex kOffsetStride = 32;
+  std::vector<std::uint32_t> offset_marks;
   std::vector<ExplSwitch> expl_switches; // sorted by index
   std::vector<MarginLine> margin_lines;  // sorted by index
   std::unordered_set<TokenIndex> conditional_openers;
@@ -45,6 +47,10 @@ struct Prescan {
   std::unordered_map<TokenIndex, std::string> opening_shorthands;
   std::unordered_map<TokenIndex, std::string> closing_shorthands;
   std::unordered_map<TokenIndex, std::string> shorthand_ends;
+
+  // The byte offset at which token `index` of `tokens` (the list scanned) starts; the total
+  // length for an index at or past the end.
+  std::uint32_t offset_of(const std::vector<Token>& tokens, TokenIndex index) const;
 };
 
 Prescan prescan(const std::vector<Token>& tokens,

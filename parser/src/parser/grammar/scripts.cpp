@@ -37,7 +37,7 @@ bool ends_script_argument(Parser& p, const Token* token) {
   case SyntaxKind::DOLLAR:
     return true;
   case SyntaxKind::CONTROL_SYMBOL:
-    return token->text.view() == "\\]" || token->text.view() == "\\)";
+    return token->text() == "\\]" || token->text() == "\\)";
   case SyntaxKind::CONTROL_WORD:
     return at_environment_end(p);
   default:
@@ -76,7 +76,7 @@ enum class ScriptStart : std::uint8_t {
   }
   if (argument->kind != SyntaxKind::WORD) return ScriptStart::Atom;
   const TokenIndex word = p.pos;
-  const std::string_view text = argument->text.view();
+  const std::string_view text = argument->text();
   const auto first = static_cast<std::uint32_t>(unicode::decode_at(text, 0).length);
   p.slice(word, 0, first);
   p.pos = word + 1;

@@ -26,7 +26,7 @@ bool is_conditional_opener(const Parser& p, TokenIndex index) {
   if (p.pre.conditional_openers.empty() || index >= p.token_count()) return false;
   const Token& token = p.tokens[index];
   if (token.kind != SyntaxKind::CONTROL_WORD) return false;
-  const std::string_view word = token.text.view();
+  const std::string_view word = token.text();
   if (word.size() < 3 || word[1] != 'i' || word[2] != 'f') return false;
   return p.pre.conditional_openers.count(index) != 0;
 }

@@ -38,8 +38,9 @@ public:
 
   // The facts about the control word `token`. The reference stays valid for the parse.
   const WordInfo& get(const Token& token) {
-    if (!token.text.is_inline()) return long_word(token.text.view());
-    const tree::CompactString::Words words = token.text.inline_words();
+    const std::string_view text = token.text();
+    if (text.size() > tree::CompactString::kInlineCapacity) return long_word(text);
+    const tree::CompactString::Words words = tree::CompactString::inline_words_of(text);
     const std::size_t mask = slots_.size() - 1;
     if (!slots_.empty()) {
       for (std::size_t i = hash(words) & mask;; i = (i + 1) & mask) {
@@ -48,7 +49,7 @@ public:
         if (slot.words == words) return *slot.info;
       }
     }
-    return add_short(words, token.text.view());
+    return add_short(words, text);
   }
 
 private:

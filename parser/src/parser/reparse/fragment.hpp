@@ -10,7 +10,7 @@
 
 namespace quorvel::parser::reparse {
 
-// A fragment parse with the tokens it was made of.
+// A fragment parse with the tokens it was made of, which refer into the piece parsed.
 struct FragmentParse {
   ParseOutput output;
   std::vector<Token> tokens;

@@ -35,7 +35,7 @@ DefRun run_def_tracker(std::span<const Token> tokens, DefState state) {
     if (t.kind == SyntaxKind::DOLLAR) ++dollars;
     switch (state) {
     case DefState::Idle:
-      if (t.kind == SyntaxKind::CONTROL_WORD && is_def_primitive(t.text.view()))
+      if (t.kind == SyntaxKind::CONTROL_WORD && is_def_primitive(t.text()))
         state = DefState::AfterDefiner;
       break;
     case DefState::AfterDefiner:
@@ -76,7 +76,7 @@ SkipRun run_shorthand_skips(std::span<const Token> tokens, int skip) {
       continue;
     }
     run.looked_up.push_back(words);
-    const std::string_view word = t.text.view();
+    const std::string_view word = t.text();
     skip = word == "\\let" ? 2 : lexer::is_definition_word(word) ? 1 : 0;
   }
   run.end = skip;
@@ -94,7 +94,7 @@ bool same_structure(std::span<const Token> a, std::span<const Token> b) {
     while (j < b.size() && !is_structural(b[j].kind))
       ++j;
     if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
-    if (a[i].kind != b[j].kind || a[i].text.view() != b[j].text.view()) return false;
+    if (a[i].kind != b[j].kind || a[i].text() != b[j].text()) return false;
     ++i;
     ++j;
   }

@@ -49,7 +49,7 @@ LexerModes LexerModes::compute(std::string_view text,
   }
   std::size_t offset = 0;
   for (const Token& t : state.tokens) {
-    const std::string_view s = t.text;
+    const std::string_view s = t.text();
     if (t.kind == SyntaxKind::CONTROL_WORD && s.size() >= 13) {
       if (const int on = expl3_switch(s); on >= 0)
         events.push_back(Event{offset, offset + s.size(), false, false, on == 1});

@@ -76,7 +76,7 @@ bool same_controls(std::span<const Token> a, std::span<const Token> b) {
     while (j < b.size() && !is_control(b[j].kind))
       ++j;
     if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
-    if (a[i].kind != b[j].kind || a[i].text.view() != b[j].text.view()) return false;
+    if (a[i].kind != b[j].kind || a[i].text() != b[j].text()) return false;
     ++i;
     ++j;
   }
@@ -89,7 +89,7 @@ bool is_brace(const Token& t) {
 // Tokens whose look-ahead from outside the container counts the braces around them.
 bool is_depth_sensitive(const Token& t) {
   if (t.kind == SyntaxKind::L_BRACKET || t.kind == SyntaxKind::R_BRACKET) return true;
-  const std::string_view s = t.text.view();
+  const std::string_view s = t.text();
   if (t.kind == SyntaxKind::CONTROL_SYMBOL)
     return s == "\\[" || s == "\\]" || s == "\\(" || s == "\\)";
   if (t.kind != SyntaxKind::CONTROL_WORD) return false;
@@ -162,8 +162,8 @@ std::optional<ReparseOutput> try_container(const PreviousParse& previous,
   if (const std::optional<tree::SyntaxToken> last = container.last_token()) {
     if (const std::optional<tree::SyntaxToken> next = last->next_token()) {
       if (next->text().size() > kMaxTrailing) return std::nullopt;
-      const std::optional<FragmentParse> trailing =
-          parse_piece(previous, new_piece + std::string(next->text()), false);
+      const std::string with_next = new_piece + std::string(next->text());
+      const std::optional<FragmentParse> trailing = parse_piece(previous, with_next, false);
       if (!trailing) return std::nullopt;
       const std::optional<tree::SyntaxNode> n =
           spanning_node(trailing->output.syntax(), kind, new_piece.size());

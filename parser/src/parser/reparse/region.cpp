@@ -159,7 +159,7 @@ bool may_extend_begin(std::span<const Token> tokens) {
   const Token* t = first_significant(tokens);
   if (!t) return false;
   return t->kind == SyntaxKind::L_BRACE || t->kind == SyntaxKind::L_BRACKET ||
-         t->kind == SyntaxKind::VERB || (t->kind == SyntaxKind::WORD && t->text.view() == "*");
+         t->kind == SyntaxKind::VERB || (t->kind == SyntaxKind::WORD && t->text() == "*");
 }
 
 std::optional<ReparseOutput> prove_and_splice(const PreviousParse& previous,

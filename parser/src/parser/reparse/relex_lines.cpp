@@ -97,7 +97,7 @@ bool same_braces(std::span<const Token> a, std::span<const Token> b) {
 // the whole text does not.
 bool has_brace_constant(std::span<const Token> tokens) {
   for (const Token& t : tokens) {
-    const std::string_view s = t.text.view();
+    const std::string_view s = t.text();
     if (t.kind == SyntaxKind::WORD && s.size() >= 2 && s[0] == '`' && (s[1] == '{' || s[1] == '}'))
       return true;
   }
@@ -110,8 +110,7 @@ bool tokens_equal(std::span<const Token> lexed,
   std::size_t i = 0;
   for (std::span<const TokenView> part : expected) {
     for (const TokenView& e : part) {
-      if (i == lexed.size() || lexed[i].kind != e.kind || lexed[i].text.view() != e.text)
-        return false;
+      if (i == lexed.size() || lexed[i].kind != e.kind || lexed[i].text() != e.text) return false;
       ++i;
     }
   }
@@ -124,7 +123,7 @@ std::vector<TokenView> views_of(std::span<const Token> tokens) {
   std::vector<TokenView> out;
   out.reserve(tokens.size());
   for (const Token& t : tokens)
-    out.push_back(TokenView{t.kind, t.text.view()});
+    out.push_back(TokenView{t.kind, t.text()});
   return out;
 }
 

@@ -31,8 +31,8 @@ std::vector<TokenView> views_of(std::span<const Token> tokens);
 std::optional<std::vector<TokenView>> tree_tokens(const tree::SyntaxNode& root, std::size_t from,
                                                   std::size_t to);
 
-// Lexes a piece of a text on its own under the document's declarations and flags. Nothing when
-// the piece changes the lexer's modes.
+// Lexes a piece of a text on its own under the document's declarations and flags; the tokens
+// refer into the piece. Nothing when the piece changes the lexer's modes.
 struct PieceLex {
   std::vector<Token> tokens;
   lexer::LexContext context = lexer::LexContext::Neutral; // after the last token

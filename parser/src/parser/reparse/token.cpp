@@ -42,7 +42,7 @@ bool is_one_character(std::string_view s) {
 bool lexes_as_one(const PreviousParse& previous, std::string_view text, SyntaxKind kind) {
   const std::optional<PieceLex> lexed = lex_piece(previous, text);
   return lexed && lexed->tokens.size() == 1 && lexed->tokens[0].kind == kind &&
-         lexed->tokens[0].text.view() == text;
+         lexed->tokens[0].text() == text;
 }
 
 // The run of WORD tokens directly around `token`, with the edit applied to it; nothing when the
@@ -187,12 +187,13 @@ std::optional<ReparseOutput> relex_candidate(const PreviousParse& previous,
   if (!edited || edited->empty()) return std::nullopt;
   if (!text_still_valid(kind, token.text(), *edited, false)) return std::nullopt;
 
-  const std::optional<PieceLex> old_lex = lex_piece(previous, joined_text(span));
+  const std::string old_span_text = joined_text(span); // the tokens below refer into it
+  const std::optional<PieceLex> old_lex = lex_piece(previous, old_span_text);
   if (!old_lex || old_lex->tokens.size() != span.size()) return std::nullopt;
   std::string new_span_text;
   for (std::size_t i = 0; i < span.size(); ++i) {
     const Token& t = old_lex->tokens[i];
-    if (t.kind != kind_of(span[i]) || t.text.view() != span[i].text()) return std::nullopt;
+    if (t.kind != kind_of(span[i]) || t.text() != span[i].text()) return std::nullopt;
     new_span_text.append(span[i] == token ? std::string_view(*edited) : span[i].text());
   }
   const std::optional<PieceLex> new_lex = lex_piece(previous, new_span_text);
@@ -200,7 +201,7 @@ std::optional<ReparseOutput> relex_candidate(const PreviousParse& previous,
   for (std::size_t i = 0; i < span.size(); ++i) {
     const Token& t = new_lex->tokens[i];
     const std::string_view expected = span[i] == token ? std::string_view(*edited) : span[i].text();
-    if (t.kind != kind_of(span[i]) || t.text.view() != expected) return std::nullopt;
+    if (t.kind != kind_of(span[i]) || t.text() != expected) return std::nullopt;
   }
   return replace_token(previous, root, token, *edited, edit, new_text, ReparseStrategy::RelexLevel);
 }
@@ -276,8 +277,8 @@ bool boundary_holds(const PreviousParse& previous,
   const Token& first = lexed->tokens[0];
   const Token& second = lexed->tokens[1];
   const Token& neighbour_side = side == Side::Previous ? first : second;
-  return first.text.view() == (side == Side::Previous ? other : new_text) &&
-         second.text.view() == (side == Side::Previous ? new_text : other) &&
+  return first.text() == (side == Side::Previous ? other : new_text) &&
+         second.text() == (side == Side::Previous ? new_text : other) &&
          neighbour_side.kind == kind_of(*neighbour);
 }
 
