@@ -35,9 +35,14 @@ void FlowBuilder::finish_word() {
     layout = Ir::concat(std::vector<Ir>(std::make_move_iterator(pieces_.begin()),
                                         std::make_move_iterator(pieces_.end())));
   }
-  words_.push_back(FlowWord{std::move(text_), mark_, std::move(layout), newline_before_});
+  // Made in place; the text only where it is kept (else it is empty anyway).
+  if (keep_text_) {
+    words_.emplace_back(std::move(text_), mark_, std::move(layout), newline_before_);
+    text_.clear();
+  } else {
+    words_.emplace_back(std::string(), mark_, std::move(layout), newline_before_);
+  }
   pieces_.clear();
-  text_.clear();
   mark_.reset();
   newline_before_ = false;
 }

@@ -87,17 +87,14 @@ void free_position(NodeData* d) {
 
 } // namespace
 
-void retain(NodeData* d) {
-  d->refs.fetch_add(1, std::memory_order_relaxed);
-}
-
-void release(NodeData* d) {
+void free_chain(NodeData* d) {
   // Walk up iteratively: a cursor deep in a tree may hold the last reference to a long chain
   // of ancestor positions.
-  while (d && d->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+  for (;;) {
     NodeData* parent = d->parent;
     if (!parent) d->green->release(); // the root owns its green node
     free_position(d);
+    if (!parent || parent->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     d = parent;
   }
 }

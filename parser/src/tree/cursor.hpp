@@ -36,9 +36,16 @@ struct NodeData {
   NodeData* parent = nullptr;
   const GreenNode* green = nullptr;
 };
-void retain(NodeData* d);
-// Releases a cursor position and, iteratively, every ancestor position it kept alive.
-void release(NodeData* d);
+inline void retain(NodeData* d) {
+  d->refs.fetch_add(1, std::memory_order_relaxed);
+}
+// Frees a position whose last reference is gone and, iteratively, every ancestor position
+// that it alone kept alive.
+void free_chain(NodeData* d);
+// Releases a cursor position; the last reference frees it (`free_chain`).
+inline void release(NodeData* d) {
+  if (d->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) free_chain(d);
+}
 } // namespace detail
 
 enum class WalkEventKind : std::uint8_t { Enter, Leave };
