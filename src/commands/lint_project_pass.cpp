@@ -11,6 +11,7 @@
 #include "project/labels.hpp"
 #include "project/options.hpp"
 #include "project/paths.hpp"
+#include "semantic/define/text_facts.hpp"
 
 #include <memory>
 #include <variant>
@@ -21,6 +22,8 @@ namespace {
 
 // Everything the project needs from one LaTeX document, and what its rule run needs again.
 struct LatexFileFacts {
+  // What the parse read of the text for the definitions scan, which the rules share.
+  std::unique_ptr<semantic::define::TextFacts> text_facts;
   std::vector<linter::Finding> parse_findings;
   parser::ParseOutput output;
   semantic::SemanticModel model;
@@ -52,9 +55,14 @@ FileCheck check_file(const LintDocument& document, const declarations::ResolvedD
   }
   auto facts = std::make_unique<LatexFileFacts>();
   const parser::ParseFlags flags = parse_flags(document.kind);
-  facts->output = document.standard_input
-                      ? parse_with_local_declarations(document.text, flags, run).output
-                      : parse_with_local_packages(document.text, document.path, flags, run);
+  facts->text_facts = std::make_unique<semantic::define::TextFacts>(document.text, 0);
+  semantic::define::TextFacts* text_facts = facts->text_facts.get();
+  facts->output =
+      document.standard_input
+          ? parse_with_local_declarations(document.text, flags, run, text_facts).output
+          : parse_with_local_packages(document.text, document.path, flags, run, text_facts);
+  // Every document is parsed before any is checked: their text indexes are not held meanwhile.
+  text_facts->release_index();
   for (const parser::ParseError& error : facts->output.errors) {
     facts->parse_findings.push_back(linter::parse_error_diagnostic(document.path, error));
   }
@@ -124,9 +132,10 @@ std::vector<linter::Finding> lint_project_pass(const std::vector<LintDocument>& 
       run_per_file<std::vector<linter::Finding>>(
           latex_documents,
           [&](std::size_t i) {
-            const LatexFileFacts& facts = *std::get<std::unique_ptr<LatexFileFacts>>(checks[i]);
+            // Each document is checked on one thread, which alone uses its text facts.
+            LatexFileFacts& facts = *std::get<std::unique_ptr<LatexFileFacts>>(checks[i]);
             return linter::check::check(documents[i].path, facts.output.syntax(), facts.model,
-                                        inputs, documents[i].text);
+                                        inputs, documents[i].text, facts.text_facts.get());
           },
           [&](std::size_t i) { return documents[i].text.size(); });
   for (auto& document_findings : per_document) {

@@ -13,14 +13,16 @@ parser::ParseFlags parse_flags(discovery::FileKind kind) {
 }
 
 LocalParse parse_with_local_declarations(std::string_view text, parser::ParseFlags flags,
-                                         const declarations::ResolvedDeclarations& run) {
-  return incremental::parse_latex(text, flags, run);
+                                         const declarations::ResolvedDeclarations& run,
+                                         semantic::define::TextFacts* facts) {
+  return incremental::parse_latex(text, flags, run, facts);
 }
 
 parser::ParseOutput parse_with_local_packages(std::string_view text, std::string_view path,
                                               parser::ParseFlags flags,
-                                              const declarations::ResolvedDeclarations& run) {
-  LocalParse parsed = incremental::parse_latex(text, flags, run);
+                                              const declarations::ResolvedDeclarations& run,
+                                              semantic::define::TextFacts* facts) {
+  LocalParse parsed = incremental::parse_latex(text, flags, run, facts);
   const tree::SyntaxNode root = parsed.output.syntax();
   const semantic::SignatureDb packages =
       project::include_scan::package_definitions(root, path, run);
@@ -28,7 +30,9 @@ parser::ParseOutput parse_with_local_packages(std::string_view text, std::string
       packages.begin_delimiters().empty() && packages.end_delimiters().empty()) {
     return std::move(parsed.output);
   }
-  const semantic::SignatureDb own = semantic::define::scan_signatures(root, text);
+  const semantic::SignatureDb own = facts != nullptr
+                                        ? semantic::define::scan_signatures(root, *facts)
+                                        : semantic::define::scan_signatures(root, text);
   if (auto again = incremental::reparse_with_packages(text, flags, parsed, packages, own, run)) {
     return std::move(again->output);
   }

@@ -19,15 +19,18 @@ using LocalParse = incremental::ParsedLatex;
 // Parses a LaTeX text with the run's declarations and those that the document makes itself
 // (`incremental::parse_latex`): a second and last parse only when the document's own
 // declarations change the sets.
+// `facts`, when given, describe the text for the definitions scans (see TextFacts).
 LocalParse parse_with_local_declarations(std::string_view text, parser::ParseFlags flags,
-                                         const declarations::ResolvedDeclarations& run);
+                                         const declarations::ResolvedDeclarations& run,
+                                         semantic::define::TextFacts* facts = nullptr);
 
 // The same parse for a file, which also honours what the local packages it loads declare
 // (`include_scan::package_definitions`): the text is parsed once more when their verbatim
 // environments and commands, or delimiter commands, change the sets.
 parser::ParseOutput parse_with_local_packages(std::string_view text, std::string_view path,
                                               parser::ParseFlags flags,
-                                              const declarations::ResolvedDeclarations& run);
+                                              const declarations::ResolvedDeclarations& run,
+                                              semantic::define::TextFacts* facts = nullptr);
 
 // The same parse without any configuration; only the tree is kept.
 parser::ParseOutput parse_plain(std::string_view text, parser::ParseFlags flags);

@@ -110,8 +110,9 @@ void retain_unsuppressed(std::vector<Finding>& findings, const LintSuppressions&
 std::vector<Finding> check_with_rules(const rules::RuleIndex& index, std::string_view path,
                                       const tree::SyntaxNode& root,
                                       const semantic::SemanticModel& model, ProjectInputs project,
-                                      std::optional<std::string_view> text) {
-  const LintContext context(path, root, model, project, text);
+                                      std::optional<std::string_view> text,
+                                      semantic::define::TextFacts* facts) {
+  const LintContext context(path, root, model, project, text, facts);
   std::vector<Finding> findings;
 
   std::vector<std::unique_ptr<LintVisitor>> visitors;
@@ -137,8 +138,9 @@ std::vector<Finding> check_with_rules(const rules::RuleIndex& index, std::string
 
 std::vector<Finding> check(std::string_view path, const tree::SyntaxNode& root,
                            const semantic::SemanticModel& model, ProjectInputs project,
-                           std::optional<std::string_view> text) {
-  return check_with_rules(rules::main_index(), path, root, model, project, text);
+                           std::optional<std::string_view> text,
+                           semantic::define::TextFacts* facts) {
+  return check_with_rules(rules::main_index(), path, root, model, project, text, facts);
 }
 
 } // namespace quorvel::linter::check

@@ -20,8 +20,8 @@ directives::Directives collect_directives(const tree::SyntaxNode& root, std::str
 
 LintContext::LintContext(std::string_view path, tree::SyntaxNode root,
                          const semantic::SemanticModel& model, ProjectInputs project,
-                         std::optional<std::string_view> text)
-    : path_(path), root_(std::move(root)), semantic_(model), project_(project) {
+                         std::optional<std::string_view> text, semantic::define::TextFacts* facts)
+    : path_(path), root_(std::move(root)), semantic_(model), project_(project), facts_(facts) {
   if (text && text->size() == root_.text_range().len()) text_ = text;
   directives_ = collect_directives(root_, this->text());
 }
@@ -52,8 +52,10 @@ const conditional::ConditionalBranches& LintContext::conditionals() const {
 }
 
 const semantic::SignatureDb& LintContext::document_signatures() const {
-  if (!document_signatures_)
-    document_signatures_ = semantic::define::scan_signatures(root_, text());
+  if (!document_signatures_) {
+    document_signatures_ = facts_ != nullptr ? semantic::define::scan_signatures(root_, *facts_)
+                                             : semantic::define::scan_signatures(root_, text());
+  }
   return *document_signatures_;
 }
 

@@ -19,6 +19,10 @@ class ResolvedCitations;
 class ResolvedPackageOptions;
 } // namespace quorvel::project
 
+namespace quorvel::semantic::define {
+class TextFacts;
+}
+
 namespace quorvel::linter {
 
 // The project data of one lint run: absent for standard input and in the fix pass, where the
@@ -37,8 +41,11 @@ public:
   // The model must outlive the context. `text` is the document's text (the text of `root`) when
   // the caller holds it, and must then outlive the context too; without it (or when its length
   // is not the tree's) the context builds the text from the tree when something needs it.
+  // `facts`, when given, describe that text for the definitions scan (see TextFacts): what the
+  // parse read of it, and the signatures it found in this tree, are not looked for again.
   LintContext(std::string_view path, tree::SyntaxNode root, const semantic::SemanticModel& model,
-              ProjectInputs project = {}, std::optional<std::string_view> text = std::nullopt);
+              ProjectInputs project = {}, std::optional<std::string_view> text = std::nullopt,
+              semantic::define::TextFacts* facts = nullptr);
 
   LintContext(const LintContext&) = delete;
   LintContext& operator=(const LintContext&) = delete;
@@ -72,6 +79,7 @@ private:
   directives::Directives directives_;
   ProjectInputs project_;
   mutable std::optional<std::string_view> text_;
+  semantic::define::TextFacts* facts_ = nullptr;
   mutable std::string built_text_;
   mutable std::optional<semantic::RangeDomains> argument_domains_;
   mutable std::optional<conditional::ConditionalBranches> conditionals_;

@@ -37,7 +37,19 @@ public:
   // Adds the range [start, end) after the ranges recorded so far, extending the last one when
   // it has the same domain and ends at `start`. Empty ranges and ranges that would reach back
   // into recorded ones are ignored.
-  void record(std::uint32_t start, std::uint32_t end, DomainCode domain);
+  // Inline: the walk records every token of a document, and most extend the last range.
+  void record(std::uint32_t start, std::uint32_t end, DomainCode domain) {
+    if (start >= end) return;
+    if (!ranges_.empty()) {
+      DomainRange& last = ranges_.back();
+      if (start < last.end) return;
+      if (last.end == start && last.domain == domain) {
+        last.end = end;
+        return;
+      }
+    }
+    ranges_.push_back({start, end, domain});
+  }
 
 private:
   std::vector<DomainRange> ranges_;

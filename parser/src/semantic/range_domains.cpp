@@ -13,17 +13,4 @@ DomainCode RangeDomains::at(std::uint32_t offset) const {
   return offset < range.end ? range.domain : DomainCode::Unspecified;
 }
 
-void RangeDomains::record(std::uint32_t start, std::uint32_t end, DomainCode domain) {
-  if (start >= end) return;
-  if (!ranges_.empty()) {
-    DomainRange& last = ranges_.back();
-    if (start < last.end) return;
-    if (last.end == start && last.domain == domain) {
-      last.end = end;
-      return;
-    }
-  }
-  ranges_.push_back({start, end, domain});
-}
-
 } // namespace quorvel::semantic

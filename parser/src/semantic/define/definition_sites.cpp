@@ -19,8 +19,10 @@ namespace {
 constexpr std::size_t npos = std::string_view::npos;
 
 // What a control word of a watched name stands for; one name may stand for several things.
+// Every name is a view of static text: the definition commands' list, the built-in table's
+// names, literals.
 struct Watched {
-  std::string name;
+  std::string_view name;
   bool definition = false;
   DefinitionKind kind = DefinitionKind::LatexCommand; // when `definition`
   bool verbatim_builtin = false;
@@ -33,8 +35,9 @@ class WatchTable {
 public:
   WatchTable() {
     std::vector<Watched> names;
+    names.reserve(definition_commands().size() + 32);
     for (const DefinitionCommand& command : definition_commands()) {
-      Watched w{std::string(command.name)};
+      Watched w{command.name};
       w.definition = true;
       w.kind = command.kind;
       names.push_back(std::move(w));
@@ -48,18 +51,19 @@ public:
         unwatchable_verbatim_builtin_ = true;
         continue;
       }
-      Watched w{std::string(word)};
+      Watched w{word};
       w.verbatim_builtin = true;
       names.push_back(std::move(w));
     }
-    for (const char* word : {"begin", "end"}) {
+    for (const std::string_view word : {std::string_view("begin"), std::string_view("end")}) {
       Watched w{word};
       w.begin_or_end = true;
       names.push_back(std::move(w));
     }
     slots_.assign(std::bit_ceil(std::max<std::size_t>(names.size() * 4, 256)), 0);
-    for (Watched& w : names)
-      add(std::move(w));
+    entries_.reserve(names.size());
+    for (const Watched& w : names)
+      add(w);
   }
 
   // Some built-in verbatim command's name does not start with a letter: no control word's
@@ -86,7 +90,7 @@ private:
     return mixed ^ (mixed >> 15);
   }
 
-  void add(Watched w) {
+  void add(const Watched& w) {
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = slot_of(w.name) & mask;
     for (; slots_[i] != 0; i = (i + 1) & mask) {
@@ -102,7 +106,7 @@ private:
     }
     shortest_ = std::min(shortest_, w.name.size());
     longest_ = std::max(longest_, w.name.size());
-    entries_.push_back(std::move(w));
+    entries_.push_back(w);
     slots_[i] = static_cast<std::uint16_t>(entries_.size());
   }
 
