@@ -50,6 +50,7 @@ struct PoolBlock {
 struct PoolLists {
   std::array<PoolBlock*, kPoolClasses> heads;
   std::size_t cached; // bytes on the lists
+  bool armed;         // the drain is registered for the thread's exit
   bool closed;
 };
 
@@ -77,6 +78,14 @@ struct PoolDrain {
 
 thread_local PoolDrain pool_drain;
 
+// Registers the drain before the first block goes on this thread's lists (a thread that only
+// frees blocks made by others needs it as much as one that makes them).
+void arm_pool_drain() {
+  if (pool_lists.armed) return;
+  pool_drain.arm();
+  pool_lists.armed = true;
+}
+
 } // namespace
 
 void* pool_allocate(std::size_t bytes) {
@@ -87,7 +96,6 @@ void* pool_allocate(std::size_t bytes) {
     pool_lists.cached -= (index + 1) * kPoolGrain;
     return block;
   }
-  if (!pool_lists.closed) pool_drain.arm();
   return ::operator new((index + 1) * kPoolGrain);
 }
 
@@ -98,6 +106,7 @@ void pool_release(void* block, std::size_t bytes) noexcept {
     ::operator delete(block);
     return;
   }
+  arm_pool_drain();
   pool_lists.cached += size;
   auto* freed = static_cast<PoolBlock*>(block);
   freed->next = pool_lists.heads[index];
