@@ -30,10 +30,12 @@ namespace {
 
 constexpr std::size_t kPoolGrain = 16;
 constexpr std::size_t kPoolClasses = kPooledMax / kPoolGrain;
-// The most a thread keeps on its lists; beyond it freed blocks go back to the general allocator,
-// so that a long-lived thread (the language server's) does not hold the layout of the largest
-// file it ever formatted.
-constexpr std::size_t kPoolMaxCached = std::size_t{16} << 20;
+// The most a thread keeps on its lists; beyond it freed blocks go back to the general allocator.
+// Enough for the pieces of a document, printed and freed one after another; a long-lived thread
+// (the language server's) does not hold the layout of the largest file it ever formatted, and a
+// large layout built after a larger one was freed is not scattered over recycled blocks (which
+// made printing a deep layout twice as slow).
+constexpr std::size_t kPoolMaxCached = std::size_t{1} << 20;
 
 // The size class of a block: 0 for 1 to 16 bytes, 1 for 17 to 32, ...
 std::size_t pool_class_of(std::size_t bytes) {
