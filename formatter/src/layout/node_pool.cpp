@@ -30,10 +30,12 @@ namespace {
 
 constexpr std::size_t kPoolGrain = 16;
 constexpr std::size_t kPoolClasses = kPooledMax / kPoolGrain;
-// The most a thread keeps on its lists; beyond it freed blocks go back to the general allocator,
-// so that a long-lived thread (the language server's) does not hold the layout of the largest
-// file it ever formatted.
-constexpr std::size_t kPoolMaxCached = std::size_t{16} << 20;
+// The most a thread keeps on its lists; beyond it freed blocks go back to the general allocator.
+// Enough for the pieces of a document, printed and freed one after another; a long-lived thread
+// (the language server's) does not hold the layout of the largest file it ever formatted, and a
+// large layout built after a larger one was freed is not scattered over recycled blocks (which
+// made printing a deep layout twice as slow).
+constexpr std::size_t kPoolMaxCached = std::size_t{1} << 20;
 
 // The size class of a block: 0 for 1 to 16 bytes, 1 for 17 to 32, ...
 std::size_t pool_class_of(std::size_t bytes) {
@@ -50,6 +52,7 @@ struct PoolBlock {
 struct PoolLists {
   std::array<PoolBlock*, kPoolClasses> heads;
   std::size_t cached; // bytes on the lists
+  bool armed;         // the drain is registered for the thread's exit
   bool closed;
 };
 
@@ -77,6 +80,14 @@ struct PoolDrain {
 
 thread_local PoolDrain pool_drain;
 
+// Registers the drain before the first block goes on this thread's lists (a thread that only
+// frees blocks made by others needs it as much as one that makes them).
+void arm_pool_drain() {
+  if (pool_lists.armed) return;
+  pool_drain.arm();
+  pool_lists.armed = true;
+}
+
 } // namespace
 
 void* pool_allocate(std::size_t bytes) {
@@ -87,7 +98,6 @@ void* pool_allocate(std::size_t bytes) {
     pool_lists.cached -= (index + 1) * kPoolGrain;
     return block;
   }
-  if (!pool_lists.closed) pool_drain.arm();
   return ::operator new((index + 1) * kPoolGrain);
 }
 
@@ -98,6 +108,7 @@ void pool_release(void* block, std::size_t bytes) noexcept {
     ::operator delete(block);
     return;
   }
+  arm_pool_drain();
   pool_lists.cached += size;
   auto* freed = static_cast<PoolBlock*>(block);
   freed->next = pool_lists.heads[index];
