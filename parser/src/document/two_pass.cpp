@@ -4,6 +4,7 @@
 #include "document/token_shapes.hpp"
 #include "parser/grammar/grammar.hpp"
 #include "parser/grammar/prescan.hpp"
+#include "parser/huge_pages.hpp"
 #include "parser/lexer.hpp"
 
 #include <string_view>
@@ -115,6 +116,14 @@ bool grammar_answers_same(const ParseDeclarations& a, const ParseDeclarations& b
   return grammar_sets_same(a, b) && !grammar_asks_about(tokens, b, environments);
 }
 
+// After the first tree of a large text is freed, the heap keeps its memory for reuse; the second
+// parse's token and event lists do not come from the heap, so that memory would be held beside
+// them at the second parse's peak. For small texts it is kept: it is little, and reused soon.
+void return_first_tree_memory(std::string_view text) {
+  constexpr std::size_t kLargeText = std::size_t{4} << 20;
+  if (text.size() >= kLargeText) parser::return_free_memory();
+}
+
 } // namespace
 
 TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& resolved,
@@ -146,6 +155,7 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
       return TwoPassParse{std::move(output), std::move(local), true, true};
     }
     output = {}; // the first tree is not needed while the second is built
+    return_first_tree_memory(text);
     return TwoPassParse{parse_last(std::move(tokens), local), std::move(local), true, false};
   }
   // Many packages define commands that read verbatim text without ever using them on text
@@ -160,6 +170,7 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
   // large file's peak memory is that of one parse, not two.
   shapes = {};
   output = {};
+  return_first_tree_memory(text);
   return TwoPassParse{parse_last(std::move(relexed), local), std::move(local), true, false};
 }
 
