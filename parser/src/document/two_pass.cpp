@@ -116,6 +116,9 @@ bool grammar_answers_same(const ParseDeclarations& a, const ParseDeclarations& b
   return grammar_sets_same(a, b) && !grammar_asks_about(tokens, b, environments);
 }
 
+// How much of the text a second lexing takes at a time.
+constexpr std::size_t kRelexPiece = std::size_t{1} << 20;
+
 // After the first tree of a large text is freed, the heap keeps its memory for reuse; the second
 // parse's token and event lists do not come from the heap, so that memory would be held beside
 // them at the second parse's peak. For small texts it is kept: it is little, and reused soon.
@@ -161,17 +164,27 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
   // Many packages define commands that read verbatim text without ever using them on text
   // that the lexer would read differently: when the new tokens are the old ones and the
   // grammar's answers are unchanged, the second parse's tree is the first one, and the grammar
-  // need not run again.
-  std::vector<parser::Token> relexed = parser::lexer::lex(text, local, flags);
-  if (shapes.matches(relexed) && grammar_answers_same(first, local, relexed, environments)) {
-    return TwoPassParse{std::move(output), std::move(local), true, true};
+  // need not run again. The first tree is alive while the text is lexed again, so the new
+  // tokens are kept as shapes too (a quarter of their size), taken a piece at a time.
+  TokenShapes relexed;
+  relexed.reserve_like(shapes);
+  parser::lexer::lex_in_pieces(
+      text, local, flags, kRelexPiece,
+      [&relexed](const std::vector<parser::Token>& piece) { relexed.append(piece); });
+  if (relexed == shapes && grammar_sets_same(first, local)) {
+    if (environments.empty()) return TwoPassParse{std::move(output), std::move(local), true, true};
+    if (!grammar_asks_about(shapes.tokens(text), local, environments)) {
+      return TwoPassParse{std::move(output), std::move(local), true, true};
+    }
   }
   // Neither the first shapes nor the first tree are needed while the second tree is built: a
   // large file's peak memory is that of one parse, not two.
   shapes = {};
   output = {};
   return_first_tree_memory(text);
-  return TwoPassParse{parse_last(std::move(relexed), local), std::move(local), true, false};
+  std::vector<parser::Token> tokens = relexed.tokens(text);
+  relexed = {};
+  return TwoPassParse{parse_last(std::move(tokens), local), std::move(local), true, false};
 }
 
 } // namespace quorvel::document

@@ -125,6 +125,30 @@ TEST(LexerProperty, TokensAreNonEmptyAndConcatenateToTheInput) {
   }
 }
 
+// A text lexed a piece at a time gives the tokens of one run, whatever the pieces' size: every
+// state a run carries (modes, short-verbatim characters, brace depth, context, documented-source
+// lines) goes on from where the last piece stopped.
+TEST(LexerProperty, LexingInPiecesGivesTheTokensOfOneRun) {
+  const declarations::ParseDeclarations empty;
+  const declarations::ParseDeclarations declared = some_declarations();
+  std::mt19937 rng(20261215);
+  for (int round = 0; round < 500; ++round) {
+    const std::string text = random_text(rng);
+    for (int flags = 0; flags < 8; ++flags) {
+      const ParseFlags parse_flags{.at_letter = (flags & 1) != 0, .dtx = (flags & 2) != 0};
+      const declarations::ParseDeclarations& decls = flags & 4 ? declared : empty;
+      const std::vector<Token> whole = lex(text, decls, parse_flags);
+      for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
+        std::vector<Token> joined;
+        lex_in_pieces(text, decls, parse_flags, piece, [&](const std::vector<Token>& tokens) {
+          joined.insert(joined.end(), tokens.begin(), tokens.end());
+        });
+        ASSERT_EQ(joined, whole) << "flags " << flags << ", pieces of " << piece << ": " << text;
+      }
+    }
+  }
+}
+
 TEST(LexerProperty, TruncatedTextsStayLossless) {
   // Every prefix of a dense snippet: the lexer's look-aheads meet the end of the text anywhere.
   const std::string text =
