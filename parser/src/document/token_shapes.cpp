@@ -1,5 +1,9 @@
 #include "document/token_shapes.hpp"
 
+#include "base/internal_error.hpp"
+
+#include <algorithm>
+
 namespace quorvel::document {
 
 namespace {
@@ -10,8 +14,13 @@ std::uint32_t kind_bits(syntax::SyntaxKind kind) {
 
 } // namespace
 
-TokenShapes::TokenShapes(const std::vector<parser::Token>& tokens) : count_(tokens.size()) {
+TokenShapes::TokenShapes(const std::vector<parser::Token>& tokens) {
   words_.reserve(tokens.size());
+  append(tokens);
+}
+
+void TokenShapes::append(const std::vector<parser::Token>& tokens) {
+  count_ += tokens.size();
   for (const parser::Token& token : tokens) {
     const std::size_t length = token.text().size();
     if (length < kLongLength) {
@@ -44,7 +53,10 @@ std::vector<parser::Token> TokenShapes::tokens(std::string_view text) const {
   std::vector<parser::Token> out;
   out.reserve(count_);
   for_each([&](syntax::SyntaxKind kind, std::size_t start, std::size_t length) {
-    out.push_back(parser::Token{text.substr(start, length), kind});
+    if (length > text.size() - std::min(start, text.size())) {
+      base::internal_error("token shapes: a token reaches past the end of the text");
+    }
+    out.emplace_back(std::string_view(text.data() + start, length), kind);
   });
   return out;
 }

@@ -18,6 +18,14 @@ public:
   TokenShapes() = default;
   explicit TokenShapes(const std::vector<parser::Token>& tokens);
 
+  // Adds the shapes of the tokens that follow the ones taken so far.
+  void append(const std::vector<parser::Token>& tokens);
+  // Makes room for as many shapes as `other` holds.
+  void reserve_like(const TokenShapes& other) { words_.reserve(other.words_.size()); }
+
+  // Shapes over one text are equal exactly when the token lists they were taken from are.
+  friend bool operator==(const TokenShapes&, const TokenShapes&) = default;
+
   // Whether `tokens` are the tokens these shapes were taken from (over the same text).
   bool matches(const std::vector<parser::Token>& tokens) const;
 

@@ -4,6 +4,7 @@
 #include "document/token_shapes.hpp"
 #include "parser/grammar/grammar.hpp"
 #include "parser/grammar/prescan.hpp"
+#include "parser/huge_pages.hpp"
 #include "parser/lexer.hpp"
 #include "semantic/define/text_facts.hpp"
 
@@ -116,6 +117,17 @@ bool grammar_answers_same(const ParseDeclarations& a, const ParseDeclarations& b
   return grammar_sets_same(a, b) && !grammar_asks_about(tokens, b, environments);
 }
 
+// How much of the text a second lexing takes at a time.
+constexpr std::size_t kRelexPiece = std::size_t{1} << 20;
+
+// After the first tree of a large text is freed, the heap keeps its memory for reuse; the second
+// parse's token and event lists do not come from the heap, so that memory would be held beside
+// them at the second parse's peak. For small texts it is kept: it is little, and reused soon.
+void return_first_tree_memory(std::string_view text) {
+  constexpr std::size_t kLargeText = std::size_t{4} << 20;
+  if (text.size() >= kLargeText) parser::return_free_memory();
+}
+
 } // namespace
 
 TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& resolved,
@@ -152,23 +164,35 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
     }
     if (facts != nullptr) facts->drop_signatures(); // they hold the first tree
     output = {}; // the first tree is not needed while the second is built
+    return_first_tree_memory(text);
     return TwoPassParse{parse_last(std::move(tokens), local), std::move(local), true, false};
   }
   // Many packages define commands that read verbatim text without ever using them on text
   // that the lexer would read differently: when the new tokens are the old ones and the
   // grammar's answers are unchanged, the second parse's tree is the first one, and the grammar
-  // need not run again.
+  // need not run again. The first tree is alive while the text is lexed again, so the new
+  // tokens are kept as shapes too (a quarter of their size), taken a piece at a time.
   if (facts != nullptr) facts->release_index(); // as above, while the text is lexed again
-  std::vector<parser::Token> relexed = parser::lexer::lex(text, local, flags);
-  if (shapes.matches(relexed) && grammar_answers_same(first, local, relexed, environments)) {
-    return TwoPassParse{std::move(output), std::move(local), true, true};
+  TokenShapes relexed;
+  relexed.reserve_like(shapes);
+  parser::lexer::lex_in_pieces(
+      text, local, flags, kRelexPiece,
+      [&relexed](const std::vector<parser::Token>& piece) { relexed.append(piece); });
+  if (relexed == shapes && grammar_sets_same(first, local)) {
+    if (environments.empty()) return TwoPassParse{std::move(output), std::move(local), true, true};
+    if (!grammar_asks_about(shapes.tokens(text), local, environments)) {
+      return TwoPassParse{std::move(output), std::move(local), true, true};
+    }
   }
   // Neither the first shapes nor the first tree are needed while the second tree is built: a
   // large file's peak memory is that of one parse, not two.
   shapes = {};
   if (facts != nullptr) facts->drop_signatures();
   output = {};
-  return TwoPassParse{parse_last(std::move(relexed), local), std::move(local), true, false};
+  return_first_tree_memory(text);
+  std::vector<parser::Token> tokens = relexed.tokens(text);
+  relexed = {};
+  return TwoPassParse{parse_last(std::move(tokens), local), std::move(local), true, false};
 }
 
 } // namespace quorvel::document

@@ -5,6 +5,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace quorvel::parser {
 
@@ -45,6 +48,12 @@ void release_pages(const void* data, std::size_t bytes) {
 #else
   (void)data;
   (void)bytes;
+#endif
+}
+
+void return_free_memory() {
+#if defined(__GLIBC__)
+  (void)malloc_trim(0);
 #endif
 }
 

@@ -17,4 +17,8 @@ void advise_huge_pages(const void* data, std::size_t bytes);
 // objects for which all-zero bytes are a valid state that needs no destruction.
 void release_pages(const void* data, std::size_t bytes);
 
+// Gives the memory that the heap holds free back to the operating system (where the allocator
+// can be asked to): a large tree freed in one go leaves hundreds of megabytes in the heap.
+void return_free_memory();
+
 } // namespace quorvel::parser

@@ -83,7 +83,9 @@ void Runner::run() {
   // About one token per four or five bytes in real sources, one per three in dense ones: growing
   // the vector would copy every token, while room that is never written costs nothing. Beyond
   // 16 million tokens the vector grows on its own, so that a huge text reserves no huge block.
-  state_.tokens.reserve(state_.tokens.size() + std::min<std::size_t>(n / 3, 1 << 24) + 8);
+  const std::size_t end = std::min(n, state_.pause_at);
+  const std::size_t span = end > state_.pos ? end - state_.pos : 0;
+  state_.tokens.reserve(state_.tokens.size() + std::min<std::size_t>(span / 3, 1 << 24) + 8);
   advise_huge_pages(state_.tokens.data(), state_.tokens.capacity() * sizeof(Token));
   const auto after_rule = [this] {
     state_.at_line_start = false;
@@ -92,7 +94,7 @@ void Runner::run() {
   // The depth is kept up to date as tokens are appended; a prepared state may bring some that
   // are not counted yet.
   update_depth();
-  while (state_.pos < n) {
+  while (state_.pos < end) {
     if (state_.dtx && state_.at_line_start) {
       if (macrocode_line()) {
         after_rule();
@@ -419,6 +421,22 @@ void run_in_place(LexerState& state) {
 std::vector<Token> lex(std::string_view text, const declarations::ParseDeclarations& declarations,
                        ParseFlags flags) {
   return run(init_state(text, declarations, flags, ExplProvision::FromText));
+}
+
+void lex_in_pieces(std::string_view text, const declarations::ParseDeclarations& declarations,
+                   ParseFlags flags, std::size_t piece_bytes,
+                   const std::function<void(const std::vector<Token>&)>& take) {
+  LexerState state = init_state(text, declarations, flags, ExplProvision::FromText);
+  // One runner for the whole text: its look-ahead caches keep the run linear.
+  detail::Runner runner(state);
+  const std::size_t step = std::max<std::size_t>(piece_bytes, 1);
+  do {
+    state.pause_at = state.pos + std::min(step, text.size() - state.pos);
+    runner.run();
+    take(state.tokens);
+    state.tokens.clear();
+    state.depth_counted = 0;
+  } while (state.pos < text.size());
 }
 
 } // namespace quorvel::parser::lexer

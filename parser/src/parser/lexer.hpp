@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -65,10 +67,20 @@ struct LexerState {
   // When set, every control word with an effect on the modes and every macrocode switch is
   // appended here.
   std::vector<ModeChange>* mode_log = nullptr;
+  // A run stops at the first token boundary at or after this offset; a later run over the same
+  // state goes on from there as if it had not stopped.
+  std::size_t pause_at = std::numeric_limits<std::size_t>::max();
 };
 
 std::vector<Token> lex(std::string_view text, const declarations::ParseDeclarations& declarations,
                        ParseFlags flags);
+
+// The tokens of `lex`, handed over a piece at a time so that only one piece's tokens are held:
+// `take` receives the tokens of about `piece_bytes` bytes of the text at a time (the last piece
+// may be shorter), in order; they are dropped when it returns.
+void lex_in_pieces(std::string_view text, const declarations::ParseDeclarations& declarations,
+                   ParseFlags flags, std::size_t piece_bytes,
+                   const std::function<void(const std::vector<Token>&)>& take);
 
 // The initial state for a fragment. Without `flags.dtx` nothing provides expl3 code, whatever
 // `provides_expl` says.

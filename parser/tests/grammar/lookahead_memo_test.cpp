@@ -52,7 +52,8 @@ const char* const kPieces[] = {"{",
                                "\\ExplSyntaxOff"};
 
 struct Text {
-  std::vector<Token> tokens;
+  std::string text;
+  std::vector<Token> tokens; // refer into `text`
   declarations::ParseDeclarations declarations;
 
   std::unique_ptr<Parser> state() const {
@@ -62,16 +63,14 @@ struct Text {
   }
 };
 
-Text random_text(std::mt19937& rng) {
-  Text t;
+// Fills `t` in place: its tokens refer into its text.
+void random_text(std::mt19937& rng, Text& t) {
   t.declarations.begin_delimiters.emplace(tree::CompactString("foo"), tree::CompactString("foo"));
   t.declarations.end_delimiters.emplace(tree::CompactString("endfoo"), tree::CompactString("foo"));
   std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
-  std::string text;
   for (int n = 0; n < 60; ++n)
-    text += kPieces[piece(rng)];
-  t.tokens = lexer::lex(text, t.declarations, parser::ParseFlags{});
-  return t;
+    t.text += kPieces[piece(rng)];
+  t.tokens = lexer::lex(t.text, t.declarations, parser::ParseFlags{});
 }
 
 // Asks `ask` at every index where `is_opener` holds, in a random order, on one state, and
@@ -100,7 +99,8 @@ bool is_word(const Parser& p, TokenIndex i, std::string_view text) {
 TEST(LookaheadMemo, AnswersDoNotDependOnWhatWasAskedBefore) {
   std::mt19937 rng(7);
   for (int round = 0; round < 1000; ++round) {
-    const Text t = random_text(rng);
+    Text t;
+    random_text(rng, t);
     check_memo<bool>(
         t, rng, [](const Parser& p, TokenIndex i) { return p.kind_at(i) == SyntaxKind::DOLLAR; },
         [](Parser& p, TokenIndex i) {

@@ -107,22 +107,64 @@ declarations::ParseDeclarations some_declarations() {
   return d;
 }
 
-TEST(LexerProperty, TokensAreNonEmptyAndConcatenateToTheInput) {
-  const declarations::ParseDeclarations empty;
-  const declarations::ParseDeclarations declared = some_declarations();
-  std::mt19937 rng(20240611);
-  for (int round = 0; round < 3000; ++round) {
+// The settings the properties hold under: `@` a letter or not, a documented source or not, and
+// declared verbatim names or none.
+struct Setting {
+  ParseFlags flags;
+  const declarations::ParseDeclarations* declarations;
+};
+
+std::vector<Setting> settings() {
+  static const declarations::ParseDeclarations empty;
+  static const declarations::ParseDeclarations declared = some_declarations();
+  std::vector<Setting> out;
+  for (int bits = 0; bits < 8; ++bits) {
+    out.push_back({{.at_letter = (bits & 1) != 0, .dtx = (bits & 2) != 0},
+                   (bits & 4) != 0 ? &declared : &empty});
+  }
+  return out;
+}
+
+// Calls `check(text, setting, tokens)` with the tokens of one run, for `rounds` random texts under
+// every setting; stops at the first fatal failure.
+template <class Check>
+void for_random_texts(unsigned seed, int rounds, Check check) {
+  std::mt19937 rng(seed);
+  for (int round = 0; round < rounds; ++round) {
     const std::string text = random_text(rng);
-    for (int flags = 0; flags < 8; ++flags) {
-      const bool at_letter = flags & 1;
-      const bool dtx = flags & 2;
-      const declarations::ParseDeclarations& decls = flags & 4 ? declared : empty;
-      const std::vector<Token> tokens = lex(text, decls, {.at_letter = at_letter, .dtx = dtx});
-      for (const Token& t : tokens)
-        ASSERT_FALSE(t.text().empty()) << text;
-      ASSERT_EQ(concat(tokens), text) << "flags " << flags;
+    for (const Setting& s : settings()) {
+      check(text, s, lex(text, *s.declarations, s.flags));
+      if (::testing::Test::HasFatalFailure()) return;
     }
   }
+}
+
+TEST(LexerProperty, TokensAreNonEmptyAndConcatenateToTheInput) {
+  for_random_texts(20240611, 3000,
+                   [](const std::string& text, const Setting& s, const std::vector<Token>& tokens) {
+                     for (const Token& t : tokens)
+                       ASSERT_FALSE(t.text().empty()) << text;
+                     ASSERT_EQ(concat(tokens), text)
+                         << "at_letter " << s.flags.at_letter << ", dtx " << s.flags.dtx;
+                   });
+}
+
+// A text lexed a piece at a time gives the tokens of one run, whatever the pieces' size: every
+// state a run carries (modes, short-verbatim characters, brace depth, context, documented-source
+// lines) goes on from where the last piece stopped.
+TEST(LexerProperty, LexingInPiecesGivesTheTokensOfOneRun) {
+  for_random_texts(
+      20261215, 500,
+      [](const std::string& text, const Setting& s, const std::vector<Token>& whole) {
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
+          std::vector<Token> joined;
+          lex_in_pieces(text, *s.declarations, s.flags, piece,
+                        [&](const std::vector<Token>& tokens) {
+                          joined.insert(joined.end(), tokens.begin(), tokens.end());
+                        });
+          ASSERT_EQ(joined, whole) << "pieces of " << piece << ": " << text;
+        }
+      });
 }
 
 TEST(LexerProperty, TruncatedTextsStayLossless) {
