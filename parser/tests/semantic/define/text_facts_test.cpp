@@ -26,8 +26,8 @@ TEST(TextFacts, ScansOfTheFinalTreeAgreeWithScansOfTheirOwn) {
       // Defined but never used on text that would read differently: one parse.
       "\\newcommand{\\myverb}[1]{\\begingroup\\@sanitize\\endgroup}\n",
       // Used: a second parse, in which the definition inside the argument is verbatim text.
-      "\\newcommand{\\myverb}[1]{\\begingroup\\@sanitize\\endgroup}\n"
-      "\\myverb{\\newcommand{\\bar}[2]{x}}\n",
+      ("\\newcommand{\\myverb}[1]{\\begingroup\\@sanitize\\endgroup}\n"
+       "\\myverb{\\newcommand{\\bar}[2]{x}}\n"),
       "\\def\\a{\\catcode`\\%=12 }\\def\\b{\\a}\\newcommand\\c[1]{\\b}\\c{%}\n",
       "\\lstnewenvironment{code}{}{}\n\\begin{code}\n\\def\\x#1{}\n\\end{code}\n",
       "\\newcommand{\\bi}{\\begin{itemize}}\\newcommand{\\ei}{\\end{itemize}}\\bi\\item x\\ei\n",
