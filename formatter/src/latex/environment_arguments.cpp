@@ -5,6 +5,7 @@
 #include "latex/doc_predicates.hpp"
 #include "latex/handlers.hpp"
 #include "latex/math_tokens.hpp"
+#include "latex/node_predicates.hpp"
 #include "latex/regions.hpp"
 #include "latex/token_ir.hpp"
 #include "latex/tree_access.hpp"
@@ -407,7 +408,7 @@ EnvironmentParts format_arguments(const SyntaxNode& environment, const FormatCon
       Ir::concat(block_elements(std::span<const SyntaxElement>(children).first(b), shared));
   if (b == children.size()) return parts;
   const SyntaxNode& begin = children[b].node();
-  BeginLine line = begin_line(begin, shared.signatures().environment_of(environment), shared);
+  BeginLine line = begin_line(begin, environment_signature(environment, shared), shared);
   parts.begin = std::move(line.begin);
   parts.moved_count = line.moved.size();
   parts.body = std::move(line.moved);

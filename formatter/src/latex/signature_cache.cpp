@@ -15,4 +15,16 @@ const semantic::CommandSignature* CommandSignatureCache::find(std::string_view n
   return signature;
 }
 
+const semantic::EnvironmentSignature*
+EnvironmentSignatureCache::find(const tree::SyntaxNode& node) {
+  const tree::GreenNode* green = &node.green();
+  const auto address = reinterpret_cast<std::uintptr_t>(green);
+  Slot& slot = slots_[((address >> 4) ^ (address >> 12)) % kSlots];
+  if (slot.green == green) return slot.signature;
+  const semantic::EnvironmentSignature* signature = declarations_.environment_of(node);
+  slot.green = green;
+  slot.signature = signature;
+  return signature;
+}
+
 } // namespace quorvel::formatter::core

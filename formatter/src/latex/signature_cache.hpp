@@ -7,6 +7,7 @@
 // table of known names costs several hash probes, a hit here two comparisons.
 
 #include "semantic/signature.hpp"
+#include "tree/cursor.hpp"
 
 #include <array>
 #include <cstdint>
@@ -36,6 +37,34 @@ private:
     const char* data = nullptr;
     std::uint32_t size = kEmpty;
     const semantic::CommandSignature* signature = nullptr;
+  };
+
+  const semantic::SignatureDb& declarations_;
+  std::array<Slot, kSlots> slots_{};
+};
+
+// The signatures of the environments that one formatting call looks up, by node. The flows ask
+// for the signature of the same environment several times (routing, its begin line, its body,
+// and the inline flow for every enclosing environment of each run), and a look-up reads the
+// environment's name from its BEGIN child, which builds cursors and a string each time.
+class EnvironmentSignatureCache {
+public:
+  // Answers for `declarations`, which must outlive the cache and stay unchanged.
+  explicit EnvironmentSignatureCache(const semantic::SignatureDb& declarations)
+      : declarations_(declarations) {}
+  EnvironmentSignatureCache(const EnvironmentSignatureCache&) = delete;
+  EnvironmentSignatureCache& operator=(const EnvironmentSignatureCache&) = delete;
+
+  // `SignatureDb::environment_of` over the declarations. A node is remembered by its green
+  // node: the answer depends only on the subtree's content, which a green node fixes, and the
+  // tree of the call outlives the cache.
+  const semantic::EnvironmentSignature* find(const tree::SyntaxNode& node);
+
+private:
+  static constexpr std::size_t kSlots = 256;
+  struct Slot {
+    const tree::GreenNode* green = nullptr;
+    const semantic::EnvironmentSignature* signature = nullptr;
   };
 
   const semantic::SignatureDb& declarations_;
