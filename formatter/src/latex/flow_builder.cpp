@@ -37,10 +37,10 @@ void FlowBuilder::finish_word() {
   }
   // Made in place; the text only where it is kept (else it is empty anyway).
   if (keep_text_) {
-    words_.emplace_back(std::move(text_), mark_, std::move(layout), newline_before_);
+    words_.push_back(FlowWord{std::move(text_), mark_, std::move(layout), newline_before_});
     text_.clear();
   } else {
-    words_.emplace_back(std::string(), mark_, std::move(layout), newline_before_);
+    words_.push_back(FlowWord{std::string(), mark_, std::move(layout), newline_before_});
   }
   pieces_.clear();
   mark_.reset();
