@@ -3,6 +3,7 @@
 #include "latex/block_flow.hpp"
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
+#include "latex/green_walk.hpp"
 #include "latex/handlers.hpp"
 #include "latex/math_tokens.hpp"
 #include "latex/node_predicates.hpp"
@@ -259,9 +260,9 @@ BeginLine begin_line(const SyntaxNode& begin, const semantic::EnvironmentSignatu
   const std::span<const SyntaxElement> e(children);
   bool comment = false;
   bool doc_trivia = false;
-  for (const auto& event : node_walk(begin)) {
-    if (!event.is_enter() || !event.item.is_token()) continue;
-    const SyntaxKind kind = kind_of(event.item);
+  GreenTokenWalk walk(begin.green(), 0);
+  while (walk.next()) {
+    const SyntaxKind kind = walk.kind();
     comment = comment || kind == SyntaxKind::COMMENT;
     doc_trivia = doc_trivia || kind == SyntaxKind::GUARD ||
                  (kind == SyntaxKind::DOC_MARGIN && !context.margins_absorbed);
