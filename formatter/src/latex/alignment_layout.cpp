@@ -9,6 +9,7 @@
 #include "latex/handlers.hpp"
 #include "latex/layout_services.hpp"
 #include "latex/math_layout.hpp"
+#include "latex/node_predicates.hpp"
 #include "latex/tree_access.hpp"
 
 namespace quorvel::formatter::core {
@@ -18,8 +19,7 @@ namespace {
 // The column specification: the last group of the `\begin` of an `align` environment.
 std::optional<std::vector<colspec::Column>> environment_colspec(const SyntaxNode& environment,
                                                                 const FormatContext& context) {
-  const semantic::EnvironmentSignature* signature =
-      context.signatures().environment_of(environment);
+  const semantic::EnvironmentSignature* signature = environment_signature(environment, context);
   if (!signature || !signature->align) return std::nullopt;
   const std::optional<SyntaxNode> begin = syntax::first_begin(environment);
   if (!begin) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "latex/argument_lists.hpp"
 #include "latex/block_flow.hpp"
+#include "latex/node_predicates.hpp"
 #include "latex/regions.hpp"
 #include "latex/token_ir.hpp"
 #include "latex/tree_access.hpp"
@@ -41,7 +42,7 @@ std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
                                           const FormatContext& context) {
   if (context.margins_absorbed || context.dtx) return std::nullopt;
   const bool preserve = context.wrap == WrapMode::Preserve;
-  if (!declares_leading_options(context.signatures().environment_of(environment))) {
+  if (!declares_leading_options(environment_signature(environment, context))) {
     return std::nullopt;
   }
   std::optional<SyntaxNode> begin;

@@ -6,6 +6,7 @@
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
 #include "latex/edge_trim.hpp"
+#include "latex/green_walk.hpp"
 #include "latex/handlers.hpp"
 #include "latex/inline_flow.hpp"
 #include "latex/math_tokens.hpp"
@@ -300,10 +301,11 @@ std::optional<Ir> format_optional(const SyntaxNode& optional, SyntaxKind open, S
   for (std::optional<SyntaxElement> next = optional.next_sibling_or_token(); next;
        next = next->next_sibling_or_token()) {
     if (!next->is_node()) continue;
-    if (kind_of(next->node()) == SyntaxKind::GROUP) {
-      for (const auto& event : node_walk(next->node())) {
-        if (event.is_enter() && is_token_of(event.item, SyntaxKind::VERB)) return std::nullopt;
-      }
+    if (kind_of(next->node()) == SyntaxKind::GROUP &&
+        any_green_token(next->node().green(), [](const tree::GreenToken&, SyntaxKind kind) {
+          return kind == SyntaxKind::VERB;
+        })) {
+      return std::nullopt;
     }
     break;
   }

@@ -24,6 +24,7 @@ namespace quorvel::formatter::core {
 using Regions = std::vector<tree::TextRange>;
 
 class CommandSignatureCache;
+class EnvironmentSignatureCache;
 class DocIndex;
 class LayoutMemo;
 
@@ -110,6 +111,9 @@ struct FormatContext {
   // The signatures of the commands looked up so far, by name (none: every look-up resolves).
   // Shared by all copies.
   CommandSignatureCache* command_cache = nullptr;
+  // The signatures of the environments looked up so far, by node (none: every look-up
+  // resolves). Shared by all copies.
+  EnvironmentSignatureCache* environment_cache = nullptr;
 
   const semantic::SignatureDb& signatures() const { return declarations.get(); }
 };

@@ -21,10 +21,9 @@ namespace {
 // document needs, small.
 
 bool holds_newline(const SyntaxNode& node) {
-  for (const auto& event : node.preorder_with_tokens()) {
-    if (event.is_enter() && is_token_of(event.item, SyntaxKind::NEWLINE)) return true;
-  }
-  return false;
+  return any_green_token(node.green(), [](const tree::GreenToken&, SyntaxKind kind) {
+    return kind == SyntaxKind::NEWLINE;
+  });
 }
 
 // A `\begin` or `\end` that the parser did not take for an environment delimiter: its braces

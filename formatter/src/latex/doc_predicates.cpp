@@ -102,12 +102,9 @@ bool line_starts_with_margin(const SyntaxNode& node, bool margins_absorbed, bool
 
 bool holds_margin_or_guard(const SyntaxNode& node, bool margins_absorbed, bool dtx) {
   if (!dtx || margins_absorbed) return false;
-  for (const auto& event : node.preorder_with_tokens()) {
-    if (event.is_enter() && event.item.is_token() && is_margin_or_guard(kind_of(event.item))) {
-      return true;
-    }
-  }
-  return false;
+  return any_green_token(node.green(), [](const tree::GreenToken&, SyntaxKind kind) {
+    return is_margin_or_guard(kind);
+  });
 }
 
 bool is_indented_comment(const SyntaxToken& token) {
@@ -355,7 +352,9 @@ bool holds_guard(const SyntaxNode& node, const FormatContext& context) {
   if (context.doc_index) {
     if (const std::optional<bool> known = context.doc_index->holds_guard(node)) return *known;
   }
-  return walk_has_guard(node_walk(node));
+  return any_green_token(node.green(), [](const tree::GreenToken&, SyntaxKind kind) {
+    return kind == SyntaxKind::GUARD;
+  });
 }
 
 bool holds_indented_comment(const SyntaxNode& node, const FormatContext& context) {

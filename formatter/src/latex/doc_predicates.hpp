@@ -79,7 +79,8 @@ bool margin_before_reflowed_paragraph(const tree::SyntaxToken& token, const Form
 // answered from the context's index of the documented source when it has one.
 bool line_starts_with_margin(const tree::SyntaxNode& node, const FormatContext& context);
 bool holds_margin_or_guard(const tree::SyntaxNode& node, const FormatContext& context);
-// Some token under the node is a GUARD (`walk_has_guard` over the node's walk; no flags).
+// Some token under the node is a GUARD (read from the document's index, or from the green tree;
+// no flags).
 bool holds_guard(const tree::SyntaxNode& node, const FormatContext& context);
 // `holds_indented_comment` (no flags).
 bool holds_indented_comment(const tree::SyntaxNode& node, const FormatContext& context);

@@ -1,5 +1,7 @@
 #include "latex/edge_trim.hpp"
 
+#include <span>
+
 namespace quorvel::formatter::core {
 
 namespace {
@@ -8,13 +10,27 @@ bool is_break(const Ir& layout) {
   return layout.tag() == Ir::HardLine || layout.tag() == Ir::BlankLine;
 }
 
+// Whether `trim` gives back `layout` as it is: nothing to remove at the edge, and a
+// concatenation that building it again from its items would not change (two items or more,
+// none of them empty). Most layouts are such, and then the trim copies nothing.
+bool kept_whole(const Ir& layout, bool from_end) {
+  if (is_break(layout) || layout.is_empty() || is_blank_verbatim(layout)) return false;
+  if (layout.tag() != Ir::Concat) return true;
+  const std::span<const Ir> items = layout.items();
+  if (items.size() < 2) return false;
+  for (const Ir& item : items) {
+    if (item.is_empty()) return false;
+  }
+  return kept_whole(from_end ? items.back() : items.front(), from_end);
+}
+
 // One step of the trim: the item trimmed, or `Ir::Empty` when nothing of it stays. Nested
 // concatenations are entered through their edge item; the depth of such nesting is that of
 // the layout's builders, which never nest concatenations deeply.
 TrimResult trim(const Ir& layout, bool from_end) {
   if (is_break(layout)) return {Ir::empty(), layout.tag() == Ir::BlankLine};
   if (layout.is_empty() || is_blank_verbatim(layout)) return {Ir::empty(), false};
-  if (layout.tag() != Ir::Concat) return {layout, false};
+  if (layout.tag() != Ir::Concat || kept_whole(layout, from_end)) return {layout, false};
   std::vector<Ir> items(layout.items().begin(), layout.items().end());
   bool blank = false;
   while (!items.empty()) {

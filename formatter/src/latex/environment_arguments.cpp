@@ -3,8 +3,10 @@
 #include "latex/block_flow.hpp"
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
+#include "latex/green_walk.hpp"
 #include "latex/handlers.hpp"
 #include "latex/math_tokens.hpp"
+#include "latex/node_predicates.hpp"
 #include "latex/regions.hpp"
 #include "latex/token_ir.hpp"
 #include "latex/tree_access.hpp"
@@ -258,9 +260,9 @@ BeginLine begin_line(const SyntaxNode& begin, const semantic::EnvironmentSignatu
   const std::span<const SyntaxElement> e(children);
   bool comment = false;
   bool doc_trivia = false;
-  for (const auto& event : node_walk(begin)) {
-    if (!event.is_enter() || !event.item.is_token()) continue;
-    const SyntaxKind kind = kind_of(event.item);
+  GreenTokenWalk walk(begin.green(), 0);
+  while (walk.next()) {
+    const SyntaxKind kind = walk.kind();
     comment = comment || kind == SyntaxKind::COMMENT;
     doc_trivia = doc_trivia || kind == SyntaxKind::GUARD ||
                  (kind == SyntaxKind::DOC_MARGIN && !context.margins_absorbed);
@@ -407,7 +409,7 @@ EnvironmentParts format_arguments(const SyntaxNode& environment, const FormatCon
       Ir::concat(block_elements(std::span<const SyntaxElement>(children).first(b), shared));
   if (b == children.size()) return parts;
   const SyntaxNode& begin = children[b].node();
-  BeginLine line = begin_line(begin, shared.signatures().environment_of(environment), shared);
+  BeginLine line = begin_line(begin, environment_signature(environment, shared), shared);
   parts.begin = std::move(line.begin);
   parts.moved_count = line.moved.size();
   parts.body = std::move(line.moved);

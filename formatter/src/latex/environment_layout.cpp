@@ -13,6 +13,7 @@
 #include "latex/inline_flow.hpp"
 #include "latex/layout_services.hpp"
 #include "latex/math_tokens.hpp"
+#include "latex/node_predicates.hpp"
 #include "latex/paragraph_layout.hpp"
 #include "latex/regions.hpp"
 #include "latex/token_ir.hpp"
@@ -179,8 +180,7 @@ std::optional<Ir> format_environment(const SyntaxNode& environment, const Format
   take_begin_options(environment, parts, body_context);
   Breaks b = trim_body(format_environment_body(parts.body, parts.moved_count, parts.begin_comment,
                                                parts.picture_coordinates, body_context));
-  const semantic::EnvironmentSignature* signature =
-      context.signatures().environment_of(environment);
+  const semantic::EnvironmentSignature* signature = environment_signature(environment, context);
   Ir inner;
   if (b.body.is_empty()) {
     inner = Ir::concat(std::move(parts.begin), Ir::hard_line(), std::move(parts.end));

@@ -7,6 +7,7 @@
 #include "latex/doc_predicates.hpp"
 #include "latex/edge_trim.hpp"
 #include "latex/expl3_block.hpp"
+#include "latex/green_walk.hpp"
 #include "latex/handlers.hpp"
 #include "latex/inline_flow.hpp"
 #include "latex/paragraph_layout.hpp"
@@ -94,15 +95,10 @@ bool padded_group(const SyntaxNode& node) {
 } // namespace
 
 bool expl3_has_comment(const SyntaxNode& node) {
-  for (const auto& event : node.preorder_with_tokens()) {
-    if (!event.is_enter() || !event.item.is_token()) continue;
-    const SyntaxKind kind = kind_of(event.item);
-    if (kind == SyntaxKind::COMMENT || kind == SyntaxKind::DOC_MARGIN ||
-        kind == SyntaxKind::GUARD) {
-      return true;
-    }
-  }
-  return false;
+  return any_green_token(node.green(), [](const tree::GreenToken&, SyntaxKind kind) {
+    return kind == SyntaxKind::COMMENT || kind == SyntaxKind::DOC_MARGIN ||
+           kind == SyntaxKind::GUARD;
+  });
 }
 
 bool expl3_is_command(const std::optional<SyntaxNode>& node) {

@@ -35,13 +35,17 @@ void FlowBuilder::finish_word() {
     layout = Ir::concat(std::vector<Ir>(std::make_move_iterator(pieces_.begin()),
                                         std::make_move_iterator(pieces_.end())));
   }
-  // Made in place; the text only where it is kept (else it is empty anyway).
+  // Made in place (an empty word filled in: `FlowWord` is an aggregate, which `emplace_back`
+  // cannot build from its members with every compiler); the text only where it is kept (else
+  // it is empty anyway).
+  FlowWord& word = words_.emplace_back();
   if (keep_text_) {
-    words_.push_back(FlowWord{std::move(text_), mark_, std::move(layout), newline_before_});
+    word.text = std::move(text_);
     text_.clear();
-  } else {
-    words_.push_back(FlowWord{std::string(), mark_, std::move(layout), newline_before_});
   }
+  word.mark = mark_;
+  word.layout = std::move(layout);
+  word.newline_before = newline_before_;
   pieces_.clear();
   mark_.reset();
   newline_before_ = false;

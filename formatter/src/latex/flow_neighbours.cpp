@@ -1,6 +1,7 @@
 #include "latex/flow_neighbours.hpp"
 
 #include "latex/block_flow.hpp"
+#include "latex/green_walk.hpp"
 #include "latex/node_predicates.hpp"
 #include "latex/token_arguments.hpp"
 #include "latex/tree_access.hpp"
@@ -186,15 +187,14 @@ std::optional<Ir> take_inline_space(const SyntaxNode& node) {
 bool lines_have_margins(const SyntaxNode& node) {
   bool any = false;
   bool expect_margin = false;
-  for (const auto& event : node.preorder_with_tokens()) {
-    if (!event.is_enter() || !event.item.is_token()) continue;
-    const SyntaxToken& token = event.item.token();
+  GreenTokenWalk walk(node.green(), 0);
+  while (walk.next()) {
     if (expect_margin) {
-      const SyntaxKind kind = kind_of(token);
+      const SyntaxKind kind = walk.kind();
       if (kind != SyntaxKind::DOC_MARGIN && kind != SyntaxKind::GUARD) return false;
       expect_margin = false;
     }
-    if (has_line_break(token.text())) {
+    if (has_line_break(walk.token().text())) {
       any = true;
       expect_margin = true;
     }

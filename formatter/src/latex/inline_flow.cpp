@@ -140,8 +140,7 @@ private:
     if (!parent) return false;
     for (const SyntaxNode& ancestor : parent->ancestors()) {
       if (kind_of(ancestor) != SyntaxKind::ENVIRONMENT) continue;
-      const semantic::EnvironmentSignature* signature =
-          context_.signatures().environment_of(ancestor);
+      const semantic::EnvironmentSignature* signature = environment_signature(ancestor, context_);
       if (signature && signature->code) return true;
     }
     return false;

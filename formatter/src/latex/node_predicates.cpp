@@ -81,6 +81,12 @@ const semantic::CommandSignature* command_signature(const tree::GreenNode& green
   return nullptr;
 }
 
+const semantic::EnvironmentSignature* environment_signature(const SyntaxNode& node,
+                                                            const FormatContext& context) {
+  if (context.environment_cache) return context.environment_cache->find(node);
+  return context.signatures().environment_of(node);
+}
+
 bool has_math_argument(const semantic::CommandSignature& signature) {
   return std::any_of(
       signature.args.begin(), signature.args.end(),

@@ -40,6 +40,11 @@ const semantic::CommandSignature* command_signature(const tree::SyntaxNode& comm
 const semantic::CommandSignature* command_signature(const tree::GreenNode& command,
                                                     const FormatContext& context);
 
+// The signature of the environment that a BEGIN or ENVIRONMENT node opens, through the
+// context's declarations (`SignatureDb::environment_of`).
+const semantic::EnvironmentSignature* environment_signature(const tree::SyntaxNode& node,
+                                                            const FormatContext& context);
+
 // The command's signature has an argument in the math domain.
 bool has_math_argument(const tree::SyntaxNode& command, const FormatContext& context);
 bool has_math_argument(const semantic::CommandSignature& signature);

@@ -5,6 +5,7 @@
 #include "latex/doc_predicates.hpp"
 #include "latex/handlers.hpp"
 #include "latex/layout_memo.hpp"
+#include "latex/node_predicates.hpp"
 #include "latex/tree_access.hpp"
 
 namespace quorvel::formatter::core {
@@ -89,7 +90,7 @@ Ir with_edge_breaks(const SyntaxNode& paragraph, Ir layout) {
 InlineFlowKind statement_body_kind(const SyntaxNode& paragraph, const FormatContext& context) {
   const std::optional<SyntaxNode> parent = paragraph.parent();
   if (!parent || kind_of(*parent) != SyntaxKind::ENVIRONMENT) return InlineFlowKind::Prose;
-  const semantic::EnvironmentSignature* signature = context.signatures().environment_of(*parent);
+  const semantic::EnvironmentSignature* signature = environment_signature(*parent, context);
   return signature && signature->statement_body ? InlineFlowKind::Lines : InlineFlowKind::Prose;
 }
 

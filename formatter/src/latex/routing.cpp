@@ -62,7 +62,7 @@ std::optional<Ir> route_command(const SyntaxNode& node, const FormatContext& con
 std::optional<Ir> route_environment(const SyntaxNode& node, const FormatContext& context,
                                     Plain& plain) {
   if (has_verbatim_body(node)) return std::nullopt;
-  const semantic::EnvironmentSignature* signature = context.signatures().environment_of(node);
+  const semantic::EnvironmentSignature* signature = environment_signature(node, context);
   const bool math = signature && signature->math;
   if (!context.margins_absorbed && begin_line_alone(node) && !math) {
     return format_env_common(node, context);

@@ -111,6 +111,7 @@ FormatContext FormatSession::context() const {
       .layout_memo = &layout_memo_,
       .memo_layouts = false,
       .command_cache = &command_cache_,
+      .environment_cache = &environment_cache_,
   };
 }
 

@@ -58,6 +58,7 @@ private:
   mutable ReflowMemo memo_;
   mutable LayoutMemo layout_memo_;
   mutable CommandSignatureCache command_cache_{declarations_};
+  mutable EnvironmentSignatureCache environment_cache_{declarations_};
   bool dtx_ = false;
   std::optional<DocIndex> doc_index_;
 };

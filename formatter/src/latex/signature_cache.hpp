@@ -7,6 +7,7 @@
 // table of known names costs several hash probes, a hit here two comparisons.
 
 #include "semantic/signature.hpp"
+#include "tree/cursor.hpp"
 
 #include <array>
 #include <cstdint>
@@ -26,7 +27,13 @@ public:
   // lies, so the text must stay where it is, unchanged, while the cache lives: the names come
   // from the tree of the call, whose tokens outlive it. The parser shares the token of a
   // repeated short name, so every use of such a name is a hit after the first.
-  const semantic::CommandSignature* find(std::string_view name);
+  // A hit is inline; a miss resolves the name and fills the slot.
+  const semantic::CommandSignature* find(std::string_view name) {
+    const auto address = reinterpret_cast<std::uintptr_t>(name.data());
+    Slot& slot = slots_[((address >> 3) ^ (address >> 12)) % kSlots];
+    if (slot.data == name.data() && slot.size == name.size()) return slot.signature;
+    return miss(slot, name);
+  }
 
 private:
   static constexpr std::size_t kSlots = 512;
@@ -37,6 +44,44 @@ private:
     std::uint32_t size = kEmpty;
     const semantic::CommandSignature* signature = nullptr;
   };
+
+  const semantic::CommandSignature* miss(Slot& slot, std::string_view name);
+
+  const semantic::SignatureDb& declarations_;
+  std::array<Slot, kSlots> slots_{};
+};
+
+// The signatures of the environments that one formatting call looks up, by node. The flows ask
+// for the signature of the same environment several times (routing, its begin line, its body,
+// and the inline flow for every enclosing environment of each run), and a look-up reads the
+// environment's name from its BEGIN child, which builds cursors and a string each time.
+class EnvironmentSignatureCache {
+public:
+  // Answers for `declarations`, which must outlive the cache and stay unchanged.
+  explicit EnvironmentSignatureCache(const semantic::SignatureDb& declarations)
+      : declarations_(declarations) {}
+  EnvironmentSignatureCache(const EnvironmentSignatureCache&) = delete;
+  EnvironmentSignatureCache& operator=(const EnvironmentSignatureCache&) = delete;
+
+  // `SignatureDb::environment_of` over the declarations. A node is remembered by its green
+  // node: the answer depends only on the subtree's content, which a green node fixes, and the
+  // tree of the call outlives the cache.
+  const semantic::EnvironmentSignature* find(const tree::SyntaxNode& node) {
+    const tree::GreenNode* green = &node.green();
+    const auto address = reinterpret_cast<std::uintptr_t>(green);
+    Slot& slot = slots_[((address >> 4) ^ (address >> 12)) % kSlots];
+    if (slot.green == green) return slot.signature;
+    return miss(slot, node);
+  }
+
+private:
+  static constexpr std::size_t kSlots = 256;
+  struct Slot {
+    const tree::GreenNode* green = nullptr;
+    const semantic::EnvironmentSignature* signature = nullptr;
+  };
+
+  const semantic::EnvironmentSignature* miss(Slot& slot, const tree::SyntaxNode& node);
 
   const semantic::SignatureDb& declarations_;
   std::array<Slot, kSlots> slots_{};

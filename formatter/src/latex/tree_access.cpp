@@ -12,13 +12,6 @@ std::vector<SyntaxElement> node_children(const SyntaxNode& node) {
   return out;
 }
 
-bool walk_has_guard(SyntaxNode::PreorderWithTokens walk) {
-  for (const auto& event : walk) {
-    if (event.is_enter() && is_token_of(event.item, SyntaxKind::GUARD)) return true;
-  }
-  return false;
-}
-
 std::optional<std::size_t> expl3_branch_count(std::string_view name) {
   return semantic::expl3::branch_suffix_len(name);
 }

@@ -58,9 +58,6 @@ inline SyntaxNode::PreorderWithTokens node_walk(const SyntaxNode& node) {
   return node.preorder_with_tokens();
 }
 
-// True at the first GUARD token of a preorder walk over nodes and tokens.
-bool walk_has_guard(SyntaxNode::PreorderWithTokens walk);
-
 // The number of trailing conditional-branch letters (T, F) of an expl3 function name; none when
 // it has none.
 std::optional<std::size_t> expl3_branch_count(std::string_view name);

@@ -89,6 +89,20 @@ TEST(LayoutServices, BlankEdges) {
   // A line feed in verbatim text is never trimmed, nor is a no-break space.
   EXPECT_EQ(trim_leading_breaks(Ir::verbatim("\n")).layout.tag(), Ir::Verbatim);
   EXPECT_EQ(trim_leading_breaks(Ir::verbatim("\xC2\xA0")).layout.tag(), Ir::Verbatim);
+
+  // Nothing to remove: the layout comes back as it is, not rebuilt.
+  const Ir kept = Ir::concat(Ir::concat(Ir::text("a"), Ir::line()), Ir::hard_line(), Ir::text("b"));
+  EXPECT_EQ(trim_leading_breaks(kept).layout.payload(), kept.payload());
+  EXPECT_EQ(trim_trailing_breaks(kept).layout.payload(), kept.payload());
+  // A break deep at the edge, or a concatenation that building again would change (one item,
+  // an empty item), is still trimmed and built again.
+  const Ir deep = Ir::concat(Ir::concat(Ir::hard_line(), Ir::text("a")), Ir::text("b"));
+  EXPECT_EQ(printer::print({}, trim_leading_breaks(deep).layout), "ab");
+  EXPECT_EQ(trim_trailing_breaks(Ir::list(Ir::Concat, {Ir::text("a")})).layout.tag(), Ir::Text);
+  const TrimResult gap =
+      trim_trailing_breaks(Ir::list(Ir::Concat, {Ir::text("a"), Ir::empty(), Ir::text("b")}));
+  ASSERT_EQ(gap.layout.tag(), Ir::Concat);
+  EXPECT_EQ(gap.layout.items().size(), 2u);
 }
 
 TEST(LayoutServices, AbsorbedLineBreakBeforeAnElement) {
