@@ -94,20 +94,27 @@ std::optional<TokenIndex> match_fi(Parser& p) {
       continue;
     }
     if (braces > 0) continue;
-    if (is_control_symbol(p, i, "\\[") || is_control_symbol(p, i, "\\(")) break;
+    // Only control symbols and control words matter below: read each token's text once and
+    // ask the position questions only of the few words that need them.
+    if (kind == SyntaxKind::CONTROL_SYMBOL) {
+      const std::string_view symbol = p.text_at(i);
+      if (symbol == "\\[" || symbol == "\\(") break;
+      continue;
+    }
+    if (kind != SyntaxKind::CONTROL_WORD) continue;
     if (is_conditional_opener(p, i)) {
       open.push_back({i, environments});
       continue;
     }
-    if (branch_word(p, i) == BranchWord::Fi) {
+    const std::string_view word = p.text_at(i);
+    if (word == "\\fi" && branch_word(p, i) == BranchWord::Fi) {
       const OpenConditional innermost = open.back();
       open.pop_back();
       answer(innermost.opener,
              innermost.environments == environments ? std::optional<TokenIndex>(i) : std::nullopt);
       continue;
     }
-    if (kind != SyntaxKind::CONTROL_WORD || is_expl3_position(p, i)) continue;
-    const std::string_view word = p.text_at(i);
+    if ((word != "\\begin" && word != "\\end") || is_expl3_position(p, i)) continue;
     if (word == "\\begin" && has_name_group(p, i)) {
       if (is_macrocode_name(braced_name(p.tokens, i).value_or(std::string()))) break;
       ++environments;
