@@ -78,14 +78,16 @@ std::optional<TokenIndex> match_fi(Parser& p) {
     memo.answers.insert_or_assign(opener, fi);
   };
   const TokenIndex end = lookahead_end(p, *p.pre.last_fi);
+  // Most texts ignore no brace; then a brace token needs no look-up.
+  const bool braces_ignored = !p.ignored_braces.empty();
   for (TokenIndex i = first + 1; i < end && !open.empty(); ++i) {
     const SyntaxKind kind = p.kind_at(i);
     if (syntax::is_trivia(kind)) continue;
-    if (kind == SyntaxKind::L_BRACE && !is_ignored_brace(p, i)) {
+    if (kind == SyntaxKind::L_BRACE && !(braces_ignored && is_ignored_brace(p, i))) {
       ++braces;
       continue;
     }
-    if (kind == SyntaxKind::R_BRACE && !is_ignored_brace(p, i)) {
+    if (kind == SyntaxKind::R_BRACE && !(braces_ignored && is_ignored_brace(p, i))) {
       if (braces > 0) {
         --braces;
       } else if (!p.brace_stack.empty()) {
