@@ -29,11 +29,11 @@ void FlowBuilder::finish_word() {
   if (prefix_) {
     layout = Ir::verbatim_owned(text_);
   } else if (pieces_.size() == 1 && !pieces_.front().is_empty()) {
-    // What `Ir::concat` makes of one piece; the list keeps its storage for the next word.
+    // What `Ir::concat` makes of one piece.
     layout = std::move(pieces_.front());
   } else {
-    layout = Ir::concat(std::vector<Ir>(std::make_move_iterator(pieces_.begin()),
-                                        std::make_move_iterator(pieces_.end())));
+    // The pieces are moved out; the list keeps its storage for the next word.
+    layout = Ir::concat_moving(pieces_);
   }
   // Made in place (an empty word filled in: `FlowWord` is an aggregate, which `emplace_back`
   // cannot build from its members with every compiler); the text only where it is kept (else
@@ -115,11 +115,13 @@ void FlowBuilder::flush_line() {
   Ir line;
   switch (strategy_.kind) {
   case BreakStrategy::Kind::Fill: {
-    std::vector<Ir> layouts;
-    layouts.reserve(words_.size());
+    // Gathered in a list that keeps its storage for the next line.
+    line_layouts_.clear();
+    line_layouts_.reserve(words_.size());
     for (FlowWord& word : words_)
-      layouts.push_back(std::move(word.layout));
-    line = Ir::fill(std::move(layouts));
+      line_layouts_.push_back(std::move(word.layout));
+    line = Ir::fill_moving(line_layouts_);
+    line_layouts_.clear();
     break;
   }
   case BreakStrategy::Kind::Optimal: {

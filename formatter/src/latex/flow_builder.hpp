@@ -121,6 +121,8 @@ private:
   std::vector<Ir> pieces_;
   std::string text_;
   std::vector<FlowWord> words_;
+  // The layouts of a line's words, gathered for `Ir::fill_moving` (empty between lines).
+  std::vector<Ir> line_layouts_;
   std::vector<Ir> items_;
   std::vector<Ir> trailing_;
   std::vector<Ir> separators_;

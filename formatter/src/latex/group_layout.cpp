@@ -97,11 +97,11 @@ public:
     pending.reset();
   }
   void end_word() {
+    // The pieces are moved out; the list keeps its storage for the next word.
     if (current_.size() == 1 && !current_.front().is_empty()) {
-      // What `Ir::concat` makes of one piece; the list keeps its storage for the next word.
-      words_.push_back(std::move(current_.front()));
+      words_.push_back(std::move(current_.front())); // what `Ir::concat` makes of one piece
     } else if (!current_.empty()) {
-      words_.push_back(Ir::concat(std::move(current_)));
+      words_.push_back(Ir::concat_moving(current_));
     }
     current_.clear();
   }

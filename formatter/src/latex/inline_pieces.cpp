@@ -25,7 +25,8 @@ class Runs {
 public:
   void add(Ir piece) { current_.push_back(std::move(piece)); }
   void split() {
-    runs_.push_back(Ir::concat(std::move(current_)));
+    // The pieces are moved out; the list keeps its storage for the next run.
+    runs_.push_back(Ir::concat_moving(current_));
     current_.clear();
     ++splits_;
   }

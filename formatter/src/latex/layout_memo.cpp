@@ -17,9 +17,7 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
   return h;
 }
 
-} // namespace
-
-std::size_t LayoutKeyHash::operator()(const LayoutKey& key) const {
+std::size_t layout_key_hash(const LayoutKey& key) {
   std::uint64_t h = reinterpret_cast<std::uintptr_t>(key.green);
   h = mix(h, key.offset);
   h = mix(h, key.flags);
@@ -29,6 +27,8 @@ std::size_t LayoutKeyHash::operator()(const LayoutKey& key) const {
   h = mix(h, static_cast<std::uint64_t>(key.purpose));
   return static_cast<std::size_t>(h);
 }
+
+} // namespace
 
 LayoutKey LayoutMemo::key(const tree::SyntaxNode& node, const FormatContext& context,
                           LayoutKey::Purpose purpose) {
@@ -40,13 +40,15 @@ LayoutKey LayoutMemo::key(const tree::SyntaxNode& node, const FormatContext& con
   flags |= std::uint64_t{static_cast<std::uint8_t>(context.wrap)} << 8;
   flags |= std::uint64_t{static_cast<std::uint8_t>(context.math_wrap)} << 16;
   flags |= std::uint64_t{static_cast<std::uint8_t>(context.item_indent)} << 24;
-  return LayoutKey{&node.green(),
-                   node.offset(),
-                   flags,
-                   pack(context.absorbed_break),
-                   pack(context.skip_doc_comment),
-                   pack(context.skip_options),
-                   purpose};
+  LayoutKey key{&node.green(),
+                node.offset(),
+                flags,
+                pack(context.absorbed_break),
+                pack(context.skip_doc_comment),
+                pack(context.skip_options),
+                purpose};
+  key.hash = layout_key_hash(key);
+  return key;
 }
 
 const Ir* LayoutMemo::find(const LayoutKey& key) const {

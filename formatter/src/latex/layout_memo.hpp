@@ -33,12 +33,15 @@ struct LayoutKey {
   std::uint64_t skip_doc_comment = 0;
   std::uint64_t skip_options = 0;
   Purpose purpose = Purpose::Node;
+  // The hash of the fields above, computed once by `LayoutMemo::key`: a memoised layout is
+  // looked up and then stored under the same key.
+  std::size_t hash = 0;
 
   friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
 };
 
 struct LayoutKeyHash {
-  std::size_t operator()(const LayoutKey& key) const;
+  std::size_t operator()(const LayoutKey& key) const { return key.hash; }
 };
 
 // The memo of one formatting call: shared by every copy of its context, used by one thread.

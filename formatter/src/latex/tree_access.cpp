@@ -6,9 +6,7 @@ namespace quorvel::formatter::core {
 
 std::vector<SyntaxElement> node_children(const SyntaxNode& node) {
   std::vector<SyntaxElement> out;
-  out.reserve(node.child_count());
-  for (std::uint32_t i = 0; i < node.child_count(); ++i)
-    out.push_back(node.child_at(i));
+  node.append_children(out);
   return out;
 }
 

@@ -542,6 +542,10 @@ Ir Ir::concat(std::vector<Ir> values) {
 }
 
 Ir Ir::fill(std::vector<Ir> values) {
+  return fill_moving(values);
+}
+
+Ir Ir::fill_moving(std::span<Ir> values) {
   const NonEmpty kept = non_empty(values);
   if (kept.count == 0) return Ir();
   if (kept.count == 1) return std::move(*kept.last);

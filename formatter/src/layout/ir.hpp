@@ -162,6 +162,8 @@ public:
   // The fill family: `Ir::Empty` values are dropped; none gives `Ir::Empty`, one gives the
   // value, more give `Ir::Fill` with `Ir::Line` between every two.
   static Ir fill(std::vector<Ir> values);
+  // `fill` of values that it moves out of (the storage stays the caller's).
+  static Ir fill_moving(std::span<Ir> values);
   template <class Range>
   static Ir fill_range(Range&& values) {
     std::vector<Ir> list;

@@ -126,6 +126,38 @@ SyntaxElement SyntaxNode::child_at(std::uint32_t index) const {
       SyntaxToken(*this, index, d_->offset + d_->green->child_offset(index), c->as_token()));
 }
 
+void SyntaxNode::append_children(std::vector<SyntaxElement>& out) const {
+  const GreenNode& g = *d_->green;
+  const std::uint32_t count = g.child_count();
+  if (count == 0) return;
+  out.reserve(out.size() + count);
+  // Every child holds a reference to this position: taken at once, and what is not handed
+  // out (a position that could not be allocated) is given back.
+  d_->refs.fetch_add(count, std::memory_order_relaxed);
+  const std::span<const TextSize> offsets = g.offsets();
+  std::uint32_t i = 0;
+  try {
+    for (; i < count; ++i) {
+      const GreenElement* c = g.child(i);
+      const TextSize offset = d_->offset + offsets[i];
+      if (c->is_node()) {
+        NodeData* d = detail::new_position();
+        d->parent = d_;
+        d->index = i;
+        d->offset = offset;
+        d->green = c->as_node();
+        out.emplace_back(SyntaxNode(d));
+      } else {
+        out.emplace_back(SyntaxToken(SyntaxNode(d_), i, offset, c->as_token()));
+      }
+    }
+  } catch (...) {
+    // `*this` still holds its own reference, so the count cannot reach zero here.
+    d_->refs.fetch_sub(count - i, std::memory_order_relaxed);
+    throw;
+  }
+}
+
 std::optional<SyntaxNode> SyntaxNode::parent() const {
   if (!d_->parent) return std::nullopt;
   detail::retain(d_->parent);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace quorvel::tree {
 
@@ -100,6 +101,9 @@ public:
 
   std::uint32_t child_count() const { return d_->green->child_count(); }
   SyntaxElement child_at(std::uint32_t index) const;
+  // Appends every child, nodes and tokens in order, to `out`: what `child_at` gives for each
+  // index, with one reference count taken for all of them.
+  void append_children(std::vector<SyntaxElement>& out) const;
 
   std::optional<SyntaxNode> first_child() const;
   std::optional<SyntaxNode> last_child() const;

@@ -354,6 +354,37 @@ TEST(Cursor, CursorsOutliveTheirRootCursor) {
   EXPECT_EQ(tok->parent().root().text(), "a bcdef");
 }
 
+// The children appended at once are those `child_at` gives, and each holds its own reference to
+// the parent position: they stay whole after every other cursor is gone.
+TEST(Cursor, AppendedChildrenMatchChildAtAndOutliveTheParent) {
+  std::vector<SyntaxElement> children;
+  {
+    const SyntaxNode root = sample_tree();
+    const SyntaxNode last = *root.last_child(); // NODE("d" NODE("ef"))
+    std::vector<SyntaxElement> top(1, SyntaxElement(root));
+    root.append_children(top); // appended after what the list holds
+    ASSERT_EQ(top.size(), 4u);
+    for (std::uint32_t i = 0; i < root.child_count(); ++i)
+      EXPECT_EQ(top[i + 1], root.child_at(i)) << "child " << i;
+    last.append_children(children);
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0], last.child_at(0));
+    EXPECT_EQ(children[1], last.child_at(1));
+    SyntaxNode empty = *root.first_child()->next_sibling();
+    empty.append_children(children);
+    EXPECT_EQ(children.size(), 2u) << "an empty node appends nothing";
+  }
+  ASSERT_TRUE(children[0].is_token());
+  EXPECT_EQ(children[0].token().text(), "d");
+  EXPECT_EQ(children[0].token().offset(), 4u);
+  EXPECT_EQ(children[0].token().parent().text(), "def");
+  ASSERT_TRUE(children[1].is_node());
+  EXPECT_EQ(children[1].node().text_range(), TextRange::at(5, 2));
+  EXPECT_EQ(children[1].node().parent()->index(), 2u);
+  children.erase(children.begin()); // the token's reference goes first
+  EXPECT_EQ(children[0].node().root().text(), "a bcdef");
+}
+
 // Cursor positions are made and freed on different threads, and reused positions start afresh:
 // walks on a thread that has freed many positions, and cursors made on a thread that has ended,
 // answer as new ones do.
