@@ -6,6 +6,8 @@
 
 namespace quorvel::formatter {
 
+using base::pool_delete;
+using base::pool_new;
 using detail::CompoundNode;
 using detail::FlatMeasure;
 using detail::GroupNode;
@@ -18,8 +20,6 @@ using detail::make_pair;
 using detail::OneChildNode;
 using detail::OptimalFillNode;
 using detail::PairNode;
-using detail::pool_delete;
-using detail::pool_new;
 using detail::PrefixedNode;
 using detail::TextNode;
 
@@ -312,7 +312,7 @@ void cache_like(CompoundNode& node, const Ir& child) {
 // every item in `node->items`.
 template <class T>
 T* allocate_list(std::size_t count) {
-  T* node = detail::pool_new_sized<T>(detail::list_block_bytes<T>(count));
+  T* node = base::pool_new_sized<T>(detail::list_block_bytes<T>(count));
   node->items =
       std::span<Ir>(reinterpret_cast<Ir*>(reinterpret_cast<char*>(node) + sizeof(T)), count);
   return node;

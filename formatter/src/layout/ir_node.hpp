@@ -3,8 +3,8 @@
 // The payloads behind `Ir`, for the builders, the normalisation pass and the printer. Not part
 // of the public interface.
 
+#include "base/block_pool.hpp"
 #include "layout/ir.hpp"
-#include "layout/node_pool.hpp"
 #include "layout/rc.hpp"
 
 #include <span>

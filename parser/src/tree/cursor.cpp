@@ -1,5 +1,7 @@
 #include "tree/cursor.hpp"
 
+#include "base/block_pool.hpp"
+
 #include <algorithm>
 #include <new>
 #include <type_traits>
@@ -11,78 +13,17 @@ namespace detail {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kKeepFreedPositions = false; // let the sanitizer see every use after free
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kKeepFreedPositions = false;
-#else
-constexpr bool kKeepFreedPositions = true;
-#endif
-#else
-constexpr bool kKeepFreedPositions = true;
-#endif
-
-// Cursor positions freed on this thread, kept for the next ones it makes: a walk makes and
-// drops one position per node it visits, and taking one from this list costs a few
-// instructions where `new` and `delete` cost about a hundred. Positions are linked through
-// their `parent` field. Plain data, so that it stays readable until the thread is gone; the
-// `FreedPositionsOwner` below gives the positions back when the thread ends, and after that
-// a freed position is deleted at once.
-struct FreedPositions {
-  NodeData* head = nullptr;
-  std::uint32_t size = 0;
-  bool owned = false;  // a `FreedPositionsOwner` has been made for this thread
-  bool closed = false; // the thread is ending
-};
+// Cursor positions come from the thread's block pool: a walk makes and drops one position per
+// node it visits, and taking a freed block back costs a few instructions where `new` and
+// `delete` cost about a hundred.
 static_assert(std::is_trivially_destructible_v<NodeData>);
-constinit thread_local FreedPositions freed_positions;
-
-// At most this many positions (32 bytes each) are kept per thread.
-constexpr std::uint32_t kMaxKept = 4096;
-
-struct FreedPositionsOwner {
-  bool made = false;
-  FreedPositionsOwner() = default;
-  FreedPositionsOwner(const FreedPositionsOwner&) = delete;
-  FreedPositionsOwner& operator=(const FreedPositionsOwner&) = delete;
-  ~FreedPositionsOwner() {
-    FreedPositions& freed = freed_positions;
-    freed.closed = true;
-    while (NodeData* d = freed.head) {
-      freed.head = d->parent;
-      ::operator delete(d);
-    }
-    freed.size = 0;
-  }
-};
-thread_local FreedPositionsOwner freed_positions_owner;
 
 NodeData* new_position() {
-  FreedPositions& freed = freed_positions;
-  if (NodeData* d = freed.head) {
-    freed.head = d->parent;
-    --freed.size;
-    return new (d) NodeData;
-  }
-  return new (::operator new(sizeof(NodeData))) NodeData;
+  return base::pool_new<NodeData>();
 }
 
 void free_position(NodeData* d) {
-  // NodeData is trivially destructible: its storage is reused or deleted as it stands.
-  FreedPositions& freed = freed_positions;
-  if (!kKeepFreedPositions || freed.closed || freed.size >= kMaxKept) {
-    ::operator delete(d);
-    return;
-  }
-  if (!freed.owned) {
-    // The first position kept on this thread: make the owner that frees the list.
-    freed_positions_owner.made = true;
-    freed.owned = true;
-  }
-  d->parent = freed.head;
-  freed.head = d;
-  ++freed.size;
+  base::pool_delete(d);
 }
 
 } // namespace

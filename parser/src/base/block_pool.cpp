@@ -1,20 +1,20 @@
-#include "layout/node_pool.hpp"
+#include "base/block_pool.hpp"
 
 #include <array>
 
-// Under AddressSanitizer every block goes back to the general allocator, so that a payload
+// Under AddressSanitizer every block goes back to the general allocator, so that a block
 // used after it was freed is still caught.
 #if defined(__SANITIZE_ADDRESS__)
-#define QUORVEL_NODE_POOL_OFF 1
+#define QUORVEL_BLOCK_POOL_OFF 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define QUORVEL_NODE_POOL_OFF 1
+#define QUORVEL_BLOCK_POOL_OFF 1
 #endif
 #endif
 
-namespace quorvel::formatter::detail {
+namespace quorvel::base {
 
-#if defined(QUORVEL_NODE_POOL_OFF)
+#if defined(QUORVEL_BLOCK_POOL_OFF)
 
 void* pool_allocate(std::size_t bytes) {
   return ::operator new(bytes);
@@ -46,7 +46,7 @@ struct PoolBlock {
   PoolBlock* next;
 };
 
-// The free lists of one thread. Trivially destructible, so that a payload freed while the
+// The free lists of one thread. Trivially destructible, so that a block freed while the
 // thread ends, after the lists were emptied, still finds them (`closed`) and goes straight
 // back to the general allocator.
 struct PoolLists {
@@ -117,4 +117,4 @@ void pool_release(void* block, std::size_t bytes) noexcept {
 
 #endif
 
-} // namespace quorvel::formatter::detail
+} // namespace quorvel::base
