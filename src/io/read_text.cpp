@@ -4,6 +4,7 @@
 #include "tree/text_size.hpp"
 #include "unicode/utf8.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -25,27 +26,39 @@ ReadText failure(std::string error) {
   return ReadText{std::nullopt, std::move(error), std::nullopt};
 }
 
+// The first read from a pipe or a terminal asks for this much; the text doubles from there.
+constexpr std::size_t kFirstStreamRead = std::size_t{1} << 16;
+
 // Reads a descriptor to its end, refusing to hold more than `limit` bytes (`too_large` then).
+// The bytes go straight into the text, with no buffer between: a regular file is read in one
+// call into a text of its size (plus one byte, so that a file that grew since is noticed), a
+// stream into a text that doubles as it fills.
 ReadText read_all(int fd, std::size_t limit, std::string_view too_large) {
   struct stat info {};
-  std::string text;
   std::optional<FileStamp> stamp;
+  std::size_t room = std::min(kFirstStreamRead, limit + 1);
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
     if (static_cast<std::uint64_t>(info.st_size) > limit) return failure(std::string(too_large));
-    text.reserve(static_cast<std::size_t>(info.st_size));
+    room = static_cast<std::size_t>(info.st_size) + 1;
     stamp = stamp_of(info);
   }
-  char buffer[1 << 16];
+  std::string text(room, '\0');
+  std::size_t length = 0;
   while (true) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (length == text.size()) {
+      if (length > limit) return failure(std::string(too_large));
+      text.resize(std::min(length * 2, limit + 1));
+    }
+    const ssize_t n = read(fd, text.data() + length, text.size() - length);
     if (n < 0) {
       if (errno == EINTR) continue;
       return failure(os_error(errno));
     }
     if (n == 0) break;
-    if (text.size() + static_cast<std::size_t>(n) > limit) return failure(std::string(too_large));
-    text.append(buffer, static_cast<std::size_t>(n));
+    length += static_cast<std::size_t>(n);
   }
+  if (length > limit) return failure(std::string(too_large));
+  text.resize(length);
   if (!unicode::is_valid_utf8(text)) return failure(invalid_utf8_error(text));
   return ReadText{std::move(text), {}, stamp};
 }
