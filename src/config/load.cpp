@@ -6,6 +6,7 @@
 #include "dirs/user_dirs.hpp"
 #include "io/read_text.hpp"
 
+#include <algorithm>
 #include <system_error>
 
 namespace quorvel::config {
@@ -82,7 +83,11 @@ std::vector<fs::path> global_config_candidates(const dirs::Environment& env) {
   std::vector<fs::path> candidates;
   if (const auto xdg = env.absolute_path("XDG_CONFIG_HOME")) candidates.emplace_back(*xdg);
   if (auto home = dirs::home_dir(env)) candidates.push_back(*home / ".config");
-  if (auto config = dirs::config_dir(env)) candidates.push_back(std::move(*config));
+  // Without XDG_CONFIG_HOME the configuration directory is `~/.config` again: looked at once.
+  if (auto config = dirs::config_dir(env);
+      config && std::find(candidates.begin(), candidates.end(), *config) == candidates.end()) {
+    candidates.push_back(std::move(*config));
+  }
   return candidates;
 }
 

@@ -64,7 +64,8 @@ find_project_config(const std::filesystem::path& start_dir);
 tl::expected<Config, ConfigError> read_config_file(const std::filesystem::path& path);
 
 // The directories that may hold the global `quorvel/config.toml`, in order: `XDG_CONFIG_HOME`
-// (when absolute), the home directory's ".config", and the user configuration directory.
+// (when absolute), the home directory's ".config", and the user configuration directory; a
+// directory named twice is listed once.
 std::vector<std::filesystem::path> global_config_candidates(const dirs::Environment& env);
 
 // The first candidate directory's `quorvel/config.toml` that is a regular file.

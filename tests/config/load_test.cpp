@@ -194,12 +194,12 @@ TEST_F(Load, NothingFoundGivesTheDefault) {
             std::pair(80u, (ConfigSource{Kind::Default, std::nullopt})));
 }
 
-TEST(GlobalConfig, CandidatesInOrder) {
+TEST(GlobalConfig, CandidatesInOrderEachOnce) {
   dirs::Environment env;
   env.set("HOME", "/h").set("XDG_CONFIG_HOME", "/x");
-  EXPECT_EQ(global_config_candidates(env), (std::vector<path>{"/x", "/h/.config", "/x"}));
+  EXPECT_EQ(global_config_candidates(env), (std::vector<path>{"/x", "/h/.config"}));
   env.set("XDG_CONFIG_HOME", "rel");
-  EXPECT_EQ(global_config_candidates(env), (std::vector<path>{"/h/.config", "/h/.config"}));
+  EXPECT_EQ(global_config_candidates(env), (std::vector<path>{"/h/.config"}));
 }
 
 } // namespace
