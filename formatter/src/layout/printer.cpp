@@ -376,8 +376,7 @@ void Printer::handle_fill_rest(Command& cmd) {
     if (m0.fits && m1.fits) {
       // A well-formed fill has a content item after every separator; a list that ends in a
       // separator is read as if an empty item followed.
-      const FitResult m2 =
-          cmd.remaining > 2 ? measure_item(items[2]) : FitResult{true, 0};
+      const FitResult m2 = cmd.remaining > 2 ? measure_item(items[2]) : FitResult{true, 0};
       const std::size_t before = sat_add(at, sat_add(m0.column, m1.column));
       if (m2.fits && sat_add(before, m2.column) <= W) {
         // The last item is followed on its line by what comes after the fill: the space before
