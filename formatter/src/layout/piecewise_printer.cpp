@@ -30,7 +30,7 @@ void PiecewisePrinter::print_pending() {
   pending_.clear();
   const NormalizeResult normalized = Ir::normalize(piece);
   const Ir& printed = normalized.replacement ? *normalized.replacement : piece;
-  out_ += print(options_, printed, 0, 0, PrintMode::Break);
+  print_to(out_, options_, printed, 0, 0, PrintMode::Break);
 }
 
 } // namespace quorvel::formatter::printer

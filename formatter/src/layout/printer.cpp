@@ -21,40 +21,24 @@ using formatter::detail::TextInfo;
 
 // Output.
 
-namespace {
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-} // namespace
-
-void Printer::write(std::string_view text, bool verbatim) {
-  if (!emit_) return;
+void Printer::write_blank_ended(std::string_view text, bool verbatim) {
   std::size_t body = text.size();
-  while (body > 0 && is_blank(text[body - 1]))
+  while (body > 0 && is_layout_blank(text[body - 1]))
     --body;
   // A blank that the language's escape character escapes is text, not layout.
-  if (body < text.size() && options_.escape && follows_escape(text, body, *options_.escape)) {
-    ++body;
-  }
+  if (options_.escape && follows_escape(text, body, *options_.escape)) ++body;
+  // Text commits the blanks held before it; its own trailing blanks are held in turn.
+  const std::size_t at = out_->size();
+  out_->append(text);
   if (body > 0) {
-    if (!held_.empty()) {
-      out_ += held_;
-      held_.clear();
-    }
+    held_at_ = at + body;
     held_verbatim_ = false;
-    out_.append(text.data(), body);
   }
-  if (body < text.size()) {
-    held_.append(text.data() + body, text.size() - body);
-    held_verbatim_ = held_verbatim_ || verbatim;
-  }
+  if (body < text.size()) held_verbatim_ = held_verbatim_ || verbatim;
 }
 
-void Printer::flush() {
-  if (pending_ == 0) return;
-  if (emit_) held_.append(pending_, ' ');
+void Printer::flush_pending() {
+  if (out_) out_->append(pending_, ' ');
   column_ = sat_add(column_, pending_);
   pending_ = 0;
 }
@@ -68,13 +52,13 @@ void Printer::check_line(std::size_t width) {
 void Printer::line_feed(bool verbatim, std::size_t line_width) {
   check_line(line_width);
   ++lines_;
-  if (!emit_) return;
+  if (!out_) return;
   // Blanks at the end of a line are dropped, except those of copied text before its own
   // line feed.
-  if (verbatim && held_verbatim_) out_ += held_;
-  held_.clear();
+  if (!(verbatim && held_verbatim_)) out_->resize(held_at_);
   held_verbatim_ = false;
-  out_ += '\n';
+  out_->push_back('\n');
+  held_at_ = out_->size();
 }
 
 void Printer::break_line(const Command& cmd) {
@@ -106,7 +90,7 @@ std::optional<std::size_t> Printer::pick_all_lines(const Ir& node, std::size_t i
   std::size_t chosen = SIZE_MAX;
   const PrintOptions scratch{kUnlimitedWidth, options_.indent_width};
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    Printer trial(session_, scratch, false, LineCheck{true, false, options_.line_width});
+    Printer trial(session_, scratch, LineCheck{true, false, options_.line_width});
     trial.run(candidates[i], indent, start, PrintMode::Flat, nullptr);
     if (!trial.failed()) {
       chosen = i;
@@ -148,8 +132,8 @@ void Printer::run(const Ir& root, std::size_t indent, std::size_t column, PrintM
   }
   if (!failed_) check_line(column_);
   // Indentation still pending is never written; blanks held at the very end are.
-  if (emit_) out_ += held_;
-  held_.clear();
+  if (out_) held_at_ = out_->size();
+  held_verbatim_ = false;
 }
 
 void Printer::handle_node(Command& cmd) {
@@ -180,7 +164,7 @@ void Printer::handle_node(Command& cmd) {
       break_line(cmd);
     } else {
       flush();
-      write(" ", false);
+      write_space();
       column_ = sat_add(column_, 1);
     }
     return;
@@ -240,9 +224,17 @@ void Printer::handle_node(Command& cmd) {
     return;
   }
   case Ir::Verbatim:
-  case Ir::ZeroWidthVerbatim:
-    handle_verbatim(formatter::detail::text_of(node));
+  case Ir::ZeroWidthVerbatim: {
+    const TextInfo text = formatter::detail::text_of(node);
+    if (text.has_line_feed) {
+      handle_verbatim(text);
+      return;
+    }
+    flush();
+    write(text.text, true);
+    column_ = sat_add(column_, text.width);
     return;
+  }
   case Ir::RawText: {
     const TextInfo text = formatter::detail::text_of(node);
     pending_ = 0;
@@ -286,14 +278,8 @@ void Printer::handle_node(Command& cmd) {
 
 void Printer::handle_verbatim(const TextInfo& text) {
   const std::string_view all = text.text;
-  // The flag tells whether there is a line feed to look for.
-  std::size_t lf = text.has_line_feed ? all.find('\n') : std::string_view::npos;
+  std::size_t lf = all.find('\n');
   flush();
-  if (lf == std::string_view::npos) {
-    write(all, true);
-    column_ = sat_add(column_, text.width);
-    return;
-  }
   write(all.substr(0, lf), true);
   column_ = sat_add(column_, text.first_line_width);
   while (lf != std::string_view::npos) {
@@ -367,7 +353,7 @@ void Printer::handle_fill_rest(Command& cmd) {
   const std::size_t W = options_.line_width;
   const std::size_t at = start();
   const Ir& c0 = items[0];
-  const FitResult m0 = fits(W, 0, c0, FitMode::Measure);
+  const FitResult m0 = measure_item(c0);
   PrintMode mode0 = PrintMode::Break;
   PrintMode mode1 = PrintMode::Break;
   if (cmd.overflowed) {
@@ -386,12 +372,11 @@ void Printer::handle_fill_rest(Command& cmd) {
       push_item(c0, mode0);
       return;
     }
-    const FitResult m1 = fits(W, 0, items[1], FitMode::Measure);
+    const FitResult m1 = measure_item(items[1]);
     if (m0.fits && m1.fits) {
       // A well-formed fill has a content item after every separator; a list that ends in a
       // separator is read as if an empty item followed.
-      const FitResult m2 =
-          cmd.remaining > 2 ? fits(W, 0, items[2], FitMode::Measure) : FitResult{true, 0};
+      const FitResult m2 = cmd.remaining > 2 ? measure_item(items[2]) : FitResult{true, 0};
       const std::size_t before = sat_add(at, sat_add(m0.column, m1.column));
       if (m2.fits && sat_add(before, m2.column) <= W) {
         // The last item is followed on its line by what comes after the fill: the space before
@@ -427,7 +412,7 @@ void Printer::handle_optimal_fill(Command& cmd, const Ir& node) {
     const std::size_t W = options_.line_width;
     std::vector<std::size_t> widths(n);
     for (std::size_t k = 0; k < n; ++k) {
-      const FitResult m = fits(W, 0, fill.items[k], FitMode::Measure);
+      const FitResult m = measure_item(fill.items[k]);
       widths[k] = m.fits ? m.column : sat_add(W, 1);
     }
     OptimalFillProblem problem;
@@ -453,7 +438,7 @@ void Printer::handle_optimal_fill_rest(Command& cmd) {
       break_line(cmd);
     } else {
       flush();
-      write(" ", false);
+      write_space();
       column_ = sat_add(column_, 1);
     }
   }
@@ -476,7 +461,7 @@ bool trial_print(Session& session, const PrintOptions& options, const Ir& first,
   if (const auto it = session.trials.find(key); it != session.trials.end()) return it->second;
   if (session.depth >= kMaxNestedTrials) return false;
   ++session.depth;
-  Printer trial(session, options, false, LineCheck{true, true, options.line_width});
+  Printer trial(session, options, LineCheck{true, true, options.line_width});
   trial.run(first, indent, column, PrintMode::Break, prefixes);
   --session.depth;
   const bool passes = !trial.failed();
@@ -508,9 +493,9 @@ std::size_t pick_candidate(Session& session, const PrintOptions& options, const 
 
 } // namespace detail
 
-std::string print(const PrintOptions& options, const Ir& root, std::size_t indent,
-                  std::size_t column, PrintMode mode, std::optional<std::string_view> line_prefix,
-                  std::optional<std::string_view> blank_prefix) {
+void print_to(std::string& out, const PrintOptions& options, const Ir& root, std::size_t indent,
+              std::size_t column, PrintMode mode, std::optional<std::string_view> line_prefix,
+              std::optional<std::string_view> blank_prefix) {
   std::optional<LinePrefixes> prefixes;
   if (line_prefix) {
     prefixes.emplace();
@@ -519,9 +504,16 @@ std::string print(const PrintOptions& options, const Ir& root, std::size_t inden
     if (blank_prefix) prefixes->blank_prefix = std::string(*blank_prefix);
   }
   detail::Session session;
-  detail::Printer printer(session, options, true, detail::LineCheck{});
+  detail::Printer printer(session, options, out);
   printer.run(root, indent, column, mode, prefixes ? &*prefixes : nullptr);
-  return printer.take_output();
+}
+
+std::string print(const PrintOptions& options, const Ir& root, std::size_t indent,
+                  std::size_t column, PrintMode mode, std::optional<std::string_view> line_prefix,
+                  std::optional<std::string_view> blank_prefix) {
+  std::string out;
+  print_to(out, options, root, indent, column, mode, line_prefix, blank_prefix);
+  return out;
 }
 
 } // namespace quorvel::formatter::printer

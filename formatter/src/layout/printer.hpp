@@ -56,6 +56,12 @@ std::string print(const PrintOptions& options, const Ir& root, std::size_t inden
                   std::optional<std::string_view> line_prefix = std::nullopt,
                   std::optional<std::string_view> blank_prefix = std::nullopt);
 
+// `print`, appending to `out` (which may hold text before; the printer never changes it).
+void print_to(std::string& out, const PrintOptions& options, const Ir& root, std::size_t indent = 0,
+              std::size_t column = 0, PrintMode mode = PrintMode::Break,
+              std::optional<std::string_view> line_prefix = std::nullopt,
+              std::optional<std::string_view> blank_prefix = std::nullopt);
+
 struct FitResult {
   bool fits = false;
   // The column after the measured content: exact when the content fits, and in Measure also

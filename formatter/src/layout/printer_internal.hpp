@@ -6,7 +6,7 @@
 #include "layout/printer.hpp"
 #include "layout/width.hpp"
 
-#include <deque>
+#include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -73,9 +73,18 @@ struct Session {
   std::unordered_map<TrialKey, bool, TrialKeyHash> trials;           // Ir::IfFits
   std::unordered_map<TrialKey, std::size_t, TrialKeyHash> picks;     // Ir::ConditionalGroup rule
   std::unordered_map<TrialKey, std::size_t, TrialKeyHash> all_lines; // ConditionalGroupAllLines
-  std::deque<std::vector<Entry>> entry_stacks;                       // one per look-ahead level
+  // One per look-ahead level, made when first needed (a print without look-ahead allocates
+  // none); boxed, so that a deeper level never moves the stack of the one that runs it.
+  std::vector<std::unique_ptr<std::vector<Entry>>> entry_stacks;
   unsigned lookahead_depth = 0;
 };
+
+// `fits` in mode Measure from column 0: the width of an item up to its first forced break,
+// read from the cached measure (the fills ask it for every item).
+inline FitResult measure_item(const Ir& item) {
+  const FlatMeasure m = formatter::detail::measure_of(item);
+  return FitResult{!m.hard, m.hard_width};
+}
 
 // The walk of the fits check over a subtree (the reference for the cached measures; used for
 // FirstLineLenient).
@@ -108,12 +117,15 @@ struct LineCheck {
 
 class Printer {
 public:
-  Printer(Session& session, const PrintOptions& options, bool emit, LineCheck check)
-      : session_(session), options_(options), emit_(emit), check_(check) {}
+  // A printer that writes nothing (scratch layouts).
+  Printer(Session& session, const PrintOptions& options, LineCheck check)
+      : session_(session), options_(options), out_(nullptr), check_(check) {}
+  // A printer that appends its output to `out` (which it never reads before its own start).
+  Printer(Session& session, const PrintOptions& options, std::string& out)
+      : session_(session), options_(options), out_(&out), held_at_(out.size()) {}
 
   void run(const Ir& root, std::size_t indent, std::size_t column, PrintMode mode,
            const LinePrefixes* prefixes);
-  std::string take_output() { return std::move(out_); }
   bool failed() const { return failed_; }
 
 private:
@@ -125,6 +137,7 @@ private:
   void handle_fill_rest(Command& cmd);
   void handle_optimal_fill(Command& cmd, const Ir& node);
   void handle_optimal_fill_rest(Command& cmd);
+  // Text with a line feed.
   void handle_verbatim(const formatter::detail::TextInfo& text);
 
   std::size_t start() const { return sat_add(column_, pending_); }
@@ -132,22 +145,43 @@ private:
   std::optional<std::size_t> pick_all_lines(const Ir& node, std::size_t indent, std::size_t start);
 
   // Output with held-back trailing blanks.
-  void write(std::string_view text, bool verbatim);
-  void flush();
+  void write(std::string_view text, bool verbatim) {
+    if (!out_ || text.empty()) return;
+    // The common case: text that ends in no blank commits everything before it.
+    if (!is_layout_blank(text.back())) {
+      out_->append(text);
+      held_at_ = out_->size();
+      held_verbatim_ = false;
+      return;
+    }
+    write_blank_ended(text, verbatim);
+  }
+  void write_blank_ended(std::string_view text, bool verbatim);
+  // The space of a flat line: held back like any trailing blank.
+  void write_space() {
+    if (out_) out_->push_back(' ');
+  }
+  // Writes the pending indentation (held back until text follows).
+  void flush() {
+    if (pending_ != 0) flush_pending();
+  }
+  void flush_pending();
+  static bool is_layout_blank(char c) { return c == ' ' || c == '\t'; }
   void break_line(const Command& cmd);
   void line_feed(bool verbatim, std::size_t line_width);
   void check_line(std::size_t width);
 
   Session& session_;
   PrintOptions options_;
-  bool emit_;
+  // The output, none for a scratch layout. Its end from `held_at_` on holds the blanks that are
+  // held back: they are dropped again when the line breaks.
+  std::string* out_;
+  std::size_t held_at_ = 0;
+  bool held_verbatim_ = false;
   LineCheck check_;
   bool failed_ = false;
   std::size_t lines_ = 0;
 
-  std::string out_;
-  std::string held_;
-  bool held_verbatim_ = false;
   std::size_t column_ = 0;
   std::size_t pending_ = 0;
   std::vector<Command> stack_;

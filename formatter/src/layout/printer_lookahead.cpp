@@ -13,8 +13,9 @@ namespace {
 class EntryStack {
 public:
   explicit EntryStack(Session& session) : session_(session) {
-    if (session.entry_stacks.size() <= session.lookahead_depth) session.entry_stacks.emplace_back();
-    entries_ = &session.entry_stacks[session.lookahead_depth++];
+    if (session.entry_stacks.size() <= session.lookahead_depth)
+      session.entry_stacks.push_back(std::make_unique<std::vector<Entry>>());
+    entries_ = session.entry_stacks[session.lookahead_depth++].get();
     entries_->clear();
   }
   ~EntryStack() {

@@ -162,6 +162,22 @@ TEST(Printer, TrailingBlanksOfCopiedTextStayBeforeItsOwnLineFeeds) {
       << "blanks at the very end are written";
 }
 
+TEST(Printer, PrintToAppendsAndLeavesEarlierTextAlone) {
+  // The blanks held back at a line end live in the output buffer itself: a break drops only
+  // those of this print, never the blanks that the buffer held before it started.
+  const std::vector<std::pair<std::string, Ir>> cases = {
+      {"before  ", Ir::concat(hard(), t("a"))},
+      {"before \t", Ir::concat(Ir::blank_line(), t("a  "), hard(), t("b"))},
+      {"x", Ir::concat(Ir::verbatim("  "), Ir::verbatim("\n"), t("y "))},
+      {"", Ir::indent(Ir::concat(hard(), t("a"), line(), hard(), t("b")))},
+  };
+  for (const auto& [before, root] : cases) {
+    std::string out = before;
+    printer::print_to(out, PrintOptions{}, root);
+    EXPECT_EQ(out, before + printer::print(PrintOptions{}, root)) << before;
+  }
+}
+
 TEST(Printer, ConditionalGroupTakesFirstCandidateThatFitsItsFirstLine) {
   const Ir cg =
       Ir::list(Ir::ConditionalGroup, {Ir::concat(t("wide wide wide"), hard(), t("x")),
