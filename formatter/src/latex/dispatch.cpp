@@ -161,6 +161,22 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer);
   return layout;
 }
 
+// Hands each top-level layout on, then empties the memo: the layouts it kept for the element
+// just made are not asked for again, and keeping them would keep the whole document's layout
+// alive after the printer is done with each piece.
+class MemoReleasingSink final : public LayoutSink {
+public:
+  MemoReleasingSink(LayoutSink& out, LayoutMemo& memo) : out_(out), memo_(memo) {}
+  void push_back(Ir item) override {
+    out_.push_back(std::move(item));
+    memo_.clear();
+  }
+
+private:
+  LayoutSink& out_;
+  LayoutMemo& memo_;
+};
+
 } // namespace
 
 void format_document(const SyntaxNode& root, const FormatContext& context, LayoutSink& sink) {
@@ -174,7 +190,12 @@ void format_document(const SyntaxNode& root, const FormatContext& context, Layou
   }
   FormatContext inner = context;
   ++inner.depth;
-  format_root(root, inner, sink);
+  if (!context.layout_memo) {
+    format_root(root, inner, sink);
+    return;
+  }
+  MemoReleasingSink released(sink, *context.layout_memo);
+  format_root(root, inner, released);
 }
 
 Ir format_node(const SyntaxNode& node, const FormatContext& context) {
@@ -189,6 +210,7 @@ namespace {
 Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
   const SyntaxKind kind = kind_of(node);
   const bool root = kind == SyntaxKind::ROOT;
+  if (outer.layout_memo) outer.layout_memo->count_layout();
 
   // Nesting this deep is never written by hand: copying the subtree keeps the stack bounded.
   if (!root && outer.depth >= kMaxLayoutDepth) return copy_as_written(node);

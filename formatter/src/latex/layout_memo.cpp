@@ -51,22 +51,81 @@ LayoutKey LayoutMemo::key(const tree::SyntaxNode& node, const FormatContext& con
   return key;
 }
 
+template <class V>
+const V* LayoutTable<V>::find(const LayoutKey& key) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = home(key);; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (!slot.key.green) return nullptr;
+    if (slot.key.hash == key.hash && slot.key == key) return &slot.value;
+  }
+}
+
+template <class V>
+void LayoutTable<V>::store(const LayoutKey& key, V value) {
+  // At most half the slots in use: probes stay short.
+  if (2 * (used_.size() + 1) > slots_.size()) grow();
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = home(key);
+  while (slots_[i].key.green && !(slots_[i].key.hash == key.hash && slots_[i].key == key))
+    i = (i + 1) & mask;
+  Slot& slot = slots_[i];
+  if (!slot.key.green) {
+    slot.key = key;
+    used_.push_back(static_cast<std::uint32_t>(i));
+  }
+  slot.value = std::move(value);
+}
+
+template <class V>
+void LayoutTable<V>::clear() {
+  for (const std::uint32_t i : used_) {
+    Slot& slot = slots_[i];
+    slot.key.green = nullptr;
+    slot.value = V{};
+  }
+  used_.clear();
+}
+
+template <class V>
+void LayoutTable<V>::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_ = std::vector<Slot>(old.empty() ? std::size_t{64} : 2 * old.size());
+  const std::size_t mask = slots_.size() - 1;
+  used_.clear();
+  for (Slot& from : old) {
+    if (!from.key.green) continue;
+    std::size_t i = home(from.key);
+    while (slots_[i].key.green)
+      i = (i + 1) & mask;
+    slots_[i] = std::move(from);
+    used_.push_back(static_cast<std::uint32_t>(i));
+  }
+}
+
+template class LayoutTable<Ir>;
+template class LayoutTable<std::optional<std::vector<Ir>>>;
+
 const Ir* LayoutMemo::find(const LayoutKey& key) const {
-  const auto it = layouts_.find(key);
-  return it == layouts_.end() ? nullptr : &it->second;
+  return layouts_.find(key);
 }
 
 void LayoutMemo::store(const LayoutKey& key, Ir layout) {
-  layouts_.insert_or_assign(key, std::move(layout));
+  layouts_.store(key, std::move(layout));
 }
 
 const std::optional<std::vector<Ir>>* LayoutMemo::find_pieces(const LayoutKey& key) const {
-  const auto it = pieces_.find(key);
-  return it == pieces_.end() ? nullptr : &it->second;
+  return pieces_.find(key);
 }
 
 void LayoutMemo::store_pieces(const LayoutKey& key, std::optional<std::vector<Ir>> pieces) {
-  pieces_.insert_or_assign(key, std::move(pieces));
+  pieces_.store(key, std::move(pieces));
+}
+
+void LayoutMemo::clear() {
+  layouts_.clear();
+  pieces_.clear();
 }
 
 } // namespace quorvel::formatter::core

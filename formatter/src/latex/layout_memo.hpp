@@ -5,6 +5,12 @@
 // inline command, which the inline flow tries as pieces before it takes the command whole; the
 // paragraphs of documentation prose, laid out once as a trial and once for real). Keeping them
 // per node and per setting makes each such subtree cost one layout, however deeply they nest.
+//
+// The second look-ups come while the same top-level element of the document is laid out, so
+// the document's driver empties the memo after each one (`clear`): the memo then holds the
+// layouts of one element at most, and each element's layout is freed once printed. (A later
+// look-up that found nothing would only lay the node out again: a layout depends on its key
+// alone.)
 
 #include "layout/ir.hpp"
 #include "tree/cursor.hpp"
@@ -13,7 +19,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace quorvel::formatter::core {
@@ -40,8 +45,28 @@ struct LayoutKey {
   friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
 };
 
-struct LayoutKeyHash {
-  std::size_t operator()(const LayoutKey& key) const { return key.hash; }
+// A table from keys to values with open addressing: one array of slots probed linearly from
+// the key's hash, and the list of the slots in use, so that emptying it visits those alone
+// and keeps the array for the next element. A slot whose key has no node is free.
+template <class V>
+class LayoutTable {
+public:
+  // The value stored under `key`; it stays valid until the next `store` or `clear`.
+  const V* find(const LayoutKey& key) const;
+  void store(const LayoutKey& key, V value);
+  void clear();
+  std::size_t size() const { return used_.size(); }
+
+private:
+  struct Slot {
+    LayoutKey key;
+    V value;
+  };
+  std::size_t home(const LayoutKey& key) const { return key.hash & (slots_.size() - 1); }
+  void grow();
+
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> used_;
 };
 
 // The memo of one formatting call: shared by every copy of its context, used by one thread.
@@ -53,6 +78,7 @@ public:
   static LayoutKey key(const tree::SyntaxNode& node, const FormatContext& context,
                        LayoutKey::Purpose purpose);
 
+  // The layout stored under `key`, valid until the next `store` or `clear`.
   const Ir* find(const LayoutKey& key) const;
   void store(const LayoutKey& key, Ir layout);
 
@@ -61,9 +87,18 @@ public:
   const std::optional<std::vector<Ir>>* find_pieces(const LayoutKey& key) const;
   void store_pieces(const LayoutKey& key, std::optional<std::vector<Ir>> pieces);
 
+  // Forgets every layout: no later look-up can find one of them.
+  void clear();
+
+  // How many nodes `format_node` has laid out so far in this call, memoised or not: what the
+  // memo saves shows in this count.
+  std::size_t layouts_made() const { return layouts_made_; }
+  void count_layout() { ++layouts_made_; }
+
 private:
-  std::unordered_map<LayoutKey, Ir, LayoutKeyHash> layouts_;
-  std::unordered_map<LayoutKey, std::optional<std::vector<Ir>>, LayoutKeyHash> pieces_;
+  LayoutTable<Ir> layouts_;
+  LayoutTable<std::optional<std::vector<Ir>>> pieces_;
+  std::size_t layouts_made_ = 0;
 };
 
 } // namespace quorvel::formatter::core
