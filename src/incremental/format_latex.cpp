@@ -45,16 +45,41 @@ parse_for_format(std::string_view text, parser::ParseFlags flags,
   return parsed;
 }
 
-} // namespace
+// A text parsed for formatting, with the signatures of its own definitions.
+struct ScannedLatex {
+  ParsedLatex parsed;
+  semantic::SignatureDb own;
+};
 
-formatter::core::FormatResult
-format_latex_document(std::string_view text, const std::filesystem::path& path,
-                      const formatter::LayoutOptions& layout, parser::ParseFlags flags,
-                      const formatter::core::ProseOptions& prose,
-                      const declarations::ResolvedDeclarations& configured) {
-  std::string completed;
-  text = completed_text(text, completed);
-  // The parse and the scans of its trees read the text's definition sites once.
+// The parse and the scan of the tree's own definitions, over the text it was parsed from rather
+// than over a copy that the driver would rebuild from the tree. Both read the text's definition
+// sites and source index once; these are freed on return, so that a large text's index is not
+// held through the formatting, where its memory peaks.
+tl::expected<ScannedLatex, FormatError>
+scan_for_format(std::string_view text, parser::ParseFlags flags,
+                const declarations::ResolvedDeclarations& configured) {
+  semantic::define::TextFacts facts(text, 0);
+  auto parsed = parse_for_format(text, flags, configured, facts);
+  if (!parsed) return tl::unexpected(std::move(parsed.error()));
+  semantic::SignatureDb own = semantic::define::scan_signatures(parsed->output.syntax(), facts);
+  return ScannedLatex{std::move(*parsed), std::move(own)};
+}
+
+// A file's text parsed for formatting, with the signatures of its own definitions and
+// everything the formatter knows: the definitions of the packages it loads from its directory,
+// its own and the configured declarations.
+struct ScannedDocument {
+  ParsedLatex parsed;
+  semantic::SignatureDb own;
+  semantic::SignatureDb known;
+};
+
+// As `scan_for_format`, with the package scan; the text's definition sites and source index,
+// which the parse and the scans of its trees share, are freed on return as well.
+tl::expected<ScannedDocument, FormatError>
+scan_document_for_format(std::string_view text, const std::filesystem::path& path,
+                         parser::ParseFlags flags,
+                         const declarations::ResolvedDeclarations& configured) {
   semantic::define::TextFacts facts(text, 0);
   auto parsed = parse_for_format(text, flags, configured, facts);
   if (!parsed) return tl::unexpected(std::move(parsed.error()));
@@ -72,10 +97,24 @@ format_latex_document(std::string_view text, const std::filesystem::path& path,
     own = semantic::define::scan_signatures(again->output.syntax(), facts);
     parsed = std::move(*again);
   }
-  const tree::SyntaxNode root = parsed->output.syntax();
-  const semantic::SignatureDb known = project::include_scan::combine(packages, own, configured);
+  semantic::SignatureDb known = project::include_scan::combine(packages, own, configured);
+  return ScannedDocument{std::move(*parsed), std::move(own), std::move(known)};
+}
+
+} // namespace
+
+formatter::core::FormatResult
+format_latex_document(std::string_view text, const std::filesystem::path& path,
+                      const formatter::LayoutOptions& layout, parser::ParseFlags flags,
+                      const formatter::core::ProseOptions& prose,
+                      const declarations::ResolvedDeclarations& configured) {
+  std::string completed;
+  text = completed_text(text, completed);
+  auto scanned = scan_document_for_format(text, path, flags, configured);
+  if (!scanned) return tl::unexpected(std::move(scanned.error()));
   // `own` holds the definitions of this tree: the driver need not scan it again.
-  return formatter::core::format(root, layout, known, prose, flags.dtx, &own);
+  return formatter::core::format(scanned->parsed.output.syntax(), layout, scanned->known, prose,
+                                 flags.dtx, &scanned->own);
 }
 
 formatter::core::FormatResult
@@ -84,15 +123,11 @@ format_latex_for_lsp(std::string_view text, const formatter::LayoutOptions& layo
                      const declarations::ResolvedDeclarations& configured) {
   std::string completed;
   text = completed_text(text, completed);
-  semantic::define::TextFacts facts(text, 0);
-  auto parsed = parse_for_format(text, flags, configured, facts);
-  if (!parsed) return tl::unexpected(std::move(parsed.error()));
-  const tree::SyntaxNode root = parsed->output.syntax();
-  // The tree's own definitions, scanned over the text it was parsed from rather than over a
-  // copy that the driver would rebuild from the tree, with what the parse found in it.
-  const semantic::SignatureDb own = semantic::define::scan_signatures(root, facts);
-  return formatter::core::format(root, layout, formatter::core::empty_declarations(configured),
-                                 prose, flags.dtx, &own);
+  auto scanned = scan_for_format(text, flags, configured);
+  if (!scanned) return tl::unexpected(std::move(scanned.error()));
+  return formatter::core::format(scanned->parsed.output.syntax(), layout,
+                                 formatter::core::empty_declarations(configured), prose, flags.dtx,
+                                 &scanned->own);
 }
 
 } // namespace quorvel::incremental
