@@ -13,6 +13,7 @@ namespace {
 class PrintingSink final : public LayoutSink {
 public:
   explicit PrintingSink(const printer::PrintOptions& options) : printer_(options) {}
+  void reserve(std::size_t bytes) { printer_.reserve(bytes); }
   void push_back(Ir item) override { printer_.push_back(std::move(item)); }
   std::string finish() { return printer_.finish(); }
 
@@ -30,6 +31,10 @@ std::string format_tree(const tree::SyntaxNode& root, const ProseOptions& prose,
   // The top-level layouts are printed as they are made: the layout of the whole document never
   // exists at once.
   PrintingSink sink(latex_print_options(layout));
+  // A formatted text is about as long as the text it was made from: room for that and a
+  // sixteenth more (a final line break, indentation added) is made once.
+  const std::size_t source = root.text_range().len();
+  sink.reserve(source + source / 16 + 1);
   format_document(root, session.context(), sink);
   return sink.finish();
 }

@@ -3,6 +3,7 @@
 #include "layout/ir.hpp"
 #include "layout/printer.hpp"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ class PiecewisePrinter {
 public:
   explicit PiecewisePrinter(const PrintOptions& options) : options_(options) {}
 
+  // Makes room for an output of `bytes` bytes at once, so that a large output never holds its
+  // old and its doubled buffer together while it grows.
+  void reserve(std::size_t bytes) { out_.reserve(bytes); }
   // Appends the next item of the concatenation.
   void push_back(Ir item);
   // The output of every item so far.
