@@ -60,8 +60,17 @@ std::optional<semantic::CitationStyle> citation_style(const SyntaxNode& command,
 
 bool is_command_named(const SyntaxElement& element, std::string_view name) {
   if (!is_node_of(element, SyntaxKind::COMMAND)) return false;
-  const auto command = syntax::Command::name(element.node());
-  return command && command->view() == name;
+  // The name as `syntax::Command::name` reads it (its first CONTROL_WORD child without the
+  // backslashes), compared where it lies in the tree.
+  const tree::GreenNode& green = element.node().green();
+  for (const tree::GreenElement* child : green.children()) {
+    if (!child->is_token() || green_kind(*child) != SyntaxKind::CONTROL_WORD) continue;
+    std::string_view text = child->as_token()->text();
+    while (!text.empty() && text.front() == '\\')
+      text.remove_prefix(1);
+    return text == name;
+  }
+  return false;
 }
 
 namespace {

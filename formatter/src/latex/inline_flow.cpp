@@ -82,7 +82,6 @@ public:
       glue_ = semantic::tikz::classify_path_tokens(elements_);
     }
     filled_ = context.wrap == WrapMode::Reflow || context.wrap == WrapMode::Stable;
-    code_ = in_code_environment();
   }
 
   InlineFlowResult run() && {
@@ -134,6 +133,12 @@ private:
   }
 
   // The run lies in an environment whose signature declares its body code (`macrocode`).
+  // Decided when first asked: most runs never ask.
+  bool code() {
+    if (!code_) code_ = in_code_environment();
+    return *code_;
+  }
+
   bool in_code_environment() const {
     if (elements_.empty()) return false;
     const std::optional<SyntaxNode> parent = elements_.front().parent();
@@ -301,7 +306,7 @@ private:
   // the next line to it could give it one, which would change the parse. Only an argument that
   // any character may delimit (as with `\verb`) must start on the command's line; one that only
   // braces delimit is found over line breaks too, so a join changes nothing there.
-  bool open_verbatim(std::size_t from, std::size_t to) const {
+  bool open_verbatim(std::size_t from, std::size_t to) {
     // In a TikZ path statement `\path` is TikZ's, not the verbatim command of the same name.
     if (kind_ == InlineFlowKind::PathStatement) return false;
     bool open = false;
@@ -316,17 +321,32 @@ private:
         open = false;
         continue;
       }
-      // The node and everything below it in preorder, read from the green tree.
-      const tree::GreenNode& green = element.node().green();
-      if (opens_verbatim(green)) open = true;
-      GreenWalk walk(green, 0);
-      while (walk.next()) {
-        if (walk.element().is_token()) {
-          if (walk.kind() == SyntaxKind::VERB) open = false;
-        } else if (opens_verbatim(*walk.element().as_node())) {
-          open = true;
-        }
+      open = verbatim_open_after(element.node().green(), open);
+    }
+    return open;
+  }
+
+  // The state of `open_verbatim` after the node and everything below it in preorder, read from
+  // the green tree. The stack of the walk is the flow's, kept for all its lines.
+  bool verbatim_open_after(const tree::GreenNode& root, bool open) {
+    if (opens_verbatim(root)) open = true;
+    walk_stack_.clear();
+    walk_stack_.push_back(root.children());
+    while (!walk_stack_.empty()) {
+      std::span<const tree::GreenElement* const>& rest = walk_stack_.back();
+      if (rest.empty()) {
+        walk_stack_.pop_back();
+        continue;
       }
+      const tree::GreenElement* child = rest.front();
+      rest = rest.subspan(1);
+      if (child->is_token()) {
+        if (green_kind(*child) == SyntaxKind::VERB) open = false;
+        continue;
+      }
+      const tree::GreenNode& node = *child->as_node();
+      if (opens_verbatim(node)) open = true;
+      walk_stack_.push_back(node.children());
     }
     return open;
   }
@@ -339,7 +359,7 @@ private:
   }
 
   // Whether a single source line break before the element at `next` stays a line break.
-  bool hard_break(std::size_t next) const {
+  bool hard_break(std::size_t next) {
     const bool semantic = context_.wrap == WrapMode::Semantic;
     if (kind_ == InlineFlowKind::Argument || kind_ == InlineFlowKind::PathStatement) {
       return semantic;
@@ -349,7 +369,7 @@ private:
     // them must be a block command: the fill may have put other commands on a line of their
     // own, and reflow must not depend on the breaks it made itself.
     // Code (a `macrocode` body) keeps its lines of commands.
-    const bool need_block = filled_ && !code_;
+    const bool need_block = filled_ && !code();
     if (same_line_ && command_line_ && (block_on_line_ || !need_block)) return true;
     return command_line_follows(elements_, next, context_, need_block);
   }
@@ -488,7 +508,7 @@ private:
       space_pending_ = false;
       return;
     }
-    word_token(token_ir(token, context_), text);
+    word_token(token_ir(kind, text, token.text_range(), context_), text);
   }
 
   void node(const SyntaxNode& node, std::size_t at) {
@@ -588,10 +608,14 @@ private:
     // A command written directly after a block continues the block's line (neither a word in
     // progress nor a line of its own).
     const bool glued = after_block_ && !block_ends_line_ && !space_pending_;
-    const bool standalone =
-        kind_ != InlineFlowKind::Lines && command &&
-        (sectioning || (is_block_command(node, context_) && !builder_.word_in_progress() &&
-                        !glued && followed_by_break_or_end(at)));
+    // Whether the command is a block command, decided once where a rule below asks.
+    std::optional<bool> block_command;
+    if (kind_ != InlineFlowKind::Lines && command && !sectioning) {
+      block_command = is_block_command(node, context_);
+    }
+    const bool standalone = kind_ != InlineFlowKind::Lines && command &&
+                            (sectioning || (*block_command && !builder_.word_in_progress() &&
+                                            !glued && followed_by_break_or_end(at)));
 
     if (label_after_sectioning && !breaks) {
       if (!(at > 0 && is_command_named(elements_[at - 1], "label"))) builder_.flush_line();
@@ -627,7 +651,7 @@ private:
       return;
     }
     if (!breaks) {
-      inline_node(std::move(layout), node, command);
+      inline_node(std::move(layout), node, command, block_command);
       return;
     }
     block(std::move(layout), node, kind, at, sectioning, sectioning_in_paragraph, label_alone,
@@ -635,12 +659,16 @@ private:
   }
 
   // Inline math, inline commands, groups: part of the word.
-  void inline_node(Ir layout, const SyntaxNode& node, bool command) {
+  // `known_block`: whether the command is a block command, where the caller has decided it.
+  void inline_node(Ir layout, const SyntaxNode& node, bool command,
+                   std::optional<bool> known_block) {
+    const bool block_command =
+        command && (known_block ? *known_block : is_block_command(node, context_));
     if (continues_block_line()) {
       attach(std::move(layout));
     } else {
       // A block command starts its line anew.
-      if (!command || !is_block_command(node, context_)) resume_line();
+      if (!block_command) resume_line();
       std::optional<CitationStyle> style;
       if (command) style = citation_style(node, context_);
       if (style == CitationStyle::Postpositive || style == CitationStyle::Ambiguous) {
@@ -656,7 +684,7 @@ private:
     space_pending_ = false;
     same_line_ = true;
     command_line_ = command_line_ && command && !is_inline_command(node, context_);
-    if (command && is_block_command(node, context_)) block_on_line_ = true;
+    if (block_command) block_on_line_ = true;
   }
 
   // A node whose layout breaks: display math, environments, material over several lines.
@@ -751,11 +779,13 @@ private:
   InlineFlowKind kind_;
   FlowBuilder builder_;
   std::vector<std::uint8_t> glue_;
+  // The stack of `verbatim_open_after`.
+  std::vector<std::span<const tree::GreenElement* const>> walk_stack_;
   std::size_t index_ = 0;
   // Lines are filled (wrap reflow or stable).
   bool filled_ = false;
-  // The run is code: the body of an environment declared so.
-  bool code_ = false;
+  // The run is code: the body of an environment declared so (unknown until `code` asks).
+  std::optional<bool> code_;
   // The first element of the current source line.
   std::size_t line_first_ = 0;
   bool non_prose_ = false;

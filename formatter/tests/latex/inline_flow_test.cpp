@@ -5,6 +5,7 @@
 #include "layout_fixture.hpp"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace quorvel::formatter::core {
 namespace {
@@ -140,6 +141,17 @@ TEST(InlineFlow, VerbatimArguments) {
   // Joining the line of an argument delimited like \verb would make it one: the break stays.
   EXPECT_EQ(format_text("a \\lstinline[a]\n|x| b\n", options(WrapMode::Reflow, 80)),
             "a \\lstinline[a]\n|x| b\n");
+  // The same where the command lies inside nodes of the line: an argument found there closes
+  // it, and only the last such command of the line decides.
+  const std::pair<const char*, const char*> nested[] = {
+      {"a {\\lstinline[a]}\n|x| c\n", "a {\\lstinline[a]}\n|x| c\n"},
+      {"a {\\lstinline[a]|y|}\nc d\n", "a {\\lstinline[a]|y|} c d\n"},
+      {"a {b {\\lstinline[a]|y|}} d\ne f\n", "a {b {\\lstinline[a]|y|}} d e f\n"},
+      {"a {\\lstinline[a]|y|} {\\lstinline[b]}\n|x| c\n",
+       "a {\\lstinline[a]|y|} {\\lstinline[b]}\n|x| c\n"},
+  };
+  for (const auto& [input, expected] : nested)
+    EXPECT_EQ(format_text(input, options(WrapMode::Reflow, 80)), expected) << input;
   // A `\\` after it ends the line first: the lines after it are joined as any others.
   EXPECT_EQ(format_text("\\verb\"\\\\e\na\n", options(WrapMode::Reflow, 80)),
             "\\verb\"\\\\\ne a\n");
