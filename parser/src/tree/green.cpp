@@ -186,14 +186,16 @@ GreenNodeRef make_node(RawKind kind, Span children, Take take, GreenSlabs* slabs
   if (!in_slab) raw = ::operator new(bytes);
   auto* ptrs = reinterpret_cast<const GreenElement**>(static_cast<char*>(raw) + sizeof(GreenNode));
   auto* offs = reinterpret_cast<TextSize*>(reinterpret_cast<char*>(ptrs + count));
-  TextSize len = 0;
+  // Summed wide and checked once: when the total fits, so does every offset before it.
+  std::uint64_t len = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     const GreenElement* c = take(children[i]);
     ptrs[i] = c;
-    offs[i] = len;
-    len = checked_add(len, c->text_len());
+    offs[i] = static_cast<TextSize>(len);
+    len += c->text_len();
   }
-  return GreenNode::adopt_raw(raw, kind, len, count, in_slab);
+  if (len > kMaxTextSize) base::internal_error("text size overflow");
+  return GreenNode::adopt_raw(raw, kind, static_cast<TextSize>(len), count, in_slab);
 }
 
 } // namespace

@@ -126,13 +126,6 @@ const GreenToken* TokenCache::add_byte(ByteSlot& slot, RawKind kind, std::string
   return token;
 }
 
-const GreenToken* TokenCache::token_slow(RawKind kind, std::string_view text) {
-  if (text.size() <= CompactString::kInlineCapacity) {
-    return short_token(kind, CompactString::inline_words_of(text), text);
-  }
-  return long_token(kind, text);
-}
-
 GreenBuilder::GreenBuilder(std::size_t expected_tokens)
     : slabs_(expected_tokens >= kSlabMinTokens
                  ? std::make_unique<GreenSlabs>(expected_tokens >= kBlockMinTokens)

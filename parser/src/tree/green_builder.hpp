@@ -37,7 +37,9 @@ public:
 
   const GreenToken* token(RawKind kind, std::string_view text) {
     if (text.size() == 1) return byte_token(kind, text);
-    return token_slow(kind, text);
+    if (text.size() <= CompactString::kInlineCapacity) [[likely]]
+      return short_token(kind, CompactString::inline_words_of(text), text);
+    return long_token(kind, text);
   }
   // The same for a text held as a CompactString; short texts are looked up by their inline
   // representation, without hashing their bytes. Called for every token of a parse.
@@ -100,7 +102,6 @@ private:
     return add_byte(slot, kind, text);
   }
   const GreenToken* add_byte(ByteSlot& slot, RawKind kind, std::string_view text);
-  const GreenToken* token_slow(RawKind kind, std::string_view text);
   // Interns a new short token in the free slot `i`.
   const GreenToken* add_short(std::size_t i, RawKind kind, CompactString::Words words,
                               std::string_view text);

@@ -86,8 +86,9 @@ void GreenSlabs::close_block() {
   block_ = nullptr;
 }
 
-void* GreenSlabs::allocate(std::size_t bytes) {
+void* GreenSlabs::allocate_in_new_slab(std::size_t bytes) {
   static_assert(sizeof(Slab) <= kHeader);
+  static_assert(kAlign == 8, "allocate rounds to 8 inline");
   bytes = round_up(bytes);
   if (bytes > kMaxElement) return nullptr;
   if (current_ == nullptr || used_ + bytes > kSlabSize) {

@@ -33,8 +33,18 @@ public:
   ~GreenSlabs();
 
   // Room for one element of `bytes` bytes (aligned to 8), or null when it is too large for a
-  // slab. The element must later be given up with `release`.
-  void* allocate(std::size_t bytes);
+  // slab. The element must later be given up with `release`. Called for every element of a
+  // build, so the common case (room left in the current slab) is inline.
+  void* allocate(std::size_t bytes) {
+    bytes = (bytes + 7) & ~std::size_t{7};
+    if (current_ != nullptr && bytes <= kMaxElement && used_ + bytes <= kSlabSize) [[likely]] {
+      void* element = reinterpret_cast<char*>(current_) + used_;
+      used_ += bytes;
+      ++allocated_;
+      return element;
+    }
+    return allocate_in_new_slab(bytes);
+  }
 
   // Gives up an element that `allocate` made room for; the last one frees its slab.
   static void release(const void* element) { release_many(slab_of(element), 1); }
@@ -50,6 +60,8 @@ public:
 private:
   struct Slab;
   struct Block;
+  // `allocate` when the current slab has no room (or there is none yet): `bytes` is rounded.
+  [[gnu::noinline]] void* allocate_in_new_slab(std::size_t bytes);
   // Hands the slab being filled over to its elements.
   void close_current();
   // Storage for a new slab: its own, or the next one of the current block.

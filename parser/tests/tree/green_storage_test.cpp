@@ -67,6 +67,33 @@ TEST(GreenStorage, KeptPartsOutliveTheTree) {
   }
 }
 
+// Elements too large for a slab (a wide node, a long token) come from the heap in the middle of
+// a build in slabs; the small elements around them stay in their slab, and the tree reads and
+// frees both kinds alike.
+TEST(GreenStorage, LargeElementsAmongSlabElements) {
+  const std::string long_text(3 * GreenSlabs::kMaxElement, 'q');
+  GreenBuilder b(4096);
+  b.start_node(kRoot);
+  for (int round = 0; round < 3; ++round) {
+    b.token(kWord, "w" + std::to_string(round));
+    b.start_node(kNode); // wider than a slab element may be
+    for (int i = 0; i < 1000; ++i)
+      b.token(kSpace, " ");
+    b.finish_node();
+    b.unshared_token(kWord, long_text);
+    b.token(kWord, "x");
+  }
+  b.finish_node();
+  GreenNodeRef root = b.finish();
+  ASSERT_EQ(root->child_count(), 12u);
+  const std::string line = std::string(1000, ' ') + long_text + "x";
+  EXPECT_EQ(root->text(), "w0" + line + "w1" + line + "w2" + line);
+  GreenNodeRef wide = GreenNodeRef::share(root->child(5)->as_node());
+  root = GreenNodeRef();
+  EXPECT_EQ(wide->child_count(), 1000u);
+  EXPECT_EQ(wide->text_len(), 1000u);
+}
+
 // A build that is given up half way frees what it made, including the references that the
 // cache had not yet added to its tokens.
 TEST(GreenStorage, AbandonedBuildFreesEverything) {
