@@ -1,6 +1,7 @@
-// The layout memo: constructs that lay a subtree out more than once (a layout and its
+// The cost of nests of constructs that lay a subtree out more than once (a layout and its
 // fallback, an inline command tried as pieces and then whole, an expl3 conditional on one line
-// and with its branches) cost one layout per node however deeply they nest.
+// and with its branches), counted in nodes laid out: it grows with the depth, not with two to
+// the depth.
 #include "latex/document_flow.hpp"
 #include "latex/layout_memo.hpp"
 #include "latex/session.hpp"
@@ -61,7 +62,8 @@ TEST(LayoutMemo, NestedConstructsCostLinearlyManyLayouts) {
         text = "\\ExplSyntaxOn\n" + text + "\\ExplSyntaxOff\n";
       return layouts_made(text, c.width);
     };
-    // Twice the depth, about twice the layouts; without the memo each level would double them.
+    // Twice the depth, about twice the layouts: a level that laid its nest out twice over would
+    // double them.
     const std::size_t shallow = count(8);
     const std::size_t deep = count(16);
     EXPECT_GT(shallow, 8u) << c.name;
