@@ -102,8 +102,8 @@ inline Layout layout(const std::vector<std::string>& names) {
   fail("no perfect hash found");
 }
 
-// The table constant: `constexpr perfect_hash::Table<...> NAME = {seed, {...}, {...}, {...},
-// NAMEPool};`, after the pool of names `NAMEPool`. Each entry's initializer starts with its name,
+// The table constant: `constexpr perfect_hash::Table<..., NAMEPool> NAME = {seed, {...}, {...},
+// {...}};`, after the pool of names `NAMEPool`. Each entry's initializer starts with its name,
 // which becomes `{offset, size}` into the pool; the rest of the initializer is kept. `names` is
 // not empty.
 inline std::string table_code(const std::string& table, const std::string& entry_type,
@@ -121,8 +121,8 @@ inline std::string table_code(const std::string& table, const std::string& entry
   }
   out << ";\n";
   out << "constexpr perfect_hash::Table<" << entry_type << ", " << index_type << ", "
-      << l.displacements.size() << ", " << l.slots.size() << ", " << names.size() << "> " << table
-      << " = {\n"
+      << l.displacements.size() << ", " << l.slots.size() << ", " << names.size() << ", " << table
+      << "Pool> " << table << " = {\n"
       << "    " << l.seed << "u,\n    {";
   for (std::size_t i = 0; i < l.displacements.size(); ++i)
     out << (i % 16 == 0 ? "\n     " : " ") << l.displacements[i] << ",";
@@ -141,7 +141,7 @@ inline std::string table_code(const std::string& table, const std::string& entry
     offset += names[i].size();
   }
   if (offset != pool.size()) fail("pool size mismatch");
-  out << "    },\n    " << table << "Pool};\n";
+  out << "    },\n};\n";
   return out.str();
 }
 

@@ -120,15 +120,17 @@ struct PooledName {
 };
 
 // The table a build step generates: per bucket a displacement, per slot the index of its entry
-// plus one (0 for an empty slot), the entries, each with a `PooledName name`, and the pool of
-// the names' bytes.
-template <class Entry, class Index, std::size_t Buckets, std::size_t Slots, std::size_t Count>
+// plus one (0 for an empty slot), and the entries, each with a `PooledName name` into `Pool`, the
+// names' bytes. The pool is a template argument rather than a member, so that the table holds no
+// pointer: it is then read-only data that needs no relocation, not a large block of
+// `.data.rel.ro` that would split the program's relocated data over more pages.
+template <class Entry, class Index, std::size_t Buckets, std::size_t Slots, std::size_t Count,
+          const char* Pool>
 struct Table {
   std::uint64_t seed;
   std::uint32_t displacements[Buckets];
   Index slots[Slots];
   Entry entries[Count];
-  const char* pool;
 
   constexpr const Entry* find(const Key& key) const {
     const std::uint64_t h = seeded(key.hash, seed);
@@ -142,7 +144,7 @@ struct Table {
   }
   constexpr const Entry* find(std::string_view key) const { return find(Key(key)); }
   constexpr std::string_view name_of(const Entry& e) const {
-    return std::string_view(pool + e.name.offset, e.name.size);
+    return std::string_view(Pool + e.name.offset, e.name.size);
   }
   static constexpr std::size_t size() { return Count; }
 };
