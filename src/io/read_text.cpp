@@ -1,6 +1,7 @@
 #include "io/read_text.hpp"
 
 #include "io/file_descriptor.hpp"
+#include "parser/huge_pages.hpp"
 #include "tree/text_size.hpp"
 #include "unicode/utf8.hpp"
 
@@ -42,7 +43,12 @@ ReadText read_all(int fd, std::size_t limit, std::string_view too_large) {
     room = static_cast<std::size_t>(info.st_size) + 1;
     stamp = stamp_of(info);
   }
-  std::string text(room, '\0');
+  // A large file's text is asked for on huge pages before it is first written (filled with
+  // zero bytes here): a page fault per 4 KiB of it costs more than reading it.
+  std::string text;
+  text.reserve(room);
+  parser::advise_huge_pages(text.data(), text.capacity());
+  text.resize(room);
   std::size_t length = 0;
   while (true) {
     if (length == text.size()) {

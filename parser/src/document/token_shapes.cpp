@@ -1,6 +1,7 @@
 #include "document/token_shapes.hpp"
 
 #include "base/internal_error.hpp"
+#include "parser/huge_pages.hpp"
 
 #include <algorithm>
 
@@ -15,8 +16,15 @@ std::uint32_t kind_bits(syntax::SyntaxKind kind) {
 } // namespace
 
 TokenShapes::TokenShapes(const std::vector<parser::Token>& tokens) {
-  words_.reserve(tokens.size());
+  words_.reserve(tokens.size() + kSpareWords);
+  parser::advise_huge_pages(words_.data(), words_.capacity() * sizeof(std::uint32_t));
   append(tokens);
+}
+
+void TokenShapes::reserve_like(const TokenShapes& other) {
+  const std::size_t words = other.words_.size();
+  words_.reserve(words + words / 8 + kSpareWords);
+  parser::advise_huge_pages(words_.data(), words_.capacity() * sizeof(std::uint32_t));
 }
 
 void TokenShapes::append(const std::vector<parser::Token>& tokens) {
@@ -52,6 +60,7 @@ bool TokenShapes::matches(const std::vector<parser::Token>& tokens) const {
 std::vector<parser::Token> TokenShapes::tokens(std::string_view text) const {
   std::vector<parser::Token> out;
   out.reserve(count_);
+  parser::advise_huge_pages(out.data(), out.capacity() * sizeof(parser::Token));
   for_each([&](syntax::SyntaxKind kind, std::size_t start, std::size_t length) {
     if (length > text.size() - std::min(start, text.size())) {
       base::internal_error("token shapes: a token reaches past the end of the text");

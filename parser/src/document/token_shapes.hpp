@@ -20,8 +20,11 @@ public:
 
   // Adds the shapes of the tokens that follow the ones taken so far.
   void append(const std::vector<parser::Token>& tokens);
-  // Makes room for as many shapes as `other` holds.
-  void reserve_like(const TokenShapes& other) { words_.reserve(other.words_.size()); }
+  // Makes room for the shapes of a second lexing of the text that `other` was taken from. That
+  // lexing may split the text into more tokens than the first did (verbatim text that it reads
+  // token by token), so the room is an eighth more: a full list that grows at its end would be
+  // copied into a block twice its size.
+  void reserve_like(const TokenShapes& other);
 
   // Shapes over one text are equal exactly when the token lists they were taken from are.
   friend bool operator==(const TokenShapes&, const TokenShapes&) = default;
@@ -49,6 +52,8 @@ private:
   // One word a token: its kind in the high half and its length in the low one; a length of
   // kLongLength or more is kLongLength there, and the length itself follows in a word of its own.
   static constexpr std::uint32_t kLongLength = 0xFFFF;
+  // Room for a few tokens of 64 KiB or longer, which take two words each.
+  static constexpr std::size_t kSpareWords = 16;
 
   std::vector<std::uint32_t> words_;
   std::size_t count_ = 0;
