@@ -11,6 +11,10 @@
 namespace quorvel::formatter::core {
 
 struct Expl3Lines {
+  // Most blocks finish one or two lines: room for two (each with its break) from the start
+  // spares the list's growth from one item.
+  Expl3Lines() { lines.reserve(4); }
+
   // The finished lines, each after the break that goes before it, in one list (break, line,
   // break, line, ...): the first break is never printed.
   std::vector<Ir> lines;
