@@ -84,14 +84,14 @@ private:
   // the code (an argument no longer attached to its command). Comments and guards have rules
   // of their own.
   bool glue_to_block(const SyntaxElement& element) {
-    if (lines_.lines.empty()) return false;
+    if (!lines_.has_lines()) return false;
     if (is_token_of(element, SyntaxKind::COMMENT) || is_token_of(element, SyntaxKind::GUARD)) {
       return false;
     }
     Ir layout = element.is_token() ? token_ir(element.token(), context_)
                                    : format_node(element.node(), context_);
-    Ir last = std::move(lines_.lines.back());
-    lines_.lines.back() = Ir::concat(std::move(last), std::move(layout));
+    Ir& last = lines_.last_line();
+    last = Ir::concat(std::move(last), std::move(layout));
     return true;
   }
 
@@ -181,14 +181,12 @@ private:
   void comment(std::string_view text) {
     if (after_block_) {
       // The comment follows a block on its last line.
-      if (lines_.lines.empty()) base::internal_error("after_block implies a pushed line");
-      Ir last = std::move(lines_.lines.back());
-      lines_.lines.pop_back();
+      if (!lines_.has_lines()) base::internal_error("after_block implies a pushed line");
+      Ir& last = lines_.last_line();
       const bool spaced = lines_.pending.has_value();
       lines_.pending.reset();
-      lines_.lines.push_back(Ir::concat(std::move(last),
-                                        spaced ? Ir::verbatim_borrowed(" ") : Ir::empty(),
-                                        Ir::verbatim_borrowed(text)));
+      last = Ir::concat(std::move(last), spaced ? Ir::verbatim_borrowed(" ") : Ir::empty(),
+                        Ir::verbatim_borrowed(text));
       return;
     }
     if (lines_.segment.empty() && lines_.statement.empty()) {
@@ -200,11 +198,10 @@ private:
     // A comment after code stays on the code's last line and takes no width there.
     const bool touching = !lines_.segment.empty();
     lines_.commit_line();
-    if (lines_.lines.empty()) base::internal_error("trailing comment follows committed code");
-    Ir last = std::move(lines_.lines.back());
-    lines_.lines.pop_back();
+    if (!lines_.has_lines()) base::internal_error("trailing comment follows committed code");
+    Ir& last = lines_.last_line();
     std::string trailing = touching ? std::string(text) : " " + std::string(text);
-    lines_.lines.push_back(Ir::concat(std::move(last), Ir::text_owned(std::move(trailing))));
+    last = Ir::concat(std::move(last), Ir::text_owned(std::move(trailing)));
   }
 
   // Only white space follows the element at `i`, or the analysis ends a statement there.
@@ -434,7 +431,7 @@ private:
         if (!statement_empty) {
           lines_.pending = Ir::empty();
           lines_.segment.push_back(Ir::indent(Ir::concat(Ir::line(), std::move(layout))));
-        } else if (!lines_.lines.empty()) {
+        } else if (lines_.has_lines()) {
           // The group hangs one level under the previous line.
           lines_.segment.push_back(
               Ir::indent(Ir::concat(std::move(lines_.next_separator), std::move(layout))));
@@ -460,10 +457,9 @@ private:
       lines_.commit_line();
     } else if (kind == SyntaxKind::GROUP) {
       lines_.commit_line();
-      if (!lines_.lines.empty()) {
-        lines_.separators.push_back(Ir::empty());
-        lines_.lines.push_back(
-            Ir::indent(Ir::concat(std::move(lines_.next_separator), std::move(layout))));
+      if (lines_.has_lines()) {
+        lines_.add_line(Ir::empty(), Ir::indent(Ir::concat(std::move(lines_.next_separator),
+                                                           std::move(layout))));
         lines_.next_separator = Ir::hard_line();
       } else {
         lines_.finish_line(std::move(layout));

@@ -1,21 +1,28 @@
 #include "latex/expl3_lines.hpp"
 
+#include <span>
+
 namespace quorvel::formatter::core {
 
 void Expl3Lines::push_line() {
   if (segment.empty()) return;
   if (!statement.empty()) statement.push_back(pending ? std::move(*pending) : Ir::line());
-  statement.push_back(Ir::concat(std::move(segment)));
+  // The segment keeps its storage for the next one: most statements hold a few segments.
+  statement.push_back(Ir::concat_moving(segment));
   segment.clear();
   pending.reset();
 }
 
 Ir Expl3Lines::take_line() {
-  std::vector<Ir> items = std::move(statement);
+  Ir line = Ir::empty();
+  if (statement.size() == 1) {
+    line = std::move(statement.front());
+  } else if (!statement.empty()) {
+    line = Ir::list_moving(fill_all ? Ir::FillThenBreakAll : Ir::FillFirstLine, statement);
+  }
+  // Emptied, not given away: the next statement reuses the storage.
   statement.clear();
-  if (items.empty()) return Ir::empty();
-  if (items.size() == 1) return std::move(items.front());
-  return Ir::list(fill_all ? Ir::FillThenBreakAll : Ir::FillFirstLine, std::move(items));
+  return line;
 }
 
 void Expl3Lines::commit_line() {
@@ -26,20 +33,14 @@ void Expl3Lines::commit_line() {
 }
 
 void Expl3Lines::finish_line(Ir layout) {
-  separators.push_back(std::move(next_separator));
+  add_line(std::move(next_separator), std::move(layout));
   next_separator = Ir::hard_line();
-  lines.push_back(std::move(layout));
 }
 
 Ir Expl3Lines::finish() && {
   commit_line();
-  std::vector<Ir> out;
-  out.reserve(2 * lines.size());
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    if (k > 0) out.push_back(std::move(separators[k]));
-    out.push_back(std::move(lines[k]));
-  }
-  return Ir::concat(std::move(out));
+  if (lines.empty()) return Ir::empty();
+  return Ir::concat_moving(std::span<Ir>(lines).subspan(1));
 }
 
 } // namespace quorvel::formatter::core

@@ -11,10 +11,13 @@
 namespace quorvel::formatter::core {
 
 struct Expl3Lines {
-  // The finished lines, and for each the break that goes before it (the first one's is never
-  // printed).
+  // Most blocks finish one or two lines: room for two (each with its break) from the start
+  // spares the list's growth from one item.
+  Expl3Lines() { lines.reserve(4); }
+
+  // The finished lines, each after the break that goes before it, in one list (break, line,
+  // break, line, ...): the first break is never printed.
   std::vector<Ir> lines;
-  std::vector<Ir> separators;
   // The break the next finished line gets.
   Ir next_separator = Ir::hard_line();
   // The items of the current segment: the material since the last separator inside the
@@ -38,6 +41,14 @@ struct Expl3Lines {
   void commit_line();
   // Finishes a line with `layout`.
   void finish_line(Ir layout);
+  // Finishes a line with `layout` after `separator`; `next_separator` is left as it is.
+  void add_line(Ir separator, Ir layout) {
+    lines.push_back(std::move(separator));
+    lines.push_back(std::move(layout));
+  }
+  bool has_lines() const { return !lines.empty(); }
+  // The last finished line (there must be one).
+  Ir& last_line() { return lines.back(); }
   // The lines with their separators.
   Ir finish() &&;
 };

@@ -4,6 +4,7 @@
 #include "latex/sentence_end.hpp"
 
 #include <iterator>
+#include <span>
 
 namespace quorvel::formatter::core {
 
@@ -188,7 +189,7 @@ void FlowBuilder::push_item(Ir layout) {
 
 void FlowBuilder::push_line_item(Ir layout) {
   attach_trailing();
-  separators_.push_back(std::move(separator_));
+  items_.push_back(std::move(separator_));
   separator_ = Ir::hard_line();
   items_.push_back(std::move(layout));
 }
@@ -238,7 +239,7 @@ void FlowBuilder::attach_trailing() {
   trailing_.clear();
   if (items_.empty()) {
     // Pieces are never dropped: with nothing to attach them to they form an item of their own.
-    separators_.push_back(std::move(separator_));
+    items_.push_back(std::move(separator_));
     separator_ = Ir::hard_line();
     items_.push_back(Ir::concat(std::move(pieces)));
     return;
@@ -270,13 +271,8 @@ Ir FlowBuilder::finish() && {
   flush_line();
   attach_trailing();
   if (items_.empty()) return Ir::empty();
-  std::vector<Ir> out;
-  out.reserve(2 * items_.size());
-  for (std::size_t k = 0; k < items_.size(); ++k) {
-    if (k > 0) out.push_back(std::move(separators_[k]));
-    out.push_back(std::move(items_[k]));
-  }
-  return Ir::concat(std::move(out));
+  // The first item's separator is never printed.
+  return Ir::concat_moving(std::span<Ir>(items_).subspan(1));
 }
 
 } // namespace quorvel::formatter::core

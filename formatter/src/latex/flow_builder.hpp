@@ -123,9 +123,10 @@ private:
   std::vector<FlowWord> words_;
   // The layouts of a line's words, gathered for `Ir::fill_moving` (empty between lines).
   std::vector<Ir> line_layouts_;
+  // The finished items, each after the separator that goes before it, in one list
+  // (separator, item, separator, item, ...): the first separator is never printed.
   std::vector<Ir> items_;
   std::vector<Ir> trailing_;
-  std::vector<Ir> separators_;
   std::optional<CitationMark> mark_;
   Ir separator_;
   std::optional<std::string> prefix_;

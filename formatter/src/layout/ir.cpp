@@ -407,7 +407,7 @@ void cache_list(Ir::Tag tag, ListNode& node) {
 
 } // namespace
 
-Ir detail::make_list(Ir::Tag tag, std::vector<Ir> items) {
+Ir detail::make_list(Ir::Tag tag, std::span<Ir> items) {
   auto* node = new_list<ListNode>(items);
   cache_list(tag, *node);
   return IrAccess::make(tag, node);
@@ -563,22 +563,26 @@ Ir Ir::fill_moving(std::span<Ir> values) {
 }
 
 Ir Ir::list(Tag kind, std::vector<Ir> items) {
+  return list_moving(kind, items);
+}
+
+Ir Ir::list_moving(Tag kind, std::span<Ir> items) {
   if (!detail::is_list_tag(kind) || kind == OptimalFill)
     base::internal_error("Ir::list called with a variant that is not a list");
-  return make_list(kind, std::move(items));
+  return make_list(kind, items);
 }
 
 Ir Ir::conditional_group_all_lines(std::vector<Ir> candidates) {
   if (candidates.empty())
     base::internal_error("Ir::conditional_group_all_lines requires at least one candidate");
-  return make_list(ConditionalGroupAllLines, std::move(candidates));
+  return make_list(ConditionalGroupAllLines, candidates);
 }
 
 Ir Ir::conditional_group_all_lines(Ir first, Ir second) {
   std::vector<Ir> candidates;
   candidates.push_back(std::move(first));
   candidates.push_back(std::move(second));
-  return make_list(ConditionalGroupAllLines, std::move(candidates));
+  return make_list(ConditionalGroupAllLines, candidates);
 }
 
 Ir Ir::optimal_fill(std::vector<std::pair<Ir, std::uint8_t>> pairs, std::size_t target) {

@@ -176,6 +176,8 @@ public:
   // three greedy fills (items: content, separator, content, ..., an odd count) or one of the
   // two conditional groups (candidates). Concat made here is not normalised either.
   static Ir list(Tag kind, std::vector<Ir> items);
+  // `list` of items that it moves out of (the storage stays the caller's).
+  static Ir list_moving(Tag kind, std::span<Ir> items);
   // Every candidate in order, also a single one. Aborts on an empty list.
   static Ir conditional_group_all_lines(std::vector<Ir> candidates);
   static Ir conditional_group_all_lines(Ir first, Ir second);

@@ -249,7 +249,7 @@ Ir make_one_child(Ir::Tag tag, std::size_t amount, Ir child);
 Ir make_pair(Ir::Tag tag, Ir a, Ir b);
 Ir make_group(Ir child, bool should_break, bool custom_fit, bool child_will_break,
               FitMode fit_mode);
-Ir make_list(Ir::Tag tag, std::vector<Ir> items);
+Ir make_list(Ir::Tag tag, std::span<Ir> items);
 Ir make_optimal_fill(std::size_t target, std::vector<Ir> items,
                      Rc<std::vector<std::uint8_t>> gap_flags);
 Ir make_prefixed(Rc<LinePrefixes> prefixes, Ir child);

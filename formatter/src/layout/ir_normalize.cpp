@@ -52,12 +52,12 @@ Outcome finish(Frame& frame) {
   case Ir::FillThenBreakAll:
   case Ir::FillFirstLine:
     out.forced = frame.any_forced;
-    if (frame.changed) out.replacement = detail::make_list(node.tag(), std::move(frame.rebuilt));
+    if (frame.changed) out.replacement = detail::make_list(node.tag(), frame.rebuilt);
     return out;
   case Ir::ConditionalGroup:
   case Ir::ConditionalGroupAllLines:
     out.forced = frame.first_forced;
-    if (frame.changed) out.replacement = detail::make_list(node.tag(), std::move(frame.rebuilt));
+    if (frame.changed) out.replacement = detail::make_list(node.tag(), frame.rebuilt);
     return out;
   case Ir::OptimalFill: {
     out.forced = frame.any_forced;
