@@ -97,8 +97,8 @@ void append_quoted(std::string_view text, std::string& out) {
   out += '"';
 }
 
-// Decimal digits of `n`, two at a time from a table of the pairs 00 to 99. Every listing line
-// carries two offsets; the standard conversion costs several times this per number.
+// Decimal digits of `n`, two at a time from a table of the pairs 00 to 99 (every listing line
+// carries two offsets).
 constexpr std::array<char, 200> kDigitPairs = [] {
   std::array<char, 200> pairs{};
   for (int i = 0; i < 100; ++i) {
@@ -108,17 +108,15 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
-std::size_t digit_count(std::uint32_t n) {
-  std::size_t count = 1;
-  for (std::uint64_t bound = 10; n >= bound; bound *= 10)
-    ++count;
-  return count;
-}
+// The most digits an offset has.
+constexpr std::size_t kMaxDigits = 10;
 
-// Writes `n` at `at` and returns the end of its digits.
+// Writes `n` at `at`, which has room for kMaxDigits bytes, and returns the end of its digits.
+// The digits are made from the last one on in a buffer of their own and copied whole, so
+// that their count need not be known first.
 char* write_number(char* at, std::uint32_t n) {
-  char* const end = at + digit_count(n);
-  char* p = end;
+  char digits[kMaxDigits];
+  char* p = digits + kMaxDigits;
   while (n >= 100) {
     const std::uint32_t pair = (n % 100) * 2;
     n /= 100;
@@ -126,11 +124,14 @@ char* write_number(char* at, std::uint32_t n) {
     std::memcpy(p, &kDigitPairs[pair], 2);
   }
   if (n >= 10) {
-    std::memcpy(p - 2, &kDigitPairs[n * 2], 2);
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[n * 2], 2);
   } else {
-    p[-1] = static_cast<char>('0' + n);
+    *--p = static_cast<char>('0' + n);
   }
-  return end;
+  const auto count = static_cast<std::size_t>(digits + kMaxDigits - p);
+  std::memcpy(at, p, count);
+  return at + count;
 }
 
 // How a byte appears in a quoted text on the short path: itself (kPlain), after a backslash as
@@ -172,7 +173,7 @@ char* write_quoted(char* at, std::string_view text) {
 constexpr std::size_t kLineRoom = 512;
 constexpr std::size_t kIndentRoom = 128;
 // The head after the indentation: the kind name, `@`, two offsets of up to ten digits, `..`.
-constexpr std::size_t kOffsetsRoom = 1 + 10 + 2 + 10;
+constexpr std::size_t kOffsetsRoom = 1 + kMaxDigits + 2 + kMaxDigits;
 
 // One line: `KIND@start..end` after the indentation of `depth`, then for a token a space and
 // its quoted text.
