@@ -3,7 +3,8 @@
 #include "syntax/latex/kind.hpp"
 #include "unicode/utf8.hpp"
 
-#include <charconv>
+#include <array>
+#include <cstring>
 #include <fmt/format.h>
 #include <iterator>
 #include <string_view>
@@ -96,21 +97,136 @@ void append_quoted(std::string_view text, std::string& out) {
   out += '"';
 }
 
-void append_number(tree::TextSize n, std::string& out) {
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  out.append(digits, static_cast<std::size_t>(end - digits));
+// Decimal digits of `n`, two at a time from a table of the pairs 00 to 99 (every listing line
+// carries two offsets).
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The most digits an offset has.
+constexpr std::size_t kMaxDigits = 10;
+
+// Writes `n` at `at`, which has room for kMaxDigits bytes, and returns the end of its digits.
+// The digits are made from the last one on in a buffer of their own and copied whole, so
+// that their count need not be known first.
+char* write_number(char* at, std::uint32_t n) {
+  char digits[kMaxDigits];
+  char* p = digits + kMaxDigits;
+  while (n >= 100) {
+    const std::uint32_t pair = (n % 100) * 2;
+    n /= 100;
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[pair], 2);
+  }
+  if (n >= 10) {
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[n * 2], 2);
+  } else {
+    *--p = static_cast<char>('0' + n);
+  }
+  const auto count = static_cast<std::size_t>(digits + kMaxDigits - p);
+  std::memcpy(at, p, count);
+  return at + count;
 }
 
-// `KIND@start..end` after the indentation of `depth`.
-void append_head(std::size_t depth, tree::RawKind raw, tree::TextSize start, tree::TextSize len,
-                 std::string& out) {
-  out.append(2 * depth, ' ');
-  out += syntax::kind_name(syntax::from_raw(raw));
-  out += '@';
-  append_number(start, out);
-  out += "..";
-  append_number(start + len, out);
+// How a byte appears in a quoted text on the short path: itself (kPlain), after a backslash as
+// the letter given, or only through `append_quoted` (kGeneral: non-ASCII bytes and the control
+// characters that are shown by their code point).
+constexpr char kPlain = 1;
+constexpr char kGeneral = 0;
+constexpr std::array<char, 256> kQuoted = [] {
+  std::array<char, 256> table{};
+  for (int c = 0x20; c < 0x7F; ++c)
+    table[static_cast<std::size_t>(c)] = kPlain;
+  table['\\'] = '\\';
+  table['"'] = '"';
+  table['\t'] = 't';
+  table['\r'] = 'r';
+  table['\n'] = 'n';
+  table['\0'] = '0';
+  return table;
+}();
+
+// Copies `text` quoted to `at`, which has room for twice its size; null when a byte of it
+// needs `append_quoted`.
+char* write_quoted(char* at, std::string_view text) {
+  for (const char c : text) {
+    const char how = kQuoted[static_cast<unsigned char>(c)];
+    if (how == kPlain) {
+      *at++ = c;
+    } else if (how == kGeneral) {
+      return nullptr;
+    } else {
+      *at++ = '\\';
+      *at++ = how;
+    }
+  }
+  return at;
+}
+
+// Indentation, kind name and offsets of one line are put together here and appended at once.
+constexpr std::size_t kLineRoom = 512;
+constexpr std::size_t kIndentRoom = 128;
+// The head after the indentation: the kind name, `@`, two offsets of up to ten digits, `..`.
+constexpr std::size_t kOffsetsRoom = 1 + kMaxDigits + 2 + kMaxDigits;
+
+// One line: `KIND@start..end` after the indentation of `depth`, then for a token a space and
+// its quoted text.
+void append_line(std::size_t depth, tree::RawKind raw, tree::TextSize start, tree::TextSize len,
+                 const tree::GreenToken* token, std::string& out) {
+  char line[kLineRoom];
+  char* p = line;
+  const std::size_t indent = 2 * depth;
+  if (indent <= kIndentRoom) {
+    std::memset(p, ' ', indent);
+    p += indent;
+  } else {
+    out.append(indent, ' ');
+  }
+  const std::string_view name = syntax::kind_name(syntax::from_raw(raw));
+  const std::size_t head_room = name.size() + kOffsetsRoom;
+  if (static_cast<std::size_t>(p - line) + head_room > kLineRoom) {
+    out.append(line, static_cast<std::size_t>(p - line));
+    out += name;
+    p = line;
+  } else {
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+  }
+  *p++ = '@';
+  p = write_number(p, start);
+  *p++ = '.';
+  *p++ = '.';
+  p = write_number(p, start + len);
+  if (token == nullptr) {
+    *p++ = '\n';
+    out.append(line, static_cast<std::size_t>(p - line));
+    return;
+  }
+  const std::string_view text = token->text();
+  // A space, the quotes, the line break and every byte escaped.
+  if (static_cast<std::size_t>(p - line) + 4 + 2 * text.size() <= kLineRoom) {
+    char* const head_end = p;
+    *p++ = ' ';
+    *p++ = '"';
+    if (char* const quoted = write_quoted(p, text)) {
+      p = quoted;
+      *p++ = '"';
+      *p++ = '\n';
+      out.append(line, static_cast<std::size_t>(p - line));
+      return;
+    }
+    p = head_end;
+  }
+  out.append(line, static_cast<std::size_t>(p - line));
+  out += ' ';
+  append_quoted(text, out);
+  out += '\n';
 }
 
 // One position of the walk: a node, the next child to print and the node's start offset.
@@ -124,8 +240,7 @@ struct Frame {
 // without making a cursor for every node. `line_done` runs after each line; false stops.
 template <class LineDone>
 bool walk(const tree::SyntaxNode& root, std::size_t depth, std::string& out, LineDone line_done) {
-  append_head(depth, root.raw_kind(), root.offset(), root.green().text_len(), out);
-  out += '\n';
+  append_line(depth, root.raw_kind(), root.offset(), root.green().text_len(), nullptr, out);
   if (!line_done()) return false;
   std::vector<Frame> stack;
   stack.push_back({&root.green(), 0, root.offset()});
@@ -139,15 +254,9 @@ bool walk(const tree::SyntaxNode& root, std::size_t depth, std::string& out, Lin
     const tree::GreenElement* child = top.node->child(index);
     const tree::TextSize start = top.offset + top.node->child_offset(index);
     const std::size_t level = depth + stack.size();
-    append_head(level, child->kind(), start, child->text_len(), out);
-    if (const tree::GreenToken* token = child->as_token()) {
-      out += ' ';
-      append_quoted(token->text(), out);
-      out += '\n';
-    } else {
-      out += '\n';
-      stack.push_back({child->as_node(), 0, start});
-    }
+    const tree::GreenToken* token = child->as_token();
+    append_line(level, child->kind(), start, child->text_len(), token, out);
+    if (token == nullptr) stack.push_back({child->as_node(), 0, start});
     if (!line_done()) return false;
   }
   return true;

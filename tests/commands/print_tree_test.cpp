@@ -86,5 +86,54 @@ TEST(PrintTree, EscapesInvisibleAndSpecialCharacters) {
   }
 }
 
+// Offsets of every digit count, each on both sides of a power of ten: a root of two tokens,
+// the first `length` bytes long, so that the second starts and ends there.
+TEST(PrintTree, PrintsOffsetsOfEveryWidth) {
+  for (std::size_t power = 1; power <= 1'000'000; power *= 10) {
+    for (const std::size_t length : {power - 1, power, power + 1}) {
+      if (length == 0) continue;
+      tree::GreenBuilder b;
+      b.start_node(syntax::to_raw(K::ROOT));
+      b.token(syntax::to_raw(K::WORD), std::string(length, 'x'));
+      b.token(syntax::to_raw(K::WORD), "y");
+      b.finish_node();
+      std::string out;
+      print_tree(tree::SyntaxNode::new_root(b.finish()), 0, out);
+      const std::string end = std::to_string(length);
+      const std::string last = "  WORD@" + end + ".." + std::to_string(length + 1) + " \"y\"\n";
+      ASSERT_GE(out.size(), last.size());
+      EXPECT_EQ(out.substr(0, out.find('\n')), "ROOT@0.." + std::to_string(length + 1));
+      EXPECT_EQ(out.substr(out.size() - last.size()), last) << length;
+      EXPECT_EQ(out.substr(out.find('\n') + 1, 10 + end.size()), "  WORD@0.." + end);
+    }
+  }
+}
+
+// Token texts longer than a line's working room, or that fit it until a character shown by its
+// code point, with characters to escape at their start, in the middle and at the very end.
+TEST(PrintTree, QuotesLongTextsWhole) {
+  const std::string run(700, 'a');
+  const std::pair<std::string, std::string> cases[] = {
+      {run, run},
+      {run + "\"", run + "\\\""},
+      {"\n" + run, "\\n" + run},
+      {run + "\t" + run, run + "\\t" + run},
+      {run + "\xC2\xA0", run + "\\u{a0}"},
+      {std::string(200, 'b') + "\x01", std::string(200, 'b') + "\\u{1}"}, // fits, then not
+      {std::string(300, '\\'),
+       [] {
+         std::string doubled;
+         for (int i = 0; i < 300; ++i)
+           doubled += "\\\\";
+         return doubled;
+       }()},
+  };
+  for (const auto& [text, escaped] : cases) {
+    const std::string expected =
+        "  WORD@0.." + std::to_string(text.size()) + " \"" + escaped + "\"\n";
+    EXPECT_EQ(token_line(text), expected) << escaped.substr(0, 20);
+  }
+}
+
 } // namespace
 } // namespace quorvel::commands

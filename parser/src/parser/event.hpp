@@ -23,6 +23,12 @@ struct Event {
     return {Tag::TokenSlice, syntax::SyntaxKind::ERROR, slice_index};
   }
   static Event finish_node() { return {Tag::FinishNode, syntax::SyntaxKind::ERROR, 0}; }
+
+  // The grammar reserves a start event where a node may begin before it knows whether it does;
+  // one left unfilled has the sentinel kind (no node has it) and opens nothing. Those stay in
+  // the list: the tree builder passes over them, which costs less than a pass to take them out.
+  static constexpr syntax::SyntaxKind kPlaceholderKind = syntax::SyntaxKind::LAST_;
+  bool is_placeholder() const { return tag == Tag::StartNode && kind == kPlaceholderKind; }
 };
 static_assert(sizeof(Event) == 8);
 

@@ -88,9 +88,9 @@ tree::GreenNodeRef replay(const std::vector<Token>& tokens, const std::vector<Ev
     const Event& event = events[e];
     switch (event.tag) {
     case Event::Tag::StartNode:
-      // The grammar never emits ROOT or a token kind as a node; the sentinel kind marks a
-      // placeholder that was never filled and opens nothing.
-      if (event.kind == SyntaxKind::LAST_) break;
+      // The grammar never emits ROOT or a token kind as a node; a placeholder that was never
+      // filled opens nothing.
+      if (event.is_placeholder()) break;
       if (!syntax::is_node_kind(event.kind) || event.kind == SyntaxKind::ROOT) {
         base::internal_error("tree builder: start event of a kind that is no inner node");
       }

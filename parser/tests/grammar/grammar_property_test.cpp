@@ -115,8 +115,8 @@ declarations::ParseDeclarations random_declarations(std::mt19937& rng) {
   return d;
 }
 
-// The events nest, open no ROOT and no placeholder, and take every token once and in order,
-// whole or as slices that cover it.
+// The events nest, open no ROOT, and take every token once and in order, whole or as slices that
+// cover it. Unfilled placeholders open nothing.
 ::testing::AssertionResult events_are_sound(const std::vector<Token>& tokens,
                                             const std::vector<Event>& events,
                                             const std::vector<TokenSlice>& slices) {
@@ -127,6 +127,7 @@ declarations::ParseDeclarations random_declarations(std::mt19937& rng) {
     const Event& event = events[e];
     switch (event.tag) {
     case Event::Tag::StartNode:
+      if (event.is_placeholder()) break;
       if (!syntax::is_node_kind(event.kind) || event.kind == SyntaxKind::ROOT) {
         return ::testing::AssertionFailure() << "event " << e << " starts a bad kind";
       }

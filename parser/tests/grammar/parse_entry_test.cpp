@@ -65,7 +65,7 @@ TEST(TreeBuilder, ReplaysEventsAndSlices) {
   const std::vector<Event> events = {
       Event::start_node(SyntaxKind::PARAGRAPH),
       Event::slice(0),
-      Event::start_node(SyntaxKind::LAST_), // an unfilled placeholder opens nothing
+      Event::start_node(Event::kPlaceholderKind), // an unfilled placeholder opens nothing
       Event::slice(1),
       Event::finish_node(),
       Event::token_event(1),

@@ -8,16 +8,15 @@ namespace quorvel::parser::grammar {
 GrammarOutput parse(const std::vector<Token>& tokens,
                     const declarations::ParseDeclarations& declarations) {
   Parser p(tokens, declarations, prescan(tokens, declarations));
-  // One event per token, two per node and the placeholders: real sources need 1.6 times as
-  // many events as tokens on average and rarely more than twice as many. Growing the list would
-  // copy all of it, while room that is never written costs nothing.
+  // One event per token, two per node and the placeholders (filled or not): real sources need 1.6
+  // times as many events as tokens on average and rarely more than twice as many. Growing the list
+  // would copy all of it, while room that is never written costs nothing.
   p.events.reserve(tokens.size() * 5 / 2 + 64);
   advise_huge_pages(p.events.data(), p.events.capacity() * sizeof(Event));
   content(p, ContentMode::Root);
   // The root content loop runs to the end of the tokens; nothing may be left behind.
   while (!p.at_eof())
     p.bump();
-  drop_placeholders(p.events);
   return {std::move(p.events), std::move(p.slices), std::move(p.errors)};
 }
 

@@ -51,8 +51,9 @@ private:
 //
 // A node that wraps events emitted before it is known (PARAGRAPH, STATEMENT, SCRIPTED, and the
 // node that a DOC_COMMENT is moved into) reserves a placeholder start event where it would
-// begin. Filling the placeholder makes it the node's start; an unfilled one is dropped when the
-// grammar finishes. This keeps wrapping constant-time instead of shifting every later event.
+// begin. Filling the placeholder makes it the node's start; an unfilled one stays in the events
+// and opens nothing (`Event::is_placeholder`). This keeps wrapping constant-time instead of
+// shifting every later event.
 
 // Appends a placeholder start event and returns its index.
 std::size_t open_placeholder(Parser& p);
@@ -62,8 +63,6 @@ void turn_into_placeholder(Event& event);
 // Makes the event at `marker` the start of a node of `kind`: a placeholder is filled in place,
 // any other marker gets a start event inserted before it. The caller finishes the node.
 void wrap_from(Parser& p, std::size_t marker, syntax::SyntaxKind kind);
-// Removes the placeholders that were never filled.
-void drop_placeholders(std::vector<Event>& events);
 
 // ---- trivia runs -------------------------------------------------------------------------------
 

@@ -1,25 +1,20 @@
 #include "parser/grammar/helpers.hpp"
 
-#include <algorithm>
-
 namespace quorvel::parser::grammar {
 
 using syntax::SyntaxKind;
 
-// The sentinel kind, which no node ever has, marks an unfilled placeholder.
-constexpr SyntaxKind kPlaceholderKind = SyntaxKind::LAST_;
-
 std::size_t open_placeholder(Parser& p) {
-  p.events.push_back(Event::start_node(kPlaceholderKind));
+  p.events.push_back(Event::start_node(Event::kPlaceholderKind));
   return p.events.size() - 1;
 }
 
 bool is_placeholder(const Event& event) {
-  return event.tag == Event::Tag::StartNode && event.kind == kPlaceholderKind;
+  return event.is_placeholder();
 }
 
 void turn_into_placeholder(Event& event) {
-  event.kind = kPlaceholderKind;
+  event.kind = Event::kPlaceholderKind;
 }
 
 void wrap_from(Parser& p, std::size_t marker, SyntaxKind kind) {
@@ -28,10 +23,6 @@ void wrap_from(Parser& p, std::size_t marker, SyntaxKind kind) {
     return;
   }
   p.precede(marker, kind);
-}
-
-void drop_placeholders(std::vector<Event>& events) {
-  std::erase_if(events, [](const Event& e) { return is_placeholder(e); });
 }
 
 } // namespace quorvel::parser::grammar
