@@ -1,8 +1,7 @@
 #pragma once
 
 #include "commands/available_parallelism.hpp"
-#include "commands/pool_threads.hpp"
-#include "commands/shared_jobs.hpp"
+#include "commands/pool_library.hpp"
 #include "discovery/inputs.hpp"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <numeric>
+#include <tbb/parallel_for_each.h>
 #include <type_traits>
 #include <vector>
 
@@ -32,13 +32,11 @@ inline constexpr std::uint64_t kSmallestPooledWork = 32 * 1024;
 // order of the files, whatever order the jobs finished in. The jobs share nothing mutable: each
 // writes only its own result slot.
 //
-// The jobs start heaviest first, by `weigh` (an estimate of each job's work: the size of its
-// file or text; without it every job weighs the same and file order is kept): a large file
-// started last would keep the run waiting after the others are done. Every thread takes the next
-// job in that order, so the order holds however the work is shared. The calling thread takes the
-// first (heaviest) job at once, while the pool starts beside it (see `share_jobs`), and the run
-// uses only as many threads as its weights keep busy (`pool_threads`). Jobs whose weights add up
-// to less than `kSmallestPooledWork` do not start the pool.
+// On the pool the jobs start heaviest first, by `weigh` (an estimate of each job's work: the
+// size of its file or text; without it every job weighs the same and file order is kept): a
+// large file started last would keep the run waiting after the others are done. Each task the
+// pool runs takes the next job in that order, so the order holds however the pool splits the
+// work. Jobs whose weights add up to less than `kSmallestPooledWork` do not start the pool.
 //
 // A single file is worked on the calling thread: starting the pool (its threads, its allocator
 // library) would cost more than the file. So are all files when the process may run on one
@@ -53,8 +51,7 @@ std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
       results[i] = job(files[i]);
     return std::move(results);
   };
-  const std::size_t processors = files.size() <= 1 ? 1 : available_parallelism();
-  if (processors <= 1) return one_after_the_other();
+  if (files.size() <= 1 || available_parallelism() <= 1) return one_after_the_other();
   std::vector<std::uint64_t> weights(files.size());
   for (std::size_t i = 0; i < files.size(); ++i)
     weights[i] = weigh(files[i]);
@@ -62,6 +59,7 @@ std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
     const std::uint64_t total = std::accumulate(weights.begin(), weights.end(), std::uint64_t{0});
     if (total < kSmallestPooledWork) return one_after_the_other();
   }
+  if (!pool_library_available()) return one_after_the_other();
   std::vector<std::size_t> order(files.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(),
@@ -71,18 +69,14 @@ std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
   // thread, the first in file order.
   std::vector<std::exception_ptr> failures(files.size());
   std::atomic<std::size_t> next{0};
-  auto work_next = [&]() noexcept {
-    const std::size_t position = next.fetch_add(1, std::memory_order_relaxed);
-    if (position >= order.size()) return false;
-    const std::size_t index = order[position];
+  tbb::parallel_for_each(order.begin(), order.end(), [&](std::size_t) {
+    const std::size_t index = order[next.fetch_add(1, std::memory_order_relaxed)];
     try {
       results[index] = job(files[index]);
     } catch (...) {
       failures[index] = std::current_exception();
     }
-    return true;
-  };
-  share_jobs(pool_threads(weights, processors), files.size(), NextJob(work_next));
+  });
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
