@@ -37,7 +37,7 @@ bool documented_branch_item(Parser& p) {
   const std::size_t item_start = p.events.size();
   content_item(p);
   if (item_start < p.events.size() && p.events[item_start].tag == Event::Tag::StartNode &&
-      !is_placeholder(p.events[item_start])) {
+      !p.events[item_start].is_placeholder()) {
     wrap_from(p, holder, p.events[item_start].kind);
     turn_into_placeholder(p.events[item_start]);
   }

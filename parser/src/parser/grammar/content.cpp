@@ -102,7 +102,7 @@ private:
     content_item(p_);
     // Move the item's start event before the DOC_COMMENT.
     if (item_start < p_.events.size() && p_.events[item_start].tag == Event::Tag::StartNode &&
-        !is_placeholder(p_.events[item_start])) {
+        !p_.events[item_start].is_placeholder()) {
       wrap_from(p_, holder, p_.events[item_start].kind);
       turn_into_placeholder(p_.events[item_start]);
     }

@@ -57,7 +57,6 @@ private:
 
 // Appends a placeholder start event and returns its index.
 std::size_t open_placeholder(Parser& p);
-bool is_placeholder(const Event& event);
 // Turns a start event into a placeholder (its node start has moved elsewhere).
 void turn_into_placeholder(Event& event);
 // Makes the event at `marker` the start of a node of `kind`: a placeholder is filled in place,

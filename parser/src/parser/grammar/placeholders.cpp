@@ -9,16 +9,12 @@ std::size_t open_placeholder(Parser& p) {
   return p.events.size() - 1;
 }
 
-bool is_placeholder(const Event& event) {
-  return event.is_placeholder();
-}
-
 void turn_into_placeholder(Event& event) {
   event.kind = Event::kPlaceholderKind;
 }
 
 void wrap_from(Parser& p, std::size_t marker, SyntaxKind kind) {
-  if (marker < p.events.size() && is_placeholder(p.events[marker])) {
+  if (marker < p.events.size() && p.events[marker].is_placeholder()) {
     p.events[marker].kind = kind;
     return;
   }
