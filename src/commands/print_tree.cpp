@@ -42,10 +42,29 @@ bool needs_code_point_escape(char32_t c) {
   }
 }
 
+// How a byte appears in a quoted text: itself (kPlain), after a backslash as the letter given,
+// or as what its decoded character needs (kGeneral: non-ASCII bytes, and the control characters
+// that are shown by their code point). The one table for the listing's quick path and for
+// `append_quoted`.
+constexpr char kPlain = 1;
+constexpr char kGeneral = 0;
+constexpr std::array<char, 256> kQuoted = [] {
+  std::array<char, 256> table{};
+  for (int c = 0x20; c < 0x7F; ++c)
+    table[static_cast<std::size_t>(c)] = kPlain;
+  table['\\'] = '\\';
+  table['"'] = '"';
+  table['\t'] = 't';
+  table['\r'] = 'r';
+  table['\n'] = 'n';
+  table['\0'] = '0';
+  return table;
+}();
+
 // A byte that stands for itself in a quoted text: printable ASCII but the backslash and the
 // double quote. Most token texts consist of these only.
 bool is_plain_byte(unsigned char c) {
-  return c >= 0x20 && c < 0x7F && c != '\\' && c != '"';
+  return kQuoted[c] == kPlain;
 }
 
 void append_quoted(std::string_view text, std::string& out) {
@@ -61,36 +80,19 @@ void append_quoted(std::string_view text, std::string& out) {
     }
     const unicode::Decoded d = unicode::decode_at(text, pos);
     const std::size_t length = d.length;
-    switch (d.code_point) {
-    case '\\':
-      out += "\\\\";
-      break;
-    case '"':
-      out += "\\\"";
-      break;
-    case '\t':
-      out += "\\t";
-      break;
-    case '\r':
-      out += "\\r";
-      break;
-    case '\n':
-      out += "\\n";
-      break;
-    case '\0':
-      out += "\\0";
-      break;
-    default:
-      if (d.code_point == U'\uFFFD' && length == 1) {
-        // A byte that is not UTF-8 (trees of checked texts never hold one): show its value.
-        fmt::format_to(std::back_inserter(out), "\\x{{{:02x}}}",
-                       static_cast<unsigned char>(text[pos]));
-      } else if (needs_code_point_escape(d.code_point)) {
-        fmt::format_to(std::back_inserter(out), "\\u{{{:x}}}",
-                       static_cast<std::uint32_t>(d.code_point));
-      } else {
-        out.append(text.substr(pos, length));
-      }
+    const char letter = d.code_point < 0x80 ? kQuoted[d.code_point] : kGeneral;
+    if (letter != kGeneral && letter != kPlain) {
+      out += '\\';
+      out += letter;
+    } else if (d.code_point == U'\uFFFD' && length == 1) {
+      // A byte that is not UTF-8 (trees of checked texts never hold one): show its value.
+      fmt::format_to(std::back_inserter(out), "\\x{{{:02x}}}",
+                     static_cast<unsigned char>(text[pos]));
+    } else if (needs_code_point_escape(d.code_point)) {
+      fmt::format_to(std::back_inserter(out), "\\u{{{:x}}}",
+                     static_cast<std::uint32_t>(d.code_point));
+    } else {
+      out.append(text.substr(pos, length));
     }
     pos += length;
   }
@@ -133,24 +135,6 @@ char* write_number(char* at, std::uint32_t n) {
   std::memcpy(at, p, count);
   return at + count;
 }
-
-// How a byte appears in a quoted text on the short path: itself (kPlain), after a backslash as
-// the letter given, or only through `append_quoted` (kGeneral: non-ASCII bytes and the control
-// characters that are shown by their code point).
-constexpr char kPlain = 1;
-constexpr char kGeneral = 0;
-constexpr std::array<char, 256> kQuoted = [] {
-  std::array<char, 256> table{};
-  for (int c = 0x20; c < 0x7F; ++c)
-    table[static_cast<std::size_t>(c)] = kPlain;
-  table['\\'] = '\\';
-  table['"'] = '"';
-  table['\t'] = 't';
-  table['\r'] = 'r';
-  table['\n'] = 'n';
-  table['\0'] = '0';
-  return table;
-}();
 
 // Copies `text` quoted to `at`, which has room for twice its size; null when a byte of it
 // needs `append_quoted`.
