@@ -4,12 +4,14 @@
 #include "tree/green_builder.hpp"
 #include "unicode/utf8.hpp"
 
+#include <span>
+
 namespace quorvel::parser::tree_builder {
 namespace {
 
 using syntax::SyntaxKind;
 
-const Token& token_at(const std::vector<Token>& tokens, std::uint32_t index) {
+const Token& token_at(std::span<const Token> tokens, std::uint32_t index) {
   if (index >= tokens.size()) {
     base::internal_error("tree builder: token index out of bounds");
   }
@@ -68,8 +70,7 @@ private:
   std::uint32_t tokens_done_ = 0;
 };
 
-const Token& token_for(const std::vector<Token>& tokens, std::uint32_t index,
-                       const Release& release) {
+const Token& token_for(std::span<const Token> tokens, std::uint32_t index, const Release& release) {
   // Events take the tokens in order; one that reaches back behind a released token would
   // read an emptied one.
   if (index < release.first_token()) {
@@ -84,8 +85,12 @@ tree::GreenNodeRef replay(const std::vector<Token>& tokens, const std::vector<Ev
   builder.start_node(syntax::to_raw(SyntaxKind::ROOT));
   std::size_t open = 0;
   const bool releasing = release.active();
-  for (std::size_t e = 0; e < events.size(); ++e) {
-    const Event& event = events[e];
+  // Held in locals: the builder's stores could otherwise alias the lists' bounds, which would
+  // then be read again for every event.
+  const std::span<const Token> all_tokens(tokens);
+  const std::span<const Event> all_events(events);
+  for (std::size_t e = 0; e < all_events.size(); ++e) {
+    const Event& event = all_events[e];
     switch (event.tag) {
     case Event::Tag::StartNode:
       // The grammar never emits ROOT or a token kind as a node; a placeholder that was never
@@ -99,14 +104,14 @@ tree::GreenNodeRef replay(const std::vector<Token>& tokens, const std::vector<Ev
       break;
     case Event::Tag::Token: {
       if (releasing) release.upto(e, event.token);
-      const Token& token = token_for(tokens, event.token, release);
+      const Token& token = token_for(all_tokens, event.token, release);
       builder.token(syntax::to_raw(token.kind), token.text());
       break;
     }
     case Event::Tag::TokenSlice: {
       const TokenSlice& slice = slice_at(slices, event.token);
       if (releasing) release.upto(e, slice.token);
-      const Token& token = token_for(tokens, slice.token, release);
+      const Token& token = token_for(all_tokens, slice.token, release);
       builder.token(syntax::to_raw(SyntaxKind::WORD), slice_text(token, slice.start, slice.end));
       break;
     }

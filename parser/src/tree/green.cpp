@@ -1,5 +1,6 @@
 #include "tree/green.hpp"
 
+#include "tree/green_make.hpp"
 #include "tree/green_slab.hpp"
 
 #include <algorithm>
@@ -173,40 +174,8 @@ GreenTokenRef GreenToken::create(RawKind kind, std::string_view text, GreenSlabs
   return GreenTokenRef::adopt(t);
 }
 
-namespace {
-
-template <class Span, class Take>
-GreenNodeRef make_node(RawKind kind, Span children, Take take, GreenSlabs* slabs) {
-  const std::uint32_t count = static_cast<std::uint32_t>(children.size());
-  if (children.size() != count) base::internal_error("too many children in one green node");
-  const std::size_t bytes =
-      sizeof(GreenNode) + std::size_t{count} * (sizeof(const GreenElement*) + sizeof(TextSize));
-  void* raw = slabs ? slabs->allocate(bytes) : nullptr;
-  const bool in_slab = raw != nullptr;
-  if (!in_slab) raw = ::operator new(bytes);
-  auto* ptrs = reinterpret_cast<const GreenElement**>(static_cast<char*>(raw) + sizeof(GreenNode));
-  auto* offs = reinterpret_cast<TextSize*>(reinterpret_cast<char*>(ptrs + count));
-  // Summed wide and checked once: when the total fits, so does every offset before it.
-  std::uint64_t len = 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const GreenElement* c = take(children[i]);
-    ptrs[i] = c;
-    offs[i] = static_cast<TextSize>(len);
-    len += c->text_len();
-  }
-  if (len > kMaxTextSize) base::internal_error("text size overflow");
-  return GreenNode::adopt_raw(raw, kind, static_cast<TextSize>(len), count, in_slab);
-}
-
-} // namespace
-
-GreenNodeRef GreenNode::adopt_raw(void* raw, RawKind kind, TextSize len, std::uint32_t count,
-                                  bool in_slab) {
-  return GreenNodeRef::adopt(new (raw) GreenNode(kind, len, count, in_slab ? kInSlab : 0));
-}
-
 GreenNodeRef GreenNode::create(RawKind kind, std::span<const GreenElementRef> children) {
-  return make_node(
+  return detail::make_node(
       kind, children,
       [](const GreenElementRef& c) {
         c->retain();
@@ -217,13 +186,13 @@ GreenNodeRef GreenNode::create(RawKind kind, std::span<const GreenElementRef> ch
 
 GreenNodeRef GreenNode::create_adopting(RawKind kind, std::span<GreenElementRef> children,
                                         GreenSlabs* slabs) {
-  return make_node(
+  return detail::make_node(
       kind, children, [](GreenElementRef& c) { return c.leak(); }, slabs);
 }
 
 GreenNodeRef GreenNode::create_owning(RawKind kind, std::span<const GreenElement* const> children,
                                       GreenSlabs* slabs) {
-  return make_node(
+  return detail::make_node(
       kind, children, [](const GreenElement* c) { return c; }, slabs);
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -177,7 +178,9 @@ public:
   // Constructs a node in storage sized for `count` children whose pointers and offsets the
   // caller has already written after the header; `in_slab` when the storage is a slab's.
   static GreenNodeRef adopt_raw(void* raw, RawKind kind, TextSize len, std::uint32_t count,
-                                bool in_slab = false);
+                                bool in_slab = false) {
+    return GreenNodeRef::adopt(new (raw) GreenNode(kind, len, count, in_slab ? kInSlab : 0));
+  }
 
 private:
   friend class GreenElement;

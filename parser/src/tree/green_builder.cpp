@@ -1,5 +1,7 @@
 #include "tree/green_builder.hpp"
 
+#include "tree/green_make.hpp"
+
 #include <algorithm>
 
 #define XXH_INLINE_ALL
@@ -146,7 +148,8 @@ void GreenBuilder::add_child_growing(const GreenElement* child) {
   children_.push_back(child);
 }
 
-void GreenBuilder::start_node(RawKind kind) {
+void GreenBuilder::start_node_growing(RawKind kind) {
+  parents_.reserve(parents_.capacity() * 2 + 64);
   parents_.push_back({kind, children_.size()});
 }
 
@@ -168,7 +171,9 @@ void GreenBuilder::finish_node() {
   parents_.pop_back();
   std::span<const GreenElement* const> kids(children_.data() + open.first_child,
                                             children_.size() - open.first_child);
-  GreenNodeRef node = GreenNode::create_owning(open.kind, kids, slabs_.get());
+  // Made here rather than through GreenNode::create_owning: one call per node instead of two.
+  GreenNodeRef node = detail::make_node(
+      open.kind, kids, [](const GreenElement* c) { return c; }, slabs_.get());
   children_.resize(open.first_child);
   add_child(node.leak());
 }

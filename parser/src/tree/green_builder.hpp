@@ -133,7 +133,14 @@ public:
   GreenBuilder& operator=(const GreenBuilder&) = delete;
   ~GreenBuilder();
 
-  void start_node(RawKind kind);
+  // Called for every node of a parse: inline, with the growth of the list kept off the path.
+  void start_node(RawKind kind) {
+    if (parents_.size() != parents_.capacity()) [[likely]] {
+      parents_.push_back({kind, children_.size()});
+    } else {
+      start_node_growing(kind);
+    }
+  }
   void token(RawKind kind, std::string_view text) { add_child(cache_.token(kind, text)); }
   void token(RawKind kind, const CompactString& text) { add_child(cache_.token(kind, text)); }
   void token(RawKind kind, const char* text) { token(kind, std::string_view(text)); }
@@ -170,6 +177,7 @@ private:
     }
   }
   [[gnu::noinline]] void add_child_growing(const GreenElement* child);
+  [[gnu::noinline]] void start_node_growing(RawKind kind);
   // Declared before the cache: the slabs outlive the interned tokens' last use by the builder.
   std::unique_ptr<GreenSlabs> slabs_;
   std::vector<Open> parents_;
