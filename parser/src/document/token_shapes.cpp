@@ -61,12 +61,18 @@ std::vector<parser::Token> TokenShapes::tokens(std::string_view text) const {
   std::vector<parser::Token> out;
   out.reserve(count_);
   parser::advise_huge_pages(out.data(), out.capacity() * sizeof(parser::Token));
+  // Sized at once and filled through a pointer: the shapes give exactly `count_` tokens.
+  out.resize(count_);
+  parser::Token* next = out.data();
+  const parser::Token* const end = next + count_;
   for_each([&](syntax::SyntaxKind kind, std::size_t start, std::size_t length) {
-    if (length > text.size() - std::min(start, text.size())) {
+    // `start` never exceeds the text's size: every token before ended inside it.
+    if (length > text.size() - start || next == end) {
       base::internal_error("token shapes: a token reaches past the end of the text");
     }
-    out.emplace_back(std::string_view(text.data() + start, length), kind);
+    *next++ = parser::Token(std::string_view(text.data() + start, length), kind);
   });
+  if (next != end) base::internal_error("token shapes: fewer shapes than tokens counted");
   return out;
 }
 
