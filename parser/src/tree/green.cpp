@@ -84,17 +84,21 @@ public:
       if (drop_ref(t->refs_)) GreenElement::destroy(t, &batch_);
       return;
     }
+    const auto address = reinterpret_cast<std::uintptr_t>(t);
+    Pending& p = pending_[(address * 0x9E3779B97F4A7C15ULL) >> (64 - kBits)];
+    // The commonest case, a token dropped again, joins its pending drops without reading its
+    // count: it is the same token (a live token's address is its own while the tree is freed).
+    if (p.token == t) {
+      ++p.count;
+      return;
+    }
     // The only reference (a token that is not shared) goes at once: none can be pending.
     if (t->refs_.load(std::memory_order_acquire) == 1) {
       GreenElement::destroy(t, &batch_);
       return;
     }
-    const auto address = reinterpret_cast<std::uintptr_t>(t);
-    Pending& p = pending_[(address * 0x9E3779B97F4A7C15ULL) >> (64 - kBits)];
-    if (p.token != t) {
-      apply(p);
-      p.token = t;
-    }
+    apply(p);
+    p.token = t;
     ++p.count;
   }
 
@@ -146,20 +150,28 @@ void GreenElement::release() const {
   std::vector<const GreenElement*> pending;
   pending.push_back(this);
   while (!pending.empty()) {
-    const GreenElement* e = pending.back();
+    // Only nodes wait here: tokens are dropped as their parents are freed.
+    const auto* n = static_cast<const GreenNode*>(pending.back());
     pending.pop_back();
-    if (const GreenNode* n = e->as_node()) {
-      for (const GreenElement* c : n->owned_children()) {
-        if (c->is_token()) {
-          tokens.add(c);
-        } else if (drop_ref(c->refs_)) {
-          pending.push_back(c);
-        }
+    const GreenNode::Borrow* borrow = n->borrow();
+    const std::span<const GreenElement* const> owned =
+        borrow ? n->children().subspan(borrow->first, borrow->count) : n->children();
+    for (const GreenElement* c : owned) {
+      if (c->is_token()) {
+        tokens.add(c);
+      } else if (drop_ref(c->refs_)) {
+        pending.push_back(c);
       }
-      if (const GreenNode* base = n->borrowed_from(); base && drop_ref(base->refs_))
-        pending.push_back(base);
     }
-    destroy(e, &batch);
+    if (borrow != nullptr && drop_ref(borrow->base->refs_)) pending.push_back(borrow->base);
+    // What `destroy` does for a node, here for every node of the tree.
+    const bool in_slab = (n->flags_ & kInSlab) != 0;
+    n->~GreenNode();
+    if (in_slab) {
+      batch.add(n);
+    } else {
+      ::operator delete(const_cast<GreenNode*>(n));
+    }
   }
 }
 
