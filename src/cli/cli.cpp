@@ -9,6 +9,22 @@
 #include "cli/simple_match.hpp"
 #include "cli/verbatim.hpp"
 
+// CLI11 includes <iostream> for helpers this program never calls (its `exit`, its timers, the
+// warnings of deprecated options), and with libstdc++ that header gives the including file a
+// static stream initialiser: at every start it would construct the eight standard streams and
+// the classic locale with all its facets, code and data spread over a dozen pages that no
+// run otherwise touches. Nothing here writes to the standard streams, so CLI11 gets only their
+// declarations; a string stream that CLI11 makes still sets the locale up on its first use.
+#include <istream>
+#include <ostream>
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_IOSTREAM)
+#define _GLIBCXX_IOSTREAM 1
+namespace std {
+extern ostream cout;
+extern ostream cerr;
+} // namespace std
+#endif
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>

@@ -110,8 +110,8 @@ FormatContext FormatSession::context() const {
       .doc_index = doc_index_ ? &*doc_index_ : nullptr,
       .layout_memo = &layout_memo_,
       .memo_layouts = false,
-      .command_cache = &command_cache_,
-      .environment_cache = &environment_cache_,
+      .command_cache = command_cache_.get(),
+      .environment_cache = environment_cache_.get(),
   };
 }
 

@@ -12,6 +12,7 @@
 #include "semantic/signature.hpp"
 #include "tree/cursor.hpp"
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -57,8 +58,13 @@ private:
   Regions off_regions_;
   mutable ReflowMemo memo_;
   mutable LayoutMemo layout_memo_;
-  mutable CommandSignatureCache command_cache_{declarations_};
-  mutable EnvironmentSignatureCache environment_cache_{declarations_};
+  // The signature caches (16 KiB together) live on the heap: there they take memory that the
+  // parse has given back, where on the stack, under every layout frame, they would make the
+  // run fault in four more pages of stack.
+  std::unique_ptr<CommandSignatureCache> command_cache_ =
+      std::make_unique<CommandSignatureCache>(declarations_);
+  std::unique_ptr<EnvironmentSignatureCache> environment_cache_ =
+      std::make_unique<EnvironmentSignatureCache>(declarations_);
   bool dtx_ = false;
   std::optional<DocIndex> doc_index_;
 };

@@ -15,9 +15,17 @@ std::uint64_t token_hash(RawKind kind, std::string_view text) {
   return XXH3_64bits_withSeed(text.data(), text.size(), kind) | 1; // never 0: 0 marks empty
 }
 
+// The interning tables are open-addressed and grow past three quarters full, so that a small
+// text's tables take a few pages: every slot is written when a table is made.
+constexpr std::size_t kMinSlots = 64;
+
+bool over_load(std::size_t used, std::size_t slots) {
+  return used * 4 > slots * 3;
+}
+
 std::size_t table_size(std::size_t expected) {
-  std::size_t slots = 256;
-  while (slots < expected * 2)
+  std::size_t slots = kMinSlots;
+  while (over_load(expected, slots))
     slots *= 2;
   return slots;
 }
@@ -35,7 +43,7 @@ constexpr std::size_t kMaxInitialDistinct = 8192;
 
 TokenCache::TokenCache(std::size_t expected_distinct, GreenSlabs* slabs) : slabs_(slabs) {
   short_slots_.assign(table_size(expected_distinct), ShortSlot{{0, 0}, nullptr, 0, 0});
-  slots_.assign(256, Slot{0, nullptr, 0});
+  slots_.assign(kMinSlots, Slot{0, nullptr, 0});
 }
 
 TokenCache::~TokenCache() {
@@ -97,7 +105,7 @@ const GreenToken* TokenCache::add_short(std::size_t i, RawKind kind, CompactStri
   const GreenToken* fresh = GreenToken::create(kind, text, slabs_).leak();
   short_slots_[i] = ShortSlot{words, fresh, kind, 1};
   unsettled_ = true;
-  if (++short_used_ * 2 > short_slots_.size()) grow_short();
+  if (over_load(++short_used_, short_slots_.size())) grow_short();
   return fresh;
 }
 
@@ -117,7 +125,7 @@ const GreenToken* TokenCache::long_token(RawKind kind, std::string_view text) {
   const GreenToken* fresh = GreenToken::create(kind, text, slabs_).leak();
   slots_[i] = Slot{h, fresh, 1};
   unsettled_ = true;
-  if (++used_ * 2 > slots_.size()) grow();
+  if (over_load(++used_, slots_.size())) grow();
   return fresh;
 }
 
