@@ -180,7 +180,10 @@ Expl3Delimited expl3_delimited(const SyntaxNode& node, SyntaxKind open, SyntaxKi
 
 Ir expl3_group_layout(const SyntaxNode& node, SyntaxKind open, SyntaxKind close,
                       const FormatContext& context) {
-  Expl3Delimited parts = expl3_delimited(node, open, close, context);
+  return expl3_group_layout(expl3_delimited(node, open, close, context));
+}
+
+Ir expl3_group_layout(Expl3Delimited parts) {
   if (!parts.split) return std::move(parts.whole);
   const Ir separator = parts.must_break ? Ir::hard_line()
                        : parts.padded   ? Ir::line()

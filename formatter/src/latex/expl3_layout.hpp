@@ -38,6 +38,8 @@ Expl3Delimited expl3_delimited(const tree::SyntaxNode& node, syntax::SyntaxKind 
 // the lines between the delimiters.
 Ir expl3_group_layout(const tree::SyntaxNode& node, syntax::SyntaxKind open,
                       syntax::SyntaxKind close, const FormatContext& context);
+// The same from the group's parts, for a caller that has taken it apart already.
+Ir expl3_group_layout(Expl3Delimited parts);
 
 // The call with its last `branches` argument groups on indented lines of their own; none when
 // the call has fewer groups or something other than groups, white space and comments follows
