@@ -54,7 +54,7 @@ expl3_command_at(std::span<const tree::SyntaxElement> elements, std::size_t inde
                  const FormatContext& context);
 
 // Some token under the node is a COMMENT, DOC_MARGIN or GUARD.
-bool expl3_has_comment(const tree::SyntaxNode& node);
+bool expl3_has_comment(const tree::SyntaxNode& node, const FormatContext& context);
 // The node is a COMMAND whose name holds an underscore or a colon.
 bool expl3_is_command(const std::optional<tree::SyntaxNode>& node);
 // The number of COMMAND child nodes.

@@ -40,14 +40,24 @@ bool is_format_directive(std::string_view comment) {
 
 DocumentFacts document_facts(const SyntaxNode& root) {
   DocumentFacts facts;
+  const auto comment_start = [&](const GreenTokenWalk& walk) {
+    if (!facts.expl3_switch || !facts.comment_starts) return;
+    if (walk.token().text_len() == 0) {
+      facts.comment_starts.reset();
+      return;
+    }
+    facts.comment_starts->push_back(walk.offset());
+  };
   GreenTokenWalk walk(root);
   while (walk.next()) {
     switch (walk.kind()) {
     case SyntaxKind::DOC_MARGIN:
     case SyntaxKind::GUARD:
       facts.dtx = true;
+      comment_start(walk);
       break;
     case SyntaxKind::COMMENT:
+      comment_start(walk);
       if (!facts.format_directive)
         facts.format_directive = is_format_directive(walk.token().text());
       break;
@@ -77,8 +87,14 @@ FormatSession::FormatSession(const SyntaxNode& root, const ProseOptions& prose,
     semantic::SignatureDb::merge(declarations_, semantic::define::scan_signatures(root),
                                  std::nullopt);
   }
-  const DocumentFacts found = facts ? *facts : document_facts(root);
-  if (found.expl3_switch) expl3_regions_ = expl3_regions(root, found.dtx);
+  std::optional<DocumentFacts> own_facts;
+  if (!facts) facts = &own_facts.emplace(document_facts(root));
+  const DocumentFacts& found = *facts;
+  if (found.expl3_switch) {
+    expl3_regions_ = expl3_regions(root, found.dtx);
+    // The expl3 layout asks of every group whether it holds a comment.
+    if (!expl3_regions_.empty()) comment_starts_ = found.comment_starts;
+  }
   if (found.format_directive) off_regions_ = directives::collect(root).format_regions;
   dtx_ = found.dtx || mode.documented_source;
   if (dtx_) doc_index_ = DocIndex::build(root);
@@ -108,6 +124,7 @@ FormatContext FormatSession::context() const {
       .trial_flow = false,
       .depth = 0,
       .doc_index = doc_index_ ? &*doc_index_ : nullptr,
+      .comment_starts = comment_starts_ ? &*comment_starts_ : nullptr,
       .layout_memo = &layout_memo_,
       .memo_layouts = false,
       .command_cache = &command_cache_,

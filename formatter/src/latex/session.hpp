@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace quorvel::formatter::core {
 
@@ -29,6 +30,10 @@ struct DocumentFacts {
   bool format_directive = false;
   bool expl3_switch = false;
   std::optional<std::string_view> first_error;
+  // The starts of the COMMENT, DOC_MARGIN and GUARD tokens from the first expl3 switch on, in
+  // document order (expl3 code starts at a switch, and only its subtrees are asked about);
+  // none when one of them has no text (never made by the parser): its start tells nothing.
+  std::optional<std::vector<tree::TextSize>> comment_starts{std::in_place};
 };
 
 DocumentFacts document_facts(const tree::SyntaxNode& root);
@@ -61,6 +66,7 @@ private:
   mutable EnvironmentSignatureCache environment_cache_{declarations_};
   bool dtx_ = false;
   std::optional<DocIndex> doc_index_;
+  std::optional<std::vector<tree::TextSize>> comment_starts_;
 };
 
 // `math_wrap` with `Auto` resolved: preserve when prose is preserved, else break.
