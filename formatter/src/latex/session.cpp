@@ -40,8 +40,9 @@ bool is_format_directive(std::string_view comment) {
 
 DocumentFacts document_facts(const SyntaxNode& root) {
   DocumentFacts facts;
+  // Called once an expl3 switch has been seen.
   const auto comment_start = [&](const GreenTokenWalk& walk) {
-    if (!facts.expl3_switch || !facts.comment_starts) return;
+    if (!facts.comment_starts) return;
     if (walk.token().text_len() == 0) {
       facts.comment_starts.reset();
       return;
@@ -54,10 +55,10 @@ DocumentFacts document_facts(const SyntaxNode& root) {
     case SyntaxKind::DOC_MARGIN:
     case SyntaxKind::GUARD:
       facts.dtx = true;
-      comment_start(walk);
+      if (facts.expl3_switch) comment_start(walk);
       break;
     case SyntaxKind::COMMENT:
-      comment_start(walk);
+      if (facts.expl3_switch) comment_start(walk);
       if (!facts.format_directive)
         facts.format_directive = is_format_directive(walk.token().text());
       break;
