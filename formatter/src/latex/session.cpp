@@ -62,9 +62,14 @@ DocumentFacts document_facts(const SyntaxNode& root) {
       if (!facts.format_directive)
         facts.format_directive = is_format_directive(walk.token().text());
       break;
-    case SyntaxKind::CONTROL_WORD:
-      if (!facts.expl3_switch) facts.expl3_switch = expl3_switch_kind(walk.token().text()) != 2;
+    case SyntaxKind::CONTROL_WORD: {
+      const std::string_view text = walk.token().text();
+      if (!facts.expl3_switch) facts.expl3_switch = expl3_switch_kind(text) != 2;
+      if (is_switch_candidate(text)) {
+        facts.switch_candidates.push_back(SwitchCandidate{walk.path(), walk.offset(), walk.end()});
+      }
       break;
+    }
     case SyntaxKind::ERROR:
       if (!facts.first_error) facts.first_error = walk.token().text();
       break;
@@ -92,7 +97,7 @@ FormatSession::FormatSession(const SyntaxNode& root, const ProseOptions& prose,
   if (!facts) facts = &own_facts.emplace(document_facts(root));
   const DocumentFacts& found = *facts;
   if (found.expl3_switch) {
-    expl3_regions_ = expl3_regions(root, found.dtx);
+    expl3_regions_ = expl3_regions(root, found.dtx, found.switch_candidates);
     // The expl3 layout asks of every group whether it holds a comment.
     if (!expl3_regions_.empty()) comment_starts_ = found.comment_starts;
   }

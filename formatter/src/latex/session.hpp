@@ -4,6 +4,7 @@
 
 #include "latex/context.hpp"
 #include "latex/doc_index.hpp"
+#include "latex/expl3_regions.hpp"
 #include "latex/format_mode.hpp"
 #include "latex/layout_memo.hpp"
 #include "latex/prose_options.hpp"
@@ -34,6 +35,8 @@ struct DocumentFacts {
   // document order (expl3 code starts at a switch, and only its subtrees are asked about);
   // none when one of them has no text (never made by the parser): its start tells nothing.
   std::optional<std::vector<tree::TextSize>> comment_starts{std::in_place};
+  // The control words that may switch expl3 code on or off, in document order.
+  std::vector<SwitchCandidate> switch_candidates;
 };
 
 DocumentFacts document_facts(const tree::SyntaxNode& root);
