@@ -103,6 +103,11 @@ struct FormatContext {
   // documents): the tests on documented sources search it instead of walking the tree. Shared
   // by all copies, like the memo table.
   const DocIndex* doc_index = nullptr;
+  // The starts of the document's COMMENT, DOC_MARGIN and GUARD tokens, in order, when the
+  // document has expl3 code (none otherwise, or when one of those tokens has no text): whether
+  // a subtree holds one is then a binary search, not a walk over the subtree for every group of
+  // a nest. Shared by all copies.
+  const std::vector<tree::TextSize>* comment_starts = nullptr;
   // Layouts of subtrees that several routines lay out, per node and setting (layout_memo.hpp).
   // Shared by all copies; `format_node` consults it while `memo_layouts` is set, which the
   // routines that lay a subtree out more than once set in the copies they pass down.

@@ -179,6 +179,20 @@ private:
 
 } // namespace
 
+bool takes_expl3_group_layout(const SyntaxNode& group, const FormatContext& context) {
+  // The rules of `layout_node` that come before `expl3_rules` for a GROUP, each found not to
+  // apply.
+  return kind_of(group) == SyntaxKind::GROUP && context.depth < kMaxLayoutDepth && !context.dtx &&
+         !context.verbatim_constructs && !within_region(context.off_regions, node_range(group)) &&
+         starts_in_region(context.expl3_regions, group.offset());
+}
+
+void remember_layout(const SyntaxNode& node, const FormatContext& context, const Ir& layout) {
+  if (context.memo_layouts && context.layout_memo) {
+    context.layout_memo->store(LayoutMemo::key(node, context, LayoutKey::Purpose::Node), layout);
+  }
+}
+
 void format_document(const SyntaxNode& root, const FormatContext& context, LayoutSink& sink) {
   // The road `layout_node` takes for the root of a whole document: no rule of place applies
   // to it (it is code, no environment, in no region) and its kind's handler is `format_root`.

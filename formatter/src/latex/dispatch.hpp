@@ -18,6 +18,15 @@ namespace quorvel::formatter::core {
 // or given the default block layout of its children.
 Ir format_node(const tree::SyntaxNode& node, const FormatContext& context);
 
+// Whether `format_node(group, context)` for a GROUP node takes the expl3 group layout
+// (`expl3_group`) with no rule of place before it: a caller that has taken the group apart
+// already can then finish the layout from its parts instead of laying the group out again.
+bool takes_expl3_group_layout(const tree::SyntaxNode& group, const FormatContext& context);
+
+// Keeps `layout`, made by the caller, as what `format_node(node, context)` gives, when the
+// context keeps layouts.
+void remember_layout(const tree::SyntaxNode& node, const FormatContext& context, const Ir& layout);
+
 // The rules by kind, tried after the rules of place: the handler's layout, or nothing when the
 // node gets the default layout.
 std::optional<Ir> route_by_kind(const tree::SyntaxNode& node, const FormatContext& context);

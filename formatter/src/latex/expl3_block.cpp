@@ -274,8 +274,10 @@ private:
       plain = role(i).has(Role::PLAIN_STATEMENT);
     }
     if (kind == SyntaxKind::COMMAND && !tail && !plain && conditional_call(node, i)) return false;
-    if (kind == SyntaxKind::GROUP && brace_block(node, i)) return false;
-    other_node(node, kind, i, tail, plain);
+    std::optional<Ir> layout;
+    if (kind == SyntaxKind::GROUP && brace_block(node, i, layout)) return false;
+    if (!layout) layout = format_node(node, context_);
+    other_node(node, std::move(*layout), kind, i, tail, plain);
     return true;
   }
 
@@ -322,14 +324,23 @@ private:
   }
 
   // A brace group that ends its statement: on the statement's line, on the next line, or
-  // with its braces on lines of their own.
-  bool brace_block(const SyntaxNode& node, std::size_t i) {
+  // with its braces on lines of their own. When the group was taken apart but is not such a
+  // block, `layout` receives its layout as `format_node` gives it, whenever the parts make it.
+  bool brace_block(const SyntaxNode& node, std::size_t i, std::optional<Ir>& layout) {
     if (!lines_.segment.empty() || lines_.statement.empty()) return false;
-    if (expl3_has_comment(node) || expl3_count(node) == 0) return false;
+    if (expl3_has_comment(node, context_) || expl3_count(node) == 0) return false;
     if (!ends_statement(i) || argument_before(i) || expl3_prev_sibling(node)) return false;
     Expl3Delimited parts =
         expl3_delimited(node, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, context_);
-    if (!parts.split || parts.must_break || parts.body.will_break()) return false;
+    if (!parts.split || parts.must_break || parts.body.will_break()) {
+      // The group's own layout is these parts finished: laying it out again would repeat the
+      // whole subtree, once more for every enclosing group that takes this road.
+      if (takes_expl3_group_layout(node, context_)) {
+        layout = expl3_group_layout(std::move(parts));
+        remember_layout(node, context_, *layout);
+      }
+      return false;
+    }
     const Ir pad = parts.padded ? Ir::verbatim_borrowed(" ") : Ir::empty();
     if (role(i).has(Role::PLAIN_STATEMENT)) {
       plain_brace_block(parts, pad);
@@ -405,8 +416,8 @@ private:
     return false;
   }
 
-  void other_node(const SyntaxNode& node, SyntaxKind kind, std::size_t i, bool tail, bool plain) {
-    Ir layout = format_node(node, context_);
+  void other_node(const SyntaxNode& node, Ir layout, SyntaxKind kind, std::size_t i, bool tail,
+                  bool plain) {
     const bool breaks = !plain && layout.will_break();
     if (tail) {
       lines_.segment.push_back(std::move(layout));

@@ -94,7 +94,14 @@ bool padded_group(const SyntaxNode& node) {
 
 } // namespace
 
-bool expl3_has_comment(const SyntaxNode& node) {
+bool expl3_has_comment(const SyntaxNode& node, const FormatContext& context) {
+  if (const std::vector<tree::TextSize>* starts = context.comment_starts) {
+    // Each recorded token has text, so it lies under the node exactly when it starts in the
+    // node's range.
+    const TextRange range = node_range(node);
+    const auto it = std::lower_bound(starts->begin(), starts->end(), range.start());
+    return it != starts->end() && *it < range.end();
+  }
   return any_green_token(node.green(), [](const tree::GreenToken&, SyntaxKind kind) {
     return kind == SyntaxKind::COMMENT || kind == SyntaxKind::DOC_MARGIN ||
            kind == SyntaxKind::GUARD;
@@ -161,7 +168,7 @@ Expl3Delimited expl3_delimited(const SyntaxNode& node, SyntaxKind open, SyntaxKi
     }
   }
   Expl3Delimited out;
-  out.must_break = moved || expl3_has_comment(node);
+  out.must_break = moved || expl3_has_comment(node, context);
   Ir body = expl3_block(inner, context, true);
   body = trim_leading_breaks(body).layout;
   body = trim_trailing_breaks(body).layout;
@@ -180,7 +187,10 @@ Expl3Delimited expl3_delimited(const SyntaxNode& node, SyntaxKind open, SyntaxKi
 
 Ir expl3_group_layout(const SyntaxNode& node, SyntaxKind open, SyntaxKind close,
                       const FormatContext& context) {
-  Expl3Delimited parts = expl3_delimited(node, open, close, context);
+  return expl3_group_layout(expl3_delimited(node, open, close, context));
+}
+
+Ir expl3_group_layout(Expl3Delimited parts) {
   if (!parts.split) return std::move(parts.whole);
   const Ir separator = parts.must_break ? Ir::hard_line()
                        : parts.padded   ? Ir::line()

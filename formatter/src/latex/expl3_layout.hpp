@@ -38,6 +38,8 @@ Expl3Delimited expl3_delimited(const tree::SyntaxNode& node, syntax::SyntaxKind 
 // the lines between the delimiters.
 Ir expl3_group_layout(const tree::SyntaxNode& node, syntax::SyntaxKind open,
                       syntax::SyntaxKind close, const FormatContext& context);
+// The same from the group's parts, for a caller that has taken it apart already.
+Ir expl3_group_layout(Expl3Delimited parts);
 
 // The call with its last `branches` argument groups on indented lines of their own; none when
 // the call has fewer groups or something other than groups, white space and comments follows
@@ -52,7 +54,7 @@ expl3_command_at(std::span<const tree::SyntaxElement> elements, std::size_t inde
                  const FormatContext& context);
 
 // Some token under the node is a COMMENT, DOC_MARGIN or GUARD.
-bool expl3_has_comment(const tree::SyntaxNode& node);
+bool expl3_has_comment(const tree::SyntaxNode& node, const FormatContext& context);
 // The node is a COMMAND whose name holds an underscore or a colon.
 bool expl3_is_command(const std::optional<tree::SyntaxNode>& node);
 // The number of COMMAND child nodes.

@@ -66,22 +66,32 @@ bool sets_space_catcode(const SyntaxToken& name) {
   return argument == "32" || argument == "`\\" || argument == "\\";
 }
 
-// Pass 1: the regions between the switches. The walk reads the green tree; only a switch
-// token is given a cursor, to look at its place. Code after a command that makes spaces
-// significant is no expl3 code for the layout (its spaces are text) until a command makes them
-// ignored again or a switch starts expl3 code anew.
-Regions switch_regions(const SyntaxNode& root) {
+// The switch candidates among the tokens of the tree, in document order.
+std::vector<SwitchCandidate> switch_candidates(const SyntaxNode& root) {
+  std::vector<SwitchCandidate> candidates;
+  GreenTokenWalk walk(root);
+  while (walk.next()) {
+    if (walk.kind() == SyntaxKind::CONTROL_WORD && is_switch_candidate(walk.token().text())) {
+      candidates.push_back(SwitchCandidate{walk.path(), walk.offset(), walk.end()});
+    }
+  }
+  return candidates;
+}
+
+// Pass 1: the regions between the switches, from the candidates; only a candidate is given a
+// cursor, to look at its place. Code after a command that makes spaces significant is no expl3
+// code for the layout (its spaces are text) until a command makes them ignored again or a
+// switch starts expl3 code anew.
+Regions switch_regions(const SyntaxNode& root, std::span<const SwitchCandidate> candidates) {
   Regions regions;
   std::optional<tree::TextSize> open;
   bool spaces_significant = false;
-  GreenTokenWalk walk(root);
-  while (walk.next()) {
-    if (walk.kind() != SyntaxKind::CONTROL_WORD) continue;
-    const std::string_view text = walk.token().text();
+  for (const SwitchCandidate& candidate : candidates) {
+    const SyntaxToken token = token_at_path(root, candidate.path);
+    const std::string_view text = token.text();
     const SpaceCatcode space = space_catcode_kind(text);
     if (space != SpaceCatcode::None) {
       if (space == SpaceCatcode::Significant ? !open : !spaces_significant) continue;
-      const SyntaxToken token = token_at_path(root, walk.path());
       if (!at_document_level(token) || !sets_space_catcode(token)) continue;
       if (space == SpaceCatcode::Significant) {
         regions.emplace_back(*open, token.parent().text_range().end());
@@ -95,12 +105,12 @@ Regions switch_regions(const SyntaxNode& root) {
       continue;
     }
     const std::uint8_t kind = expl3_switch_kind(text);
-    if (kind == 2 || !at_document_level(token_at_path(root, walk.path()))) continue;
+    if (kind == 2 || !at_document_level(token)) continue;
     spaces_significant = false;
     if (kind == 0) {
-      if (!open) open = walk.offset();
+      if (!open) open = candidate.offset;
     } else if (open) {
-      regions.emplace_back(*open, walk.end());
+      regions.emplace_back(*open, candidate.end);
       open.reset();
     }
   }
@@ -188,8 +198,43 @@ Regions expl3_regions(const SyntaxNode& root) {
   return expl3_regions(root, true);
 }
 
+namespace {
+
+// The texts that `expl3_switch_kind` and `space_catcode_kind` tell apart (keep the three
+// lists together), and their lengths as one bit each: the control words of a document are
+// ruled out by their length alone, but for a few.
+constexpr std::array<std::string_view, 9> kCandidateTexts = {"\\ExplSyntaxOn",
+                                                             "\\ProvidesExplFile",
+                                                             "\\ProvidesExplClass",
+                                                             "\\ProvidesExplPackage",
+                                                             "\\ExplSyntaxOff",
+                                                             "\\char_set_catcode_space:n",
+                                                             "\\char_set_catcode_space:N",
+                                                             "\\char_set_catcode_ignore:n",
+                                                             "\\char_set_catcode_ignore:N"};
+
+constexpr std::uint64_t candidate_lengths() {
+  std::uint64_t bits = 0;
+  for (const std::string_view text : kCandidateTexts)
+    bits |= std::uint64_t{1} << text.size();
+  return bits;
+}
+
+} // namespace
+
+bool is_switch_candidate(std::string_view text) {
+  constexpr std::uint64_t kLengths = candidate_lengths();
+  if (text.size() >= 64 || (kLengths >> text.size() & 1) == 0) return false;
+  return expl3_switch_kind(text) != 2 || space_catcode_kind(text) != SpaceCatcode::None;
+}
+
 Regions expl3_regions(const SyntaxNode& root, bool margins_or_guards) {
-  Regions regions = switch_regions(root);
+  return expl3_regions(root, margins_or_guards, switch_candidates(root));
+}
+
+Regions expl3_regions(const SyntaxNode& root, bool margins_or_guards,
+                      std::span<const SwitchCandidate> candidates) {
+  Regions regions = switch_regions(root, candidates);
   // Without margins or guards there is nothing to take away: the second walk is skipped.
   if (regions.empty() || !margins_or_guards) return regions;
   const LineSpans spans = line_spans(root);

@@ -40,20 +40,36 @@ bool is_format_directive(std::string_view comment) {
 
 DocumentFacts document_facts(const SyntaxNode& root) {
   DocumentFacts facts;
+  // Called once an expl3 switch has been seen.
+  const auto comment_start = [&](const GreenTokenWalk& walk) {
+    if (!facts.comment_starts) return;
+    if (walk.token().text_len() == 0) {
+      facts.comment_starts.reset();
+      return;
+    }
+    facts.comment_starts->push_back(walk.offset());
+  };
   GreenTokenWalk walk(root);
   while (walk.next()) {
     switch (walk.kind()) {
     case SyntaxKind::DOC_MARGIN:
     case SyntaxKind::GUARD:
       facts.dtx = true;
+      if (facts.expl3_switch) comment_start(walk);
       break;
     case SyntaxKind::COMMENT:
+      if (facts.expl3_switch) comment_start(walk);
       if (!facts.format_directive)
         facts.format_directive = is_format_directive(walk.token().text());
       break;
-    case SyntaxKind::CONTROL_WORD:
-      if (!facts.expl3_switch) facts.expl3_switch = expl3_switch_kind(walk.token().text()) != 2;
+    case SyntaxKind::CONTROL_WORD: {
+      const std::string_view text = walk.token().text();
+      if (!facts.expl3_switch) facts.expl3_switch = expl3_switch_kind(text) != 2;
+      if (is_switch_candidate(text)) {
+        facts.switch_candidates.push_back(SwitchCandidate{walk.path(), walk.offset(), walk.end()});
+      }
       break;
+    }
     case SyntaxKind::ERROR:
       if (!facts.first_error) facts.first_error = walk.token().text();
       break;
@@ -77,8 +93,14 @@ FormatSession::FormatSession(const SyntaxNode& root, const ProseOptions& prose,
     semantic::SignatureDb::merge(declarations_, semantic::define::scan_signatures(root),
                                  std::nullopt);
   }
-  const DocumentFacts found = facts ? *facts : document_facts(root);
-  if (found.expl3_switch) expl3_regions_ = expl3_regions(root, found.dtx);
+  std::optional<DocumentFacts> own_facts;
+  if (!facts) facts = &own_facts.emplace(document_facts(root));
+  const DocumentFacts& found = *facts;
+  if (found.expl3_switch) {
+    expl3_regions_ = expl3_regions(root, found.dtx, found.switch_candidates);
+    // The expl3 layout asks of every group whether it holds a comment.
+    if (!expl3_regions_.empty()) comment_starts_ = found.comment_starts;
+  }
   if (found.format_directive) off_regions_ = directives::collect(root).format_regions;
   dtx_ = found.dtx || mode.documented_source;
   if (dtx_) doc_index_ = DocIndex::build(root);
@@ -108,6 +130,7 @@ FormatContext FormatSession::context() const {
       .trial_flow = false,
       .depth = 0,
       .doc_index = doc_index_ ? &*doc_index_ : nullptr,
+      .comment_starts = comment_starts_ ? &*comment_starts_ : nullptr,
       .layout_memo = &layout_memo_,
       .memo_layouts = false,
       .command_cache = command_cache_.get(),

@@ -4,6 +4,7 @@
 
 #include "latex/context.hpp"
 #include "latex/doc_index.hpp"
+#include "latex/expl3_regions.hpp"
 #include "latex/format_mode.hpp"
 #include "latex/layout_memo.hpp"
 #include "latex/prose_options.hpp"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace quorvel::formatter::core {
 
@@ -30,6 +32,12 @@ struct DocumentFacts {
   bool format_directive = false;
   bool expl3_switch = false;
   std::optional<std::string_view> first_error;
+  // The starts of the COMMENT, DOC_MARGIN and GUARD tokens from the first expl3 switch on, in
+  // document order (expl3 code starts at a switch, and only its subtrees are asked about);
+  // none when one of them has no text (never made by the parser): its start tells nothing.
+  std::optional<std::vector<tree::TextSize>> comment_starts{std::in_place};
+  // The control words that may switch expl3 code on or off, in document order.
+  std::vector<SwitchCandidate> switch_candidates;
 };
 
 DocumentFacts document_facts(const tree::SyntaxNode& root);
@@ -67,6 +75,7 @@ private:
       std::make_unique<EnvironmentSignatureCache>(declarations_);
   bool dtx_ = false;
   std::optional<DocIndex> doc_index_;
+  std::optional<std::vector<tree::TextSize>> comment_starts_;
 };
 
 // `math_wrap` with `Auto` resolved: preserve when prose is preserved, else break.

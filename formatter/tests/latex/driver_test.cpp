@@ -30,9 +30,16 @@ Regions regions_of(const Spans& spans) {
 }
 
 // The expl3 regions of a text as the substrings they cover.
+// The regions are found by the walk of their own and, as the session finds them, from the
+// switch candidates of the facts walk: both must agree.
 std::vector<std::string> expl3_texts(const std::string& text, bool dtx = false) {
+  const tree::SyntaxNode root = parse_tree(text, dtx);
+  const Regions regions = expl3_regions(root);
+  EXPECT_EQ(spans_of(expl3_regions(root, true, document_facts(root).switch_candidates)),
+            spans_of(regions))
+      << text;
   std::vector<std::string> out;
-  for (const tree::TextRange r : expl3_regions(parse_tree(text, dtx)))
+  for (const tree::TextRange r : regions)
     out.push_back(text.substr(r.start(), r.len()));
   return out;
 }

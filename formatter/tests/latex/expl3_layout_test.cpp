@@ -44,6 +44,9 @@ TEST(Expl3Layout, StatementsAndBodyShapes) {
       {"a body with a comment is never offered the shapes",
        "\\cs_new:Npn \\x: { \\a: % c\n \\b: }\n",
        "\\cs_new:Npn \\x:\n  {\n    \\a: % c\n    \\b:\n  }\n"},
+      {"a comment two groups down breaks every body around it",
+       "\\cs_new:Npn \\x: { \\a:n { \\b: % c\n } }\n",
+       "\\cs_new:Npn \\x:\n  {\n    \\a:n\n      {\n        \\b: % c\n      }\n  }\n"},
       {"a comment after code keeps one space, or none",
        "\\tl_new:N \\l_a_tl   % one\n\\tl_new:N \\l_b_tl% none\n",
        "\\tl_new:N \\l_a_tl % one\n\\tl_new:N \\l_b_tl% none\n"},
@@ -57,6 +60,13 @@ TEST(Expl3Layout, StatementsAndBodyShapes) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(code(c.input, c.width), c.expected) << c.name;
+}
+
+TEST(Expl3Layout, CommentsOutsideTheCodeDoNotBreakItsGroups) {
+  const std::string text = "% before\n\\ExplSyntaxOn\n\\cs_new:Npn \\x: { \\a:n { \\b: } }\n"
+                           "\\ExplSyntaxOff\n% between\n\\ExplSyntaxOn\n"
+                           "\\cs_new:Npn \\y: { \\a:n { \\b: } }\n\\ExplSyntaxOff\n% after\n";
+  EXPECT_EQ(format_text(text, LayoutOptions{}), text);
 }
 
 TEST(Expl3Layout, ArgumentsOfLaTeXCommandsAreNotPadded) {
