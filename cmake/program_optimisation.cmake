@@ -1,0 +1,64 @@
+# Profile-guided and link-time optimisation of the program and the libraries it links.
+#
+# The program's time is spread thinly over many functions of the parser and the formatter; a
+# profile tells GCC which branches, calls and loops are hot (inlining, block order, hot and
+# cold parts placed apart, functions ordered by when a run first calls them), and link-time
+# optimisation lets it inline and specialise across the libraries. scripts/build release drives
+# the three stages (see scripts/pgo-train):
+#   1. a tree configured with QUORVEL_PROFILE_GENERATE builds an instrumented `quorvel`;
+#   2. scripts/pgo-train runs it over typical inputs, which writes the profile;
+#   3. the release tree, configured with QUORVEL_PROFILE_USE and QUORVEL_PROFILE_ID, builds
+#      with it.
+# Both trees compile the same sources into objects of the same relative paths (the profile's
+# files are named after the objects, relative to their tree: -fprofile-prefix-path).
+#
+# The libraries are compiled with their link-time representation and ordinary code side by
+# side (-ffat-lto-objects): `quorvel` is linked with link-time optimisation, the test programs
+# link the same archives' ordinary code as before and cheaply. The test programs' own sources
+# get neither.
+set(QUORVEL_PROFILE_GENERATE "" CACHE PATH
+    "Build an instrumented program that writes its profile into this directory")
+set(QUORVEL_PROFILE_USE "" CACHE PATH "Optimise with the profile in this directory")
+# A profile's files are not known to the build's dependencies (nor to a compiler cache): its
+# hash is put on every command line that reads it, so that a new profile recompiles them all.
+set(QUORVEL_PROFILE_ID "" CACHE STRING "Hash of the profile in QUORVEL_PROFILE_USE")
+option(QUORVEL_LTO "Link the program with link-time optimisation" OFF)
+# Link-time optimisation runs this many compilations at once when the program is linked
+# (auto: the processors this process may run on).
+set(QUORVEL_LTO_JOBS "auto" CACHE STRING "Parallel jobs of the link-time optimisation")
+
+# Every program of an instrumented tree links instrumented libraries (the build's table
+# generators too: what they write is removed before the training).
+if(QUORVEL_PROFILE_GENERATE)
+  add_link_options(-fprofile-generate)
+endif()
+
+# quorvel_optimise_program(PROGRAM program LIBRARIES library...)
+function(quorvel_optimise_program)
+  cmake_parse_arguments(ARG "" "PROGRAM" "LIBRARIES" ${ARGN})
+  set(targets ${ARG_PROGRAM} ${ARG_LIBRARIES})
+  set(options "")
+  if(QUORVEL_PROFILE_GENERATE)
+    # Atomic counters: the pool runs the same code on several threads.
+    list(APPEND options -fprofile-generate=${QUORVEL_PROFILE_GENERATE} -fprofile-update=atomic
+         -fprofile-prefix-path=${PROJECT_BINARY_DIR})
+  elseif(QUORVEL_PROFILE_USE)
+    # Code the training did not run is optimised as without a profile, not for size; sources
+    # that no training run reached have no profile at all. The functions of sources generated
+    # into the build tree (the embedded data's accessors) are known to the profile by their
+    # file's path, which differs between the two trees: they go without their profile.
+    list(APPEND options -fprofile-use=${QUORVEL_PROFILE_USE} -fprofile-partial-training
+         -fprofile-prefix-path=${PROJECT_BINARY_DIR} -Wno-missing-profile -Wno-coverage-mismatch
+         -DQUORVEL_PROFILE_ID=${QUORVEL_PROFILE_ID})
+  endif()
+  if(QUORVEL_LTO)
+    list(APPEND options -flto=auto -ffat-lto-objects)
+    # lld cannot run GCC's link-time optimiser (it would link the objects' ordinary code):
+    # the program is linked by the GNU linker with GCC's plugin. The linker's placement of
+    # functions comes from the profile then (-freorder-functions), not from a symbol list.
+    target_link_options(${ARG_PROGRAM} PRIVATE -flto=${QUORVEL_LTO_JOBS} -fuse-ld=bfd)
+  endif()
+  foreach(target IN LISTS targets)
+    target_compile_options(${target} PRIVATE ${options})
+  endforeach()
+endfunction()
