@@ -3,8 +3,8 @@
 // function. The library is loaded with `dlopen` and all of its entry points are looked up at
 // once, the first time a run asks for the pool; a library that lacks one of them counts as
 // missing, so the jobs run one after the other instead of failing half-way. Only the functions
-// that `tbb::parallel_for_each` reaches are listed; a new use of the pool that needs another
-// one fails to link until it is added here.
+// that `tbb::parallel_for_each` and `tbb::task_arena` reach are listed; a new use of the pool that
+// needs another one fails to link until it is added here.
 #include "commands/pool_library.hpp"
 
 #include "base/internal_error.hpp"
@@ -37,6 +37,9 @@ struct PoolEntryPoints {
   void (*deallocate)(d1::small_object_pool&, void*, std::size_t);
   void (*deallocate_with_data)(d1::small_object_pool&, void*, std::size_t,
                                const d1::execution_data&);
+  void (*initialize_arena)(d1::task_arena_base&);
+  void (*terminate_arena)(d1::task_arena_base&);
+  void (*execute_in_arena)(d1::task_arena_base&, d1::delegate_base&);
 };
 
 // Looks up one entry point; false when the library lacks it.
@@ -85,7 +88,13 @@ std::optional<PoolEntryPoints> load_pool_library() {
       look_up(handle,
               "_ZN3tbb6detail2r110deallocateERNS0_2d117small_object_poolEPvmRKNS2_14execution_"
               "dataE",
-              e.deallocate_with_data);
+              e.deallocate_with_data) &&
+      look_up(handle, "_ZN3tbb6detail2r110initializeERNS0_2d115task_arena_baseE",
+              e.initialize_arena) &&
+      look_up(handle, "_ZN3tbb6detail2r19terminateERNS0_2d115task_arena_baseE",
+              e.terminate_arena) &&
+      look_up(handle, "_ZN3tbb6detail2r17executeERNS0_2d115task_arena_baseERNS2_13delegate_baseE",
+              e.execute_in_arena);
   if (!complete) {
     dlclose(handle);
     return std::nullopt;
@@ -168,6 +177,18 @@ void deallocate(d1::small_object_pool& pool, void* pointer, std::size_t bytes) {
 void deallocate(d1::small_object_pool& pool, void* pointer, std::size_t bytes,
                 const d1::execution_data& data) {
   loaded_pool().deallocate_with_data(pool, pointer, bytes, data);
+}
+
+void initialize(d1::task_arena_base& arena) {
+  loaded_pool().initialize_arena(arena);
+}
+
+void terminate(d1::task_arena_base& arena) {
+  loaded_pool().terminate_arena(arena);
+}
+
+void execute(d1::task_arena_base& arena, d1::delegate_base& work) {
+  loaded_pool().execute_in_arena(arena, work);
 }
 
 } // namespace tbb::detail::r1
