@@ -9,12 +9,15 @@
 
 #include "base/internal_error.hpp"
 
+#include <cstdio>
 #include <dlfcn.h>
 #include <oneapi/tbb/detail/_small_object_pool.h>
 #include <oneapi/tbb/detail/_task.h>
 #include <oneapi/tbb/task_arena.h>
 #include <oneapi/tbb/task_group.h>
 #include <optional>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace quorvel::commands {
 namespace {
@@ -49,6 +52,35 @@ bool look_up(void* handle, const char* mangled_name, Function& target) {
   if (symbol == nullptr) return false;
   target = reinterpret_cast<Function>(symbol);
   return true;
+}
+
+// Ends the process as soon as `exit` gets here. Left to itself, the pool's library (unloaded
+// after the program's own exit handlers) wakes each of its idle threads so that it ends itself:
+// each runs its thread-local destructors (the block pool's lists, given back block by block),
+// gives its stack back to the system, and the process is over only once the last of them is.
+// None of that is needed when the whole process ends: the output is written by then (through
+// `write`; the C streams are flushed here), and the system ends the sleeping threads with the
+// process. Under the sanitizers the run ends as usual, so that the leak check at exit still runs.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QUORVEL_END_AT_ONCE_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                         \
+    __has_feature(leak_sanitizer)
+#define QUORVEL_END_AT_ONCE_OFF 1
+#endif
+#endif
+
+#if !defined(QUORVEL_END_AT_ONCE_OFF)
+void end_at_once(int status, void*) {
+  std::fflush(nullptr);
+  _exit(status);
+}
+#endif
+
+void end_at_once_after_exit() {
+#if !defined(QUORVEL_END_AT_ONCE_OFF)
+  on_exit(end_at_once, nullptr);
+#endif
 }
 
 // Loads the library and looks up every entry point; none when the library cannot be loaded or
@@ -99,6 +131,7 @@ std::optional<PoolEntryPoints> load_pool_library() {
     dlclose(handle);
     return std::nullopt;
   }
+  end_at_once_after_exit();
   return e;
 }
 
