@@ -10,6 +10,7 @@
 #include <exception>
 #include <numeric>
 #include <tbb/parallel_for_each.h>
+#include <tbb/task_arena.h>
 #include <type_traits>
 #include <vector>
 
@@ -28,14 +29,28 @@ struct SameWeight {
 // work of some 10 KB of LaTeX, and its threads take longer to start than such small files take.
 inline constexpr std::uint64_t kSmallestPooledWork = 32 * 1024;
 
+// The input that each thread of the pool must have to work (in bytes, as the weights count
+// it). Every thread starts with a fresh heap, and its first file faults in as many pages as
+// that file needs at its peak (about 25 bytes per input byte): a 45 KB chapter costs some 300
+// page faults before its own work. On a virtual machine page faults hardly run in parallel
+// (the host maps each new page, one at a time), so past a few threads more of them make a run
+// slower: 20 chapters (283 KB) fault in 1,980 pages on eight threads and 1,330 on three, and
+// take a third less time on three.
+inline constexpr std::uint64_t kWorkPerThread = 96 * 1024;
+
+// How many threads (the calling one included) work jobs of `total_weight` when `available`
+// processors are there: one per `kWorkPerThread` of input, at least two, at most `available`.
+std::size_t pool_threads(std::uint64_t total_weight, std::size_t available);
+
 // Runs one job per file (or per document) on the work-stealing pool and gives the results in the
 // order of the files, whatever order the jobs finished in. The jobs share nothing mutable: each
 // writes only its own result slot.
 //
-// On the pool the jobs start heaviest first, by `weigh` (an estimate of each job's work: the
-// size of its file or text; without it every job weighs the same and file order is kept): a
-// large file started last would keep the run waiting after the others are done. Each task the
-// pool runs takes the next job in that order, so the order holds however the pool splits the
+// The pool runs as many threads as `pool_threads` gives for the jobs' weights (without weights,
+// one per processor). On the pool the jobs start heaviest first, by `weigh` (an estimate of each
+// job's work: the size of its file or text; without it every job weighs the same and file order is
+// kept): a large file started last would keep the run waiting after the others are done. Each task
+// the pool runs takes the next job in that order, so the order holds however the pool splits the
 // work. Jobs whose weights add up to less than `kSmallestPooledWork` do not start the pool.
 //
 // A single file is worked on the calling thread: starting the pool (its threads, its allocator
@@ -51,13 +66,16 @@ std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
       results[i] = job(files[i]);
     return std::move(results);
   };
-  if (files.size() <= 1 || available_parallelism() <= 1) return one_after_the_other();
+  const std::size_t available = available_parallelism();
+  if (files.size() <= 1 || available <= 1) return one_after_the_other();
   std::vector<std::uint64_t> weights(files.size());
   for (std::size_t i = 0; i < files.size(); ++i)
     weights[i] = weigh(files[i]);
+  std::size_t threads = available;
   if constexpr (!std::is_same_v<Weigh, SameWeight>) {
     const std::uint64_t total = std::accumulate(weights.begin(), weights.end(), std::uint64_t{0});
     if (total < kSmallestPooledWork) return one_after_the_other();
+    threads = pool_threads(total, available);
   }
   if (!pool_library_available()) return one_after_the_other();
   std::vector<std::size_t> order(files.size());
@@ -69,13 +87,16 @@ std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
   // thread, the first in file order.
   std::vector<std::exception_ptr> failures(files.size());
   std::atomic<std::size_t> next{0};
-  tbb::parallel_for_each(order.begin(), order.end(), [&](std::size_t) {
-    const std::size_t index = order[next.fetch_add(1, std::memory_order_relaxed)];
-    try {
-      results[index] = job(files[index]);
-    } catch (...) {
-      failures[index] = std::current_exception();
-    }
+  tbb::task_arena arena(static_cast<int>(threads));
+  arena.execute([&] {
+    tbb::parallel_for_each(order.begin(), order.end(), [&](std::size_t) {
+      const std::size_t index = order[next.fetch_add(1, std::memory_order_relaxed)];
+      try {
+        results[index] = job(files[index]);
+      } catch (...) {
+        failures[index] = std::current_exception();
+      }
+    });
   });
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);

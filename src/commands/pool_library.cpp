@@ -3,18 +3,21 @@
 // function. The library is loaded with `dlopen` and all of its entry points are looked up at
 // once, the first time a run asks for the pool; a library that lacks one of them counts as
 // missing, so the jobs run one after the other instead of failing half-way. Only the functions
-// that `tbb::parallel_for_each` reaches are listed; a new use of the pool that needs another
-// one fails to link until it is added here.
+// that `tbb::parallel_for_each` and `tbb::task_arena` reach are listed; a new use of the pool that
+// needs another one fails to link until it is added here.
 #include "commands/pool_library.hpp"
 
 #include "base/internal_error.hpp"
 
+#include <cstdio>
 #include <dlfcn.h>
 #include <oneapi/tbb/detail/_small_object_pool.h>
 #include <oneapi/tbb/detail/_task.h>
 #include <oneapi/tbb/task_arena.h>
 #include <oneapi/tbb/task_group.h>
 #include <optional>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace quorvel::commands {
 namespace {
@@ -37,6 +40,9 @@ struct PoolEntryPoints {
   void (*deallocate)(d1::small_object_pool&, void*, std::size_t);
   void (*deallocate_with_data)(d1::small_object_pool&, void*, std::size_t,
                                const d1::execution_data&);
+  void (*initialize_arena)(d1::task_arena_base&);
+  void (*terminate_arena)(d1::task_arena_base&);
+  void (*execute_in_arena)(d1::task_arena_base&, d1::delegate_base&);
 };
 
 // Looks up one entry point; false when the library lacks it.
@@ -46,6 +52,35 @@ bool look_up(void* handle, const char* mangled_name, Function& target) {
   if (symbol == nullptr) return false;
   target = reinterpret_cast<Function>(symbol);
   return true;
+}
+
+// Ends the process as soon as `exit` gets here. Left to itself, the pool's library (unloaded
+// after the program's own exit handlers) wakes each of its idle threads so that it ends itself:
+// each runs its thread-local destructors (the block pool's lists, given back block by block),
+// gives its stack back to the system, and the process is over only once the last of them is.
+// None of that is needed when the whole process ends: the output is written by then (through
+// `write`; the C streams are flushed here), and the system ends the sleeping threads with the
+// process. Under the sanitizers the run ends as usual, so that the leak check at exit still runs.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QUORVEL_END_AT_ONCE_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                         \
+    __has_feature(leak_sanitizer)
+#define QUORVEL_END_AT_ONCE_OFF 1
+#endif
+#endif
+
+#if !defined(QUORVEL_END_AT_ONCE_OFF)
+void end_at_once(int status, void*) {
+  std::fflush(nullptr);
+  _exit(status);
+}
+#endif
+
+void end_at_once_after_exit() {
+#if !defined(QUORVEL_END_AT_ONCE_OFF)
+  on_exit(end_at_once, nullptr);
+#endif
 }
 
 // Loads the library and looks up every entry point; none when the library cannot be loaded or
@@ -85,11 +120,18 @@ std::optional<PoolEntryPoints> load_pool_library() {
       look_up(handle,
               "_ZN3tbb6detail2r110deallocateERNS0_2d117small_object_poolEPvmRKNS2_14execution_"
               "dataE",
-              e.deallocate_with_data);
+              e.deallocate_with_data) &&
+      look_up(handle, "_ZN3tbb6detail2r110initializeERNS0_2d115task_arena_baseE",
+              e.initialize_arena) &&
+      look_up(handle, "_ZN3tbb6detail2r19terminateERNS0_2d115task_arena_baseE",
+              e.terminate_arena) &&
+      look_up(handle, "_ZN3tbb6detail2r17executeERNS0_2d115task_arena_baseERNS2_13delegate_baseE",
+              e.execute_in_arena);
   if (!complete) {
     dlclose(handle);
     return std::nullopt;
   }
+  end_at_once_after_exit();
   return e;
 }
 
@@ -168,6 +210,18 @@ void deallocate(d1::small_object_pool& pool, void* pointer, std::size_t bytes) {
 void deallocate(d1::small_object_pool& pool, void* pointer, std::size_t bytes,
                 const d1::execution_data& data) {
   loaded_pool().deallocate_with_data(pool, pointer, bytes, data);
+}
+
+void initialize(d1::task_arena_base& arena) {
+  loaded_pool().initialize_arena(arena);
+}
+
+void terminate(d1::task_arena_base& arena) {
+  loaded_pool().terminate_arena(arena);
+}
+
+void execute(d1::task_arena_base& arena, d1::delegate_base& work) {
+  loaded_pool().execute_in_arena(arena, work);
 }
 
 } // namespace tbb::detail::r1

@@ -1,6 +1,7 @@
 #include "base/block_pool.hpp"
 
 #include <array>
+#include <unistd.h>
 
 // Under AddressSanitizer every block goes back to the general allocator, so that a block
 // used after it was freed is still caught.
@@ -64,6 +65,10 @@ struct PoolDrain {
   PoolDrain(const PoolDrain&) = delete;
   PoolDrain& operator=(const PoolDrain&) = delete;
   ~PoolDrain() {
+    // The main thread ends only with the process (in `exit`), and its blocks go back to the
+    // system with the rest of the process's memory: giving them back one by one first costs
+    // about as many instructions as a small file's parse.
+    if (gettid() == getpid()) return;
     for (PoolBlock*& head : pool_lists.heads) {
       while (head) {
         PoolBlock* block = head;
