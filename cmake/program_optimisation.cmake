@@ -40,8 +40,10 @@ function(quorvel_optimise_program)
   set(options "")
   if(QUORVEL_PROFILE_GENERATE)
     # Atomic counters: the pool runs the same code on several threads.
+    # QUORVEL_WRITES_PROFILE: the program must end through the C library's own exit, which
+    # writes the profile.
     list(APPEND options -fprofile-generate=${QUORVEL_PROFILE_GENERATE} -fprofile-update=atomic
-         -fprofile-prefix-path=${PROJECT_BINARY_DIR})
+         -fprofile-prefix-path=${PROJECT_BINARY_DIR} -DQUORVEL_WRITES_PROFILE=1)
   elseif(QUORVEL_PROFILE_USE)
     # Code the training did not run is optimised as without a profile, not for size; sources
     # that no training run reached have no profile at all. The functions of sources generated

@@ -60,8 +60,9 @@ bool look_up(void* handle, const char* mangled_name, Function& target) {
 // gives its stack back to the system, and the process is over only once the last of them is.
 // None of that is needed when the whole process ends: the output is written by then (through
 // `write`; the C streams are flushed here), and the system ends the sleeping threads with the
-// process. Under the sanitizers the run ends as usual, so that the leak check at exit still runs.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// process. Under the sanitizers the run ends as usual, so that the leak check at exit still runs,
+// and so does an instrumented program, whose profile is written at exit.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(QUORVEL_WRITES_PROFILE)
 #define QUORVEL_END_AT_ONCE_OFF 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                         \
