@@ -92,6 +92,10 @@ enum class Symbol : std::uint8_t { DisplayOpen, InlineOpen, Closer, LineBreak, O
 
 bool environment_item(Parser& p) {
   const TokenIndex index = p.pos;
+  // Only `\begin`, `\end` and shorthands open or close an environment: every other control
+  // word is answered before the position's expl3 state is looked up.
+  const std::string_view word = p.text_at(index);
+  if (word != "\\begin" && word != "\\end" && p.pre.opening_shorthands.empty()) return false;
   if (is_expl3_position(p, index) || in_def_parameters(p, index)) return false;
   if (at_begin(p)) {
     if (begin_cut_by_group(p, index)) {
