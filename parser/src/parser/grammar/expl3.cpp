@@ -265,17 +265,20 @@ std::optional<TokenIndex> matching_brace(Parser& p, TokenIndex open) {
     const TokenIndex end =
         std::min<TokenIndex>(p.region_limit.value_or(static_cast<TokenIndex>(p.token_count())),
                              static_cast<TokenIndex>(p.token_count()));
-    std::vector<std::size_t> stack; // positions in `opens` of the braces still open
+    std::vector<std::uint32_t> stack; // positions in `opens` of the braces still open
+    // The scan passes over the whole rest of the region; its per-token test reads the kinds
+    // through a local pointer and asks about ignored braces only when there are any.
+    const Token* const tokens = p.tokens.data();
+    const bool any_ignored = !p.ignored_braces.empty();
     for (TokenIndex i = open; i < end; ++i) {
-      const SyntaxKind kind = p.kind_at(i);
-      if ((kind != SyntaxKind::L_BRACE && kind != SyntaxKind::R_BRACE) || is_ignored(p, i)) {
-        continue;
-      }
+      const SyntaxKind kind = tokens[i].kind;
       if (kind == SyntaxKind::L_BRACE) {
-        stack.push_back(memo.opens.size());
+        if (any_ignored && is_ignored(p, i)) continue;
+        stack.push_back(static_cast<std::uint32_t>(memo.opens.size()));
         memo.opens.push_back(i);
         memo.closes.push_back(BraceMatchMemo::kNoMatch);
-      } else if (!stack.empty()) {
+      } else if (kind == SyntaxKind::R_BRACE) {
+        if (stack.empty() || (any_ignored && is_ignored(p, i))) continue;
         memo.closes[stack.back()] = i;
         stack.pop_back();
       }
