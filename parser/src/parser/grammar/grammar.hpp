@@ -42,6 +42,19 @@ enum class ContentMode : std::uint8_t { Root = 0, Body = 1, Region = 2 };
 void content(Parser& p, ContentMode mode);
 bool content_ends(Parser& p, ContentMode mode);
 void content_item(Parser& p);
+// Whether `content_item` takes a token of this kind alone, as it stands.
+constexpr bool is_plain_item_kind(syntax::SyntaxKind kind) {
+  switch (kind) {
+  case syntax::SyntaxKind::CONTROL_WORD:
+  case syntax::SyntaxKind::CONTROL_SYMBOL:
+  case syntax::SyntaxKind::L_BRACE:
+  case syntax::SyntaxKind::R_BRACE:
+  case syntax::SyntaxKind::DOLLAR:
+    return false;
+  default:
+    return true;
+  }
+}
 void group(Parser& p, bool math);
 bool is_block_item(Parser& p, TokenIndex index);
 bool is_plain_end(const Parser& p, TokenIndex index);

@@ -58,7 +58,13 @@ void group(Parser& p, bool math) {
       break;
     }
     if (!math) {
-      content_item(p);
+      // Runs of words, other characters and trivia are taken in one call: each would be an
+      // item of its own, taken as it stands.
+      if (is_plain_item_kind(token->kind)) {
+        p.bump_plain_items();
+      } else {
+        content_item(p);
+      }
     } else if (syntax::is_trivia(token->kind)) {
       p.bump();
     } else {

@@ -1,6 +1,7 @@
 #include "parser/grammar/parser.hpp"
 
 #include "base/internal_error.hpp"
+#include "parser/grammar/grammar.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -55,6 +56,15 @@ void Parser::bump() {
   if (at_eof()) return;
   push_event(Event::token_event(pos));
   ++pos;
+}
+
+void Parser::bump_plain_items() {
+  const Token* const data = tokens.data();
+  const auto count = static_cast<TokenIndex>(tokens.size());
+  while (pos < count && is_plain_item_kind(data[pos].kind)) {
+    push_event(Event::token_event(pos));
+    ++pos;
+  }
 }
 
 void Parser::start_node(syntax::SyntaxKind kind) {

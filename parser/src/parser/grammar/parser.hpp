@@ -140,6 +140,9 @@ struct Parser {
   // Out of line on purpose: the recursive productions call these everywhere, and inlined
   // copies would enlarge their stack frames, which bound how deep the nesting cap may be.
   void bump();
+  // Takes the tokens from the cursor on while `is_plain_item_kind` holds for them, each as
+  // `bump` takes it.
+  void bump_plain_items();
   void start_node(syntax::SyntaxKind kind);
   void finish_node();
   std::size_t marker() const { return events.size(); }
