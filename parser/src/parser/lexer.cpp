@@ -56,6 +56,8 @@ Runner::Runner(LexerState& state)
       declarations_(state.declarations ? *state.declarations : no_declarations()),
       builtin_commands_(BuiltinVerbatimCommands::get()), finder_(state.text), groups_(state.text),
       line_groups_(state.text) {
+  for (const auto& entry : declarations_.verbatim_commands)
+    declared_verbatim_.add(entry.first.view());
   refresh_tables();
 }
 

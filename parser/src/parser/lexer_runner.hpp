@@ -43,7 +43,7 @@ private:
   bool may_be_verbatim_command(std::size_t letters) const {
     const std::string_view name(text_.data() + state_.pos + 1, letters);
     if (name == "verb") return false;
-    return !declarations_.verbatim_commands.empty() || builtin_commands_.find(name) != nullptr;
+    return declared_verbatim_.may_hold(name) || builtin_commands_.find(name) != nullptr;
   }
 
   // Rule 10's parts.
@@ -102,6 +102,7 @@ private:
   std::string_view text_;
   const declarations::ParseDeclarations& declarations_;
   const BuiltinVerbatimCommands& builtin_commands_;
+  NameFilter declared_verbatim_; // the names of `declarations_.verbatim_commands`
   ByteFinder finder_;
   GroupMatcher groups_;
   LineGroupMatcher line_groups_;

@@ -151,7 +151,7 @@ bool Runner::verbatim_command(std::size_t letters) {
   std::span<const semantic::ArgSpec> preceding;
   bool any_delimiter = false;
   bool declared = false;
-  if (!declarations_.verbatim_commands.empty()) {
+  if (declared_verbatim_.may_hold(name)) {
     if (auto it = declarations_.verbatim_commands.find(name);
         it != declarations_.verbatim_commands.end()) {
       declared = true;
