@@ -2,6 +2,7 @@
 #include "lexer_test_support.hpp"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace quorvel::parser::lexer::testing {
@@ -27,6 +28,31 @@ TEST(LexerDeclarations, DeclaredVerbatimCommandTakesBracesOnly) {
                 {CW, "\\myverb"}, {LK, "["}, {WORD, "x"}, {RK, "]"}, {WS, " "}, {VERB, "{a%b}"}}));
   EXPECT_EQ(lex_toks("\\myverb|x|", false, false, d),
             (std::vector<Tok>{{CW, "\\myverb"}, {WORD, "|x|"}}));
+}
+
+// Several declared names of different lengths and first letters, one longer than 63 letters:
+// each is found, and a name that shares a declared one's length and first letter is not.
+TEST(LexerDeclarations, EveryDeclaredVerbatimCommandIsFoundAmongOthers) {
+  const std::string long_name(70, 'q');
+  ParseDeclarations d;
+  for (const std::string& name :
+       {std::string("v"), std::string("myverb"), std::string("Code"), long_name}) {
+    d.verbatim_commands.emplace(CompactString(name), std::vector<ArgSpec>{});
+  }
+  for (const std::string& name :
+       {std::string("v"), std::string("myverb"), std::string("Code"), long_name}) {
+    const std::string word = "\\" + name;
+    EXPECT_EQ(lex_toks(word + "{a%b}", false, false, d),
+              (std::vector<Tok>{{CW, word}, {VERB, "{a%b}"}}))
+        << name;
+  }
+  for (const std::string& name :
+       {std::string("myvarb"), std::string("Cade"), std::string(64, 'q')}) {
+    const std::string word = "\\" + name;
+    EXPECT_EQ(lex_toks(word + "{a}", false, false, d),
+              (std::vector<Tok>{{CW, word}, {LB, "{"}, {WORD, "a"}, {RB, "}"}}))
+        << name;
+  }
 }
 
 TEST(LexerDeclarations, DeclaredVerbatimCommandShadowsTheBuiltInOne) {
