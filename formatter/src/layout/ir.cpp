@@ -463,6 +463,11 @@ Ir Ir::verbatim_owned(std::string text) {
   return make_text(Verbatim, std::move(text));
 }
 Ir Ir::verbatim_borrowed(std::string_view text) {
+  // Most borrowed texts are one byte (a brace, a space): its width without the word loop.
+  if (text.size() == 1 && text[0] != '\n') {
+    const bool continuation = (static_cast<unsigned char>(text[0]) & 0xC0) == 0x80;
+    return IrAccess::make_borrowed(Verbatim, text, continuation ? 0 : 1);
+  }
   if (text.size() <= UINT16_MAX) {
     if (const std::optional<std::size_t> width = single_line_width(text)) {
       return IrAccess::make_borrowed(Verbatim, text, static_cast<std::uint16_t>(*width));

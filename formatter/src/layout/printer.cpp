@@ -116,11 +116,26 @@ void Printer::run(const Ir& root, std::size_t indent, std::size_t column, PrintM
   stack_.push_back(first);
   // A scratch layout stops at its first line that is too wide.
   while (!stack_.empty() && !failed_) {
-    Command cmd = stack_.back();
+    Command& top = stack_.back();
+    if (top.kind == CommandKind::ConcatRest) {
+      // The next item of a concatenation; the entry stays for the items after it.
+      Command cmd = top;
+      cmd.kind = CommandKind::Node;
+      if (--top.remaining == 0) {
+        stack_.pop_back();
+      } else {
+        ++top.node;
+      }
+      handle_node(cmd);
+      continue;
+    }
+    Command cmd = top;
     stack_.pop_back();
     switch (cmd.kind) {
     case CommandKind::Node:
       handle_node(cmd);
+      break;
+    case CommandKind::ConcatRest:
       break;
     case CommandKind::FillRest:
       handle_fill_rest(cmd);
@@ -137,142 +152,149 @@ void Printer::run(const Ir& root, std::size_t indent, std::size_t column, PrintM
 }
 
 void Printer::handle_node(Command& cmd) {
-  const Ir& node = *cmd.node;
-  const auto push_child = [&](const Ir& child) {
-    cmd.node = &child;
-    stack_.push_back(cmd);
-  };
-  switch (node.tag()) {
-  case Ir::Text: {
-    const TextInfo text = formatter::detail::text_of(node);
-    if (text.text.empty()) return;
-    flush();
-    write(text.text, false);
-    column_ = sat_add(column_, text.width);
-    return;
-  }
-  case Ir::Concat: {
-    const std::span<const Ir> items = formatter::detail::list_node(node).items;
-    for (std::size_t i = items.size(); i > 0; --i) {
-      cmd.node = &items[i - 1];
-      stack_.push_back(cmd);
-    }
-    return;
-  }
-  case Ir::Line:
-    if (cmd.mode == PrintMode::Break) {
-      break_line(cmd);
-    } else {
+  // Each case returns, or sets `cmd` to the child to print next and continues with it. A
+  // failed line check ends a scratch layout; only a line break sets it, and no case that
+  // continues breaks a line.
+  for (;;) {
+    const Ir& node = *cmd.node;
+    const auto next_child = [&](const Ir& child) { cmd.node = &child; };
+    switch (node.tag()) {
+    case Ir::Text: {
+      const TextInfo text = formatter::detail::text_of(node);
+      if (text.text.empty()) return;
       flush();
-      write_space();
-      column_ = sat_add(column_, 1);
+      write(text.text, false);
+      column_ = sat_add(column_, text.width);
+      return;
     }
-    return;
-  case Ir::SoftLine:
-  case Ir::ZeroWidthLine:
-    if (cmd.mode == PrintMode::Break) break_line(cmd);
-    return;
-  case Ir::HardLine:
-    break_line(cmd);
-    return;
-  case Ir::BlankLine:
-    line_feed(false, column_);
-    if (cmd.prefixes) {
-      std::size_t blank_width = 0;
-      if (cmd.prefixes->blank_prefix) {
-        write(*cmd.prefixes->blank_prefix, false);
-        blank_width = text_width(*cmd.prefixes->blank_prefix);
+    case Ir::Concat: {
+      const std::span<const Ir> items = formatter::detail::list_node(node).items;
+      if (items.empty()) return;
+      if (items.size() > 1) {
+        Command rest = cmd;
+        rest.kind = CommandKind::ConcatRest;
+        rest.node = items.data() + 1;
+        rest.remaining = items.size() - 1;
+        stack_.push_back(rest);
       }
-      line_feed(false, blank_width);
-      write(cmd.prefixes->prefix, false);
-      column_ = cmd.prefixes->prefix_width;
-    } else {
-      line_feed(false, 0);
-      column_ = 0;
+      next_child(items.front());
+      continue;
     }
-    pending_ = cmd.indent;
-    return;
-  case Ir::Indent:
-    cmd.indent = sat_add(cmd.indent, options_.indent_width);
-    push_child(formatter::detail::one_child(node).child);
-    return;
-  case Ir::IndentBy:
-    cmd.indent = sat_add(cmd.indent, formatter::detail::one_child(node).amount);
-    push_child(formatter::detail::one_child(node).child);
-    return;
-  case Ir::Align:
-    cmd.indent = sat_sub(start(), cmd.prefixes ? cmd.prefixes->prefix_width : 0);
-    push_child(formatter::detail::one_child(node).child);
-    return;
-  case Ir::IfFits: {
-    const auto& pair = formatter::detail::pair_node(node);
-    if (cmd.mode != PrintMode::Break) {
-      push_child(pair.alt[0]);
+    case Ir::Line:
+      if (cmd.mode == PrintMode::Break) {
+        break_line(cmd);
+      } else {
+        flush();
+        write_space();
+        column_ = sat_add(column_, 1);
+      }
+      return;
+    case Ir::SoftLine:
+    case Ir::ZeroWidthLine:
+      if (cmd.mode == PrintMode::Break) break_line(cmd);
+      return;
+    case Ir::HardLine:
+      break_line(cmd);
+      return;
+    case Ir::BlankLine:
+      line_feed(false, column_);
+      if (cmd.prefixes) {
+        std::size_t blank_width = 0;
+        if (cmd.prefixes->blank_prefix) {
+          write(*cmd.prefixes->blank_prefix, false);
+          blank_width = text_width(*cmd.prefixes->blank_prefix);
+        }
+        line_feed(false, blank_width);
+        write(cmd.prefixes->prefix, false);
+        column_ = cmd.prefixes->prefix_width;
+      } else {
+        line_feed(false, 0);
+        column_ = 0;
+      }
+      pending_ = cmd.indent;
+      return;
+    case Ir::Indent:
+      cmd.indent = sat_add(cmd.indent, options_.indent_width);
+      next_child(formatter::detail::one_child(node).child);
+      continue;
+    case Ir::IndentBy:
+      cmd.indent = sat_add(cmd.indent, formatter::detail::one_child(node).amount);
+      next_child(formatter::detail::one_child(node).child);
+      continue;
+    case Ir::Align:
+      cmd.indent = sat_sub(start(), cmd.prefixes ? cmd.prefixes->prefix_width : 0);
+      next_child(formatter::detail::one_child(node).child);
+      continue;
+    case Ir::IfFits: {
+      const auto& pair = formatter::detail::pair_node(node);
+      if (cmd.mode != PrintMode::Break) {
+        next_child(pair.alt[0]);
+        continue;
+      }
+      const bool passes =
+          trial_print(session_, options_, pair.alt[0], start(), cmd.indent, cmd.prefixes);
+      next_child(passes ? pair.alt[0] : pair.alt[1]);
+      continue;
+    }
+    case Ir::Group:
+      handle_group(cmd, formatter::detail::group_node(node));
+      continue;
+    case Ir::IfBreak: {
+      const auto& pair = formatter::detail::pair_node(node);
+      next_child(cmd.mode == PrintMode::Break ? pair.alt[1] : pair.alt[0]);
+      continue;
+    }
+    case Ir::Verbatim:
+    case Ir::ZeroWidthVerbatim: {
+      const TextInfo text = formatter::detail::text_of(node);
+      if (text.has_line_feed) {
+        handle_verbatim(text);
+        return;
+      }
+      flush();
+      write(text.text, true);
+      column_ = sat_add(column_, text.width);
       return;
     }
-    const bool passes =
-        trial_print(session_, options_, pair.alt[0], start(), cmd.indent, cmd.prefixes);
-    push_child(passes ? pair.alt[0] : pair.alt[1]);
-    return;
-  }
-  case Ir::Group:
-    handle_group(cmd, formatter::detail::group_node(node));
-    return;
-  case Ir::IfBreak: {
-    const auto& pair = formatter::detail::pair_node(node);
-    push_child(cmd.mode == PrintMode::Break ? pair.alt[1] : pair.alt[0]);
-    return;
-  }
-  case Ir::Verbatim:
-  case Ir::ZeroWidthVerbatim: {
-    const TextInfo text = formatter::detail::text_of(node);
-    if (text.has_line_feed) {
-      handle_verbatim(text);
+    case Ir::RawText: {
+      const TextInfo text = formatter::detail::text_of(node);
+      pending_ = 0;
+      write(text.text, true);
+      column_ = sat_add(column_, text.width);
       return;
     }
-    flush();
-    write(text.text, true);
-    column_ = sat_add(column_, text.width);
-    return;
-  }
-  case Ir::RawText: {
-    const TextInfo text = formatter::detail::text_of(node);
-    pending_ = 0;
-    write(text.text, true);
-    column_ = sat_add(column_, text.width);
-    return;
-  }
-  case Ir::ConditionalGroup:
-  case Ir::ConditionalGroupAllLines:
-    handle_conditional(cmd, node);
-    return;
-  case Ir::Fill:
-  case Ir::FillThenBreakAll:
-  case Ir::FillFirstLine: {
-    const std::span<const Ir> items = formatter::detail::list_node(node).items;
-    cmd.kind = CommandKind::FillRest;
-    cmd.break_all = node.tag() == Ir::FillThenBreakAll;
-    cmd.first_line = node.tag() == Ir::FillFirstLine;
-    cmd.overflowed = false;
-    cmd.node = items.data();
-    cmd.remaining = items.size();
-    stack_.push_back(cmd);
-    return;
-  }
-  case Ir::OptimalFill:
-    handle_optimal_fill(cmd, node);
-    return;
-  case Ir::LinePrefixed: {
-    const auto& prefixed = formatter::detail::prefixed_node(node);
-    pending_ = 0;
-    write(prefixed.prefixes->prefix, false);
-    column_ = sat_add(column_, prefixed.prefixes->prefix_width);
-    cmd.prefixes = prefixed.prefixes.get();
-    push_child(prefixed.child);
-    return;
-  }
-  case Ir::Empty:
-    return;
+    case Ir::ConditionalGroup:
+    case Ir::ConditionalGroupAllLines:
+      handle_conditional(cmd, node);
+      continue;
+    case Ir::Fill:
+    case Ir::FillThenBreakAll:
+    case Ir::FillFirstLine: {
+      const std::span<const Ir> items = formatter::detail::list_node(node).items;
+      cmd.kind = CommandKind::FillRest;
+      cmd.break_all = node.tag() == Ir::FillThenBreakAll;
+      cmd.first_line = node.tag() == Ir::FillFirstLine;
+      cmd.overflowed = false;
+      cmd.node = items.data();
+      cmd.remaining = items.size();
+      stack_.push_back(cmd);
+      return;
+    }
+    case Ir::OptimalFill:
+      handle_optimal_fill(cmd, node);
+      return;
+    case Ir::LinePrefixed: {
+      const auto& prefixed = formatter::detail::prefixed_node(node);
+      pending_ = 0;
+      write(prefixed.prefixes->prefix, false);
+      column_ = sat_add(column_, prefixed.prefixes->prefix_width);
+      cmd.prefixes = prefixed.prefixes.get();
+      next_child(prefixed.child);
+      continue;
+    }
+    case Ir::Empty:
+      return;
+    }
   }
 }
 
@@ -311,7 +333,6 @@ void Printer::handle_group(Command& cmd, const GroupNode& group) {
   }
   cmd.mode = mode;
   cmd.node = &group.child;
-  stack_.push_back(cmd);
 }
 
 void Printer::handle_conditional(Command& cmd, const Ir& node) {
@@ -319,7 +340,6 @@ void Printer::handle_conditional(Command& cmd, const Ir& node) {
   if (candidates.empty()) empty_candidates(node.tag());
   if (cmd.mode == PrintMode::Flat) {
     cmd.node = &candidates.front();
-    stack_.push_back(cmd);
     return;
   }
   if (node.tag() == Ir::ConditionalGroup) {
@@ -332,7 +352,6 @@ void Printer::handle_conditional(Command& cmd, const Ir& node) {
     cmd.node = &candidates.back();
     cmd.mode = PrintMode::Break;
   }
-  stack_.push_back(cmd);
 }
 
 void Printer::handle_fill_rest(Command& cmd) {

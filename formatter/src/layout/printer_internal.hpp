@@ -16,7 +16,7 @@ namespace quorvel::formatter::printer::detail {
 
 using formatter::detail::FlatMeasure;
 
-enum class CommandKind : std::uint8_t { Node, FillRest, OptimalFillRest };
+enum class CommandKind : std::uint8_t { Node, ConcatRest, FillRest, OptimalFillRest };
 
 inline constexpr std::size_t kNoBreaks = SIZE_MAX;
 
@@ -29,9 +29,11 @@ struct Command {
   bool overflowed = false; // FillRest: a content item was not flat under break_all
   std::size_t indent = 0;
   const LinePrefixes* prefixes = nullptr; // line prefix and blank-line prefix, or none
-  // Node: the node. FillRest: the first remaining item. OptimalFillRest: the item list.
+  // Node: the node. ConcatRest, FillRest: the first remaining item. OptimalFillRest: the item
+  // list.
   const Ir* node = nullptr;
-  std::size_t remaining = 0;      // FillRest: items left. OptimalFillRest: the next item's index.
+  // ConcatRest, FillRest: items left. OptimalFillRest: the next item's index.
+  std::size_t remaining = 0;
   std::size_t count = 0;          // OptimalFillRest: the number of items
   std::size_t breaks = kNoBreaks; // OptimalFillRest: offset of its break flags in the pool
 };
@@ -130,8 +132,12 @@ public:
 
 private:
   // The handlers take the command just taken off the stack (a local of `run`, never an entry
-  // of the stack) and may change it.
+  // of the stack) and may change it. A node with a single child to print next goes on to it
+  // in `handle_node` itself instead of through the stack, and a concatenation leaves one
+  // entry for the items after its first: the stack below is the same as if each had been
+  // pushed, which is what the look-ahead reads.
   void handle_node(Command& cmd);
+  // The two set the child to print next and its mode in `cmd`.
   void handle_group(Command& cmd, const formatter::detail::GroupNode& group);
   void handle_conditional(Command& cmd, const Ir& node);
   void handle_fill_rest(Command& cmd);

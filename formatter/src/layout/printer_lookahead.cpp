@@ -57,6 +57,7 @@ bool fits_rest(Session& session, const PrintOptions& options, std::size_t column
       case CommandKind::Node:
         push(cmd.node, 1, flat, cmd.mode);
         break;
+      case CommandKind::ConcatRest:
       case CommandKind::FillRest:
         push(cmd.node, cmd.remaining, flat, cmd.mode);
         break;
