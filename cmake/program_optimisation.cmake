@@ -33,9 +33,16 @@ if(QUORVEL_PROFILE_GENERATE)
   add_link_options(-fprofile-generate)
 endif()
 
-# quorvel_optimise_program(PROGRAM program LIBRARIES library...)
+# The linker for the optimised program: gold runs GCC's link-time optimiser through its plugin
+# and places input sections in the order of a list (lld cannot run the optimiser: it would link
+# the objects' ordinary code). Without gold the GNU linker links it, in the compiler's order.
+find_program(QUORVEL_GOLD ld.gold)
+
+# quorvel_optimise_program(PROGRAM program [ORDER section-list] LIBRARIES library...)
+# ORDER: the program's functions that typical runs execute, as gold's section names (written by
+# scripts/symbol-order --sections), placed together.
 function(quorvel_optimise_program)
-  cmake_parse_arguments(ARG "" "PROGRAM" "LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROGRAM;ORDER" "LIBRARIES" ${ARGN})
   set(targets ${ARG_PROGRAM} ${ARG_LIBRARIES})
   set(options "")
   if(QUORVEL_PROFILE_GENERATE)
@@ -55,10 +62,22 @@ function(quorvel_optimise_program)
   endif()
   if(QUORVEL_LTO)
     list(APPEND options -flto=auto -ffat-lto-objects)
-    # lld cannot run GCC's link-time optimiser (it would link the objects' ordinary code):
-    # the program is linked by the GNU linker with GCC's plugin. The linker's placement of
-    # functions comes from the profile then (-freorder-functions), not from a symbol list.
-    target_link_options(${ARG_PROGRAM} PRIVATE -flto=${QUORVEL_LTO_JOBS} -fuse-ld=bfd)
+    target_link_options(${ARG_PROGRAM} PRIVATE -flto=${QUORVEL_LTO_JOBS})
+    if(QUORVEL_GOLD)
+      # The system maps a program's code in blocks of 64 KiB around each page it first runs:
+      # the code that a one-file run executes, spread over the text in the compiler's order
+      # (hot functions by when the training first called them, across all its runs), maps
+      # most of the text. The optimised code is compiled with a section per function, and
+      # gold places the listed ones together, in the list's order after the others; names
+      # that the program lacks are skipped.
+      target_link_options(${ARG_PROGRAM} PRIVATE -fuse-ld=gold -ffunction-sections)
+      if(ARG_ORDER)
+        target_link_options(${ARG_PROGRAM} PRIVATE "LINKER:--section-ordering-file=${ARG_ORDER}")
+        set_property(TARGET ${ARG_PROGRAM} APPEND PROPERTY LINK_DEPENDS ${ARG_ORDER})
+      endif()
+    else()
+      target_link_options(${ARG_PROGRAM} PRIVATE -fuse-ld=bfd)
+    endif()
   endif()
   foreach(target IN LISTS targets)
     target_compile_options(${target} PRIVATE ${options})
