@@ -136,13 +136,21 @@ void detach(Ir& child, Orphans& orphans) {
   }
 }
 
-// Frees a list payload and its block; its items' payloads go to `orphans`.
+// Frees a list payload and its block; its items' payloads go to `orphans`. The items' handles
+// are read, not emptied: their storage goes with the block, and the reference each held is
+// dropped here instead of by its destructor.
 template <class T>
 void free_list(T* node, Orphans& orphans) {
   const std::size_t count = node->items.size();
-  for (Ir& item : node->items) {
-    detach(item, orphans);
-    item.~Ir();
+  for (const Ir& item : node->items) {
+    IrNode* payload = IrAccess::node(item);
+    if (!payload || --payload->refs != 0) continue;
+    const Ir::Tag tag = item.tag();
+    if (is_text_tag(tag)) {
+      pool_delete(static_cast<TextNode*>(payload));
+    } else {
+      orphans.push(tag, payload);
+    }
   }
   pool_delete(node, list_block_bytes<T>(count));
 }
