@@ -12,8 +12,14 @@ namespace quorvel::formatter::core {
 
 struct Expl3Lines {
   // Most blocks finish one or two lines: room for two (each with its break) from the start
-  // spares the list's growth from one item.
-  Expl3Lines() { lines.reserve(4); }
+  // spares the list's growth from one item. A segment and a statement are refilled for every
+  // line of the block: room for a few items each spares their growth by doubling (one
+  // allocation instead of four for eight items).
+  Expl3Lines() {
+    lines.reserve(4);
+    segment.reserve(8);
+    statement.reserve(8);
+  }
 
   // The finished lines, each after the break that goes before it, in one list (break, line,
   // break, line, ...): the first break is never printed.

@@ -136,13 +136,21 @@ void detach(Ir& child, Orphans& orphans) {
   }
 }
 
-// Frees a list payload and its block; its items' payloads go to `orphans`.
+// Frees a list payload and its block; its items' payloads go to `orphans`. The items' handles
+// are read, not emptied: their storage goes with the block, and the reference each held is
+// dropped here instead of by its destructor.
 template <class T>
 void free_list(T* node, Orphans& orphans) {
   const std::size_t count = node->items.size();
-  for (Ir& item : node->items) {
-    detach(item, orphans);
-    item.~Ir();
+  for (const Ir& item : node->items) {
+    IrNode* payload = IrAccess::node(item);
+    if (!payload || --payload->refs != 0) continue;
+    const Ir::Tag tag = item.tag();
+    if (is_text_tag(tag)) {
+      pool_delete(static_cast<TextNode*>(payload));
+    } else {
+      orphans.push(tag, payload);
+    }
   }
   pool_delete(node, list_block_bytes<T>(count));
 }
@@ -250,12 +258,13 @@ void then_forced_break(FlatMeasure& m) {
 
 // The caches of a node over a sequence of items (Concat and the fills): the measure, will_break,
 // forced and needs_normalize of every item folded in, read with one look at each item's tag.
-void cache_sequence(CompoundNode& node, std::span<const Ir> items, FlatMeasure start) {
-  FlatMeasure m = start;
+struct SequenceCache {
+  FlatMeasure m;
   bool will_break = false;
   bool forced = false;
   bool needs_normalize = false;
-  for (const Ir& item : items) {
+
+  void add(const Ir& item) {
     switch (item.tag()) {
     case Ir::Text:
     case Ir::RawText:
@@ -294,10 +303,20 @@ void cache_sequence(CompoundNode& node, std::span<const Ir> items, FlatMeasure s
     }
     }
   }
-  node.measure = m;
-  node.will_break = will_break;
-  node.forced = forced;
-  node.needs_normalize = needs_normalize;
+
+  void store(CompoundNode& node) const {
+    node.measure = m;
+    node.will_break = will_break;
+    node.forced = forced;
+    node.needs_normalize = needs_normalize;
+  }
+};
+
+void cache_sequence(CompoundNode& node, std::span<const Ir> items, FlatMeasure start) {
+  SequenceCache cache{start};
+  for (const Ir& item : items)
+    cache.add(item);
+  cache.store(node);
 }
 
 // The caches of a node that stands for one of its children (wrappers).
@@ -417,8 +436,16 @@ Ir Ir::concat_moving(std::span<Ir> values) {
   const NonEmpty kept = non_empty(values);
   if (kept.count == 0) return Ir();
   if (kept.count == 1) return std::move(*kept.last);
-  auto* node = new_list<ListNode>(values, kept.count != values.size());
-  cache_list(Concat, *node);
+  // The items are measured as they are moved in: one pass over them.
+  auto* node = allocate_list<ListNode>(kept.count);
+  SequenceCache cache;
+  Ir* slot = node->items.data();
+  for (Ir& value : values) {
+    if (value.is_empty()) continue;
+    cache.add(value);
+    ::new (slot++) Ir(std::move(value));
+  }
+  cache.store(*node);
   return IrAccess::make(Concat, node);
 }
 
