@@ -2,6 +2,7 @@
 
 #include "commands/available_parallelism.hpp"
 #include "commands/pool_library.hpp"
+#include "commands/thread_heap.hpp"
 #include "discovery/inputs.hpp"
 
 #include <algorithm>
@@ -66,8 +67,9 @@ std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
       results[i] = job(files[i]);
     return std::move(results);
   };
+  if (files.size() <= 1) return one_after_the_other();
   const std::size_t available = available_parallelism();
-  if (files.size() <= 1 || available <= 1) return one_after_the_other();
+  if (available <= 1 && std::is_same_v<Weigh, SameWeight>) return one_after_the_other();
   std::vector<std::uint64_t> weights(files.size());
   for (std::size_t i = 0; i < files.size(); ++i)
     weights[i] = weigh(files[i]);
@@ -77,7 +79,11 @@ std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
     if (total < kSmallestPooledWork) return one_after_the_other();
     threads = pool_threads(total, available);
   }
-  if (!pool_library_available()) return one_after_the_other();
+  // Work that would start the pool has the heap of each thread that works it on huge pages.
+  if (available <= 1 || !pool_library_available()) {
+    prepare_thread_heap();
+    return one_after_the_other();
+  }
   std::vector<std::size_t> order(files.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(),
@@ -91,6 +97,7 @@ std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
   arena.execute([&] {
     tbb::parallel_for_each(order.begin(), order.end(), [&](std::size_t) {
       const std::size_t index = order[next.fetch_add(1, std::memory_order_relaxed)];
+      prepare_thread_heap();
       try {
         results[index] = job(files[index]);
       } catch (...) {
