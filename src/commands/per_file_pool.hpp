@@ -31,12 +31,11 @@ struct SameWeight {
 inline constexpr std::uint64_t kSmallestPooledWork = 32 * 1024;
 
 // The input that each thread of the pool must have to work (in bytes, as the weights count
-// it). Every thread starts with a fresh heap, and its first file faults in as many pages as
-// that file needs at its peak (about 25 bytes per input byte): a 45 KB chapter costs some 300
-// page faults before its own work. On a virtual machine page faults hardly run in parallel
-// (the host maps each new page, one at a time), so past a few threads more of them make a run
-// slower: 20 chapters (283 KB) fault in 1,980 pages on eight threads and 1,330 on three, and
-// take a third less time on three.
+// it). Every thread starts with a fresh heap, and on a virtual machine page faults hardly run in
+// parallel (the host maps each new page, one at a time), so past a few threads more of them make
+// a run slower. Each thread's heap is on huge pages (`prepare_thread_heap`), a few faults per
+// thread rather than one per 4 KiB of its largest file's peak; still, 20 chapters (283 KB) on
+// eight threads took as long as on three, for half again as much processor time.
 inline constexpr std::uint64_t kWorkPerThread = 96 * 1024;
 
 // How many threads (the calling one included) work jobs of `total_weight` when `available`
