@@ -2,6 +2,7 @@
 
 #include "commands/available_parallelism.hpp"
 #include "commands/pool_library.hpp"
+#include "commands/thread_heap.hpp"
 #include "discovery/inputs.hpp"
 
 #include <algorithm>
@@ -30,12 +31,11 @@ struct SameWeight {
 inline constexpr std::uint64_t kSmallestPooledWork = 32 * 1024;
 
 // The input that each thread of the pool must have to work (in bytes, as the weights count
-// it). Every thread starts with a fresh heap, and its first file faults in as many pages as
-// that file needs at its peak (about 25 bytes per input byte): a 45 KB chapter costs some 300
-// page faults before its own work. On a virtual machine page faults hardly run in parallel
-// (the host maps each new page, one at a time), so past a few threads more of them make a run
-// slower: 20 chapters (283 KB) fault in 1,980 pages on eight threads and 1,330 on three, and
-// take a third less time on three.
+// it). Every thread starts with a fresh heap, and on a virtual machine page faults hardly run in
+// parallel (the host maps each new page, one at a time), so past a few threads more of them make
+// a run slower. Each thread's heap is on huge pages (`prepare_thread_heap`), a few faults per
+// thread rather than one per 4 KiB of its largest file's peak; still, 20 chapters (283 KB) on
+// eight threads took as long as on three, for half again as much processor time.
 inline constexpr std::uint64_t kWorkPerThread = 96 * 1024;
 
 // How many threads (the calling one included) work jobs of `total_weight` when `available`
@@ -66,8 +66,9 @@ std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
       results[i] = job(files[i]);
     return std::move(results);
   };
+  if (files.size() <= 1) return one_after_the_other();
   const std::size_t available = available_parallelism();
-  if (files.size() <= 1 || available <= 1) return one_after_the_other();
+  if (available <= 1 && std::is_same_v<Weigh, SameWeight>) return one_after_the_other();
   std::vector<std::uint64_t> weights(files.size());
   for (std::size_t i = 0; i < files.size(); ++i)
     weights[i] = weigh(files[i]);
@@ -77,7 +78,11 @@ std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
     if (total < kSmallestPooledWork) return one_after_the_other();
     threads = pool_threads(total, available);
   }
-  if (!pool_library_available()) return one_after_the_other();
+  // Work that would start the pool has the heap of each thread that works it on huge pages.
+  if (available <= 1 || !pool_library_available()) {
+    prepare_thread_heap();
+    return one_after_the_other();
+  }
   std::vector<std::size_t> order(files.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(),
@@ -91,6 +96,7 @@ std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
   arena.execute([&] {
     tbb::parallel_for_each(order.begin(), order.end(), [&](std::size_t) {
       const std::size_t index = order[next.fetch_add(1, std::memory_order_relaxed)];
+      prepare_thread_heap();
       try {
         results[index] = job(files[index]);
       } catch (...) {
