@@ -139,6 +139,10 @@ void Printer::run(const Ir& root, std::size_t indent, std::size_t column, PrintM
       handle_node(cmd);
       continue;
     }
+    if (top.kind == CommandKind::Node && print_leaf(*top.node, top)) {
+      stack_.pop_back();
+      continue;
+    }
     Command cmd = top;
     stack_.pop_back();
     switch (cmd.kind) {
@@ -350,8 +354,9 @@ void Printer::handle_fill_rest(Command& cmd) {
     stack_.push_back(c);
   };
   if (cmd.mode != PrintMode::Break) {
-    for (std::size_t i = cmd.remaining; i > 0; --i)
-      push_item(items[i - 1], cmd.mode);
+    // Every item in the fill's own mode: the items of a concatenation.
+    cmd.kind = CommandKind::ConcatRest;
+    stack_.push_back(cmd);
     return;
   }
   const std::size_t W = options_.line_width;
