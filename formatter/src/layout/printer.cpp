@@ -120,15 +120,22 @@ void Printer::run(const Ir& root, std::size_t indent, std::size_t column, PrintM
     if (top.kind == CommandKind::ConcatRest) {
       // The next item of a concatenation; the entry stays for the items after it. A leaf is
       // printed in place: it reads only the entry's mode, indentation and prefixes, and pushes
-      // nothing, so it may be printed before the entry moves on.
-      if (print_leaf(*top.node, top)) {
+      // nothing, so it may be printed before the entry moves on. A run of leaves is printed
+      // without going back to the loop (a line break may end a scratch layout).
+      bool done = false;
+      while (print_leaf(*top.node, top)) {
         if (--top.remaining == 0) {
           stack_.pop_back();
-        } else {
-          ++top.node;
+          done = true;
+          break;
         }
-        continue;
+        ++top.node;
+        if (failed_) {
+          done = true;
+          break;
+        }
       }
+      if (done) continue;
       Command cmd = top;
       cmd.kind = CommandKind::Node;
       if (--top.remaining == 0) {
