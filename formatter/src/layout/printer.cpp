@@ -118,7 +118,24 @@ void Printer::run(const Ir& root, std::size_t indent, std::size_t column, PrintM
   while (!stack_.empty() && !failed_) {
     Command& top = stack_.back();
     if (top.kind == CommandKind::ConcatRest) {
-      // The next item of a concatenation; the entry stays for the items after it.
+      // The next item of a concatenation; the entry stays for the items after it. A leaf is
+      // printed in place: it reads only the entry's mode, indentation and prefixes, and pushes
+      // nothing, so it may be printed before the entry moves on. A run of leaves is printed
+      // without going back to the loop (a line break may end a scratch layout).
+      bool done = false;
+      while (print_leaf(*top.node, top)) {
+        if (--top.remaining == 0) {
+          stack_.pop_back();
+          done = true;
+          break;
+        }
+        ++top.node;
+        if (failed_) {
+          done = true;
+          break;
+        }
+      }
+      if (done) continue;
       Command cmd = top;
       cmd.kind = CommandKind::Node;
       if (--top.remaining == 0) {
@@ -127,6 +144,10 @@ void Printer::run(const Ir& root, std::size_t indent, std::size_t column, PrintM
         ++top.node;
       }
       handle_node(cmd);
+      continue;
+    }
+    if (top.kind == CommandKind::Node && print_leaf(*top.node, top)) {
+      stack_.pop_back();
       continue;
     }
     Command cmd = top;
@@ -159,14 +180,14 @@ void Printer::handle_node(Command& cmd) {
     const Ir& node = *cmd.node;
     const auto next_child = [&](const Ir& child) { cmd.node = &child; };
     switch (node.tag()) {
-    case Ir::Text: {
-      const TextInfo text = formatter::detail::text_of(node);
-      if (text.text.empty()) return;
-      flush();
-      write(text.text, false);
-      column_ = sat_add(column_, text.width);
+    case Ir::Text:
+    case Ir::Line:
+    case Ir::SoftLine:
+    case Ir::ZeroWidthLine:
+    case Ir::HardLine:
+    case Ir::Empty:
+      print_leaf(node, cmd);
       return;
-    }
     case Ir::Concat: {
       const std::span<const Ir> items = formatter::detail::list_node(node).items;
       if (items.empty()) return;
@@ -180,22 +201,6 @@ void Printer::handle_node(Command& cmd) {
       next_child(items.front());
       continue;
     }
-    case Ir::Line:
-      if (cmd.mode == PrintMode::Break) {
-        break_line(cmd);
-      } else {
-        flush();
-        write_space();
-        column_ = sat_add(column_, 1);
-      }
-      return;
-    case Ir::SoftLine:
-    case Ir::ZeroWidthLine:
-      if (cmd.mode == PrintMode::Break) break_line(cmd);
-      return;
-    case Ir::HardLine:
-      break_line(cmd);
-      return;
     case Ir::BlankLine:
       line_feed(false, column_);
       if (cmd.prefixes) {
@@ -245,17 +250,10 @@ void Printer::handle_node(Command& cmd) {
       continue;
     }
     case Ir::Verbatim:
-    case Ir::ZeroWidthVerbatim: {
-      const TextInfo text = formatter::detail::text_of(node);
-      if (text.has_line_feed) {
-        handle_verbatim(text);
-        return;
-      }
-      flush();
-      write(text.text, true);
-      column_ = sat_add(column_, text.width);
+    case Ir::ZeroWidthVerbatim:
+      // A text with a line feed is not a leaf of print_leaf.
+      if (!print_leaf(node, cmd)) handle_verbatim(formatter::detail::text_of(node));
       return;
-    }
     case Ir::RawText: {
       const TextInfo text = formatter::detail::text_of(node);
       pending_ = 0;
@@ -292,8 +290,6 @@ void Printer::handle_node(Command& cmd) {
       next_child(prefixed.child);
       continue;
     }
-    case Ir::Empty:
-      return;
     }
   }
 }
@@ -365,8 +361,9 @@ void Printer::handle_fill_rest(Command& cmd) {
     stack_.push_back(c);
   };
   if (cmd.mode != PrintMode::Break) {
-    for (std::size_t i = cmd.remaining; i > 0; --i)
-      push_item(items[i - 1], cmd.mode);
+    // Every item in the fill's own mode: the items of a concatenation.
+    cmd.kind = CommandKind::ConcatRest;
+    stack_.push_back(cmd);
     return;
   }
   const std::size_t W = options_.line_width;

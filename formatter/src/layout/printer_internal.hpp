@@ -137,6 +137,50 @@ private:
   // entry for the items after its first: the stack below is the same as if each had been
   // pushed, which is what the look-ahead reads.
   void handle_node(Command& cmd);
+  // Prints `node` if it is one of the common leaves (a text without a line feed, a line,
+  // nothing) in the way `handle_node` would, and says whether it did. It leaves the stack and
+  // `cmd` alone.
+  [[gnu::always_inline]] bool print_leaf(const Ir& node, const Command& cmd) {
+    switch (node.tag()) {
+    case Ir::Text: {
+      const formatter::detail::TextInfo text = formatter::detail::text_of(node);
+      if (text.text.empty()) return true;
+      flush();
+      write(text.text, false);
+      column_ = sat_add(column_, text.width);
+      return true;
+    }
+    case Ir::Verbatim:
+    case Ir::ZeroWidthVerbatim: {
+      const formatter::detail::TextInfo text = formatter::detail::text_of(node);
+      if (text.has_line_feed) return false;
+      flush();
+      write(text.text, true);
+      column_ = sat_add(column_, text.width);
+      return true;
+    }
+    case Ir::Line:
+      if (cmd.mode == PrintMode::Break) {
+        break_line(cmd);
+      } else {
+        flush();
+        write_space();
+        column_ = sat_add(column_, 1);
+      }
+      return true;
+    case Ir::SoftLine:
+    case Ir::ZeroWidthLine:
+      if (cmd.mode == PrintMode::Break) break_line(cmd);
+      return true;
+    case Ir::HardLine:
+      break_line(cmd);
+      return true;
+    case Ir::Empty:
+      return true;
+    default:
+      return false;
+    }
+  }
   // The two set the child to print next and its mode in `cmd`.
   void handle_group(Command& cmd, const formatter::detail::GroupNode& group);
   void handle_conditional(Command& cmd, const Ir& node);
