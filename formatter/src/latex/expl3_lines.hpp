@@ -10,16 +10,41 @@
 
 namespace quorvel::formatter::core {
 
+// The three lists of an `Expl3Lines`, empty, with the room they had.
+struct Expl3LineStorage {
+  std::vector<Ir> lines;
+  std::vector<Ir> segment;
+  std::vector<Ir> statement;
+};
+
+// Lists that finished expl3 blocks gave back, lent to the next blocks: a package is tens of
+// thousands of blocks (one per expl3 group, nested), and lists of their own cost each of them
+// three allocations and three frees. A stack, since blocks nest. Shared by the copies of one
+// formatting call's context; used by one thread.
+class Expl3LinePool {
+public:
+  Expl3LineStorage take();
+  void give_back(Expl3LineStorage storage);
+
+private:
+  std::vector<Expl3LineStorage> free_;
+};
+
 struct Expl3Lines {
-  // Most blocks finish one or two lines: room for two (each with its break) from the start
-  // spares the list's growth from one item. A segment and a statement are refilled for every
-  // line of the block: room for a few items each spares their growth by doubling (one
-  // allocation instead of four for eight items).
+  // Lists of its own: most blocks finish one or two lines, so room for two (each with its
+  // break) from the start spares the list's growth from one item. A segment and a statement
+  // are refilled for every line of the block: room for a few items each spares their growth by
+  // doubling (one allocation instead of four for eight items).
   Expl3Lines() {
     lines.reserve(4);
     segment.reserve(8);
     statement.reserve(8);
   }
+  // Lists lent by `pool` (none: lists of its own), given back, emptied, at the end.
+  explicit Expl3Lines(Expl3LinePool* pool);
+  Expl3Lines(const Expl3Lines&) = delete;
+  Expl3Lines& operator=(const Expl3Lines&) = delete;
+  ~Expl3Lines();
 
   // The finished lines, each after the break that goes before it, in one list (break, line,
   // break, line, ...): the first break is never printed.
@@ -57,6 +82,9 @@ struct Expl3Lines {
   Ir& last_line() { return lines.back(); }
   // The lines with their separators.
   Ir finish() &&;
+
+private:
+  Expl3LinePool* pool_ = nullptr;
 };
 
 } // namespace quorvel::formatter::core
