@@ -252,6 +252,11 @@ std::vector<Ir> block_elements(const SyntaxNode& parent, const FormatContext& co
   return green_flow_list<false>(parent, 0, context);
 }
 
+void append_block_elements(const SyntaxNode& parent, const FormatContext& context,
+                           std::vector<Ir>& out) {
+  green_flow<false>(parent, 0, context, out);
+}
+
 std::vector<Ir> block_elements(const SyntaxNode& parent, std::size_t first,
                                const FormatContext& context) {
   return green_flow_list<false>(parent, first, context);

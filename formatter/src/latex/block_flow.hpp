@@ -24,6 +24,9 @@ std::vector<Ir> block_elements(const tree::SyntaxNode& parent, std::size_t first
                                const FormatContext& context);
 std::vector<Ir> block_elements(std::span<const tree::SyntaxElement> elements,
                                const FormatContext& context);
+// `block_elements` of all children of `parent`, appended to `out`.
+void append_block_elements(const tree::SyntaxNode& parent, const FormatContext& context,
+                           std::vector<Ir>& out);
 
 // A paragraph under the `preserve` wrap mode, from the elements the caller prepared: the
 // author's line breaks stay, blank lines shrink to one, spaces within a line to one space.

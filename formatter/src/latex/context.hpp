@@ -26,6 +26,7 @@ using Regions = std::vector<tree::TextRange>;
 class CommandSignatureCache;
 class EnvironmentSignatureCache;
 class DocIndex;
+class IrListPool;
 class LayoutMemo;
 
 // A node of one tree, identified by its green node and its place.
@@ -113,6 +114,9 @@ struct FormatContext {
   // routines that lay a subtree out more than once set in the copies they pass down.
   LayoutMemo* layout_memo = nullptr;
   bool memo_layouts = false;
+  // Lists of layouts that finished routines gave back, lent to the next (ir_list_pool.hpp; none:
+  // each routine has lists of its own). Shared by all copies.
+  IrListPool* ir_list_pool = nullptr;
   // The signatures of the commands looked up so far, by name (none: every look-up resolves).
   // Shared by all copies.
   CommandSignatureCache* command_cache = nullptr;

@@ -6,6 +6,7 @@
 #include "latex/document_flow.hpp"
 #include "latex/green_walk.hpp"
 #include "latex/handlers.hpp"
+#include "latex/ir_list_pool.hpp"
 #include "latex/layout_memo.hpp"
 #include "latex/regions.hpp"
 #include "latex/tree_access.hpp"
@@ -144,7 +145,11 @@ Ir copy_as_written(const SyntaxNode& node) {
 }
 
 Ir default_layout(const SyntaxNode& node, const FormatContext& context) {
-  return Ir::concat(block_elements(node, context));
+  // The list of the children's layouts is borrowed: the concatenation takes its items and
+  // leaves it for the next node.
+  BorrowedIrList list(context.ir_list_pool, node.green().child_count());
+  append_block_elements(node, context, list.items);
+  return Ir::concat_moving(list.items);
 }
 
 namespace {

@@ -25,7 +25,7 @@ bool is_blank(const SyntaxElement& element) {
 class Expl3Block {
 public:
   Expl3Block(std::span<const SyntaxElement> elements, const FormatContext& context, bool roles)
-      : elements_(elements), context_(context) {
+      : elements_(elements), context_(context), lines_(context.ir_list_pool) {
     if (roles) roles_ = semantic::expl3::argument_roles(elements_);
   }
 

@@ -133,6 +133,7 @@ FormatContext FormatSession::context() const {
       .comment_starts = comment_starts_ ? &*comment_starts_ : nullptr,
       .layout_memo = &layout_memo_,
       .memo_layouts = false,
+      .ir_list_pool = &ir_list_pool_,
       .command_cache = command_cache_.get(),
       .environment_cache = environment_cache_.get(),
   };

@@ -6,6 +6,7 @@
 #include "latex/doc_index.hpp"
 #include "latex/expl3_regions.hpp"
 #include "latex/format_mode.hpp"
+#include "latex/ir_list_pool.hpp"
 #include "latex/layout_memo.hpp"
 #include "latex/prose_options.hpp"
 #include "latex/signature_cache.hpp"
@@ -66,6 +67,7 @@ private:
   Regions off_regions_;
   mutable ReflowMemo memo_;
   mutable LayoutMemo layout_memo_;
+  mutable IrListPool ir_list_pool_;
   // The signature caches (16 KiB together) live on the heap: there they take memory that the
   // parse has given back, where on the stack, under every layout frame, they would make the
   // run fault in four more pages of stack.
