@@ -12,7 +12,7 @@ namespace {
 
 std::string decimal(std::uint32_t n) {
   std::array<char, kMaxDecimalDigits> room{};
-  char* const end = write_decimal(room.data(), n);
+  const char* end = write_decimal(room.data(), n);
   return std::string(room.data(), end);
 }
 
@@ -40,7 +40,7 @@ TEST(DecimalText, WritesEveryWidthAtItsEdges) {
 TEST(DecimalText, LeavesTheRoomAfterTheDigits) {
   std::array<char, kMaxDecimalDigits + 1> room;
   room.fill('#');
-  char* const end = write_decimal(room.data(), 4'205);
+  const char* end = write_decimal(room.data(), 4'205);
   EXPECT_EQ(std::string(room.data(), room.size()), "4205#######");
   EXPECT_EQ(end, room.data() + 4);
 }
