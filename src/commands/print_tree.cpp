@@ -1,7 +1,5 @@
 #include "commands/print_tree.hpp"
 
-#include "commands/decimal_text.hpp"
-
 #include "syntax/latex/kind.hpp"
 #include "unicode/utf8.hpp"
 
@@ -101,6 +99,43 @@ void append_quoted(std::string_view text, std::string& out) {
   out += '"';
 }
 
+// Decimal digits of `n`, two at a time from a table of the pairs 00 to 99 (every listing line
+// carries two offsets).
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The most digits an offset has.
+constexpr std::size_t kMaxDigits = 10;
+
+// Writes `n` at `at`, which has room for kMaxDigits bytes, and returns the end of its digits.
+// The digits are made from the last one on in a buffer of their own and copied whole, so
+// that their count need not be known first.
+char* write_number(char* at, std::uint32_t n) {
+  char digits[kMaxDigits];
+  char* p = digits + kMaxDigits;
+  while (n >= 100) {
+    const std::uint32_t pair = (n % 100) * 2;
+    n /= 100;
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[pair], 2);
+  }
+  if (n >= 10) {
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[n * 2], 2);
+  } else {
+    *--p = static_cast<char>('0' + n);
+  }
+  const auto count = static_cast<std::size_t>(digits + kMaxDigits - p);
+  std::memcpy(at, p, count);
+  return at + count;
+}
+
 // Copies `text` quoted to `at`, which has room for twice its size; null when a byte of it
 // needs `append_quoted`.
 char* write_quoted(char* at, std::string_view text) {
@@ -122,7 +157,7 @@ char* write_quoted(char* at, std::string_view text) {
 constexpr std::size_t kLineRoom = 512;
 constexpr std::size_t kIndentRoom = 128;
 // The head after the indentation: the kind name, `@`, two offsets of up to ten digits, `..`.
-constexpr std::size_t kOffsetsRoom = 1 + kMaxDecimalDigits + 2 + kMaxDecimalDigits;
+constexpr std::size_t kOffsetsRoom = 1 + kMaxDigits + 2 + kMaxDigits;
 
 // One line: `KIND@start..end` after the indentation of `depth`, then for a token a space and
 // its quoted text.
@@ -148,10 +183,10 @@ void append_line(std::size_t depth, tree::RawKind raw, tree::TextSize start, tre
     p += name.size();
   }
   *p++ = '@';
-  p = write_decimal(p, start);
+  p = write_number(p, start);
   *p++ = '.';
   *p++ = '.';
-  p = write_decimal(p, start + len);
+  p = write_number(p, start + len);
   if (token == nullptr) {
     *p++ = '\n';
     out.append(line, static_cast<std::size_t>(p - line));
