@@ -10,6 +10,7 @@
 #include "latex/green_walk.hpp"
 #include "latex/handlers.hpp"
 #include "latex/inline_flow.hpp"
+#include "latex/ir_list_pool.hpp"
 #include "latex/paragraph_layout.hpp"
 #include "latex/regions.hpp"
 #include "latex/token_ir.hpp"
@@ -136,17 +137,20 @@ bool expl3_prev_sibling(const SyntaxNode& node) {
 
 Expl3Delimited expl3_delimited(const SyntaxNode& node, SyntaxKind open, SyntaxKind close,
                                const FormatContext& context) {
-  std::vector<SyntaxElement> inner = node_children(node);
+  // The children are borrowed for the call; the delimiters and a moved comment are cut off
+  // the ends of a view of them.
+  const BorrowedChildren children(context.ir_list_pool, node);
+  std::span<const SyntaxElement> inner = children.items;
   Ir open_ir;
   Ir close_ir;
   // The delimiters are the group's first and last child; anything else stays inside.
   if (!inner.empty() && is_token_of(inner.front(), open)) {
     open_ir = token_ir(inner.front().token(), context);
-    inner.erase(inner.begin());
+    inner = inner.subspan(1);
   }
   if (!inner.empty() && is_token_of(inner.back(), close)) {
     close_ir = token_ir(inner.back().token(), context);
-    inner.pop_back();
+    inner = inner.first(inner.size() - 1);
   }
   // A comment right after the opening delimiter moves onto its line.
   bool moved = false;
@@ -154,7 +158,7 @@ Expl3Delimited expl3_delimited(const SyntaxNode& node, SyntaxKind open, SyntaxKi
   if (!inner.empty() && is_token_of(inner.front(), SyntaxKind::COMMENT)) {
     open_line =
         Ir::concat(std::move(open_line), Ir::verbatim_borrowed(inner.front().token().text()));
-    inner.erase(inner.begin());
+    inner = inner.subspan(1);
     moved = true;
   } else {
     std::size_t k = 0;
@@ -163,7 +167,7 @@ Expl3Delimited expl3_delimited(const SyntaxNode& node, SyntaxKind open, SyntaxKi
     if (k > 0 && k < inner.size() && is_token_of(inner[k], SyntaxKind::COMMENT)) {
       open_line = Ir::concat(std::move(open_line), Ir::verbatim_borrowed(" "),
                              Ir::verbatim_borrowed(inner[k].token().text()));
-      inner.erase(inner.begin(), inner.begin() + static_cast<std::ptrdiff_t>(k + 1));
+      inner = inner.subspan(k + 1);
       moved = true;
     }
   }
@@ -202,7 +206,8 @@ Ir expl3_group_layout(Expl3Delimited parts) {
 
 std::optional<Ir> expl3_branch_layout(const SyntaxNode& command, const FormatContext& context,
                                       std::size_t branches) {
-  const std::vector<SyntaxElement> elements = node_children(command);
+  const BorrowedChildren children(context.ir_list_pool, command);
+  const std::vector<SyntaxElement>& elements = children.items;
   std::vector<std::size_t> groups;
   for (std::size_t i = 0; i < elements.size(); ++i) {
     if (is_node_of(elements[i], SyntaxKind::GROUP)) groups.push_back(i);
@@ -278,8 +283,8 @@ std::optional<Ir> expl3_body(const SyntaxNode& command, const FormatContext& con
 }
 
 std::optional<Ir> expl3_block(const SyntaxNode& node, const FormatContext& context) {
-  const std::vector<SyntaxElement> children = node_children(node);
-  return expl3_block(children, context, false);
+  const BorrowedChildren children(context.ir_list_pool, node);
+  return expl3_block(children.items, context, false);
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "latex/context.hpp"
 
+#include <bit>
+
 namespace quorvel::formatter::core {
 
 namespace {
@@ -12,20 +14,16 @@ std::uint64_t pack(const std::optional<tree::TextRange>& range) {
   return (std::uint64_t{1} << 63) | (std::uint64_t{range->start()} << 32) | range->end();
 }
 
-std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
-  h ^= v + 0x9E3779B97F4A7C15u + (h << 6) + (h >> 2);
-  return h;
-}
-
+// The fields folded with xor and rotations (they are mostly zero or equal between keys, apart
+// from the node and its offset), then mixed by one multiplication whose high bits are folded
+// down: the table's slot comes from the low bits.
 std::size_t layout_key_hash(const LayoutKey& key) {
   std::uint64_t h = reinterpret_cast<std::uintptr_t>(key.green);
-  h = mix(h, key.offset);
-  h = mix(h, key.flags);
-  h = mix(h, key.absorbed_break);
-  h = mix(h, key.skip_doc_comment);
-  h = mix(h, key.skip_options);
-  h = mix(h, static_cast<std::uint64_t>(key.purpose));
-  return static_cast<std::size_t>(h);
+  h ^= (std::uint64_t{key.offset} << 32) ^ (key.flags << 4) ^
+       static_cast<std::uint64_t>(key.purpose);
+  h ^= key.absorbed_break ^ std::rotl(key.skip_doc_comment, 21) ^ std::rotl(key.skip_options, 42);
+  h *= 0x9E3779B97F4A7C15u;
+  return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
 } // namespace
