@@ -51,8 +51,12 @@ FormatContext shared_context(const FormatContext& context) {
 // `padded` of a split group: parameter references alone (`{#1}`, `{#1#2}`) are not padded, nor
 // are the arguments of a command whose name is not an expl3 name.
 bool padded_group(const SyntaxNode& node) {
-  std::vector<SyntaxElement> tokens;
+  // The children between the delimiters are read once: blanks before and after the content are
+  // skipped, and the content must be pairs of `#` and one digit with no blank among them.
+  enum class Stage : std::uint8_t { Before, Content, After } stage = Stage::Before;
   bool child_node = false;
+  bool parameters = true;
+  bool expect_hash = true;
   for (std::uint32_t i = 0; i < node.child_count(); ++i) {
     const SyntaxElement child = node.child_at(i);
     if (child.is_node()) {
@@ -64,24 +68,26 @@ bool padded_group(const SyntaxNode& node) {
         kind == SyntaxKind::L_BRACKET || kind == SyntaxKind::R_BRACKET) {
       continue;
     }
-    tokens.push_back(child);
-  }
-  if (!child_node) {
-    std::size_t first = 0;
-    std::size_t last = tokens.size();
-    while (first < last && is_blank(tokens[first]))
-      ++first;
-    while (last > first && is_blank(tokens[last - 1]))
-      --last;
-    bool parameters = first < last && (last - first) % 2 == 0;
-    for (std::size_t i = first; parameters && i < last; i += 2) {
-      parameters = is_token_of(tokens[i], SyntaxKind::HASH) &&
-                   is_token_of(tokens[i + 1], SyntaxKind::WORD) &&
-                   tokens[i + 1].token().text().size() == 1 &&
-                   std::isdigit(static_cast<unsigned char>(tokens[i + 1].token().text()[0]));
+    if (is_blank(child)) {
+      if (stage == Stage::Content) {
+        // The content ends here: a `#` without its digit is no pair.
+        parameters = parameters && expect_hash;
+        stage = Stage::After;
+      }
+      continue;
     }
-    if (parameters) return false;
+    if (stage == Stage::After) parameters = false;
+    stage = Stage::Content;
+    if (expect_hash) {
+      parameters = parameters && is_token_of(child, SyntaxKind::HASH);
+    } else {
+      const std::string_view text = child.token().text();
+      parameters = parameters && is_token_of(child, SyntaxKind::WORD) && text.size() == 1 &&
+                   std::isdigit(static_cast<unsigned char>(text[0]));
+    }
+    expect_hash = !expect_hash;
   }
+  if (!child_node && stage != Stage::Before && expect_hash && parameters) return false;
   const std::optional<SyntaxNode> parent = node.parent();
   if (parent && kind_of(*parent) == SyntaxKind::COMMAND) {
     const std::optional<std::string_view> name = name_of(*parent);
@@ -316,9 +322,16 @@ public:
         if (i >= elements_.size()) break;
       }
       const std::size_t start = i;
-      const bool code = starts_in_region(context_.expl3_regions, element_start(i));
-      while (i < elements_.size() &&
-             starts_in_region(context_.expl3_regions, element_start(i)) == code) {
+      // The elements start in order: the region is looked up again only where the answer
+      // may change.
+      RegionStretch stretch = region_stretch(context_.expl3_regions, element_start(i));
+      const bool code = stretch.inside;
+      while (i < elements_.size()) {
+        const tree::TextSize at = element_start(i);
+        if (at >= stretch.until) {
+          stretch = region_stretch(context_.expl3_regions, at);
+          if (stretch.inside != code) break;
+        }
         ++i;
       }
       if (code) i = take_syntax_off_comment(start, i);

@@ -1,6 +1,7 @@
 #include "latex/regions.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace quorvel::formatter::core {
 
@@ -48,6 +49,18 @@ bool starts_in_region(std::span<const tree::TextRange> regions, tree::TextSize o
       [](tree::TextSize value, tree::TextRange region) { return value < region.start(); });
   if (after == regions.begin()) return false;
   return offset < std::prev(after)->end();
+}
+
+RegionStretch region_stretch(std::span<const tree::TextRange> regions, tree::TextSize offset) {
+  const auto after = std::upper_bound(
+      regions.begin(), regions.end(), offset,
+      [](tree::TextSize value, tree::TextRange region) { return value < region.start(); });
+  if (after != regions.begin() && offset < std::prev(after)->end()) {
+    return RegionStretch{true, std::prev(after)->end()};
+  }
+  const tree::TextSize until =
+      after == regions.end() ? std::numeric_limits<tree::TextSize>::max() : after->start();
+  return RegionStretch{false, until};
 }
 
 bool overlaps_region(std::span<const tree::TextRange> regions, tree::TextRange range) {

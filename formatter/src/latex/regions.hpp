@@ -25,6 +25,15 @@ bool within_region(std::span<const tree::TextRange> regions, tree::TextRange ran
 // it is found by bisection.
 bool starts_in_region(std::span<const tree::TextRange> regions, tree::TextSize offset);
 
+// The stretch of offsets from `offset` on that `starts_in_region` answers alike: the answer at
+// `offset`, and the first offset after it where the answer may change (the end of the region
+// that holds `offset`, else the start of the next region; past the last region, none ends it).
+struct RegionStretch {
+  bool inside = false;
+  tree::TextSize until = 0;
+};
+RegionStretch region_stretch(std::span<const tree::TextRange> regions, tree::TextSize offset);
+
 // Whether a region overlaps the range (region start < range end and range start < region end).
 bool overlaps_region(std::span<const tree::TextRange> regions, tree::TextRange range);
 
