@@ -132,6 +132,7 @@ public:
       }
       Outcome done = finish(top);
       remember(*top.node, done);
+      release(top);
       stack.pop_back();
       if (stack.empty()) return done;
       absorb(stack.back(), done);
@@ -139,7 +140,20 @@ public:
   }
 
 private:
-  static Frame frame_for(const Ir& node) { return Frame{&node, detail::children_of(node)}; }
+  // A frame whose list of rebuilt children is an emptied one of a finished frame: most nodes on
+  // a changed path are rebuilt, and a list of their own would cost each an allocation.
+  Frame frame_for(const Ir& node) {
+    Frame frame{&node, detail::children_of(node)};
+    if (!spare_.empty()) {
+      frame.rebuilt = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    return frame;
+  }
+  void release(Frame& frame) {
+    frame.rebuilt.clear();
+    if (frame.rebuilt.capacity() != 0) spare_.push_back(std::move(frame.rebuilt));
+  }
 
   const Outcome* lookup(const Ir& node) const {
     if (memo_.empty()) return nullptr;
@@ -153,6 +167,7 @@ private:
   }
 
   std::unordered_map<const detail::IrNode*, Outcome> memo_;
+  std::vector<std::vector<Ir>> spare_;
 };
 
 } // namespace
