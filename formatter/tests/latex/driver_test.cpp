@@ -5,7 +5,9 @@
 #include "latex/session.hpp"
 #include "layout_fixture.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -128,6 +130,31 @@ TEST(SubtractRanges, KeepsThePiecesNoSpanCovers) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(spans_of(subtract_ranges(regions_of(c.ranges), regions_of(c.spans))), c.expected);
+}
+
+// The stretch an answer of `starts_in_region` holds for, and the answer itself, at region
+// starts and ends, between regions, before the first and after the last.
+TEST(RegionStretch, AgreesWithStartsInRegionUpToItsEnd) {
+  const Spans spans = {{5, 10}, {10, 12}, {20, 30}};
+  const Regions regions = regions_of(spans);
+  const struct {
+    tree::TextSize offset;
+    bool inside;
+    tree::TextSize until;
+  } cases[] = {
+      {0, false, 5},   {4, false, 5},  {5, true, 10},
+      {9, true, 10},   {10, true, 12}, {12, false, 20},
+      {19, false, 20}, {20, true, 30}, {30, false, std::numeric_limits<tree::TextSize>::max()},
+  };
+  for (const auto& c : cases) {
+    const RegionStretch stretch = region_stretch(regions, c.offset);
+    EXPECT_EQ(stretch.inside, c.inside) << c.offset;
+    EXPECT_EQ(stretch.until, c.until) << c.offset;
+    for (tree::TextSize at = c.offset; at < std::min<tree::TextSize>(stretch.until, 40); ++at)
+      EXPECT_EQ(starts_in_region(regions, at), c.inside) << c.offset << " " << at;
+  }
+  EXPECT_EQ(region_stretch({}, 7).until, std::numeric_limits<tree::TextSize>::max());
+  EXPECT_FALSE(region_stretch({}, 7).inside);
 }
 
 TEST(Expl3Regions, SwitchesAreClassifiedByTheirWholeText) {

@@ -77,6 +77,24 @@ TEST(Expl3Layout, ArgumentsOfLaTeXCommandsAreNotPadded) {
             "\\tl_set:Nn \\l_a_tl {#1#2}\n\\tl_set:Nn \\l_b_tl { x }\n");
 }
 
+// Only `#` and one digit, pair after pair, with blanks at most around them, count as parameter
+// references; anything else in the group is padded.
+TEST(Expl3Layout, WhichGroupsHoldParameterReferencesAlone) {
+  const struct {
+    const char* group;
+    const char* expected;
+  } cases[] = {
+      {"{#1#2}", "{#1#2}"},     {"{ #1 }", "{#1}"},   {"{ #1#2 }", "{#1#2}"}, {"{#1 }", "{#1}"},
+      {"{#1 #2}", "{ #1 #2 }"}, {"{#}", "{ # }"},     {"{#1#}", "{ #1# }"},   {"{#12}", "{ #12 }"},
+      {"{#a}", "{ #a }"},       {"{x#1}", "{ x#1 }"}, {"{ }", "{}"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(code(std::string("\\tl_set:Nn \\l_a_tl ") + c.group + "\n"),
+              std::string("\\tl_set:Nn \\l_a_tl ") + c.expected + "\n")
+        << c.group;
+  }
+}
+
 TEST(Expl3Layout, TildeIsABreakWithoutWidth) {
   // The text breaks at the tilde, not at a space it would add.
   EXPECT_EQ(code("\\msg_new:nnn { m } { n } { aaaa~bbbb~cccc~dddd }\n", 40),

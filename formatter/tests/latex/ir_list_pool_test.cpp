@@ -1,7 +1,9 @@
 // The lists lent to nested layout routines: each depth gets its own list, every list comes back
 // empty, and a list that grew too large does not keep its room.
 #include "latex/ir_list_pool.hpp"
+#include "layout_fixture.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace quorvel::formatter::core {
@@ -49,6 +51,36 @@ TEST(IrListPool, WithoutAPoolAListOfItsOwn) {
   EXPECT_GE(list.items.capacity(), 8u);
   list.items.push_back(Ir::hard_line());
   EXPECT_EQ(list.items.size(), 1u);
+}
+
+TEST(IrListPool, BorrowedChildrenNestAndComeBackEmpty) {
+  const tree::SyntaxNode root = testing::parse_tree("\\a{b}c\n");
+  IrListPool pool;
+  const std::vector<tree::SyntaxElement>* outer_list = nullptr;
+  {
+    const BorrowedChildren outer(&pool, root);
+    outer_list = &outer.items;
+    ASSERT_EQ(outer.items.size(), root.child_count());
+    for (std::uint32_t i = 0; i < root.child_count(); ++i)
+      EXPECT_EQ(outer.items[i].text_range(), root.child_at(i).text_range());
+    const auto node = std::find_if(outer.items.begin(), outer.items.end(),
+                                   [](const tree::SyntaxElement& e) { return e.is_node(); });
+    ASSERT_NE(node, outer.items.end());
+    const tree::SyntaxNode first = node->node();
+    ASSERT_GT(first.child_count(), 0u);
+    {
+      const BorrowedChildren inner(&pool, first);
+      EXPECT_NE(&inner.items, outer_list);
+      EXPECT_EQ(inner.items.size(), first.child_count());
+    }
+    // The inner list went back without touching the outer one.
+    EXPECT_EQ(outer.items.size(), root.child_count());
+  }
+  const BorrowedChildren again(&pool, root);
+  EXPECT_EQ(&again.items, outer_list);
+  EXPECT_EQ(again.items.size(), root.child_count());
+  const BorrowedChildren own(nullptr, root);
+  EXPECT_EQ(own.items.size(), root.child_count());
 }
 
 } // namespace
