@@ -109,12 +109,8 @@ tree::GreenNodeRef replay(const std::vector<Token>& tokens, const std::vector<Ev
       builder.start_node(syntax::to_raw(event.kind));
       ++open;
       break;
-    case Event::Tag::Token: {
-      if (releasing) release.upto(e, event.token);
-      const Token& token = token_for(all_tokens, event.token, release);
-      builder.token(syntax::to_raw(token.kind), token.text());
+    case Event::Tag::Token: // taken above
       break;
-    }
     case Event::Tag::TokenSlice: {
       const TokenSlice& slice = slice_at(slices, event.token);
       if (releasing) release.upto(e, slice.token);
