@@ -91,13 +91,6 @@ tree::GreenNodeRef replay(const std::vector<Token>& tokens, const std::vector<Ev
   const std::span<const Event> all_events(events);
   for (std::size_t e = 0; e < all_events.size(); ++e) {
     const Event& event = all_events[e];
-    // Most events take a token: they are tested first, before the other tags' dispatch.
-    if (event.tag == Event::Tag::Token) [[likely]] {
-      if (releasing) release.upto(e, event.token);
-      const Token& token = token_for(all_tokens, event.token, release);
-      builder.token(syntax::to_raw(token.kind), token.text());
-      continue;
-    }
     switch (event.tag) {
     case Event::Tag::StartNode:
       // The grammar never emits ROOT or a token kind as a node; a placeholder that was never
@@ -109,8 +102,12 @@ tree::GreenNodeRef replay(const std::vector<Token>& tokens, const std::vector<Ev
       builder.start_node(syntax::to_raw(event.kind));
       ++open;
       break;
-    case Event::Tag::Token: // taken above
+    case Event::Tag::Token: {
+      if (releasing) release.upto(e, event.token);
+      const Token& token = token_for(all_tokens, event.token, release);
+      builder.token(syntax::to_raw(token.kind), token.text());
       break;
+    }
     case Event::Tag::TokenSlice: {
       const TokenSlice& slice = slice_at(slices, event.token);
       if (releasing) release.upto(e, slice.token);

@@ -48,8 +48,6 @@ TokenCache::TokenCache(std::size_t expected_distinct, GreenSlabs* slabs) : slabs
 
 TokenCache::~TokenCache() {
   settle();
-  // A handed-over cache holds no token (the byte slots name tokens that the other tables hold).
-  if (short_used_ == 0 && used_ == 0) return;
   for (const ShortSlot& s : short_slots_) {
     if (s.token) s.token->release();
   }
@@ -73,42 +71,6 @@ void TokenCache::settle() {
     if (s.handed_out != 0) s.token->retain_many(s.handed_out);
     s.handed_out = 0;
   }
-}
-
-namespace {
-
-// The cache's reference to a token becomes the first of the `handed_out` ones; the others are
-// added. A token that was handed out none since the last settling loses the cache's reference.
-void hand_over_token(const GreenToken* token, std::uint32_t handed_out) {
-  if (handed_out == 0) {
-    token->release();
-  } else if (handed_out > 1) {
-    token->retain_many(handed_out - 1);
-  }
-}
-
-} // namespace
-
-void TokenCache::hand_over() {
-  // The byte slots' references first: a token that they alone handed out keeps them when its
-  // short slot gives up the cache's reference.
-  for (ByteSlot& s : byte_slots_) {
-    if (s.handed_out != 0) s.token->retain_many(s.handed_out);
-  }
-  byte_slots_.fill(ByteSlot{});
-  for (ShortSlot& s : short_slots_) {
-    if (s.token == nullptr) continue;
-    hand_over_token(s.token, s.handed_out);
-    s = ShortSlot{{0, 0}, nullptr, 0, 0};
-  }
-  short_used_ = 0;
-  for (Slot& s : slots_) {
-    if (s.token == nullptr) continue;
-    hand_over_token(s.token, s.handed_out);
-    s = Slot{0, nullptr, 0};
-  }
-  used_ = 0;
-  unsettled_ = false;
 }
 
 void TokenCache::grow_short() {
@@ -231,9 +193,8 @@ GreenNodeRef GreenBuilder::finish() {
   }
   const GreenElement* root = children_.front();
   children_.clear();
-  // From here on the tree's owner may drop references, so they must all be counted; the
-  // tokens are the tree's alone from now on.
-  cache_.hand_over();
+  // From here on the tree's owner may drop references, so they must all be counted.
+  cache_.settle();
   return GreenNodeRef::adopt(root->as_node());
 }
 

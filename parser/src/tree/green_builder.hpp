@@ -54,10 +54,6 @@ public:
 
   // Adds the references handed out so far to the tokens.
   void settle();
-  // Settles and gives up the cache's own reference to every token, which leaves the cache
-  // empty: the end of a build, in one pass over the tables instead of a settling pass and then
-  // a release of every token when the cache is destroyed.
-  void hand_over();
 
 private:
   // Texts of up to CompactString::kInlineCapacity bytes, keyed by their inline words.
