@@ -123,9 +123,10 @@ TEST(GreenStorage, AbandonedBuildFreesEverything) {
   EXPECT_EQ(kept->text(), "x");
 }
 
-// At the end of a build the cache gives its tokens over to the tree: one-byte texts in two kinds
-// (the second kind goes through the short table), short and interned long texts used once or
-// many times. Each kept token must outlive the tree and the builder, and each must be freed with
+// At the end of a build the references that the cache counted are added to its tokens and the
+// cache drops its own: one-byte texts in two kinds (the second kind goes through the short
+// table), short and interned long texts used once or many times, in a build without slabs and
+// one with. Each kept token must outlive the tree and the builder, and each must be freed with
 // its last reference (the sanitizer builds check that none is left or freed twice).
 TEST(GreenStorage, TokensOutliveTheBuilderThatInternedThem) {
   const std::vector<std::pair<RawKind, std::string>> used_once = {
