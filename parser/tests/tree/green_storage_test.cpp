@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel::tree {
@@ -120,6 +121,53 @@ TEST(GreenStorage, AbandonedBuildFreesEverything) {
     unfinished.element(root); // a finished tree inside an unfinished one
   }
   EXPECT_EQ(kept->text(), "x");
+}
+
+// At the end of a build the references that the cache counted are added to its tokens and the
+// cache drops its own: one-byte texts in two kinds (the second kind goes through the short
+// table), short and interned long texts used once or many times, in a build without slabs and
+// one with. Each kept token must outlive the tree and the builder, and each must be freed with
+// its last reference (the sanitizer builds check that none is left or freed twice).
+TEST(GreenStorage, TokensOutliveTheBuilderThatInternedThem) {
+  const std::vector<std::pair<RawKind, std::string>> used_once = {
+      {kWord, "a"}, {kSpace, "a"}, {kWord, "once"}, {kWord, "twenty-byte-long-txt"}};
+  const std::vector<std::pair<RawKind, std::string>> used_often = {
+      {kSpace, " "}, {kWord, " "}, {kWord, "often"}, {kWord, "a-long-and-repeated-w"}};
+  for (const std::size_t expected : {std::size_t{16}, std::size_t{4096}}) {
+    SCOPED_TRACE(expected);
+    std::vector<GreenTokenRef> kept;
+    {
+      GreenNodeRef root;
+      {
+        GreenBuilder b(expected);
+        b.start_node(kRoot);
+        for (const auto& [kind, text] : used_once)
+          b.token(kind, text);
+        for (int i = 0; i < 100; ++i) {
+          b.start_node(kNode);
+          for (const auto& [kind, text] : used_often)
+            b.token(kind, text);
+          b.finish_node();
+        }
+        b.finish_node();
+        root = b.finish();
+      }
+      for (std::uint32_t i = 0; i < used_once.size(); ++i)
+        kept.push_back(GreenTokenRef::share(root->child(i)->as_token()));
+      const GreenNode* last = root->child(root->child_count() - 1)->as_node();
+      for (std::uint32_t i = 0; i < used_often.size(); ++i) {
+        kept.push_back(GreenTokenRef::share(last->child(i)->as_token()));
+        EXPECT_EQ(root->child(4)->as_node()->child(i), last->child(i)) << "one copy of each";
+      }
+    }
+    std::vector<std::pair<RawKind, std::string>> all = used_once;
+    all.insert(all.end(), used_often.begin(), used_often.end());
+    ASSERT_EQ(kept.size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      EXPECT_EQ(kept[i]->kind(), all[i].first);
+      EXPECT_EQ(kept[i]->text(), all[i].second);
+    }
+  }
 }
 
 } // namespace
