@@ -51,12 +51,12 @@ std::string FormatError::message() const {
 }
 
 FileCheck format_one_file(const discovery::InputFile& file, const FormatSettings& settings,
-                          ReportStyle style) {
+                          ReportStyle style, incremental::TreeAfterFormat after) {
   io::ReadText read = io::read_text_file(file.path.native());
   if (!read.text) {
     return tl::unexpected(FormatError{FormatError::ReadFailed{file.path, std::move(read.error)}});
   }
-  TextFormatResult formatted = format_file_text(*read.text, file.path, file.kind, settings);
+  TextFormatResult formatted = format_file_text(*read.text, file.path, file.kind, settings, after);
   if (!formatted) return tl::unexpected(failed_format(file.path, std::move(formatted.error())));
   if (*formatted == *read.text) return std::optional<ChangedFile>();
   std::string diff;
@@ -78,9 +78,12 @@ collect_and_format(const std::vector<std::filesystem::path>& paths, const Format
     return tl::unexpected(FormatError{FormatError::NoInputFiles{}});
   }
 
+  const incremental::TreeAfterFormat after = tree_after_format(*files);
   std::vector<FileCheck> results = run_per_file<FileCheck>(
       *files,
-      [&](const discovery::InputFile& file) { return format_one_file(file, settings, style); },
+      [&](const discovery::InputFile& file) {
+        return format_one_file(file, settings, style, after);
+      },
       input_file_weight);
 
   CheckOutcome outcome;

@@ -68,9 +68,10 @@ struct FormatError {
 using FileCheck = tl::expected<std::optional<ChangedFile>, FormatError>;
 
 // Reads and formats one file; never writes. A changed file carries its diff when the style
-// asks for one.
+// asks for one. `after` as for `format_file_text`.
 FileCheck format_one_file(const discovery::InputFile& file, const FormatSettings& settings,
-                          ReportStyle style = {});
+                          ReportStyle style = {},
+                          incremental::TreeAfterFormat after = incremental::TreeAfterFormat::Freed);
 
 // Discovers the files under the paths and formats all of them on the pool. The first failure
 // in file order is the result (every file is formatted all the same); otherwise the changed

@@ -79,8 +79,8 @@ int run_format_write_back(const std::vector<std::filesystem::path>& paths,
   io::DirectorySync directories;
   const std::vector<std::optional<std::string>> messages = run_per_file<std::optional<std::string>>(
       *files,
-      [&](const discovery::InputFile& file) {
-        return write_back_file(file, settings, directories);
+      [&, after = tree_after_format(*files)](const discovery::InputFile& file) {
+        return write_back_file(file, settings, directories, after);
       },
       input_file_weight);
   // Each directory once, after all of its files are in place.

@@ -75,11 +75,17 @@ formatter::LayoutOptions layout_for(const FormatSettings& settings, discovery::F
 }
 
 TextFormatResult format_file_text(std::string_view text, const std::filesystem::path& path,
-                                  discovery::FileKind kind, const FormatSettings& settings) {
+                                  discovery::FileKind kind, const FormatSettings& settings,
+                                  incremental::TreeAfterFormat after) {
   if (kind == discovery::FileKind::Bib) return format_bib(text, settings);
   return from_latex(incremental::format_latex_document(text, path, layout_for(settings, kind),
                                                        parse_flags(kind), settings.prose,
-                                                       settings.declarations));
+                                                       settings.declarations, after));
+}
+
+incremental::TreeAfterFormat tree_after_format(std::span<const discovery::InputFile> files) {
+  return files.size() == 1 ? incremental::TreeAfterFormat::KeptToExit
+                           : incremental::TreeAfterFormat::Freed;
 }
 
 TextFormatResult format_stdin_text(std::string_view text, discovery::FileKind kind,
@@ -87,8 +93,10 @@ TextFormatResult format_stdin_text(std::string_view text, discovery::FileKind ki
   if (kind == discovery::FileKind::Bib) return format_bib(text, settings);
   // Standard input has no directory to find packages in: it is formatted as the language
   // server formats an open document, with the configured declarations only.
+  // Standard input is read once per process, and the process ends after its text is written.
   return from_latex(incremental::format_latex_for_lsp(
-      text, layout_for(settings, kind), parse_flags(kind), settings.prose, settings.declarations));
+      text, layout_for(settings, kind), parse_flags(kind), settings.prose, settings.declarations,
+      incremental::TreeAfterFormat::KeptToExit));
 }
 
 } // namespace quorvel::commands

@@ -3,10 +3,13 @@
 #include "bibtex/format_error.hpp"
 #include "commands/format_settings.hpp"
 #include "discovery/file_kind.hpp"
+#include "discovery/inputs.hpp"
+#include "incremental/format_latex.hpp"
 #include "latex/format_error.hpp"
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tl/expected.hpp>
@@ -44,9 +47,16 @@ formatter::WrapMode default_wrap(discovery::FileKind kind);
 formatter::LayoutOptions layout_for(const FormatSettings& settings, discovery::FileKind kind);
 
 // Formats the text of a file: BibTeX for `.bib`, else LaTeX with the kind's parse flags and
-// the definitions of the documents it includes (found from the file's directory).
-TextFormatResult format_file_text(std::string_view text, const std::filesystem::path& path,
-                                  discovery::FileKind kind, const FormatSettings& settings);
+// the definitions of the documents it includes (found from the file's directory). `after`:
+// whether the LaTeX tree is freed or left to the process's end (the only file of a run).
+TextFormatResult
+format_file_text(std::string_view text, const std::filesystem::path& path, discovery::FileKind kind,
+                 const FormatSettings& settings,
+                 incremental::TreeAfterFormat after = incremental::TreeAfterFormat::Freed);
+
+// What becomes of the LaTeX trees of a `format` run over `files`: the only file's tree is left
+// to the end of the process, which follows its output; with more files each is freed.
+incremental::TreeAfterFormat tree_after_format(std::span<const discovery::InputFile> files);
 
 // Formats a text read from standard input, whose kind comes from `--stdin-filepath`; nothing
 // is read from disk for it.

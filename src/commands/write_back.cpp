@@ -11,13 +11,15 @@ namespace quorvel::commands {
 
 std::optional<std::string> write_back_file(const discovery::InputFile& file,
                                            const FormatSettings& settings,
-                                           io::DirectorySync& directories) {
+                                           io::DirectorySync& directories,
+                                           incremental::TreeAfterFormat after) {
   const std::string path = io::display_path(file.path);
   const io::ReadText read = io::read_text_file(file.path.native());
   if (!read.text) return fmt::format("quorvel: cannot read {}: {}\n", path, read.error);
   if (!read.stamp) return fmt::format("quorvel: cannot read {}: not a regular file\n", path);
 
-  const TextFormatResult formatted = format_file_text(*read.text, file.path, file.kind, settings);
+  const TextFormatResult formatted =
+      format_file_text(*read.text, file.path, file.kind, settings, after);
   if (!formatted) {
     return format_failure_lines(
         fmt::format("cannot format {}: {}", path, text_format_error_message(formatted.error())),

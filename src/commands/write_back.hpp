@@ -2,6 +2,7 @@
 
 #include "commands/format_settings.hpp"
 #include "discovery/inputs.hpp"
+#include "incremental/format_latex.hpp"
 #include "io/directory_sync.hpp"
 
 #include <optional>
@@ -17,8 +18,10 @@ namespace quorvel::commands {
 // read|format|write {path}: {error}" (a refusal for parse errors is followed by the first
 // error's "{path}:{line}:{column}: {message}"), or "quorvel: {path} changed while it was being
 // formatted; left as is".
-std::optional<std::string> write_back_file(const discovery::InputFile& file,
-                                           const FormatSettings& settings,
-                                           io::DirectorySync& directories);
+// `after` as for `format_file_text`.
+std::optional<std::string>
+write_back_file(const discovery::InputFile& file, const FormatSettings& settings,
+                io::DirectorySync& directories,
+                incremental::TreeAfterFormat after = incremental::TreeAfterFormat::Freed);
 
 } // namespace quorvel::commands

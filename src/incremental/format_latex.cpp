@@ -16,6 +16,25 @@ namespace {
 
 using formatter::core::FormatError;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEL_TREES_FREED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define QUORVEL_TREES_FREED 1
+#endif
+#endif
+
+// Holds one more reference to the tree when it is to outlive its last user, so that dropping
+// the others frees nothing.
+void keep_tree(const parser::ParseOutput& output, TreeAfterFormat after) {
+#if !defined(QUORVEL_TREES_FREED)
+  if (after == TreeAfterFormat::KeptToExit && output.green) output.green->retain();
+#else
+  (void)output;
+  (void)after;
+#endif
+}
+
 // The refusal of a text whose parse has errors.
 std::optional<FormatError> parse_errors(std::string_view text, const parser::ParseOutput& output) {
   if (output.errors.empty()) return std::nullopt;
@@ -107,11 +126,12 @@ formatter::core::FormatResult
 format_latex_document(std::string_view text, const std::filesystem::path& path,
                       const formatter::LayoutOptions& layout, parser::ParseFlags flags,
                       const formatter::core::ProseOptions& prose,
-                      const declarations::ResolvedDeclarations& configured) {
+                      const declarations::ResolvedDeclarations& configured, TreeAfterFormat after) {
   std::string completed;
   text = completed_text(text, completed);
   auto scanned = scan_document_for_format(text, path, flags, configured);
   if (!scanned) return tl::unexpected(std::move(scanned.error()));
+  keep_tree(scanned->parsed.output, after);
   // `own` holds the definitions of this tree: the driver need not scan it again.
   return formatter::core::format(scanned->parsed.output.syntax(), layout, scanned->known, prose,
                                  flags.dtx, &scanned->own);
@@ -120,11 +140,12 @@ format_latex_document(std::string_view text, const std::filesystem::path& path,
 formatter::core::FormatResult
 format_latex_for_lsp(std::string_view text, const formatter::LayoutOptions& layout,
                      parser::ParseFlags flags, const formatter::core::ProseOptions& prose,
-                     const declarations::ResolvedDeclarations& configured) {
+                     const declarations::ResolvedDeclarations& configured, TreeAfterFormat after) {
   std::string completed;
   text = completed_text(text, completed);
   auto scanned = scan_for_format(text, flags, configured);
   if (!scanned) return tl::unexpected(std::move(scanned.error()));
+  keep_tree(scanned->parsed.output, after);
   return formatter::core::format(scanned->parsed.output.syntax(), layout,
                                  formatter::core::empty_declarations(configured), prose, flags.dtx,
                                  &scanned->own);
