@@ -120,12 +120,22 @@ bool grammar_answers_same(const ParseDeclarations& a, const ParseDeclarations& b
 // How much of the text a second lexing takes at a time.
 constexpr std::size_t kRelexPiece = std::size_t{1} << 20;
 
+// From this size on, memory that the first parse leaves behind is given back before the second
+// parse rather than kept for reuse.
+constexpr std::size_t kLargeText = std::size_t{4} << 20;
+
 // After the first tree of a large text is freed, the heap keeps its memory for reuse; the second
 // parse's token and event lists do not come from the heap, so that memory would be held beside
 // them at the second parse's peak. For small texts it is kept: it is little, and reused soon.
 void return_first_tree_memory(std::string_view text) {
-  constexpr std::size_t kLargeText = std::size_t{4} << 20;
   if (text.size() >= kLargeText) parser::return_free_memory();
+}
+
+// The text index of a large text is not kept while its tokens are built or lexed again: the
+// formatter's scan of the final tree builds it again. A smaller text's index is little beside a
+// parse, and building it again would cost a pass over the text.
+void release_large_index(std::string_view text, semantic::define::TextFacts* facts) {
+  if (facts != nullptr && text.size() >= kLargeText) facts->release_index();
 }
 
 } // namespace
@@ -155,8 +165,7 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
     if (environments.empty() && grammar_sets_same(first, local)) {
       return TwoPassParse{std::move(output), std::move(local), true, true};
     }
-    // The text index is not kept while the tokens are built again: a later scan rebuilds it.
-    if (facts != nullptr) facts->release_index();
+    release_large_index(text, facts);
     std::vector<parser::Token> tokens = shapes.tokens(text);
     shapes = {};
     if (grammar_answers_same(first, local, tokens, environments)) {
@@ -172,7 +181,7 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
   // grammar's answers are unchanged, the second parse's tree is the first one, and the grammar
   // need not run again. The first tree is alive while the text is lexed again, so the new
   // tokens are kept as shapes too (a quarter of their size), taken a piece at a time.
-  if (facts != nullptr) facts->release_index(); // as above, while the text is lexed again
+  release_large_index(text, facts);
   TokenShapes relexed;
   relexed.reserve_like(shapes);
   parser::lexer::lex_in_pieces(

@@ -18,6 +18,7 @@ std::optional<std::string_view> find_name(const NameMap<CompactString>& map, std
 
 template <class Map>
 void erase_name(Map& map, std::string_view name) {
+  if (map.empty()) return; // most maps a scan touches are: the name need not be hashed
   auto it = map.find(name);
   if (it != map.end()) map.erase(it);
 }

@@ -100,11 +100,29 @@ CatcodeReach::CatcodeReach(const CatcodeMap& commands, const CatcodeMap& environ
     }
   };
   if (index != nullptr && !ranges_.empty()) {
-    for (const SourceIndex::Reference& ref : index->references()) {
-      open_ranges_up_to(ref.at);
+    const std::vector<SourceIndex::Reference>& refs = index->references();
+    std::size_t r = 0;
+    while (r < refs.size()) {
+      const SourceIndex::Reference& ref = refs[r];
+      if (next_range < ranges_.size() && ranges_[next_range].start <= ref.at) {
+        open_ranges_up_to(ref.at);
+      }
       while (!open.empty() && ranges_[open.back()].end <= ref.at)
         open.pop_back();
-      if (open.empty()) continue;
+      if (open.empty()) {
+        // No body holds the reference, nor any before the next body's start: go on from there.
+        if (next_range == ranges_.size()) break;
+        const std::uint32_t next_start = ranges_[next_range].start;
+        r = static_cast<std::size_t>(
+            std::lower_bound(refs.begin() + static_cast<std::ptrdiff_t>(r) + 1, refs.end(),
+                             next_start,
+                             [](const SourceIndex::Reference& a, std::uint32_t at) {
+                               return a.at < at;
+                             }) -
+            refs.begin());
+        continue;
+      }
+      ++r;
       const std::uint32_t innermost = open.back();
       const std::uint32_t room = ranges_[innermost].end - ref.at - 1;
       const std::string_view name = index->reference_name(ref).substr(0, room);

@@ -276,7 +276,7 @@ private:
   // \begin{env} or \end{env} starts a new one.
   void delimiter_candidate(const CompactString& name, std::size_t count,
                            const std::optional<tree::SyntaxNode>& body) {
-    candidates_.erase(name);
+    if (!candidates_.empty()) candidates_.erase(name);
     if (count != 0 || !body) return;
     if (auto delimiter = delimiter_body(*body)) {
       candidates_.insert_or_assign(name, std::move(*delimiter));

@@ -11,7 +11,6 @@ using text_scan::is_ascii_digit;
 using text_scan::kCatcode;
 using text_scan::kCatcodeMarkers;
 using text_scan::kSectioningHelpers;
-using text_scan::next_special;
 
 std::string_view body_command_name(std::string_view after_backslash) {
   return after_backslash.substr(0, text_scan::name_run(after_backslash));
@@ -110,8 +109,7 @@ SourceIndex::SourceIndex(std::string_view text, std::uint32_t base) : text_(text
 void SourceIndex::build() {
   references_.reserve(text_.size() / 16);
   std::vector<std::uint32_t> open; // indices into opens_
-  const std::size_t size = text_.size();
-  for (std::size_t i = next_special(text_, 0); i < size; i = next_special(text_, i + 1)) {
+  text_scan::for_each_special(text_, [&](std::size_t i) {
     switch (text_[i]) {
     case '\\':
       index_backslash(i);
@@ -121,16 +119,14 @@ void SourceIndex::build() {
       opens_.push_back(base_ + static_cast<std::uint32_t>(i));
       closes_.push_back(UINT32_MAX);
       break;
-    case '}':
+    default: // '}'
       if (!open.empty()) {
         closes_[open.back()] = base_ + static_cast<std::uint32_t>(i);
         open.pop_back();
       }
       break;
-    default:
-      break;
     }
-  }
+  });
   changes_.finish();
   sectioning_helpers_.finish();
 }
@@ -138,7 +134,7 @@ void SourceIndex::build() {
 void SourceIndex::index_backslash(std::size_t pos) {
   const std::uint32_t at = base_ + static_cast<std::uint32_t>(pos);
   const std::string_view rest = text_.substr(pos);
-  const std::string_view name = body_command_name(rest.substr(1));
+  const std::string_view name = rest.substr(1, text_scan::name_run(rest.substr(1)));
   if (name.empty()) return;
   references_.push_back({at, static_cast<std::uint32_t>(name.size())});
   if (name.front() == 'c') {
@@ -182,10 +178,6 @@ void SourceIndex::index_catcode(std::size_t pos) {
 std::string_view SourceIndex::slice(Span span) const {
   if (span.start < base_ || span.end < span.start) return {};
   return text_.substr(span.start - base_, span.end - span.start);
-}
-
-std::string_view SourceIndex::reference_name(const Reference& r) const {
-  return text_.substr(r.at - base_ + 1, r.len);
 }
 
 bool SourceIndex::changes_catcodes(Span body) const {

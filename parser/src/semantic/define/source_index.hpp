@@ -63,7 +63,9 @@ public:
     std::uint32_t len; // length of the name after it
   };
   const std::vector<Reference>& references() const { return references_; }
-  std::string_view reference_name(const Reference& r) const;
+  std::string_view reference_name(const Reference& r) const {
+    return text_.substr(r.at - base_ + 1, r.len);
+  }
 
   // Tree offset of the "}" that closes the "{" at `open` when braces are counted in the raw
   // text; nothing when that brace is never closed.

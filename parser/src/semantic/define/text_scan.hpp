@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -74,6 +75,30 @@ std::size_t next_of(std::string_view text, std::size_t from) {
   return n;
 }
 
+// Calls `f` with the offset of every one of `Bytes` in the text, in order: one look at each
+// sixteen bytes answers every hit among them, where restarting a search after each hit would
+// read the same bytes again.
+template <char... Bytes, class F>
+void for_each_of(std::string_view text, F&& f) {
+  const char* s = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i hits = _mm_setzero_si128();
+    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(Bytes)))), ...);
+    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0;
+         mask &= mask - 1) {
+      f(i + static_cast<std::size_t>(std::countr_zero(mask)));
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    if (((s[i] == Bytes) || ...)) f(i);
+  }
+}
+
 // The length of the run of ASCII letters (and "@" when `with_at`) at the start of the text.
 template <bool with_at>
 std::size_t run_of_letters(std::string_view text) {
@@ -102,6 +127,11 @@ std::size_t run_of_letters(std::string_view text) {
 // The offset of the next "\" at or after `from`; the text's size when there is none.
 inline std::size_t next_backslash(std::string_view text, std::size_t from) {
   return detail::next_of<'\\'>(text, from);
+}
+// Calls `f` with the offset of every "\", "{" and "}" of the text, in order.
+template <class F>
+void for_each_special(std::string_view text, F&& f) {
+  detail::for_each_of<'\\', '{', '}'>(text, std::forward<F>(f));
 }
 // The offset of the next "\", "{" or "}" at or after `from`; the text's size when none.
 inline std::size_t next_special(std::string_view text, std::size_t from) {

@@ -188,6 +188,13 @@ TEST(ScanSignatures, CommandsThatChangeCategoryCodesReadVerbatim) {
       {"\\def\\aux{\\@makeother\\%}\\newcommand{\\myverb}[1]{\\aux #1}", "myverb", " +verbatim"},
       {"\\def\\aux{\\@makeother\\%}\\newcommand{\\myverb}[1]{\\aux #1}", "aux", ""},
       {"\\def\\c{\\b}\\def\\b{\\a}\\def\\a{\\@makeother\\#}\\def\\v#1{\\c}", "v", " +verbatim"},
+      // References outside every body, before, between and after them, are passed over.
+      {"\\aux\\x\\def\\aux{\\@makeother\\%}\\aux\\relax\\aux \\y\\newcommand{\\v}[1]{\\aux #1}\\aux",
+       "v", " +verbatim"},
+      {"\\b\\def\\a{\\dospecials}\\a\\def\\b{x}\\b\\b\\def\\c#1{\\b}\\a\\def\\d#1{y\\a}\\b", "c",
+       "req"},
+      {"\\b\\def\\a{\\dospecials}\\a\\def\\b{x}\\b\\b\\def\\c#1{\\b}\\a\\def\\d#1{y\\a}\\b", "d",
+       " +verbatim"},
       // References that run in circles end.
       {"\\def\\a#1{\\b}\\def\\b#1{\\a}", "a", "req"},
       {"\\def\\a#1{\\b}\\def\\b#1{\\a\\a\\dospecials}", "a", " +verbatim"},

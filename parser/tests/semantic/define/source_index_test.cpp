@@ -2,7 +2,11 @@
 #include "semantic/define/xparse_spec.hpp"
 
 #include <gtest/gtest.h>
+#include <cctype>
+#include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace quorvel::semantic::define {
 namespace {
@@ -85,6 +89,47 @@ TEST(SourceIndex, ReferencesAndBraces) {
   EXPECT_TRUE(SourceIndex("x\\@sect y", 0).references_sectioning_helper({1, 7}));
   EXPECT_FALSE(SourceIndex("x\\@sect y", 0).references_sectioning_helper({1, 6}));
   EXPECT_FALSE(SourceIndex("x\\@sectx", 0).references_sectioning_helper({0, 9}));
+}
+
+// Names and brace pairs of long texts, dense with backslashes and braces (several in one run of
+// sixteen bytes, at every position within it), agree with a reading one byte at a time.
+TEST(SourceIndex, ReferencesAndBracesOfLongTexts) {
+  const char* pieces[] = {"\\", "{", "}", "a", "@b", "\\cd", "x y", "\\\\", "{}", "  ", "\\@"};
+  std::mt19937 rng(11);
+  for (int round = 0; round < 50; ++round) {
+    std::string text;
+    const int n = 1 + static_cast<int>(rng() % 200);
+    for (int i = 0; i < n; ++i)
+      text += pieces[rng() % std::size(pieces)];
+    const SourceIndex index(text, 5);
+    std::vector<std::string> expected_names;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '\\') continue;
+      std::size_t end = i + 1;
+      while (end < text.size() && (std::isalpha(static_cast<unsigned char>(text[end])) != 0 ||
+                                   text[end] == '@'))
+        ++end;
+      if (end > i + 1) expected_names.push_back(text.substr(i + 1, end - i - 1));
+    }
+    for (const auto& r : index.references())
+      names.emplace_back(index.reference_name(r));
+    ASSERT_EQ(names, expected_names) << text;
+    std::vector<std::size_t> open;
+    std::vector<std::pair<std::size_t, std::optional<std::uint32_t>>> pairs;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '{') {
+        open.push_back(pairs.size());
+        pairs.emplace_back(i, std::nullopt);
+      } else if (text[i] == '}' && !open.empty()) {
+        pairs[open.back()].second = static_cast<std::uint32_t>(5 + i);
+        open.pop_back();
+      }
+    }
+    for (const auto& [at, close] : pairs) {
+      ASSERT_EQ(index.closing_brace(static_cast<std::uint32_t>(5 + at)), close) << text;
+    }
+  }
 }
 
 TEST(XparseSpec, IndexedBracesAgreeWithCounting) {
