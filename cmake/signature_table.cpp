@@ -4,8 +4,8 @@
 //
 //   signature_table INPUT OUTPUT
 //       INPUT: a document in the schema of data/signatures.json, read by the same reader the
-//       tests hold the tables against (semantic/signature_document). Writes the distinct
-//       argument lists (kArgs1, ...) and the perfect-hash tables kBuiltinCommands of
+//       tests hold the tables against (semantic/signature_document). Writes the pool of
+//       argument lists kBuiltinArgPool and the perfect-hash tables kBuiltinCommands of
 //       `BuiltinCommand { name, signature }` and kBuiltinEnvironments of
 //       `BuiltinEnvironment { name, signature }`, each in the byte order of the names.
 //
@@ -31,6 +31,12 @@ void fail(const std::string& message) {
 }
 
 } // namespace quorvel::table_gen
+
+// The generator reads owned argument lists only; the pool their accessor names is the one it
+// writes for the program.
+namespace quorvel::semantic {
+const ArgSpec kBuiltinArgPool[1] = {};
+} // namespace quorvel::semantic
 
 namespace {
 
@@ -117,32 +123,34 @@ std::string code(const ArgSpec& spec) {
   return out.str();
 }
 
-// The distinct argument lists of both tables, each written once as `kArgsN` and shared by the
-// signatures that have it.
+// The argument lists of both tables, stored in one pool, kBuiltinArgPool: each list is written
+// once (or found inside one written before) and referred to by its offset and length, so that the
+// tables hold no addresses.
 class ArgLists {
 public:
-  // `ArgList::of_static(kArgsN)` for a list, `ArgList()` for none.
+  // `ArgList::of_builtin_pool(offset, size)` for a list, `ArgList()` for none.
   std::string reference(const ArgList& args) {
     if (args.empty()) return "ArgList()";
-    const std::vector<ArgSpec> items(args.begin(), args.end());
-    auto it = std::find(lists_.begin(), lists_.end(), items);
-    if (it == lists_.end()) it = lists_.insert(lists_.end(), items);
-    return "ArgList::of_static(kArgs" + std::to_string(it - lists_.begin() + 1) + ")";
+    auto it = std::search(pool_.begin(), pool_.end(), args.begin(), args.end());
+    if (it == pool_.end()) it = pool_.insert(pool_.end(), args.begin(), args.end());
+    const auto offset = static_cast<std::size_t>(it - pool_.begin());
+    if (offset > 0xffff) fail("the argument pool outgrows its 16-bit offsets");
+    return "ArgList::of_builtin_pool(" + std::to_string(offset) + ", " +
+           std::to_string(args.size()) + ")";
   }
 
-  std::string definitions() const {
+  std::string definition() const {
     std::ostringstream out;
-    for (std::size_t i = 0; i < lists_.size(); ++i) {
-      out << "constexpr ArgSpec kArgs" << i + 1 << "[] = {";
-      for (const ArgSpec& spec : lists_[i])
-        out << "\n    " << code(spec) << ",";
-      out << "\n};\n";
-    }
+    out << "constexpr ArgSpec kBuiltinArgPool[] = {";
+    for (const ArgSpec& spec : pool_)
+      out << "\n    " << code(spec) << ",";
+    if (pool_.empty()) out << "\n    ArgSpec{},";
+    out << "\n};\n";
     return out.str();
   }
 
 private:
-  std::vector<std::vector<ArgSpec>> lists_;
+  std::vector<ArgSpec> pool_;
 };
 
 std::string initializer(std::string_view name, const CommandSignature& sig, ArgLists& lists) {
@@ -210,8 +218,9 @@ int main(int argc, char** argv) {
       table(db.environments(), "kBuiltinEnvironments", "BuiltinEnvironment", "environments", lists);
   std::ostringstream out;
   out << "// Generated from " << input << "; do not edit.\n"
-      << "// The distinct argument lists, each stored once and shared by its signatures.\n"
-      << lists.definitions() << commands << environments;
+      << "// The argument lists of all signatures, each stored once and shared.\n"
+      << lists.definition() << "\nnamespace {\n\n"
+      << commands << environments << "\n} // namespace\n";
   quorvel::table_gen::write_output(argv[2], out.str());
   return 0;
 }

@@ -20,8 +20,13 @@ struct BuiltinEnvironment {
   EnvironmentSignature signature;
 };
 
-// kBuiltinCommands and kBuiltinEnvironments, generated from data/signatures.json.
+} // namespace
+
+// kBuiltinArgPool, and kBuiltinCommands and kBuiltinEnvironments in an unnamed namespace,
+// generated from data/signatures.json.
 #include "builtin_signatures.inc"
+
+namespace {
 
 NamedSignature<CommandSignature> command_at(std::size_t i) {
   const BuiltinCommand& entry = kBuiltinCommands.entries[i];

@@ -54,6 +54,12 @@ public:
   static constexpr ArgList of_static(std::span<const ArgSpec> items) {
     return ArgList(items.data(), static_cast<std::uint32_t>(items.size()));
   }
+  // A view of `size` specs from `offset` in kBuiltinArgPool. Holding no address, a list of this
+  // form needs no load-time relocation, so the built-in tables stay read-only data that is paged
+  // in only when read.
+  static constexpr ArgList of_builtin_pool(std::uint16_t offset, std::uint32_t size) {
+    return ArgList(offset, size);
+  }
   explicit ArgList(std::vector<ArgSpec> owned);
   ArgList(std::initializer_list<ArgSpec> owned) : ArgList(std::vector<ArgSpec>(owned)) {}
   ArgList(const ArgList& o);
@@ -63,12 +69,12 @@ public:
     if (owned_) delete[] data_;
   }
 
-  std::span<const ArgSpec> items() const { return {data_, size_}; }
-  const ArgSpec* begin() const { return data_; }
-  const ArgSpec* end() const { return data_ + size_; }
+  std::span<const ArgSpec> items() const { return {data(), size_}; }
+  const ArgSpec* begin() const { return data(); }
+  const ArgSpec* end() const { return data() + size_; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  const ArgSpec& operator[](std::size_t i) const { return data_[i]; }
+  const ArgSpec& operator[](std::size_t i) const { return data()[i]; }
   bool is_static() const { return !owned_; }
 
   friend bool operator==(const ArgList& a, const ArgList& b);
@@ -76,11 +82,24 @@ public:
 private:
   constexpr ArgList(const ArgSpec* static_data, std::uint32_t size)
       : data_(static_data), size_(size) {}
+  constexpr ArgList(std::uint16_t pool_offset, std::uint32_t size)
+      : size_(size), pooled_(true), offset_(pool_offset) {}
 
-  const ArgSpec* data_ = nullptr;
+  const ArgSpec* data() const;
+
+  const ArgSpec* data_ = nullptr; // unused when pooled_
   std::uint32_t size_ = 0;
   bool owned_ = false;
+  bool pooled_ = false;
+  std::uint16_t offset_ = 0; // into kBuiltinArgPool when pooled_
 };
+
+// The argument specs of the built-in signature tables, every distinct list stored once.
+extern const ArgSpec kBuiltinArgPool[];
+
+inline const ArgSpec* ArgList::data() const {
+  return pooled_ ? kBuiltinArgPool + offset_ : data_;
+}
 
 enum class CitationStyle : std::uint8_t { Textual = 0, Postpositive = 1, Ambiguous = 2 };
 enum class OutlineKind : std::uint8_t { Float = 0, Theorem = 1, Frame = 2 };

@@ -207,6 +207,37 @@ TEST(SignatureArgList, CopiesOwnListsAndComparesByContent) {
   EXPECT_TRUE(ArgList(std::vector<ArgSpec>{}).empty());
 }
 
+TEST(SignatureArgList, BuiltinListsAreSharedThroughCopyMoveAndSwap) {
+  // The built-in tables hold their lists as positions in one pool, not as addresses.
+  const ArgList& builtin = SignatureDb::builtin().command("section")->args;
+  ASSERT_FALSE(builtin.empty());
+  EXPECT_TRUE(builtin.is_static());
+  const std::vector<ArgSpec> specs(builtin.begin(), builtin.end());
+  EXPECT_EQ(builtin.end() - builtin.begin(), static_cast<std::ptrdiff_t>(specs.size()));
+  EXPECT_EQ(builtin.items().size(), specs.size());
+
+  ArgList copy = builtin;
+  EXPECT_TRUE(copy.is_static());
+  EXPECT_EQ(copy.begin(), builtin.begin());
+  EXPECT_EQ(copy, builtin);
+  EXPECT_EQ(copy, ArgList(specs)) << "a pooled list equals an owned one of the same specs";
+
+  ArgList owned{ArgSpec::opt()};
+  owned = copy; // the owned list gives way to the shared one
+  EXPECT_TRUE(owned.is_static());
+  EXPECT_EQ(owned.begin(), builtin.begin());
+  ArgList moved = std::move(copy);
+  EXPECT_TRUE(copy.empty());
+  EXPECT_EQ(copy, ArgList());
+  EXPECT_EQ(moved.begin(), builtin.begin());
+
+  ArgList other{ArgSpec::opt(ContentKind::Keyval)};
+  std::swap(other, moved);
+  EXPECT_EQ(other, builtin);
+  EXPECT_FALSE(moved.is_static());
+  EXPECT_EQ(moved, ArgList{ArgSpec::opt(ContentKind::Keyval)});
+}
+
 // ---- argument matching ------------------------------------------------------------------
 
 TEST(SignatureMatchNextArg, Cases) {
