@@ -45,6 +45,12 @@ function(quorvel_optimise_program)
   cmake_parse_arguments(ARG "" "PROGRAM;ORDER" "LIBRARIES" ${ARGN})
   set(targets ${ARG_PROGRAM} ${ARG_LIBRARIES})
   set(options "")
+  # With a profile, the program and its libraries are compiled at -O3 (after the build type's
+  # -O2, so it wins) in both trees: the instrumented and the optimised compilation must see
+  # the same code for the profile to match it.
+  if(QUORVEL_PROFILE_GENERATE OR QUORVEL_PROFILE_USE)
+    list(APPEND options -O3)
+  endif()
   if(QUORVEL_PROFILE_GENERATE)
     # Atomic counters: the pool runs the same code on several threads.
     # QUORVEL_WRITES_PROFILE: the program must end through the C library's own exit, which
@@ -59,6 +65,11 @@ function(quorvel_optimise_program)
     list(APPEND options -fprofile-use=${QUORVEL_PROFILE_USE} -fprofile-partial-training
          -fprofile-prefix-path=${PROJECT_BINARY_DIR} -Wno-missing-profile -Wno-coverage-mismatch
          -DQUORVEL_PROFILE_ID=${QUORVEL_PROFILE_ID})
+    # GCC's flow-sensitive warnings misfire on the paths that -O3 and the profile inline into
+    # the standard library (std::optional members set on every path that reads them, string
+    # copies of impossible lengths); the other builds compile the same sources at -O2 with them.
+    list(APPEND options -Wno-maybe-uninitialized -Wno-restrict -Wno-stringop-overflow
+         -Wno-stringop-overread -Wno-array-bounds)
   endif()
   if(QUORVEL_LTO)
     list(APPEND options -flto=auto -ffat-lto-objects)
