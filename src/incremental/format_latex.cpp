@@ -45,10 +45,10 @@ std::optional<FormatError> parse_errors(std::string_view text, const parser::Par
       FormatError::ParseErrors::First{at.line, at.column, std::string(first.message)});
 }
 
-// A text that ends in a lone `\` is read with its final line break: TeX reads both the same,
-// and the formatted text, which ends in a line break, must read as the text it was made from.
+// A text without a final line break is read with one: TeX reads both the same, and the
+// formatted text, which ends in a line break, must read as the text it was made from.
 std::string_view completed_text(std::string_view text, std::string& storage) {
-  if (!formatter::core::ends_in_lone_escape(text)) return text;
+  if (!formatter::core::lacks_final_line_break(text)) return text;
   storage.reserve(text.size() + 1);
   storage.append(text).push_back('\n');
   return storage;

@@ -106,5 +106,33 @@ TEST(WrapModes, ReflowAtANarrowerWidthAndBackGivesTheSameText) {
   EXPECT_EQ(format_at("80", at60), at80);
 }
 
+// A text without its final line break formats as the same text with it, so that formatting the
+// result again changes nothing: what reaches the end of the text (a lone backslash, a verbatim
+// body or a comment left open there) reads as it will once the formatter has ended the line.
+TEST(WrapModes, ATextWithoutItsFinalLineBreakFormatsAsWithIt) {
+  const char* const texts[] = {
+      "\\[ x \\def\\H\\begin{verbatim}m",
+      "A line that ends in a lone backslash \\",
+      "Words and a comment at the end % note",
+  };
+  Sandbox tree;
+  for (const char* wrap : {"reflow", "preserve"}) {
+    const auto format = [&tree, wrap](const std::string& text) {
+      RunOptions run = tree.in();
+      run.stdin_is_null = false;
+      run.stdin_text = text;
+      const RunResult r = run_quorvel({"format", "--wrap", wrap, "--line-width", "30", "-"}, run);
+      EXPECT_EQ(r.status, 0) << wrap << ": " << text;
+      EXPECT_EQ(r.err, "") << wrap << ": " << text;
+      return r.out;
+    };
+    for (const char* text : texts) {
+      const std::string once = format(text);
+      EXPECT_EQ(once, format(std::string(text) + "\n")) << wrap << ": " << text;
+      EXPECT_EQ(format(once), once) << wrap << ": " << text;
+    }
+  }
+}
+
 } // namespace
 } // namespace quorvel::testing

@@ -45,9 +45,9 @@ std::optional<std::string> format_once(std::string_view text,
                                        const quorvel::formatter::LayoutOptions& layout,
                                        quorvel::parser::ParseFlags flags) {
   const quorvel::declarations::ResolvedDeclarations run;
-  // As the program does: a final backslash is parsed with the line break that ends its line.
+  // As the program does: a text is parsed with the line break that ends its last line.
   std::string completed;
-  if (core::ends_in_lone_escape(text)) {
+  if (core::lacks_final_line_break(text)) {
     completed = std::string(text) + "\n";
     text = completed;
   }

@@ -32,8 +32,8 @@ std::string finish_text(std::string text, ResolvedLineEnding line_ending, bool f
   return text;
 }
 
-bool ends_in_lone_escape(std::string_view text) {
-  return follows_tex_escape(text, text.size());
+bool lacks_final_line_break(std::string_view text) {
+  return !text.empty() && text.back() != '\n' && text.back() != '\r';
 }
 
 tl::expected<void, FormatError> check_parseable(const tree::SyntaxNode& root) {

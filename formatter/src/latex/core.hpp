@@ -21,12 +21,12 @@ namespace quorvel::formatter::core {
 
 using FormatResult = tl::expected<std::string, FormatError>;
 
-// Whether the source ends in a backslash that escapes nothing. The formatted text ends with a
-// line break, which turns that backslash into a control symbol of its own (a backslash before
-// a line break, which the layout keeps at its line end); TeX reads both texts alike, since it
-// ends the last line as every other. Callers parse such a source with that line break added,
-// so that the first formatting lays it out as the next one does.
-bool ends_in_lone_escape(std::string_view text);
+// Whether the source lacks the line break that ends every formatted text. Callers parse such
+// a source with that line break added, so that the first formatting reads the text as the next
+// one does: TeX ends the last line as every other, while what reaches the end of the text reads
+// differently with and without it (a backslash there escapes the line break; a verbatim body
+// left open there spans a line break, which no filled line can hold).
+bool lacks_final_line_break(std::string_view text);
 
 // Succeeds unless the tree holds an ERROR token; the first one in document order is named.
 tl::expected<void, FormatError> check_parseable(const tree::SyntaxNode& root);
