@@ -4,6 +4,7 @@
 #include "commands/format_text.hpp"
 #include "commands/freed_memory.hpp"
 #include "commands/per_file_pool.hpp"
+#include "commands/thread_heap.hpp"
 #include "commands/write_all.hpp"
 #include "commands/write_back.hpp"
 #include "discovery/walk.hpp"
@@ -50,6 +51,7 @@ std::string print_check_report(const format::CheckOutcome& outcome, bool quiet) 
 
 int run_format_stdin(const FormatSettings& settings, discovery::FileKind kind) {
   keep_freed_memory();
+  prepare_thread_heap();
   const io::ReadText read = io::read_text_stdin();
   if (!read.text) return fail(fmt::format("cannot read stdin: {}", read.error));
   const TextFormatResult formatted = format_stdin_text(*read.text, kind, settings);

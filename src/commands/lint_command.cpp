@@ -6,6 +6,7 @@
 #include "commands/lint_fix.hpp"
 #include "commands/lint_project_pass.hpp"
 #include "commands/per_file_pool.hpp"
+#include "commands/thread_heap.hpp"
 #include "commands/write_all.hpp"
 #include "discovery/path_components.hpp"
 #include "discovery/walk.hpp"
@@ -80,6 +81,7 @@ bool lint_colour(cli::ColorMode mode) {
 
 int run_lint_stdin(const LintSettings& settings, discovery::FileKind kind) {
   keep_freed_memory();
+  prepare_thread_heap();
   io::ReadText read = io::read_text_stdin();
   if (!read.text) return fail(fmt::format("cannot read stdin: {}", read.error));
   std::vector<LintDocument> documents;

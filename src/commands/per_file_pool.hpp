@@ -56,12 +56,16 @@ std::size_t pool_threads(std::uint64_t total_weight, std::size_t available);
 // A single file is worked on the calling thread: starting the pool (its threads, its allocator
 // library) would cost more than the file. So are all files when the process may run on one
 // processor only, where the pool has nothing to run in parallel, and where the pool's library
-// cannot be loaded.
+// cannot be loaded. Whichever thread works a job, its heap is on huge pages
+// (`prepare_thread_heap`), the calling thread's included.
 template <class Result, class Item, class Job, class Weigh = SameWeight>
 std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
                                  const Weigh& weigh = {}) {
   std::vector<Result> results(files.size());
+  // Jobs worked on the calling thread have its heap on huge pages too: a single file's parse
+  // and layout would otherwise fault in every 4 KiB page they touch.
   const auto one_after_the_other = [&] {
+    prepare_thread_heap();
     for (std::size_t i = 0; i < files.size(); ++i)
       results[i] = job(files[i]);
     return std::move(results);
@@ -78,11 +82,7 @@ std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
     if (total < kSmallestPooledWork) return one_after_the_other();
     threads = pool_threads(total, available);
   }
-  // Work that would start the pool has the heap of each thread that works it on huge pages.
-  if (available <= 1 || !pool_library_available()) {
-    prepare_thread_heap();
-    return one_after_the_other();
-  }
+  if (available <= 1 || !pool_library_available()) return one_after_the_other();
   std::vector<std::size_t> order(files.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(),

@@ -3,10 +3,13 @@
 namespace quorvel::commands {
 
 // Makes the rest of the calling thread's heap come on huge pages, once per thread (later calls
-// do nothing). A worker's heap is fresh memory: every 4 KiB page that a file's parse and layout
-// first touch is a page fault, and on a virtual machine such faults cost tens of microseconds
-// each and hardly run in parallel, so a 45 KB chapter's 300 pages cost more than its parse. A
-// 2 MiB huge page costs one fault. The heap up to the next 2 MiB boundary is set aside
+// do nothing). The pool's workers call it before their first job, and a run that works its
+// texts on the main thread (one file, standard input) before its first text; there the heap is
+// the program's own (grown at its end the same way), of which only the start-up's first pages
+// are touched yet. A worker's heap is fresh memory: every 4 KiB page that a file's parse and
+// layout first touch is a page fault, and on a virtual machine such faults cost tens of
+// microseconds each and hardly run in parallel, so a 45 KB chapter's 300 pages cost more than its
+// parse. A 2 MiB huge page costs one fault. The heap up to the next 2 MiB boundary is set aside
 // untouched (held until the thread ends), so that what the thread allocates next starts on a
 // whole huge page; the room after it (16 MiB of address space, paid only where it is touched)
 // is advised for huge pages and given back to the heap. Costs at most one partly used huge page
