@@ -51,9 +51,9 @@ std::string print_check_report(const format::CheckOutcome& outcome, bool quiet) 
 
 int run_format_stdin(const FormatSettings& settings, discovery::FileKind kind) {
   keep_freed_memory();
-  prepare_thread_heap();
   const io::ReadText read = io::read_text_stdin();
   if (!read.text) return fail(fmt::format("cannot read stdin: {}", read.error));
+  if (read.text->size() <= kLargestTextOnHugeHeap) prepare_thread_heap();
   const TextFormatResult formatted = format_stdin_text(*read.text, kind, settings);
   if (!formatted) {
     write_all(STDERR_FILENO, format_failure_lines(text_format_error_message(formatted.error()),

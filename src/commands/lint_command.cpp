@@ -81,9 +81,9 @@ bool lint_colour(cli::ColorMode mode) {
 
 int run_lint_stdin(const LintSettings& settings, discovery::FileKind kind) {
   keep_freed_memory();
-  prepare_thread_heap();
   io::ReadText read = io::read_text_stdin();
   if (!read.text) return fail(fmt::format("cannot read stdin: {}", read.error));
+  if (read.text->size() <= kLargestTextOnHugeHeap) prepare_thread_heap();
   std::vector<LintDocument> documents;
   documents.push_back({"<stdin>", std::move(*read.text), kind, true});
   return report(documents, settings, false);

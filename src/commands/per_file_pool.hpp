@@ -63,9 +63,10 @@ std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
                                  const Weigh& weigh = {}) {
   std::vector<Result> results(files.size());
   // Jobs worked on the calling thread have its heap on huge pages too: a single file's parse
-  // and layout would otherwise fault in every 4 KiB page they touch.
+  // and layout would otherwise fault in every 4 KiB page they touch. A single file too large
+  // for the room keeps the ordinary heap.
   const auto one_after_the_other = [&] {
-    prepare_thread_heap();
+    if (files.size() != 1 || weigh(files.front()) <= kLargestTextOnHugeHeap) prepare_thread_heap();
     for (std::size_t i = 0; i < files.size(); ++i)
       results[i] = job(files[i]);
     return std::move(results);

@@ -1,6 +1,15 @@
 #pragma once
 
+#include <cstdint>
+
 namespace quorvel::commands {
+
+// The largest text (in bytes) for which a run on the main thread prepares its heap: a text's
+// parse and layout peak at some 25 bytes per input byte, so up to this size they fit the advised
+// room (16 MiB, below). A larger text outgrows it, and the parser gives back the pages of its token
+// and event lists as it reads them, which splits the huge pages and faults their parts in again: a
+// 2.4 MB package took 8% more processor time with the room than without it.
+inline constexpr std::uint64_t kLargestTextOnHugeHeap = std::uint64_t{512} << 10;
 
 // Makes the rest of the calling thread's heap come on huge pages, once per thread (later calls
 // do nothing). The pool's workers call it before their first job, and a run that works its
