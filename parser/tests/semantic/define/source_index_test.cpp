@@ -1,8 +1,8 @@
 #include "semantic/define/source_index.hpp"
 #include "semantic/define/xparse_spec.hpp"
 
-#include <gtest/gtest.h>
 #include <cctype>
+#include <gtest/gtest.h>
 #include <optional>
 #include <random>
 #include <string>
@@ -91,24 +91,17 @@ TEST(SourceIndex, ReferencesAndBraces) {
   EXPECT_FALSE(SourceIndex("x\\@sectx", 0).references_sectioning_helper({0, 9}));
 }
 
-// Names and brace pairs of long texts, dense with backslashes and braces (several in one run of
-// sixteen bytes, at every position within it), agree with a reading one byte at a time.
-TEST(SourceIndex, ReferencesAndBracesOfLongTexts) {
-  const char* pieces[] = {"\\", "{", "}", "a", "@b", "\\cd", "x y", "\\\\", "{}", "  ", "\\@"};
-  std::mt19937 rng(11);
-  for (int round = 0; round < 50; ++round) {
-    std::string text;
-    const int n = 1 + static_cast<int>(rng() % 200);
-    for (int i = 0; i < n; ++i)
-      text += pieces[rng() % std::size(pieces)];
+// Names and brace pairs of a text agree with a reading one byte at a time.
+void expect_references_and_braces_as_read(const std::string& text) {
+  {
     const SourceIndex index(text, 5);
     std::vector<std::string> expected_names;
     std::vector<std::string> names;
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text[i] != '\\') continue;
       std::size_t end = i + 1;
-      while (end < text.size() && (std::isalpha(static_cast<unsigned char>(text[end])) != 0 ||
-                                   text[end] == '@'))
+      while (end < text.size() &&
+             (std::isalpha(static_cast<unsigned char>(text[end])) != 0 || text[end] == '@'))
         ++end;
       if (end > i + 1) expected_names.push_back(text.substr(i + 1, end - i - 1));
     }
@@ -130,6 +123,39 @@ TEST(SourceIndex, ReferencesAndBracesOfLongTexts) {
       ASSERT_EQ(index.closing_brace(static_cast<std::uint32_t>(5 + at)), close) << text;
     }
   }
+}
+
+const char* const kDensePieces[] = {"\\",  "{",    "}",  "a",  "@b", "\\cd",
+                                    "x y", "\\\\", "{}", "  ", "\\@"};
+
+std::string dense_text(std::mt19937& rng, int pieces) {
+  std::string text;
+  for (int i = 0; i < pieces; ++i)
+    text += kDensePieces[rng() % std::size(kDensePieces)];
+  return text;
+}
+
+// Long texts, dense with backslashes and braces (several in one run of sixteen bytes, at every
+// position within it).
+TEST(SourceIndex, ReferencesAndBracesOfLongTexts) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 50; ++round) {
+    expect_references_and_braces_as_read(dense_text(rng, 1 + static_cast<int>(rng() % 200)));
+  }
+}
+
+// A text of megabytes, whose lists get their room at once: as many references and braces as
+// such a text holds, and more than any smaller text's lists start with.
+TEST(SourceIndex, ReferencesAndBracesOfALargeText) {
+  std::mt19937 rng(13);
+  std::string text = dense_text(rng, 1'200'000);
+  ASSERT_GT(text.size(), std::size_t{2} << 20);
+  expect_references_and_braces_as_read(text);
+  // Nothing but braces and references, each as short as it can be.
+  std::string dense;
+  for (int i = 0; i < 1'500'000; ++i)
+    dense += (i % 3 == 0) ? "\\a{" : "}";
+  expect_references_and_braces_as_read(dense);
 }
 
 TEST(XparseSpec, IndexedBracesAgreeWithCounting) {
