@@ -270,7 +270,7 @@ std::optional<TokenIndex> matching_brace(Parser& p, TokenIndex open) {
     // pages: grown by doubling, every copy wrote fresh pages. Room that is never written costs
     // no memory; a small region grows as it goes.
     const std::size_t most = end > open ? std::size_t{end - open} : 0;
-    if (most * sizeof(TokenIndex) >= base::kHugePageAdviceMin && memo.opens.capacity() < most) {
+    if (most * sizeof(TokenIndex) >= base::kLargeReservationMin && memo.opens.capacity() < most) {
       memo.opens = std::vector<TokenIndex>();
       memo.closes = std::vector<TokenIndex>();
       memo.opens.reserve(most);

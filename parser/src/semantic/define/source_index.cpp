@@ -109,7 +109,7 @@ SourceIndex::SourceIndex(std::string_view text, std::uint32_t base) : text_(text
 
 void SourceIndex::build() {
   const std::size_t size = text_.size();
-  if (size * sizeof(std::uint32_t) >= base::kHugePageAdviceMin) {
+  if (size * sizeof(std::uint32_t) >= base::kLargeReservationMin) {
     // A large text's lists get room for as many entries as the text could hold at once (a
     // reference takes two bytes or more, a brace one), on huge pages: grown by doubling, each
     // copy wrote fresh pages, and room that is never written costs no memory.

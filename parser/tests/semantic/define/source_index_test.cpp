@@ -107,7 +107,7 @@ void expect_references_and_braces_as_read(const std::string& text) {
     }
     for (const auto& r : index.references())
       names.emplace_back(index.reference_name(r));
-    ASSERT_EQ(names, expected_names) << text;
+    ASSERT_EQ(names, expected_names) << text.substr(0, 400);
     std::vector<std::size_t> open;
     std::vector<std::pair<std::size_t, std::optional<std::uint32_t>>> pairs;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -120,7 +120,8 @@ void expect_references_and_braces_as_read(const std::string& text) {
       }
     }
     for (const auto& [at, close] : pairs) {
-      ASSERT_EQ(index.closing_brace(static_cast<std::uint32_t>(5 + at)), close) << text;
+      ASSERT_EQ(index.closing_brace(static_cast<std::uint32_t>(5 + at)), close)
+          << text.substr(0, 400);
     }
   }
 }
@@ -144,18 +145,14 @@ TEST(SourceIndex, ReferencesAndBracesOfLongTexts) {
   }
 }
 
-// A text of megabytes, whose lists get their room at once: as many references and braces as
-// such a text holds, and more than any smaller text's lists start with.
+// A text of megabytes, whose lists get their room at once: nothing but braces and references,
+// each as short as it can be, so as many of them as such a text holds.
 TEST(SourceIndex, ReferencesAndBracesOfALargeText) {
-  std::mt19937 rng(13);
-  std::string text = dense_text(rng, 1'200'000);
-  ASSERT_GT(text.size(), std::size_t{2} << 20);
+  std::string text;
+  for (int i = 0; i < 5'400'000; ++i)
+    text += (i % 3 == 0) ? "\\a{" : "}";
+  ASSERT_GT(text.size(), std::size_t{8} << 20);
   expect_references_and_braces_as_read(text);
-  // Nothing but braces and references, each as short as it can be.
-  std::string dense;
-  for (int i = 0; i < 1'500'000; ++i)
-    dense += (i % 3 == 0) ? "\\a{" : "}";
-  expect_references_and_braces_as_read(dense);
 }
 
 TEST(XparseSpec, IndexedBracesAgreeWithCounting) {
