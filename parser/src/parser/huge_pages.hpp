@@ -1,15 +1,14 @@
 #pragma once
 
+#include "base/huge_pages.hpp"
+
 #include <cstddef>
 
 namespace quorvel::parser {
 
-// Asks the operating system to back a large buffer with huge pages where it can. The token
-// list, the event list and the token offsets of a large source are written once from start to
-// end; with ordinary pages every 4 KiB of them costs a page fault, which in a virtual machine
-// costs as much as the parsing of the bytes it holds. Only a hint: buffers under a few
-// megabytes, and systems without the facility, are left as they are.
-void advise_huge_pages(const void* data, std::size_t bytes);
+// The token list, the event list and the token offsets of a large source are written once from
+// start to end: see base::advise_huge_pages.
+using base::advise_huge_pages;
 
 // Gives the whole pages inside [data, data + bytes) back to the operating system while the
 // buffer stays allocated: a list that is read once from start to end can shrink from its front

@@ -1,5 +1,6 @@
 #include "tree/green_builder.hpp"
 
+#include "base/huge_pages.hpp"
 #include "tree/green_make.hpp"
 
 #include <algorithm>
@@ -142,6 +143,8 @@ GreenBuilder::GreenBuilder(std::size_t expected_tokens)
                  : nullptr),
       cache_(std::min(expected_tokens / 8 + 64, kMaxInitialDistinct), slabs_.get()) {
   children_.reserve(expected_tokens / 4 + 16);
+  // A large build's open children (megabytes, written from the start) on huge pages.
+  base::advise_huge_pages(children_.data(), children_.capacity() * sizeof(const GreenElement*));
 }
 
 GreenBuilder::~GreenBuilder() {

@@ -1,5 +1,6 @@
 #include "parser/grammar/expl3.hpp"
 
+#include "base/huge_pages.hpp"
 #include "parser/grammar/grammar.hpp"
 #include "parser/grammar/helpers.hpp"
 #include "unicode/utf8.hpp"
@@ -265,6 +266,18 @@ std::optional<TokenIndex> matching_brace(Parser& p, TokenIndex open) {
     const TokenIndex end =
         std::min<TokenIndex>(p.region_limit.value_or(static_cast<TokenIndex>(p.token_count())),
                              static_cast<TokenIndex>(p.token_count()));
+    // A large region gets room for its largest possible count of braces at once, on huge
+    // pages: grown by doubling, every copy wrote fresh pages. Room that is never written costs
+    // no memory; a small region grows as it goes.
+    const std::size_t most = end > open ? std::size_t{end - open} : 0;
+    if (most * sizeof(TokenIndex) >= base::kLargeReservationMin && memo.opens.capacity() < most) {
+      memo.opens = std::vector<TokenIndex>();
+      memo.closes = std::vector<TokenIndex>();
+      memo.opens.reserve(most);
+      memo.closes.reserve(most);
+      base::advise_huge_pages(memo.opens.data(), most * sizeof(TokenIndex));
+      base::advise_huge_pages(memo.closes.data(), most * sizeof(TokenIndex));
+    }
     std::vector<std::uint32_t> stack; // positions in `opens` of the braces still open
     // The scan passes over the whole rest of the region; its per-token test reads the kinds
     // through a local pointer and asks about ignored braces only when there are any.

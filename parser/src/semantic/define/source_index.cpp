@@ -1,5 +1,6 @@
 #include "semantic/define/source_index.hpp"
 
+#include "base/huge_pages.hpp"
 #include "semantic/define/text_scan.hpp"
 
 #include <algorithm>
@@ -107,7 +108,20 @@ SourceIndex::SourceIndex(std::string_view text, std::uint32_t base) : text_(text
 }
 
 void SourceIndex::build() {
-  references_.reserve(text_.size() / 16);
+  const std::size_t size = text_.size();
+  if (size * sizeof(std::uint32_t) >= base::kLargeReservationMin) {
+    // A large text's lists get room for as many entries as the text could hold at once (a
+    // reference takes two bytes or more, a brace one), on huge pages: grown by doubling, each
+    // copy wrote fresh pages, and room that is never written costs no memory.
+    references_.reserve(size / 2 + 1);
+    opens_.reserve(size);
+    closes_.reserve(size);
+    base::advise_huge_pages(references_.data(), references_.capacity() * sizeof(Reference));
+    base::advise_huge_pages(opens_.data(), opens_.capacity() * sizeof(std::uint32_t));
+    base::advise_huge_pages(closes_.data(), closes_.capacity() * sizeof(std::uint32_t));
+  } else {
+    references_.reserve(size / 16);
+  }
   std::vector<std::uint32_t> open; // indices into opens_
   text_scan::for_each_special(text_, [&](std::size_t i) {
     switch (text_[i]) {

@@ -1,8 +1,8 @@
 #include "semantic/define/source_index.hpp"
 #include "semantic/define/xparse_spec.hpp"
 
-#include <gtest/gtest.h>
 #include <cctype>
+#include <gtest/gtest.h>
 #include <optional>
 #include <random>
 #include <string>
@@ -91,30 +91,23 @@ TEST(SourceIndex, ReferencesAndBraces) {
   EXPECT_FALSE(SourceIndex("x\\@sectx", 0).references_sectioning_helper({0, 9}));
 }
 
-// Names and brace pairs of long texts, dense with backslashes and braces (several in one run of
-// sixteen bytes, at every position within it), agree with a reading one byte at a time.
-TEST(SourceIndex, ReferencesAndBracesOfLongTexts) {
-  const char* pieces[] = {"\\", "{", "}", "a", "@b", "\\cd", "x y", "\\\\", "{}", "  ", "\\@"};
-  std::mt19937 rng(11);
-  for (int round = 0; round < 50; ++round) {
-    std::string text;
-    const int n = 1 + static_cast<int>(rng() % 200);
-    for (int i = 0; i < n; ++i)
-      text += pieces[rng() % std::size(pieces)];
+// Names and brace pairs of a text agree with a reading one byte at a time.
+void expect_references_and_braces_as_read(const std::string& text) {
+  {
     const SourceIndex index(text, 5);
     std::vector<std::string> expected_names;
     std::vector<std::string> names;
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text[i] != '\\') continue;
       std::size_t end = i + 1;
-      while (end < text.size() && (std::isalpha(static_cast<unsigned char>(text[end])) != 0 ||
-                                   text[end] == '@'))
+      while (end < text.size() &&
+             (std::isalpha(static_cast<unsigned char>(text[end])) != 0 || text[end] == '@'))
         ++end;
       if (end > i + 1) expected_names.push_back(text.substr(i + 1, end - i - 1));
     }
     for (const auto& r : index.references())
       names.emplace_back(index.reference_name(r));
-    ASSERT_EQ(names, expected_names) << text;
+    ASSERT_EQ(names, expected_names) << text.substr(0, 400);
     std::vector<std::size_t> open;
     std::vector<std::pair<std::size_t, std::optional<std::uint32_t>>> pairs;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -127,9 +120,39 @@ TEST(SourceIndex, ReferencesAndBracesOfLongTexts) {
       }
     }
     for (const auto& [at, close] : pairs) {
-      ASSERT_EQ(index.closing_brace(static_cast<std::uint32_t>(5 + at)), close) << text;
+      ASSERT_EQ(index.closing_brace(static_cast<std::uint32_t>(5 + at)), close)
+          << text.substr(0, 400);
     }
   }
+}
+
+const char* const kDensePieces[] = {"\\",  "{",    "}",  "a",  "@b", "\\cd",
+                                    "x y", "\\\\", "{}", "  ", "\\@"};
+
+std::string dense_text(std::mt19937& rng, int pieces) {
+  std::string text;
+  for (int i = 0; i < pieces; ++i)
+    text += kDensePieces[rng() % std::size(kDensePieces)];
+  return text;
+}
+
+// Long texts, dense with backslashes and braces (several in one run of sixteen bytes, at every
+// position within it).
+TEST(SourceIndex, ReferencesAndBracesOfLongTexts) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 50; ++round) {
+    expect_references_and_braces_as_read(dense_text(rng, 1 + static_cast<int>(rng() % 200)));
+  }
+}
+
+// A text of megabytes, whose lists get their room at once: nothing but braces and references,
+// each as short as it can be, so as many of them as such a text holds.
+TEST(SourceIndex, ReferencesAndBracesOfALargeText) {
+  std::string text;
+  for (int i = 0; i < 5'400'000; ++i)
+    text += (i % 3 == 0) ? "\\a{" : "}";
+  ASSERT_GT(text.size(), std::size_t{8} << 20);
+  expect_references_and_braces_as_read(text);
 }
 
 TEST(XparseSpec, IndexedBracesAgreeWithCounting) {
