@@ -443,14 +443,15 @@ private:
       const bool absorbed =
           context_.absorbed_break && *context_.absorbed_break == token.text_range();
       // The flow writes the line break before its next element; where the flow ends and a
-      // comment or a closing brace or bracket follows in the tree (written straight after by
-      // the enclosing layout), the token keeps its own, or the backslash would escape it.
+      // comment, a documented source's margin or a closing brace or bracket follows in the tree
+      // (written straight after by the enclosing layout), the token keeps its own, or the
+      // backslash would escape it.
       std::string_view before = text.substr(0, text.find('\n'));
       if (!absorbed && index_ >= elements_.size()) {
         const std::optional<SyntaxToken> after = token.next_token();
         if (after &&
-            (kind_of(*after) == SyntaxKind::COMMENT || kind_of(*after) == SyntaxKind::R_BRACE ||
-             kind_of(*after) == SyntaxKind::R_BRACKET)) {
+            (kind_of(*after) == SyntaxKind::COMMENT || kind_of(*after) == SyntaxKind::DOC_MARGIN ||
+             kind_of(*after) == SyntaxKind::R_BRACE || kind_of(*after) == SyntaxKind::R_BRACKET)) {
           before = text;
         }
       }
