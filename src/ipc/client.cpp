@@ -92,7 +92,8 @@ void remove_stale(int dir_fd, const Candidate& candidate) {
 }
 
 // A refusal's text is shown to the user: control characters (a terminal's escape sequences
-// among them) become spaces, and it is kept to a sensible length.
+// among them, also the C1 controls that UTF-8 terminals obey) become spaces, and it is kept to
+// a sensible length. The text arrived in JSON, so it is UTF-8.
 std::string printable(std::string text) {
   constexpr std::size_t kMaxShown = 1024;
   if (text.size() > kMaxShown) {
@@ -101,11 +102,24 @@ std::string printable(std::string text) {
       --end;
     text.resize(end);
   }
-  for (char& c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) c = ' ';
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      out += ' ';
+      ++i;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      out += ' ';
+    } else {
+      out += text[i];
+    }
   }
-  return text;
+  if (out.find_first_not_of(' ') == std::string::npos) {
+    return "the language server refused the position";
+  }
+  return out;
 }
 
 enum class Reach { Gone, Unreachable, Listening };

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -186,12 +187,25 @@ TEST_F(InverseSearch, HandsThePositionToTheServerAndItsAnswerBack) {
 }
 
 TEST_F(InverseSearch, ARefusalIsTheError) {
-  Recorder refusing("cannot show \x1b[31mthat\x1b[0m\nnow");
-  const ipc::Endpoint endpoint = open(refusing, {ws()});
-  const auto result = ipc::inverse_search(dir(), {ws() / "sub/a.tex", 2, 0});
-  ASSERT_FALSE(result);
-  // Control characters from the server never reach the user's terminal.
-  EXPECT_EQ(result.error(), "cannot show  [31mthat [0m now");
+  const struct {
+    std::string refusal;
+    std::string shown;
+  } cases[] = {
+      {"the editor is busy", "the editor is busy"},
+      // Control characters from the server never reach the user's terminal.
+      {"cannot show \x1b[31mthat\x1b[0m\nnow", "cannot show  [31mthat [0m now"},
+      {"caf\xC3\xA9 \xC2\x9B"
+       "2J",
+       "caf\xC3\xA9  2J"},
+      {"", "the language server refused the position"},
+  };
+  for (const auto& c : cases) {
+    Recorder refusing(c.refusal);
+    const ipc::Endpoint endpoint = open(refusing, {ws()});
+    const auto result = ipc::inverse_search(dir(), {ws() / "sub/a.tex", 2, 0});
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), c.shown);
+  }
 }
 
 TEST_F(InverseSearch, AdvertisesPrivatelyAndCleansUp) {
@@ -369,6 +383,97 @@ TEST_F(InverseSearch, RefusesUnsafeDirectories) {
             std::string::npos)
       << refusal(too_long);
   EXPECT_TRUE(entries(too_long).empty());
+}
+
+// Runs `body` in a child process as the unprivileged user "nobody" and returns its exit
+// status; -1 when the child could not be made.
+template <class Body>
+int as_other_user(Body body) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    ::alarm(10);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+sockaddr_un socket_address(const fs::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  return address;
+}
+
+// Another user never hands a position to an endpoint, nor answers this user's client, even
+// where the directory lets it reach the socket. Needs the power to act as another user.
+TEST_F(InverseSearch, SameUserOnly) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  Recorder recorder;
+  const ipc::Endpoint endpoint = open(recorder, {ws()});
+  const fs::path file = ws() / "sub/a.tex";
+  fs::permissions(tree.root(), fs::perms::all, fs::perm_options::replace);
+  fs::permissions(dir(), fs::perms::all, fs::perm_options::replace);
+  fs::permissions(only_socket(), fs::perms::all, fs::perm_options::replace);
+  const sockaddr_un server = socket_address(only_socket());
+  const std::string request =
+      nlohmann::json{{"file", file.string()}, {"line", 1}, {"character", 0}}.dump() + "\n";
+  // 0: cut off without an answer; 1: answered; 2: could not connect.
+  const int cut_off = as_other_user([&] {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) return 2;
+    [[maybe_unused]] const ssize_t sent = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char byte = 0;
+    return ::recv(fd, &byte, 1, 0) > 0 ? 1 : 0;
+  });
+  EXPECT_EQ(cut_off, 0);
+  EXPECT_TRUE(recorder.seen().empty());
+
+  // A socket of another user's behind an advertisement of this user's.
+  const fs::path foreign = dir() / "foreign.sock";
+  const sockaddr_un impostor = socket_address(foreign);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(10);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&impostor), sizeof impostor) != 0 ||
+        ::listen(fd, 4) != 0) {
+      ::_exit(101);
+    }
+    [[maybe_unused]] const ssize_t told = ::write(ready[1], "r", 1);
+    const int connection = ::accept(fd, nullptr, nullptr);
+    const char answer[] = "{\"accepted\":true,\"reason\":null}\n";
+    [[maybe_unused]] const ssize_t sent =
+        ::send(connection, answer, sizeof answer - 1, MSG_NOSIGNAL);
+    char byte = 0;
+    // 0: the client sent nothing; 1: it sent its request.
+    ::_exit(::recv(connection, &byte, 1, 0) > 0 ? 1 : 0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  fs::permissions(dir(), fs::perms::owner_all, fs::perm_options::replace);
+  tree.write("ipc/0-foreign.json", nlohmann::json{{"pid", 1},
+                                                  {"transport", "unix"},
+                                                  {"socket", "foreign.sock"},
+                                                  {"roots", {(ws() / "sub").string()}}}
+                                       .dump());
+  fs::permissions(dir() / "0-foreign.json", fs::perms::owner_read | fs::perms::owner_write,
+                  fs::perm_options::replace);
+  // The impostor's workspace is the more specific one, but only the real server is asked.
+  EXPECT_TRUE(ipc::inverse_search(dir(), {file, 3, 0}));
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(recorder.seen().size(), 1u);
 }
 
 TEST_F(InverseSearch, BadRequestsDoNotHoldUpOthers) {
