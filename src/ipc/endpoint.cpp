@@ -37,6 +37,7 @@ struct Connection {
   Fd socket;
   std::string data;
   Clock::time_point deadline;
+  bool finished = false;
 };
 
 enum class ReadState { Pending, Complete, Dropped };
@@ -170,30 +171,37 @@ struct Endpoint::State {
       }
       if (watched[0].revents != 0) return;
       now = Clock::now();
-      std::vector<bool> finished(open.size(), false);
       for (std::size_t i = 0; i < open.size(); ++i) {
         if (watched[i + 2].revents == 0) continue;
         switch (read_available(open[i])) {
         case ReadState::Pending:
           break;
         case ReadState::Dropped:
-          finished[i] = true;
+          open[i].finished = true;
           break;
         case ReadState::Complete:
           // The answer is one short line, which the socket's buffer takes whole; a client that
           // reads nothing cannot make the endpoint wait.
           send_response(open[i].socket.get(), answer(open[i].data));
-          finished[i] = true;
+          open[i].finished = true;
           break;
         }
       }
-      std::size_t index = 0;
-      std::erase_if(open, [&](const Connection&) { return finished[index++]; });
+      std::erase_if(open, [](const Connection& c) { return c.finished; });
       if (accepting && (watched[1].revents & POLLIN) != 0) accept_waiting(open, now, paused_until);
     }
   }
 
-  static void send_response(int socket, const Response& response) {
+  static void send_response(int socket, Response response) {
+    // A refusal is a sentence or two; a longer one is cut (at a character) so that the line
+    // stays far below what the socket's buffer and the client take.
+    constexpr std::size_t kMaxReason = 4096;
+    if (response.reason.size() > kMaxReason) {
+      std::size_t end = kMaxReason;
+      while (end > 0 && (static_cast<unsigned char>(response.reason[end]) & 0xC0) == 0x80)
+        --end;
+      response.reason.resize(end);
+    }
     const std::string line = write_response(response);
     [[maybe_unused]] const ssize_t sent =
         ::send(socket, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);

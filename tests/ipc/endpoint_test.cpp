@@ -198,6 +198,8 @@ TEST_F(InverseSearch, ARefusalIsTheError) {
        "2J",
        "caf\xC3\xA9  2J"},
       {"", "the language server refused the position"},
+      // A long refusal is cut for the terminal, never inside a character.
+      {std::string(1023, 'x') + "\xC3\xA9" + std::string(9000, 'y'), std::string(1023, 'x')},
   };
   for (const auto& c : cases) {
     Recorder refusing(c.refusal);
