@@ -207,6 +207,8 @@ TEST_F(InverseSearch, ARefusalIsTheError) {
     const auto result = ipc::inverse_search(dir(), {ws() / "sub/a.tex", 2, 0});
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), c.shown);
+    // A server that refuses is alive: its advertisement stays.
+    EXPECT_EQ(with_extension(dir(), ".json").size(), 1u);
   }
 }
 
@@ -476,6 +478,28 @@ TEST_F(InverseSearch, SameUserOnly) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(recorder.seen().size(), 1u);
+}
+
+// A server that takes the connection but never answers is passed over after the client's
+// time-out; it is alive, so its advertisement stays.
+TEST_F(InverseSearch, AServerThatDoesNotAnswer) {
+  Recorder recorder;
+  const ipc::Endpoint endpoint = open(recorder, {ws()});
+  const int mute = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const sockaddr_un address = socket_address(dir() / "mute.sock");
+  ASSERT_EQ(::bind(mute, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(mute, 4), 0);
+  tree.write("ipc/0-mute.json", nlohmann::json{{"pid", 1},
+                                               {"transport", "unix"},
+                                               {"socket", "mute.sock"},
+                                               {"roots", {(ws() / "sub").string()}}}
+                                    .dump());
+  fs::permissions(dir() / "0-mute.json", fs::perms::owner_read | fs::perms::owner_write,
+                  fs::perm_options::replace);
+  EXPECT_TRUE(ipc::inverse_search(dir(), {ws() / "sub/a.tex", 8, 0}));
+  EXPECT_EQ(recorder.seen().size(), 1u);
+  EXPECT_TRUE(fs::exists(dir() / "0-mute.json"));
+  ::close(mute);
 }
 
 TEST_F(InverseSearch, BadRequestsDoNotHoldUpOthers) {
