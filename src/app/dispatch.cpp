@@ -14,6 +14,7 @@
 #include "commands/write_all.hpp"
 #include "declarations/resolved.hpp"
 #include "latex/prose_options.hpp"
+#include "lsp/run.hpp"
 
 #include <cstdint>
 #include <fmt/format.h>
@@ -157,7 +158,12 @@ int dispatch_parse(const cli::Cli& cli, const cli::Parse& options) {
 }
 
 int dispatch_lsp(const cli::Cli& /*cli*/) {
-  return not_available("lsp");
+  if (auto served = lsp::run(); !served) {
+    commands::write_all(STDERR_FILENO,
+                        fmt::format("quorvel: language server error: {}\n", served.error()));
+    return 1;
+  }
+  return 0;
 }
 
 int dispatch_inverse_search(const cli::Cli& /*cli*/, const cli::InverseSearch& options) {

@@ -325,15 +325,16 @@ TEST(CommandLine, GlobalOptionsAreAcceptedBeforeAndAfterTheSubcommand) {
   }
 }
 
-// Accepted command lines whose driver is still to come end with status 1 and say so; those
-// whose relations the driver checks first report them.
+// Accepted command lines reach their driver: those still to come end with status 1 and say so;
+// those whose relations the driver checks first report them; the language server, given an
+// empty input, reports that the client left without shutting it down.
 TEST(CommandLine, AcceptedCommandsReachTheirDriver) {
   const struct {
     Args args;
     int status;
     std::string err;
   } cases[] = {
-      {{"lsp"}, 1, "quorvel: `lsp` is not available yet\n"},
+      {{"lsp"}, 1, "quorvel: language server error: the input ended without shutdown\n"},
       {{"inverse-search", "-i", "a.tex", "-l", "7"},
        1,
        "quorvel: `inverse-search` is not available yet\n"},
