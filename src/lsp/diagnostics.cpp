@@ -57,9 +57,11 @@ std::vector<Diagnostic> diagnose_document(const Document& document,
   return diagnostics;
 }
 
-Json publish_diagnostics(const std::string& uri, const std::vector<Diagnostic>& diagnostics) {
-  return notification("textDocument/publishDiagnostics",
-                      Json{{"uri", uri}, {"diagnostics", diagnostics}});
+Json publish_diagnostics(const std::string& uri, std::optional<std::int64_t> version,
+                         const std::vector<Diagnostic>& diagnostics) {
+  Json params{{"uri", uri}, {"diagnostics", diagnostics}};
+  if (version) params["version"] = *version;
+  return notification("textDocument/publishDiagnostics", std::move(params));
 }
 
 } // namespace quorvel::lsp

@@ -4,6 +4,9 @@
 #include "lsp/documents.hpp"
 #include "lsp/protocol.hpp"
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace quorvel::lsp {
@@ -14,7 +17,9 @@ namespace quorvel::lsp {
 std::vector<Diagnostic> diagnose_document(const Document& document,
                                           const config::LoadedConfig& loaded);
 
-// The `textDocument/publishDiagnostics` notification of a document.
-Json publish_diagnostics(const std::string& uri, const std::vector<Diagnostic>& diagnostics);
+// The `textDocument/publishDiagnostics` notification of a document, for the version of its text
+// they were found in (none when the document was closed).
+Json publish_diagnostics(const std::string& uri, std::optional<std::int64_t> version,
+                         const std::vector<Diagnostic>& diagnostics);
 
 } // namespace quorvel::lsp

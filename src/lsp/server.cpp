@@ -233,7 +233,7 @@ Done Server::change_document(const Json& params) {
 Done Server::close_document(const Json& params) {
   const auto uri = string_member(member(params, "textDocument"), "uri");
   if (!uri) return tl::unexpected(uri.error());
-  if (documents_.close(*uri)) outbox_.send(publish_diagnostics(*uri, {}));
+  if (documents_.close(*uri)) outbox_.send(publish_diagnostics(*uri, std::nullopt, {}));
   return {};
 }
 
@@ -241,10 +241,11 @@ void Server::publish(const Document& document) {
   auto loaded = configuration_for(document, env_);
   if (!loaded) {
     outbox_.send(log_message(1, loaded.error()));
-    outbox_.send(publish_diagnostics(document.uri, {}));
+    outbox_.send(publish_diagnostics(document.uri, document.version, {}));
     return;
   }
-  outbox_.send(publish_diagnostics(document.uri, diagnose_document(document, *loaded)));
+  outbox_.send(
+      publish_diagnostics(document.uri, document.version, diagnose_document(document, *loaded)));
 }
 
 } // namespace quorvel::lsp

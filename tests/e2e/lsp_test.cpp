@@ -342,6 +342,10 @@ TEST(LanguageServer, Diagnostics) {
   EXPECT_EQ(diagnostics[0]["range"]["start"], (Json{{"line", 0}, {"character", 10}}));
   EXPECT_EQ(published[1]["params"]["diagnostics"], Json::array());
   EXPECT_EQ(published[2]["params"]["diagnostics"], Json::array());
+  // Each list names the version of the text it was found in.
+  EXPECT_EQ(published[0]["params"]["version"], 1);
+  EXPECT_EQ(published[1]["params"]["version"], 2);
+  EXPECT_FALSE(published[2]["params"].contains("version"));
 }
 
 // A client that can show documents gets the inverse-search endpoint; when it cannot be opened
