@@ -4,6 +4,7 @@
 #include "e2e/sandbox.hpp"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -297,6 +298,23 @@ Json position_at(const std::string& text, std::size_t offset) {
   return Json{{"line", line}, {"character", character}};
 }
 
+// Diagnostics say what the lint findings of a text say, in the same order.
+void expect_lint_findings(const Json& diagnostics, const Json& findings, const std::string& text) {
+  ASSERT_EQ(diagnostics.size(), findings.size()) << diagnostics.dump(1);
+  const std::map<std::string, int> severities{
+      {"error", 1}, {"warning", 2}, {"info", 3}, {"hint", 4}};
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    const Json& finding = findings[i];
+    const Json& diagnostic = diagnostics[i];
+    EXPECT_EQ(diagnostic["code"], finding["rule"]);
+    EXPECT_EQ(diagnostic["message"], finding["message"]);
+    EXPECT_EQ(diagnostic["source"], "quorvel");
+    EXPECT_EQ(diagnostic["severity"], severities.at(finding["severity"]));
+    EXPECT_EQ(diagnostic["range"]["start"], position_at(text, finding["start"]));
+    EXPECT_EQ(diagnostic["range"]["end"], position_at(text, finding["end"]));
+  }
+}
+
 // Diagnostics are the findings `quorvel lint` reports for the file, at UTF-16 positions; they
 // follow each change, and closing the document clears them.
 TEST(LanguageServer, Diagnostics) {
@@ -325,19 +343,8 @@ TEST(LanguageServer, Diagnostics) {
     EXPECT_EQ(message["params"]["uri"], uri);
 
   const Json& diagnostics = published[0]["params"]["diagnostics"];
-  ASSERT_EQ(diagnostics.size(), findings.size()) << diagnostics.dump(1);
-  const std::map<std::string, int> severities{
-      {"error", 1}, {"warning", 2}, {"info", 3}, {"hint", 4}};
-  for (std::size_t i = 0; i < findings.size(); ++i) {
-    const Json& finding = findings[i];
-    const Json& diagnostic = diagnostics[i];
-    EXPECT_EQ(diagnostic["code"], finding["rule"]);
-    EXPECT_EQ(diagnostic["message"], finding["message"]);
-    EXPECT_EQ(diagnostic["source"], "quorvel");
-    EXPECT_EQ(diagnostic["severity"], severities.at(finding["severity"]));
-    EXPECT_EQ(diagnostic["range"]["start"], position_at(text, finding["start"]));
-    EXPECT_EQ(diagnostic["range"]["end"], position_at(text, finding["end"]));
-  }
+  expect_lint_findings(diagnostics, findings, text);
+  ASSERT_FALSE(diagnostics.empty());
   // "Café " is 5 units, the mathematical capital 2, then " % ".
   EXPECT_EQ(diagnostics[0]["range"]["start"], (Json{{"line", 0}, {"character", 10}}));
   EXPECT_EQ(published[1]["params"]["diagnostics"], Json::array());
@@ -346,6 +353,30 @@ TEST(LanguageServer, Diagnostics) {
   EXPECT_EQ(published[0]["params"]["version"], 1);
   EXPECT_EQ(published[1]["params"]["version"], 2);
   EXPECT_FALSE(published[2]["params"].contains("version"));
+}
+
+// A `.bib` file gets the BibTeX linter's findings, with the configuration's rule selection.
+TEST(LanguageServer, BibliographyDiagnostics) {
+  Sandbox tree;
+  const std::string text = "@article{k, title = {A}, title = {B}, year = {}}\n"
+                           "@book{k, title = {\xC3\x89tudes}}\n";
+  tree.write("refs.bib", text);
+  const RunResult lint = run_quorvel({"lint", "--output", "json", "refs.bib"}, tree.in());
+  const Json findings = Json::parse(lint.out);
+  ASSERT_GE(findings.size(), 2u) << lint.out;
+  const std::string ignored = findings[0]["rule"];
+  tree.write("quorvel.toml", "[lint]\nignore = [\"" + ignored + "\"]\n");
+  const RunResult selected = run_quorvel({"lint", "--output", "json", "refs.bib"}, tree.in());
+  const Json kept = Json::parse(selected.out);
+  ASSERT_LT(kept.size(), findings.size()) << selected.out;
+
+  const std::string uri = file_uri(tree.path("refs.bib"));
+  const RunResult r = serve(tree, {initialize(), did_open(uri, text), kShutdown, kExit});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<Json> published =
+      notifications(messages_of(r.out), "textDocument/publishDiagnostics");
+  ASSERT_EQ(published.size(), 1u) << r.out;
+  expect_lint_findings(published[0]["params"]["diagnostics"], kept, text);
 }
 
 // A client that can show documents gets the inverse-search endpoint; when it cannot be opened
