@@ -12,11 +12,11 @@ namespace quorvel::commands {
 
 namespace {
 
-constexpr int kRefused = 2;
+constexpr int kNotHandedOver = 2;
 
 int refuse(const std::string& message) {
   write_all(STDERR_FILENO, "quorvel: " + message + "\n");
-  return kRefused;
+  return kNotHandedOver;
 }
 
 // The line counting from 1. A `--line0` at the largest count stays there rather than wrapping
