@@ -172,6 +172,18 @@ private:
     after_line_end();
   }
 
+  // The token after the blank lines that follow a lone backslash in its own node: what the
+  // enclosing layout writes after the flow when it drops those blank lines (a blank line at
+  // the end of an argument). Nothing when the blank lines leave the node (a paragraph break).
+  static std::optional<SyntaxToken> after_dropped_blanks(const SyntaxToken& token) {
+    const SyntaxNode parent = token.parent();
+    std::optional<SyntaxToken> after = token.next_token();
+    while (after && is_trivia_run_kind(kind_of(*after)) && after->parent() == parent)
+      after = after->next_token();
+    if (!after || after->parent() != parent) return std::nullopt;
+    return after;
+  }
+
   static bool ends_with_line_break(const SyntaxElement& element) {
     return is_token_of(element, SyntaxKind::CONTROL_SYMBOL) &&
            element.token().text().find('\n') != std::string_view::npos;
@@ -438,7 +450,9 @@ private:
       return;
     }
     const std::string_view text = token.text();
-    if (kind == SyntaxKind::CONTROL_SYMBOL && text.find('\n') != std::string_view::npos) {
+    // A lone backslash stands before an empty line: its line break is the blank line's first.
+    const bool lone = is_lone_backslash(token);
+    if (kind == SyntaxKind::CONTROL_SYMBOL && (lone || text.find('\n') != std::string_view::npos)) {
       // A backslash before a line break: the break stays (an enclosing layout may supply it).
       const bool absorbed =
           context_.absorbed_break && *context_.absorbed_break == token.text_range();
@@ -447,12 +461,18 @@ private:
       // (written straight after by the enclosing layout), the token keeps its own, or the
       // backslash would escape it.
       std::string_view before = text.substr(0, text.find('\n'));
-      if (!absorbed && index_ >= elements_.size()) {
-        const std::optional<SyntaxToken> after = token.next_token();
+      // The blank lines after a lone backslash end the flow with it when nothing follows them.
+      const bool flow_ends =
+          lone ? std::all_of(elements_.begin() + static_cast<std::ptrdiff_t>(index_),
+                             elements_.end(), is_blank)
+               : index_ >= elements_.size();
+      if (!absorbed && flow_ends) {
+        const std::optional<SyntaxToken> after =
+            lone ? after_dropped_blanks(token) : token.next_token();
         if (after &&
             (kind_of(*after) == SyntaxKind::COMMENT || kind_of(*after) == SyntaxKind::DOC_MARGIN ||
              kind_of(*after) == SyntaxKind::R_BRACE || kind_of(*after) == SyntaxKind::R_BRACKET)) {
-          before = text;
+          before = lone ? std::string_view("\\\n") : text;
         }
       }
       if (!before.empty()) {

@@ -40,6 +40,12 @@ inline bool is_trivia_run_kind(SyntaxKind kind) {
   return kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::NEWLINE;
 }
 
+// A backslash alone, the lexer's token for one that ends a line before an empty line: its line
+// break is the first of the blank line after it, and it must stay at the end of its line.
+inline bool is_lone_backslash(const SyntaxToken& token) {
+  return kind_of(token) == SyntaxKind::CONTROL_SYMBOL && token.text() == "\\";
+}
+
 // The node's half-open text range.
 inline TextRange node_range(const SyntaxNode& node) {
   return node.text_range();
