@@ -295,7 +295,7 @@ bool is_doc_block_env(const SyntaxNode& node, bool margins_absorbed, bool dtx) {
     const std::string_view text = walk.element().as_token()->text();
     if (kind == SyntaxKind::NEWLINE) {
       expect_margin = true;
-    } else if (text.find('\n') != std::string_view::npos) {
+    } else if (holds_line_break(text)) {
       // A line break the block could not put its margin after.
       return false;
     }

@@ -174,7 +174,7 @@ private:
 
   static bool ends_with_line_break(const SyntaxElement& element) {
     return is_token_of(element, SyntaxKind::CONTROL_SYMBOL) &&
-           element.token().text().find('\n') != std::string_view::npos;
+           holds_line_break(element.token().text());
   }
 
   // The element's source text, for the word's text.
@@ -438,7 +438,7 @@ private:
       return;
     }
     const std::string_view text = token.text();
-    if (kind == SyntaxKind::CONTROL_SYMBOL && text.find('\n') != std::string_view::npos) {
+    if (kind == SyntaxKind::CONTROL_SYMBOL && holds_line_break(text)) {
       // A backslash before a line break: the break stays (an enclosing layout may supply it).
       const bool absorbed =
           context_.absorbed_break && *context_.absorbed_break == token.text_range();
@@ -446,7 +446,7 @@ private:
       // comment, a documented source's margin or a closing brace or bracket follows in the tree
       // (written straight after by the enclosing layout), the token keeps its own, or the
       // backslash would escape it.
-      std::string_view before = text.substr(0, text.find('\n'));
+      std::string_view before = text.substr(0, first_line_end(text));
       if (!absorbed && index_ >= elements_.size()) {
         const std::optional<SyntaxToken> after = token.next_token();
         if (after &&
@@ -820,7 +820,7 @@ bool mixes_margin_lines(std::span<const SyntaxElement> elements, const FormatCon
     for (; token; token = token->prev_token()) {
       const SyntaxKind kind_before = kind_of(*token);
       if (kind_before == SyntaxKind::DOC_MARGIN || kind_before == SyntaxKind::GUARD) return true;
-      if (token->text().find('\n') != std::string_view::npos) break;
+      if (holds_line_break(token->text())) break;
     }
   }
   for (const SyntaxElement& element : elements) {

@@ -22,6 +22,14 @@ Ir token_ir(SyntaxKind kind, std::string_view text, TextRange range, const Forma
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
       text.remove_suffix(1);
   }
+  // A line break written as a lone carriage return (a backslash before one included) is printed
+  // as a line feed: left as it is, a line feed printed right after it would pair with it into
+  // one CRLF line end, and the line end it wrote would be lost.
+  if ((kind == SyntaxKind::NEWLINE || kind == SyntaxKind::CONTROL_SYMBOL) && text.ends_with('\r')) {
+    std::string line_feed(text.substr(0, text.size() - 1));
+    line_feed += '\n';
+    return Ir::verbatim_owned(std::move(line_feed));
+  }
   // The token's text lives in the tree, which outlives the layout.
   return Ir::verbatim_borrowed(text);
 }
