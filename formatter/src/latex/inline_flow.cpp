@@ -456,12 +456,16 @@ private:
         }
       }
       if (!before.empty()) {
+        // A line break the token keeps is written as token_ir writes it (a lone carriage return
+        // as a line feed).
+        Ir layout = before.size() == text.size() ? token_ir(token, context_)
+                                                 : Ir::verbatim_borrowed(before);
         // Written right after a block that does not end its line, it stays on that line.
         if (continues_block_line()) {
-          attach(Ir::verbatim_borrowed(before));
+          attach(std::move(layout));
         } else {
           resume_line();
-          builder_.append(Ir::verbatim_borrowed(before), before);
+          builder_.append(std::move(layout), before);
         }
       }
       if (!absorbed) builder_.flush_line();

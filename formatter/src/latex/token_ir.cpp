@@ -11,7 +11,7 @@ Ir token_ir(SyntaxKind kind, std::string_view text, TextRange range, const Forma
     return Ir::raw_text(std::string(text));
   }
   if (context.absorbed_break && *context.absorbed_break == range) {
-    if (text.empty() || text.back() != '\n') {
+    if (text.empty() || (text.back() != '\n' && text.back() != '\r')) {
       base::internal_error("absorbed control symbol must end in a newline");
     }
     return Ir::verbatim_borrowed(text.substr(0, text.size() - 1));
