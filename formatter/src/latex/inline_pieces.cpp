@@ -85,7 +85,7 @@ bool split_list(const SyntaxNode& group, SyntaxKind open, SyntaxKind close, Runs
       continue;
     }
     const std::string_view text = token.text();
-    if (text.find('\n') != std::string_view::npos) return false;
+    if (holds_line_break(text)) return false;
     if (kind != SyntaxKind::WORD || text.find(',') == std::string_view::npos) {
       runs.add(token_ir(token, context));
       after_comma = false;
