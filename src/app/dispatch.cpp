@@ -8,6 +8,7 @@
 #include "commands/format_command.hpp"
 #include "commands/format_settings.hpp"
 #include "commands/init_command.hpp"
+#include "commands/inverse_search_command.hpp"
 #include "commands/lint_command.hpp"
 #include "commands/lint_explain.hpp"
 #include "commands/parse_command.hpp"
@@ -161,11 +162,9 @@ int dispatch_lsp(const cli::Cli& /*cli*/) {
 }
 
 int dispatch_inverse_search(const cli::Cli& /*cli*/, const cli::InverseSearch& options) {
-  if (!options.line && !options.line0) {
-    return report_failure(StepFailure{
-        "pass --line (counting from 1, what most viewers emit) or --line0 (counting from 0)", 2});
-  }
-  return not_available("inverse-search");
+  const commands::InverseSearchRun run{options.input, options.line, options.line0,
+                                       options.character, options.ipc_dir};
+  return commands::run_inverse_search(run, dirs::Environment::of_process());
 }
 
 int dispatch_init(const cli::Cli& /*cli*/, const cli::Init& options) {

@@ -325,21 +325,25 @@ TEST(CommandLine, GlobalOptionsAreAcceptedBeforeAndAfterTheSubcommand) {
   }
 }
 
-// Accepted command lines whose driver is still to come end with status 1 and say so; those
-// whose relations the driver checks first report them.
+// Accepted command lines reach their driver: those whose driver is still to come end with
+// status 1 and say so; those whose relations the driver checks first report them.
 TEST(CommandLine, AcceptedCommandsReachTheirDriver) {
+  const std::string kNoInverseSearchServer =
+      "quorvel: no quorvel language server is listening for inverse search (is your editor "
+      "running one, and does it support window/showDocument?)\n";
   const struct {
     Args args;
     int status;
     std::string err;
   } cases[] = {
       {{"lsp"}, 1, "quorvel: `lsp` is not available yet\n"},
-      {{"inverse-search", "-i", "a.tex", "-l", "7"},
-       1,
-       "quorvel: `inverse-search` is not available yet\n"},
-      {{"inverse-search", "-i", "a.tex", "--line0", "4294967295"},
-       1,
-       "quorvel: `inverse-search` is not available yet\n"},
+      {{"inverse-search", "-i", "a.tex", "-l", "7", "--ipc-dir", "/nonexistent/quorvel-ipc"},
+       2,
+       kNoInverseSearchServer},
+      {{"inverse-search", "-i", "a.tex", "--line0", "4294967295", "--ipc-dir",
+        "/nonexistent/quorvel-ipc"},
+       2,
+       kNoInverseSearchServer},
       {{"inverse-search", "-i", "a.tex"},
        2,
        "quorvel: pass --line (counting from 1, what most viewers emit) or --line0 (counting "
