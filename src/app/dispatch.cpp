@@ -15,6 +15,7 @@
 #include "commands/write_all.hpp"
 #include "declarations/resolved.hpp"
 #include "latex/prose_options.hpp"
+#include "lsp/run.hpp"
 
 #include <cstdint>
 #include <fmt/format.h>
@@ -24,12 +25,6 @@
 namespace quorvel::app {
 
 namespace {
-
-// A subcommand whose driver is not part of this build yet.
-int not_available(std::string_view name) {
-  commands::write_all(STDERR_FILENO, fmt::format("quorvel: `{}` is not available yet\n", name));
-  return 1;
-}
 
 // What the set-up hands to the drivers that read inputs (format, lint, debug format).
 struct InputRun {
@@ -158,7 +153,12 @@ int dispatch_parse(const cli::Cli& cli, const cli::Parse& options) {
 }
 
 int dispatch_lsp(const cli::Cli& /*cli*/) {
-  return not_available("lsp");
+  if (auto served = lsp::run(); !served) {
+    commands::write_all(STDERR_FILENO,
+                        fmt::format("quorvel: language server error: {}\n", served.error()));
+    return 1;
+  }
+  return 0;
 }
 
 int dispatch_inverse_search(const cli::Cli& /*cli*/, const cli::InverseSearch& options) {

@@ -325,8 +325,9 @@ TEST(CommandLine, GlobalOptionsAreAcceptedBeforeAndAfterTheSubcommand) {
   }
 }
 
-// Accepted command lines reach their driver: those whose driver is still to come end with
-// status 1 and say so; those whose relations the driver checks first report them.
+// Accepted command lines reach their driver: those whose relations the driver checks first
+// report them; the language server, given an empty input, reports that the client left without
+// shutting it down.
 TEST(CommandLine, AcceptedCommandsReachTheirDriver) {
   const std::string kNoInverseSearchServer =
       "quorvel: no quorvel language server is listening for inverse search (is your editor "
@@ -336,7 +337,7 @@ TEST(CommandLine, AcceptedCommandsReachTheirDriver) {
     int status;
     std::string err;
   } cases[] = {
-      {{"lsp"}, 1, "quorvel: `lsp` is not available yet\n"},
+      {{"lsp"}, 1, "quorvel: language server error: the input ended without shutdown\n"},
       {{"inverse-search", "-i", "a.tex", "-l", "7", "--ipc-dir", "/nonexistent/quorvel-ipc"},
        2,
        kNoInverseSearchServer},

@@ -135,7 +135,8 @@ TEST(ConfigDiscovery, ConfigurationErrorsStopTheRun) {
   const RunResult inverse = run_quorvel({"inverse-search", "-i", "a.tex"}, tree.in());
   EXPECT_EQ(inverse.status, 2);
   EXPECT_EQ(inverse.err.find("quorvel: pass --line"), 0u) << inverse.err;
-  EXPECT_EQ(run_quorvel({"lsp"}, tree.in()).err, "quorvel: `lsp` is not available yet\n");
+  EXPECT_EQ(run_quorvel({"lsp"}, tree.in()).err,
+            "quorvel: language server error: the input ended without shutdown\n");
 }
 
 } // namespace

@@ -1,0 +1,86 @@
+-- Drives the language server from Neovim (0.7 or later): see neovim_test.sh. Leaves with
+-- `:qa!` when every check passed, `:cq` otherwise; says why on standard error.
+local quorvel = os.getenv('QUORVEL')
+local root = os.getenv('QUORVEL_ROOT')
+
+local function fail(message)
+  io.stderr:write('neovim client: ' .. message .. '\n')
+  vim.cmd('cq')
+end
+
+local function run()
+  local exit_code = nil
+  local client_id = vim.lsp.start_client({
+    name = 'quorvel',
+    cmd = { quorvel, 'lsp' },
+    root_dir = root,
+    on_exit = function(code, _signal)
+      exit_code = code
+    end,
+  })
+  if not client_id then
+    return fail('the server did not start')
+  end
+
+  vim.cmd('edit ' .. vim.fn.fnameescape(root .. '/doc.tex'))
+  local buffer = vim.api.nvim_get_current_buf()
+  vim.lsp.buf_attach_client(buffer, client_id)
+
+  -- The retired suppression comment on the first line is reported.
+  local reported = vim.wait(20000, function()
+    return #vim.diagnostic.get(buffer) > 0
+  end, 50)
+  if not reported then
+    return fail('no diagnostics arrived')
+  end
+  local found = false
+  for _, diagnostic in ipairs(vim.diagnostic.get(buffer)) do
+    local code = diagnostic.code or (diagnostic.user_data and diagnostic.user_data.lsp
+      and diagnostic.user_data.lsp.code)
+    if code == 'deprecated-suppression-syntax' and diagnostic.lnum == 0
+        and diagnostic.source == 'quorvel' then
+      found = true
+    end
+  end
+  if not found then
+    return fail('the expected diagnostic is missing: ' .. vim.inspect(vim.diagnostic.get(buffer)))
+  end
+
+  local params = { textDocument = { uri = vim.uri_from_bufnr(buffer) },
+                   options = { tabSize = 2, insertSpaces = true } }
+  local responses = vim.lsp.buf_request_sync(buffer, 'textDocument/formatting', params, 20000)
+  local response = responses and responses[client_id]
+  if not response or response.err or not response.result then
+    return fail('formatting failed: ' .. vim.inspect(responses))
+  end
+  vim.lsp.util.apply_text_edits(response.result, buffer, 'utf-16')
+
+  local expected = vim.fn.readfile(root .. '/expected.tex')
+  local lines = vim.api.nvim_buf_get_lines(buffer, 0, -1, false)
+  if not vim.deep_equal(lines, expected) then
+    return fail('the formatted buffer differs:\n' .. table.concat(lines, '\n') .. '\nexpected:\n'
+      .. table.concat(expected, '\n'))
+  end
+
+  -- Formatting the formatted text changes nothing.
+  responses = vim.lsp.buf_request_sync(buffer, 'textDocument/formatting', params, 20000)
+  response = responses and responses[client_id]
+  if not response or response.err or not vim.tbl_isempty(response.result or { 1 }) then
+    return fail('formatting again changed the text: ' .. vim.inspect(responses))
+  end
+
+  -- The server shuts down and exits cleanly when the client stops it.
+  vim.lsp.stop_client(client_id)
+  if not vim.wait(20000, function() return exit_code ~= nil end, 50) then
+    return fail('the server did not exit')
+  end
+  if exit_code ~= 0 then
+    return fail('the server exited with status ' .. tostring(exit_code))
+  end
+  vim.cmd('qa!')
+end
+
+local ok, error = pcall(run)
+if not ok then
+  fail(tostring(error))
+end

@@ -1,0 +1,405 @@
+// The language server through the built binary: framed messages written to its standard
+// input, its answers read back from its standard output.
+#include "e2e/run_binary.hpp"
+#include "e2e/sandbox.hpp"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace quorvel::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+std::string framed(const Json& message) {
+  const std::string body = message.dump();
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+Json request(int id, const std::string& method, Json params = Json::object()) {
+  return Json{{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
+}
+
+Json notification(const std::string& method, Json params = Json::object()) {
+  return Json{{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
+}
+
+std::string session(const std::vector<Json>& messages) {
+  std::string input;
+  for (const Json& message : messages)
+    input += framed(message);
+  return input;
+}
+
+// The messages of the server's output; a broken frame fails the test.
+std::vector<Json> messages_of(const std::string& out) {
+  std::vector<Json> messages;
+  std::size_t at = 0;
+  while (at < out.size()) {
+    const std::size_t header_end = out.find("\r\n\r\n", at);
+    EXPECT_NE(header_end, std::string::npos) << out.substr(at);
+    if (header_end == std::string::npos) break;
+    const std::string header = out.substr(at, header_end - at);
+    EXPECT_EQ(header.rfind("Content-Length: ", 0), 0u) << header;
+    const std::size_t length = std::stoul(header.substr(16));
+    messages.push_back(Json::parse(out.substr(header_end + 4, length)));
+    at = header_end + 4 + length;
+  }
+  return messages;
+}
+
+// The response to a request id; null when there is none.
+Json response_to(const std::vector<Json>& messages, int id) {
+  for (const Json& message : messages)
+    if (!message.contains("method") && message.contains("id") && message["id"] == id)
+      return message;
+  return nullptr;
+}
+
+std::vector<Json> notifications(const std::vector<Json>& messages, const std::string& method) {
+  std::vector<Json> found;
+  for (const Json& message : messages)
+    if (message.value("method", "") == method && !message.contains("id")) found.push_back(message);
+  return found;
+}
+
+Json initialize(int id = 1, Json capabilities = Json::object()) {
+  return request(
+      id, "initialize",
+      Json{{"processId", nullptr}, {"rootUri", nullptr}, {"capabilities", capabilities}});
+}
+
+const Json kShutdown = request(90, "shutdown", nullptr);
+const Json kExit = notification("exit", nullptr);
+
+RunResult serve(const Sandbox& tree, const std::vector<Json>& messages,
+                const std::string& tail = "") {
+  RunOptions options = tree.in();
+  options.stdin_is_null = false;
+  options.stdin_text = session(messages) + tail;
+  options.env["QUORVEL_IPC_DIR"] = tree.path("ipc").string();
+  return run_quorvel({"lsp"}, options);
+}
+
+std::string file_uri(const std::filesystem::path& path) {
+  return "file://" + path.string();
+}
+
+Json did_open(const std::string& uri, const std::string& text, int version = 1) {
+  return notification(
+      "textDocument/didOpen",
+      Json{{"textDocument",
+            Json{{"uri", uri}, {"languageId", "latex"}, {"version", version}, {"text", text}}}});
+}
+
+TEST(LanguageServer, Lifecycle) {
+  Sandbox tree;
+  const RunResult r = serve(tree, {initialize(), notification("initialized"), kShutdown, kExit});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::vector<Json> messages = messages_of(r.out);
+  const Json init = response_to(messages, 1);
+  ASSERT_TRUE(init.is_object()) << r.out;
+  EXPECT_EQ(init["jsonrpc"], "2.0");
+  const Json& capabilities = init["result"]["capabilities"];
+  EXPECT_EQ(capabilities["textDocumentSync"], (Json{{"openClose", true}, {"change", 1}}));
+  EXPECT_EQ(capabilities["documentFormattingProvider"], true);
+  EXPECT_EQ(init["result"]["serverInfo"]["name"], "quorvel");
+  const RunResult version = run_quorvel({"--version"});
+  EXPECT_NE(version.out.find(init["result"]["serverInfo"]["version"].get<std::string>()),
+            std::string::npos)
+      << version.out;
+  EXPECT_EQ(response_to(messages, 90), (Json{{"jsonrpc", "2.0"}, {"id", 90}, {"result", nullptr}}));
+  EXPECT_EQ(messages.size(), 2u) << r.out;
+}
+
+// How the connection ends decides the status: 0 only after `shutdown`.
+TEST(LanguageServer, EndingsAndBrokenFrames) {
+  const struct {
+    std::vector<Json> messages;
+    std::string tail;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{initialize(), kShutdown, kExit}, "", 0, ""},
+      {{initialize(), kShutdown}, "", 0, ""},
+      {{initialize(), kExit}, "", 1, "the client sent exit without shutdown"},
+      {{kExit}, "", 1, "the client sent exit without shutdown"},
+      {{initialize()}, "", 1, "the input ended without shutdown"},
+      {{}, "", 1, "the input ended without shutdown"},
+      // Whatever follows `exit` is not read.
+      {{initialize(), kShutdown, kExit}, "garbage\r\n\r\n", 0, ""},
+      {{initialize()},
+       "Content-Length: abc\r\n\r\n{}",
+       1,
+       "malformed header: invalid Content-Length \"abc\""},
+      {{initialize()},
+       "Content-Length: -1\r\n\r\n{}",
+       1,
+       "malformed header: invalid Content-Length \"-1\""},
+      {{initialize()},
+       "Content-Length: 99999999999999999999\r\n\r\n",
+       1,
+       "malformed header: invalid Content-Length \"99999999999999999999\""},
+      {{initialize()},
+       "no colon here\r\n\r\n{}",
+       1,
+       "malformed header: no colon in \"no colon here\""},
+      {{initialize()},
+       "Content-Type: application/json\r\n\r\n{}",
+       1,
+       "malformed header: no Content-Length"},
+      {{initialize()}, "Content-Length: 100\r\n\r\n{}", 1, "the input ended inside a message body"},
+      {{initialize()}, "Content-Length: 2\r\n", 1, "the input ended inside a message header"},
+      {{initialize()},
+       std::string(10000, 'x'),
+       1,
+       "malformed header: a line longer than 8192 bytes"},
+  };
+  Sandbox tree;
+  for (const auto& c : cases) {
+    const RunResult r = serve(tree, c.messages, c.tail);
+    const std::string input = session(c.messages) + c.tail.substr(0, 60);
+    EXPECT_EQ(r.status, c.status) << input;
+    EXPECT_EQ(r.err, c.err.empty() ? "" : "quorvel: language server error: " + c.err + "\n")
+        << input;
+    // What came before the broken frame was answered.
+    if (!c.messages.empty() && c.messages.front()["method"] == "initialize") {
+      EXPECT_TRUE(response_to(messages_of(r.out), 1).is_object()) << input;
+    }
+  }
+}
+
+// Requests the server cannot serve get the protocol's errors, and the server goes on serving.
+TEST(LanguageServer, RequestErrors) {
+  Sandbox tree;
+  const RunResult r =
+      serve(tree,
+            {request(1, "textDocument/formatting"), notification("textDocument/didOpen"),
+             initialize(2), initialize(3), request(4, "textDocument/hover"),
+             notification("$/setTrace", Json{{"value", "off"}}), notification("workspace/unknown"),
+             request(5, "textDocument/formatting", Json{{"textDocument", Json{{"uri", 7}}}}),
+             request(6, "textDocument/formatting",
+                     Json{{"textDocument", Json{{"uri", "file:///nowhere/a.tex"}}}}),
+             Json{{"jsonrpc", "2.0"}, {"id", 7}}, kShutdown, request(8, "textDocument/formatting"),
+             kExit},
+            "");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<Json> messages = messages_of(r.out);
+  const auto code_of = [&](int id) {
+    const Json answer = response_to(messages, id);
+    return answer.is_object() && answer.contains("error") ? answer["error"]["code"].get<int>() : 0;
+  };
+  EXPECT_EQ(code_of(1), -32002);
+  EXPECT_TRUE(response_to(messages, 2)["result"].is_object());
+  EXPECT_EQ(code_of(3), -32600);
+  EXPECT_EQ(code_of(4), -32601);
+  EXPECT_EQ(code_of(5), -32602);
+  EXPECT_EQ(code_of(6), -32803);
+  EXPECT_EQ(response_to(messages, 6)["error"]["message"], "file:///nowhere/a.tex is not open");
+  EXPECT_EQ(code_of(7), -32600);
+  EXPECT_EQ(code_of(8), -32600);
+  // Answers only: no notification came out of the unknown ones or the one before `initialize`.
+  EXPECT_EQ(messages.size(), 9u) << r.out;
+}
+
+TEST(LanguageServer, InvalidJsonIsAnsweredWithANullId) {
+  Sandbox tree;
+  const std::string body = "{\"jsonrpc\": \"2.0\", \"id\": 5, ";
+  const RunResult r = serve(tree, {initialize()},
+                            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body +
+                                session({request(6, "shutdown", nullptr), kExit}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<Json> messages = messages_of(r.out);
+  ASSERT_EQ(messages.size(), 3u) << r.out;
+  EXPECT_EQ(messages[1]["id"], nullptr);
+  EXPECT_EQ(messages[1]["error"]["code"], -32700);
+  EXPECT_TRUE(response_to(messages, 6).contains("result"));
+}
+
+// Formatting answers with the text `quorvel format` gives the same file, with the configuration
+// found from the file's directory; an unchanged text gives no edits; a refused one the error the
+// command prints.
+TEST(LanguageServer, Formatting) {
+  Sandbox tree;
+  tree.write("paper/quorvel.toml", "[format]\nline-width = 30\n");
+  const std::string messy =
+      "\\section{Intro}\nThis    sentence is long enough   to be wrapped at thirty columns.\n";
+  const std::string broken = "\\begin{itemize}\n\\item x\n";
+  tree.write("paper/a.tex", messy);
+  tree.write("paper/broken.tex", broken);
+  const RunResult format = run_quorvel({"format", "--stdin-filepath", "a.tex", "-"}, [&] {
+    RunOptions options = tree.in("paper");
+    options.stdin_is_null = false;
+    options.stdin_text = messy;
+    return options;
+  }());
+  ASSERT_EQ(format.status, 0) << format.err;
+  ASSERT_NE(format.out, messy);
+  const RunResult refused = run_quorvel({"format", "broken.tex"}, tree.in("paper"));
+  ASSERT_NE(refused.status, 0);
+
+  const std::string a = file_uri(tree.path("paper/a.tex"));
+  const std::string b = file_uri(tree.path("paper/broken.tex"));
+  const auto format_request = [](int id, const std::string& uri) {
+    return request(id, "textDocument/formatting",
+                   Json{{"textDocument", Json{{"uri", uri}}},
+                        {"options", Json{{"tabSize", 8}, {"insertSpaces", false}}}});
+  };
+  const RunResult r = serve(
+      tree, {initialize(), did_open(a, messy), format_request(2, a),
+             notification("textDocument/didChange",
+                          Json{{"textDocument", Json{{"uri", a}, {"version", 2}}},
+                               {"contentChanges", Json::array({Json{{"text", format.out}}})}}),
+             format_request(3, a), did_open(b, broken), format_request(4, b), kShutdown, kExit});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<Json> messages = messages_of(r.out);
+  const Json edits = response_to(messages, 2)["result"];
+  ASSERT_EQ(edits.size(), 1u) << r.out;
+  EXPECT_EQ(edits[0]["newText"], format.out);
+  // The whole text: two lines and the empty one after the final line break.
+  EXPECT_EQ(edits[0]["range"], (Json{{"start", {{"line", 0}, {"character", 0}}},
+                                     {"end", {{"line", 2}, {"character", 0}}}}));
+  EXPECT_EQ(response_to(messages, 3)["result"], Json::array());
+
+  const Json error = response_to(messages, 4)["error"];
+  EXPECT_EQ(error["code"], -32803);
+  std::string expected;
+  for (std::size_t at = 0; at < refused.err.size();) {
+    const std::size_t end = refused.err.find('\n', at);
+    std::string line = refused.err.substr(at, end - at);
+    if (line.rfind("quorvel: ", 0) == 0) line = line.substr(9);
+    expected += (expected.empty() ? "" : "\n") + line;
+    at = end + 1;
+  }
+  // The command names the file as given; the server by its absolute path.
+  std::string message = error["message"];
+  for (std::size_t at; (at = message.find(tree.path("paper").string() + "/")) != std::string::npos;)
+    message.erase(at, tree.path("paper").string().size() + 1);
+  EXPECT_EQ(message, expected);
+}
+
+// UTF-16 code units of a text's prefix, counted from the last line start.
+Json position_at(const std::string& text, std::size_t offset) {
+  std::size_t line = 0;
+  std::size_t character = 0;
+  for (std::size_t i = 0; i < offset; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\n') {
+      ++line;
+      character = 0;
+    } else if ((byte & 0xC0) != 0x80) {
+      character += byte >= 0xF0 ? 2 : 1;
+    }
+  }
+  return Json{{"line", line}, {"character", character}};
+}
+
+// Diagnostics say what the lint findings of a text say, in the same order.
+void expect_lint_findings(const Json& diagnostics, const Json& findings, const std::string& text) {
+  ASSERT_EQ(diagnostics.size(), findings.size()) << diagnostics.dump(1);
+  const std::map<std::string, int> severities{
+      {"error", 1}, {"warning", 2}, {"info", 3}, {"hint", 4}};
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    const Json& finding = findings[i];
+    const Json& diagnostic = diagnostics[i];
+    EXPECT_EQ(diagnostic["code"], finding["rule"]);
+    EXPECT_EQ(diagnostic["message"], finding["message"]);
+    EXPECT_EQ(diagnostic["source"], "quorvel");
+    EXPECT_EQ(diagnostic["severity"], severities.at(finding["severity"]));
+    EXPECT_EQ(diagnostic["range"]["start"], position_at(text, finding["start"]));
+    EXPECT_EQ(diagnostic["range"]["end"], position_at(text, finding["end"]));
+  }
+}
+
+// Diagnostics are the findings `quorvel lint` reports for the file, at UTF-16 positions; they
+// follow each change, and closing the document clears them.
+TEST(LanguageServer, Diagnostics) {
+  Sandbox tree;
+  // A character above U+FFFF before the finding on its line counts two; the unclosed
+  // environment is a parse error.
+  const std::string text = "Caf\xC3\xA9 \xF0\x9D\x90\x80 % quorvel-ignore-file\n\\begin{itemize}\n";
+  tree.write("a.tex", text);
+  const RunResult lint = run_quorvel({"lint", "--output", "json", "a.tex"}, tree.in());
+  const Json findings = Json::parse(lint.out);
+  ASSERT_GE(findings.size(), 2u) << lint.out;
+
+  const std::string uri = file_uri(tree.path("a.tex"));
+  const RunResult r = serve(
+      tree, {initialize(), did_open(uri, text),
+             notification("textDocument/didChange",
+                          Json{{"textDocument", Json{{"uri", uri}, {"version", 2}}},
+                               {"contentChanges", Json::array({Json{{"text", "Clean.\n"}}})}}),
+             notification("textDocument/didClose", Json{{"textDocument", {{"uri", uri}}}}),
+             kShutdown, kExit});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<Json> published =
+      notifications(messages_of(r.out), "textDocument/publishDiagnostics");
+  ASSERT_EQ(published.size(), 3u) << r.out;
+  for (const Json& message : published)
+    EXPECT_EQ(message["params"]["uri"], uri);
+
+  const Json& diagnostics = published[0]["params"]["diagnostics"];
+  expect_lint_findings(diagnostics, findings, text);
+  ASSERT_FALSE(diagnostics.empty());
+  // "Café " is 5 units, the mathematical capital 2, then " % ".
+  EXPECT_EQ(diagnostics[0]["range"]["start"], (Json{{"line", 0}, {"character", 10}}));
+  EXPECT_EQ(published[1]["params"]["diagnostics"], Json::array());
+  EXPECT_EQ(published[2]["params"]["diagnostics"], Json::array());
+  // Each list names the version of the text it was found in.
+  EXPECT_EQ(published[0]["params"]["version"], 1);
+  EXPECT_EQ(published[1]["params"]["version"], 2);
+  EXPECT_FALSE(published[2]["params"].contains("version"));
+}
+
+// A `.bib` file gets the BibTeX linter's findings, with the configuration's rule selection.
+TEST(LanguageServer, BibliographyDiagnostics) {
+  Sandbox tree;
+  const std::string text = "@article{k, title = {A}, title = {B}, year = {}}\n"
+                           "@book{k, title = {\xC3\x89tudes}}\n";
+  tree.write("refs.bib", text);
+  const RunResult lint = run_quorvel({"lint", "--output", "json", "refs.bib"}, tree.in());
+  const Json findings = Json::parse(lint.out);
+  ASSERT_GE(findings.size(), 2u) << lint.out;
+  const std::string ignored = findings[0]["rule"];
+  tree.write("quorvel.toml", "[lint]\nignore = [\"" + ignored + "\"]\n");
+  const RunResult selected = run_quorvel({"lint", "--output", "json", "refs.bib"}, tree.in());
+  const Json kept = Json::parse(selected.out);
+  ASSERT_LT(kept.size(), findings.size()) << selected.out;
+
+  const std::string uri = file_uri(tree.path("refs.bib"));
+  const RunResult r = serve(tree, {initialize(), did_open(uri, text), kShutdown, kExit});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<Json> published =
+      notifications(messages_of(r.out), "textDocument/publishDiagnostics");
+  ASSERT_EQ(published.size(), 1u) << r.out;
+  expect_lint_findings(published[0]["params"]["diagnostics"], kept, text);
+}
+
+// A client that can show documents gets the inverse-search endpoint; when it cannot be opened
+// the server says so in a warning and goes on.
+TEST(LanguageServer, AnEndpointThatCannotOpenIsAWarning) {
+  Sandbox tree;
+  tree.write("ipc", "a file where the endpoints' directory should be");
+  const Json capabilities{{"window", {{"showDocument", {{"support", true}}}}}};
+  RunOptions options = tree.in();
+  options.stdin_is_null = false;
+  options.stdin_text = session({initialize(1, capabilities), notification("initialized"),
+                                request(2, "textDocument/formatting"), kShutdown, kExit});
+  options.env["QUORVEL_IPC_DIR"] = tree.path("ipc/inner").string();
+  const RunResult r = run_quorvel({"lsp"}, options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<Json> messages = messages_of(r.out);
+  const std::vector<Json> logs = notifications(messages, "window/logMessage");
+  ASSERT_EQ(logs.size(), 1u) << r.out;
+  EXPECT_EQ(logs[0]["params"]["type"], 2);
+  EXPECT_EQ(logs[0]["params"]["message"].get<std::string>().rfind("inverse search is off: ", 0), 0u)
+      << logs[0];
+  EXPECT_TRUE(response_to(messages, 90).contains("result"));
+}
+
+} // namespace
+} // namespace quorvel::testing
