@@ -8,12 +8,27 @@ local function fail(message)
   vim.cmd('cq')
 end
 
+-- What the editor does with the server's `window/showDocument`: shows the file with the cursor
+-- at the position, as an inverse search asks. Neovim 0.7 has no handler of its own for it.
+local function show_document(_, result)
+  vim.cmd('edit ' .. vim.fn.fnameescape(vim.uri_to_fname(result.uri)))
+  local start = result.selection and result.selection.start or { line = 0, character = 0 }
+  vim.api.nvim_win_set_cursor(0, { start.line + 1, start.character })
+  return { success = true }
+end
+
 local function run()
+  -- Buffers stay loaded (and attached to the server) when another file is shown.
+  vim.o.hidden = true
   local exit_code = nil
+  local capabilities = vim.tbl_deep_extend('force', vim.lsp.protocol.make_client_capabilities(),
+    { window = { showDocument = { support = true } } })
   local client_id = vim.lsp.start_client({
     name = 'quorvel',
     cmd = { quorvel, 'lsp' },
     root_dir = root,
+    capabilities = capabilities,
+    handlers = { ['window/showDocument'] = show_document },
     on_exit = function(code, _signal)
       exit_code = code
     end,
@@ -67,6 +82,32 @@ local function run()
   response = responses and responses[client_id]
   if not response or response.err or not vim.tbl_isempty(response.result or { 1 }) then
     return fail('formatting again changed the text: ' .. vim.inspect(responses))
+  end
+
+  -- A PDF viewer's inverse search reaches the editor through the server: the other file of the
+  -- workspace is shown with the cursor on line 3, character 2.
+  local inverse_status = nil
+  local inverse_output = {}
+  local job = vim.fn.jobstart({ quorvel, 'inverse-search', '--input', root .. '/other.tex',
+                                '--line', '3', '--character', '2' }, {
+    stderr_buffered = true,
+    on_stderr = function(_, data) inverse_output = data end,
+    on_exit = function(_, code) inverse_status = code end,
+  })
+  if job <= 0 then
+    return fail('inverse-search did not start')
+  end
+  if not vim.wait(20000, function() return inverse_status ~= nil end, 50) then
+    return fail('inverse-search did not end')
+  end
+  if inverse_status ~= 0 then
+    return fail('inverse-search failed with status ' .. inverse_status .. ': '
+      .. table.concat(inverse_output, '\n'))
+  end
+  local shown = vim.api.nvim_buf_get_name(0)
+  local cursor = vim.api.nvim_win_get_cursor(0)
+  if shown ~= root .. '/other.tex' or cursor[1] ~= 3 or cursor[2] ~= 2 then
+    return fail('inverse search showed ' .. shown .. ' at ' .. vim.inspect(cursor))
   end
 
   -- The server shuts down and exits cleanly when the client stops it.

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The language server with a real client: Neovim, headless, opens a LaTeX file, waits for the
 # server's diagnostics, formats the buffer through the server and checks the result against
-# `quorvel format`. Skipped (status 77) where Neovim is not installed.
+# `quorvel format`; then an inverse search run beside it makes the editor show another file of
+# the workspace at the position it names. Skipped (status 77) where Neovim is not installed.
 # Usage: neovim_test.sh QUORVEL
 set -eu
 quorvel=$1
@@ -18,6 +19,7 @@ mkdir "$work/.git" "$work/home"
 printf '[format]\nline-width = 40\n' >"$work/quorvel.toml"
 printf '%s\n' '% quorvel-ignore-file' '\section{Intro}' \
   'This    sentence is long enough that a width of forty columns wraps it.' >"$work/doc.tex"
+printf '%s\n' 'one' 'two' 'three' 'four' >"$work/other.tex"
 (cd "$work" && "$quorvel" format --stdin-filepath doc.tex - <doc.tex >expected.tex)
 if cmp -s "$work/doc.tex" "$work/expected.tex"; then
   echo "the document is already formatted: the test would show nothing"
