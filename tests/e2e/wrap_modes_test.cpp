@@ -134,5 +134,42 @@ TEST(WrapModes, ATextWithoutItsFinalLineBreakFormatsAsWithIt) {
   }
 }
 
+// A citation's key list that a run broke after one of its commas breaks at its commas again on
+// the next run, as when it was written on one line: formatting the result changes nothing, in
+// reflow and stable wrap, and reflow gives the same text whether the author wrote the keys with
+// or without spaces, on one line or over several.
+TEST(WrapModes, ACitationBrokenInItsKeyListFormatsToItself) {
+  const std::string before = "Lists of keys are cited as \\cite{";
+  const std::string after = "} and the words of\n";
+  const char* const key_lists[] = {
+      "knuth84,lamport94,goossens97",
+      "knuth84, lamport94, goossens97",
+      "knuth84,\nlamport94, goossens97",
+      "knuth84,lamport94,\n  goossens97",
+  };
+  Sandbox tree;
+  for (const char* wrap : {"reflow", "stable"}) {
+    const auto format = [&tree, wrap](const std::string& text) {
+      RunOptions run = tree.in();
+      run.stdin_is_null = false;
+      run.stdin_text = text;
+      const RunResult r = run_quorvel({"format", "--wrap", wrap, "--line-width", "60", "-"}, run);
+      EXPECT_EQ(r.status, 0) << wrap << ": " << text;
+      EXPECT_EQ(r.err, "") << wrap << ": " << text;
+      return r.out;
+    };
+    const std::string first = format(before + key_lists[0] + after);
+    for (const char* keys : key_lists) {
+      const std::string once = format(before + keys + after);
+      if (std::string(wrap) == "reflow") {
+        EXPECT_EQ(once, first) << keys;
+      }
+      // The list is split, not moved whole to the next line.
+      EXPECT_EQ(once.find("as\n"), std::string::npos) << wrap << ": " << once;
+      EXPECT_EQ(format(once), once) << wrap << ": " << keys;
+    }
+  }
+}
+
 } // namespace
 } // namespace quorvel::testing

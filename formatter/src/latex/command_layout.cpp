@@ -87,7 +87,9 @@ bool ends_with_escaped_line_end(const SyntaxNode& group, SyntaxKind close) {
   while (token && token->offset() >= start) {
     const SyntaxKind kind = kind_of(*token);
     if (kind != close && !is_trivia_run_kind(kind)) {
-      return kind == SyntaxKind::CONTROL_SYMBOL && token->text().ends_with('\n');
+      // A lone backslash stands before a blank line, which the argument's layout drops.
+      return kind == SyntaxKind::CONTROL_SYMBOL &&
+             (token->text().ends_with('\n') || token->text() == "\\");
     }
     token = token->prev_token();
   }

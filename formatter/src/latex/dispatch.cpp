@@ -95,8 +95,11 @@ bool first_child_is_control_word(const SyntaxNode& node) {
 [[gnu::noinline]] Ir guard_paragraph(const SyntaxNode& paragraph) {
   std::string text = node_text(paragraph);
   const std::size_t start = std::min(text.find_first_not_of("\r\n"), text.size());
-  const auto breaks =
-      static_cast<std::size_t>(std::count(text.begin(), text.begin() + start, '\n'));
+  // A line feed ends a line, and so does a carriage return that no line feed follows.
+  std::size_t breaks = 0;
+  for (std::size_t i = 0; i < start; ++i) {
+    if (text[i] == '\n' || i + 1 == start || text[i + 1] != '\n') ++breaks;
+  }
   text.erase(0, start);
   Ir before = breaks == 0 ? Ir::empty() : breaks == 1 ? Ir::hard_line() : Ir::blank_line();
   return Ir::concat(std::move(before), Ir::verbatim_owned(std::move(text)));

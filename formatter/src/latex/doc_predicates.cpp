@@ -145,12 +145,14 @@ bool holds_line_start_comment(const SyntaxNode& node) {
 bool is_guard_text(std::string_view text) {
   bool any = false;
   while (!text.empty()) {
-    const std::size_t feed = text.find('\n');
-    std::string_view line = text.substr(0, feed);
-    text = feed == std::string_view::npos ? std::string_view() : text.substr(feed + 1);
-    if (feed != std::string_view::npos && !line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
+    // A lone carriage return ends a line as a line feed does.
+    std::size_t end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, end);
+    if (end != std::string_view::npos && text[end] == '\r' && end + 1 < text.size() &&
+        text[end + 1] == '\n') {
+      ++end;
     }
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (line.empty()) continue;
     if (line.size() < 2 || line.substr(0, 2) != "%<") return false;
     any = true;
@@ -171,19 +173,25 @@ public:
     while (i < piece.size()) {
       if (guard_line_) {
         // The rest of a guard line does not matter: go to its end.
-        const std::size_t feed = piece.find('\n', i);
-        if (feed == std::string_view::npos) return true;
-        end_line();
-        i = feed + 1;
+        const std::size_t end = piece.find_first_of("\r\n", i);
+        if (end == std::string_view::npos) return true;
+        end_line(piece[end]);
+        i = end + 1;
         continue;
       }
       const char c = piece[i++];
-      if (c == '\n') {
-        // A line of one character is empty when it is the carriage return of a CRLF.
-        if (size_ == 1 && first_ != '\r') return false;
-        end_line();
+      if (c == '\n' && after_cr_) {
+        // The line feed of a CRLF: the carriage return ended the line.
+        after_cr_ = false;
         continue;
       }
+      if (c == '\n' || c == '\r') {
+        // A line of one character is not empty.
+        if (size_ == 1) return false;
+        end_line(c);
+        continue;
+      }
+      after_cr_ = false;
       if (size_ == 0) {
         first_ = c;
         size_ = 1;
@@ -201,15 +209,18 @@ public:
   bool finish() const { return guard_line_ || (size_ == 0 && any_); }
 
 private:
-  void end_line() {
+  // Ends the current line at its line-end character (a lone carriage return ends one too).
+  void end_line(char line_end) {
     size_ = 0;
     guard_line_ = false;
+    after_cr_ = line_end == '\r';
   }
 
   std::size_t size_ = 0; // characters of the current line seen, up to one
   char first_ = 0;
   bool guard_line_ = false; // the current line begins with "%<"
   bool any_ = false;
+  bool after_cr_ = false; // the last character was a carriage return that ended a line
 };
 
 } // namespace
@@ -295,7 +306,7 @@ bool is_doc_block_env(const SyntaxNode& node, bool margins_absorbed, bool dtx) {
     const std::string_view text = walk.element().as_token()->text();
     if (kind == SyntaxKind::NEWLINE) {
       expect_margin = true;
-    } else if (text.find('\n') != std::string_view::npos) {
+    } else if (holds_line_break(text)) {
       // A line break the block could not put its margin after.
       return false;
     }

@@ -44,8 +44,8 @@ bool is_line_start_comment(const tree::SyntaxToken& token);
 // Some token under the node begins its line as a comment or guard (`is_line_start_comment`).
 bool holds_line_start_comment(const tree::SyntaxNode& node);
 
-// The text has a non-empty line, and every non-empty line (split at line feeds, a carriage
-// return before the line feed not counted) begins with "%<".
+// The text has a non-empty line, and every non-empty line (split at line feeds and at carriage
+// returns, a CRLF pair being one line end) begins with "%<".
 bool is_guard_text(std::string_view text);
 
 // `is_guard_text` of the paragraph's text, answered without building the text when its first

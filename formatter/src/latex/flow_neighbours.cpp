@@ -16,10 +16,6 @@ bool is_blank(const SyntaxElement& element) {
   return element.is_token() && is_trivia_run_kind(kind_of(element));
 }
 
-bool has_line_break(std::string_view text) {
-  return text.find('\n') != std::string_view::npos;
-}
-
 } // namespace
 
 bool is_sectioning_command(const SyntaxNode& command, const FormatContext& context) {
@@ -165,11 +161,11 @@ std::optional<Ir> guard_line(ElementSpan elements, std::size_t& index,
   for (; end < elements.size(); ++end) {
     const SyntaxElement& element = elements[end];
     if (element.is_token()) {
-      if (!has_line_break(element.token().text())) continue;
+      if (!holds_line_break(element.token().text())) continue;
       if (is_blank(element)) break;
       return std::nullopt;
     }
-    if (has_line_break(element.node().text())) return std::nullopt;
+    if (holds_line_break(element.node().text())) return std::nullopt;
   }
   std::size_t last = end;
   while (last > index && is_blank(elements[last - 1]))
@@ -203,7 +199,7 @@ bool lines_have_margins(const SyntaxNode& node) {
       if (kind != SyntaxKind::DOC_MARGIN && kind != SyntaxKind::GUARD) return false;
       expect_margin = false;
     }
-    if (has_line_break(walk.token().text())) {
+    if (holds_line_break(walk.token().text())) {
       any = true;
       expect_margin = true;
     }

@@ -182,7 +182,7 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
       continue;
     }
     if (kind == SyntaxKind::COMMENT || token.text().find('\n') != std::string_view::npos ||
-        pending_blank) {
+        is_lone_backslash(token) || pending_blank) {
       return delimited();
     }
     if (glue) {

@@ -172,9 +172,21 @@ private:
     after_line_end();
   }
 
+  // The token after the blank lines that follow a lone backslash in its own node: what the
+  // enclosing layout writes after the flow when it drops those blank lines (a blank line at
+  // the end of an argument). Nothing when the blank lines leave the node (a paragraph break).
+  static std::optional<SyntaxToken> after_dropped_blanks(const SyntaxToken& token) {
+    const SyntaxNode parent = token.parent();
+    std::optional<SyntaxToken> after = token.next_token();
+    while (after && is_trivia_run_kind(kind_of(*after)) && after->parent() == parent)
+      after = after->next_token();
+    if (!after || after->parent() != parent) return std::nullopt;
+    return after;
+  }
+
   static bool ends_with_line_break(const SyntaxElement& element) {
     return is_token_of(element, SyntaxKind::CONTROL_SYMBOL) &&
-           element.token().text().find('\n') != std::string_view::npos;
+           holds_line_break(element.token().text());
   }
 
   // The element's source text, for the word's text.
@@ -438,7 +450,9 @@ private:
       return;
     }
     const std::string_view text = token.text();
-    if (kind == SyntaxKind::CONTROL_SYMBOL && text.find('\n') != std::string_view::npos) {
+    // A lone backslash stands before an empty line: its line break is the blank line's first.
+    const bool lone = is_lone_backslash(token);
+    if (kind == SyntaxKind::CONTROL_SYMBOL && (lone || holds_line_break(text))) {
       // A backslash before a line break: the break stays (an enclosing layout may supply it).
       const bool absorbed =
           context_.absorbed_break && *context_.absorbed_break == token.text_range();
@@ -446,22 +460,32 @@ private:
       // comment, a documented source's margin or a closing brace or bracket follows in the tree
       // (written straight after by the enclosing layout), the token keeps its own, or the
       // backslash would escape it.
-      std::string_view before = text.substr(0, text.find('\n'));
-      if (!absorbed && index_ >= elements_.size()) {
-        const std::optional<SyntaxToken> after = token.next_token();
+      std::string_view before = text.substr(0, first_line_end(text));
+      // The blank lines after a lone backslash end the flow with it when nothing follows them.
+      const bool flow_ends =
+          lone ? std::all_of(elements_.begin() + static_cast<std::ptrdiff_t>(index_),
+                             elements_.end(), is_blank)
+               : index_ >= elements_.size();
+      if (!absorbed && flow_ends) {
+        const std::optional<SyntaxToken> after =
+            lone ? after_dropped_blanks(token) : token.next_token();
         if (after &&
             (kind_of(*after) == SyntaxKind::COMMENT || kind_of(*after) == SyntaxKind::DOC_MARGIN ||
              kind_of(*after) == SyntaxKind::R_BRACE || kind_of(*after) == SyntaxKind::R_BRACKET)) {
-          before = text;
+          before = lone ? std::string_view("\\\n") : text;
         }
       }
       if (!before.empty()) {
+        // A line break the token keeps is written as token_ir writes it (a lone carriage return
+        // as a line feed).
+        Ir layout = before.size() == text.size() ? token_ir(token, context_)
+                                                 : Ir::verbatim_borrowed(before);
         // Written right after a block that does not end its line, it stays on that line.
         if (continues_block_line()) {
-          attach(Ir::verbatim_borrowed(before));
+          attach(std::move(layout));
         } else {
           resume_line();
-          builder_.append(Ir::verbatim_borrowed(before), before);
+          builder_.append(std::move(layout), before);
         }
       }
       if (!absorbed) builder_.flush_line();
@@ -820,7 +844,7 @@ bool mixes_margin_lines(std::span<const SyntaxElement> elements, const FormatCon
     for (; token; token = token->prev_token()) {
       const SyntaxKind kind_before = kind_of(*token);
       if (kind_before == SyntaxKind::DOC_MARGIN || kind_before == SyntaxKind::GUARD) return true;
-      if (token->text().find('\n') != std::string_view::npos) break;
+      if (holds_line_break(token->text())) break;
     }
   }
   for (const SyntaxElement& element : elements) {

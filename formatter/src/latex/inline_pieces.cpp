@@ -42,8 +42,8 @@ private:
   std::size_t splits_ = 0;
 };
 
-// Splits a token-list group after its commas. False when it cannot be split safely: a comment
-// or a line break inside an item, a node whose layout breaks.
+// Splits a token-list group after its commas. False when it cannot be split safely: a comment,
+// a documented source's margin or a blank line inside the list, a node whose layout breaks.
 bool split_list(const SyntaxNode& group, SyntaxKind open, SyntaxKind close, Runs& runs,
                 const FormatContext& context) {
   const std::vector<SyntaxElement> children = node_children(group);
@@ -75,17 +75,36 @@ bool split_list(const SyntaxNode& group, SyntaxKind open, SyntaxKind close, Runs
     }
     const SyntaxToken& token = element.token();
     const SyntaxKind kind = kind_of(token);
-    if (kind == SyntaxKind::COMMENT || kind == SyntaxKind::NEWLINE ||
-        kind == SyntaxKind::DOC_MARGIN || kind == SyntaxKind::GUARD) {
+    if (kind == SyntaxKind::COMMENT || kind == SyntaxKind::DOC_MARGIN ||
+        kind == SyntaxKind::GUARD) {
       return false;
     }
-    if (kind == SyntaxKind::WHITESPACE) {
-      // The space after a comma is where the line may break; any other stays as written.
-      if (!after_comma) runs.add(token_ir(token, context));
+    if (is_trivia_run_kind(kind)) {
+      // A run of blanks and line breaks. After a comma it is where the line may break (the
+      // comma ended a piece), whether the list was written on one line or several: a list
+      // broken by an earlier run must split the same way again. A blank line inside the list
+      // cannot be kept by any split; elsewhere a line break becomes one space, and blanks
+      // stay as written.
+      std::size_t end = i;
+      std::size_t line_breaks = 0;
+      while (end < last && children[end].is_token() && is_trivia_run_kind(kind_of(children[end]))) {
+        if (kind_of(children[end]) == SyntaxKind::NEWLINE) ++line_breaks;
+        ++end;
+      }
+      if (line_breaks >= 2) return false;
+      if (!after_comma) {
+        if (line_breaks == 1) {
+          runs.add(Ir::verbatim_borrowed(" "));
+        } else {
+          for (std::size_t k = i; k < end; ++k)
+            runs.add(token_ir(children[k].token(), context));
+        }
+      }
+      i = end - 1;
       continue;
     }
     const std::string_view text = token.text();
-    if (text.find('\n') != std::string_view::npos) return false;
+    if (holds_line_break(text)) return false;
     if (kind != SyntaxKind::WORD || text.find(',') == std::string_view::npos) {
       runs.add(token_ir(token, context));
       after_comma = false;

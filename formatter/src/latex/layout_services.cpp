@@ -161,7 +161,9 @@ FormatContext line_before(const FormatContext& context, std::span<const SyntaxEl
   }
   if (!token || token->offset() < floor) return copy;
   const std::string_view text = token->text();
-  if (kind_of(*token) == SyntaxKind::CONTROL_SYMBOL && !text.empty() && text.back() == '\n') {
+  // A lone carriage return is a line break too.
+  if (kind_of(*token) == SyntaxKind::CONTROL_SYMBOL && !text.empty() &&
+      (text.back() == '\n' || text.back() == '\r')) {
     copy.absorbed_break = token->text_range();
   }
   return copy;

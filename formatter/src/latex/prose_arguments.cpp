@@ -143,6 +143,12 @@ private:
     if (last < children.size() - 1 && last > first && ends_in_comment(children[last - 1])) {
       last = children.size() - 1;
     }
+    // A lone backslash keeps the line break after it (the first of the blank line trimmed), or
+    // it would escape the closing delimiter.
+    if (last < children.size() - 1 && last > first && children[last - 1].is_token() &&
+        is_lone_backslash(children[last - 1].token())) {
+      ++last;
+    }
     out_.push_back(children.front());
     add_all(std::span(children).subspan(first, last - first), depth + 1);
     out_.push_back(children.back());

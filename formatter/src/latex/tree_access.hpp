@@ -40,6 +40,26 @@ inline bool is_trivia_run_kind(SyntaxKind kind) {
   return kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::NEWLINE;
 }
 
+// A backslash alone, the lexer's token for one that ends a line before an empty line: its line
+// break is the first of the blank line after it, and it must stay at the end of its line.
+inline bool is_lone_backslash(const SyntaxToken& token) {
+  return kind_of(token) == SyntaxKind::CONTROL_SYMBOL && token.text() == "\\";
+}
+
+// Whether a token's text ends a source line somewhere: a line feed, or a carriage return, which
+// ends a line on its own too (old Mac line ends), as the lexer and the line index read it.
+inline bool holds_line_break(std::string_view text) {
+  return text.find_first_of("\n\r") != std::string_view::npos;
+}
+
+// Where the text's first line break is, npos without one: its first line feed (a carriage
+// return before it stays with the text, for the output's line-ending rewrite to drop), or else
+// its first lone carriage return.
+inline std::size_t first_line_end(std::string_view text) {
+  const std::size_t feed = text.find('\n');
+  return feed != std::string_view::npos ? feed : text.find('\r');
+}
+
 // The node's half-open text range.
 inline TextRange node_range(const SyntaxNode& node) {
   return node.text_range();

@@ -53,6 +53,20 @@ TEST(NodeTests, GuardText) {
     EXPECT_EQ(is_guard_text(c.text), c.guard) << c.text;
 }
 
+// A lone carriage return ends a line as a line feed does; a CRLF pair is one line end.
+TEST(NodeTests, GuardTextWithCarriageReturns) {
+  const struct {
+    const char* text;
+    bool guard;
+  } cases[] = {
+      {"%<a>\r%<b>", true}, {"\r\r%<a>\r\r%<b>\r", true},
+      {"%<a>\rx", false},   {"%<a>\r\n%<b>\rx", false},
+      {"\r", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(is_guard_text(c.text), c.guard) << c.text;
+}
+
 TEST(NodeTests, StructuralTests) {
   const Fixture f("\\begin{tabular}{ll}\na & b\n\\end{tabular}\n"
                   "\\begin{verbatim}\n  x\n\\end{verbatim}\n"

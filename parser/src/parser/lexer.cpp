@@ -215,6 +215,14 @@ bool Runner::character_constant() {
   return true;
 }
 
+bool Runner::empty_line_at(std::size_t start) const {
+  std::size_t i = start;
+  // A documented source's margin, which the documentation part reads as nothing.
+  if (state_.dtx && in_documentation() && starts_with(i, "%") && !starts_with(i, "%<")) ++i;
+  i = tables::skip_blanks(text_, i);
+  return i < text_.size() && tables::is_line_break(byte(i));
+}
+
 bool Runner::caret_comment() {
   if (!starts_with(state_.pos, "^^A")) return false;
   const std::size_t end = finder_.line_end(state_.pos + 3);
@@ -276,6 +284,12 @@ void Runner::backslash_token(std::size_t letters) {
     if (pos + 1 < n) {
       len = byte(pos + 1) == '\r' ? 1 + tables::line_break_length(text_, pos + 1)
                                   : 1 + tables::char_length(text_, pos + 1);
+      // Before an empty line the line break stays a NEWLINE of its own, so that the two make
+      // the blank line (a paragraph break) that TeX reads there. Under expl3 syntax a line end
+      // is an ignored space, and no empty line breaks a paragraph.
+      if (len > 1 && !state_.expl3 && tables::is_line_break(byte(pos + 1)) &&
+          empty_line_at(pos + len))
+        len = 1;
     }
     emit(pos, len, SyntaxKind::CONTROL_SYMBOL);
     state_.pos = pos + len;

@@ -47,6 +47,9 @@ private:
   }
 
   // Rule 10's parts.
+  // Whether the line that starts at `start` holds nothing but blanks (after a documented
+  // source's margin) up to its line break: an empty line, whose line break ends a blank line.
+  bool empty_line_at(std::size_t start) const;
   std::size_t word_length(std::size_t pos) const;
   void apply_effect(words::Effect effect, std::size_t after);
   void change_modes(words::Effect effect, std::size_t after);

@@ -256,6 +256,61 @@ const LexCase kVerbCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Verb, LexCases, ::testing::ValuesIn(kVerbCases), case_name);
 
+// A backslash before a line break is one control symbol with the break, unless an empty line
+// follows: TeX ends the line there and reads the empty line as a paragraph break, so the break
+// stays a NEWLINE of its own and makes the blank line with the next one.
+const LexCase kEscapedLineEndCases[] = {
+    {"backslash_before_an_empty_line",
+     "a\\\n\nb",
+     false,
+     false,
+     {{WORD, "a"}, {CS, "\\"}, {NL, "\n"}, {NL, "\n"}, {WORD, "b"}}},
+    {"backslash_before_a_line_of_blanks_with_crlf",
+     "\\\r\n \t\r\nb",
+     false,
+     false,
+     {{CS, "\\"}, {NL, "\r\n"}, {WS, " \t"}, {NL, "\r\n"}, {WORD, "b"}}},
+    {"backslash_before_two_empty_lines",
+     "\\\n\n\n%",
+     false,
+     false,
+     {{CS, "\\"}, {NL, "\n"}, {NL, "\n"}, {NL, "\n"}, {COMMENT, "%"}}},
+    {"backslash_before_a_line_of_text",
+     "\\\n b",
+     false,
+     false,
+     {{CS, "\\\n"}, {WS, " "}, {WORD, "b"}}},
+    {"backslash_before_a_comment_line",
+     "\\\n%\n",
+     false,
+     false,
+     {{CS, "\\\n"}, {COMMENT, "%"}, {NL, "\n"}}},
+    {"backslash_before_blanks_at_the_end", "\\\n  ", false, false, {{CS, "\\\n"}, {WS, "  "}}},
+    {"backslash_before_an_empty_margin_line",
+     "% a\\\n%\n% b",
+     false,
+     true,
+     {{MARGIN, "%"},
+      {WS, " "},
+      {WORD, "a"},
+      {CS, "\\"},
+      {NL, "\n"},
+      {MARGIN, "%"},
+      {NL, "\n"},
+      {MARGIN, "%"},
+      {WS, " "},
+      {WORD, "b"}}},
+    {"backslash_before_a_guard_line",
+     "a\\\n%<x>\n",
+     false,
+     true,
+     {{WORD, "a"}, {CS, "\\\n"}, {GUARD, "%<x>"}, {NL, "\n"}}},
+    {"backslash_before_a_percent_line_in_code", "%    \\begin{macrocode}\na\\\n%\n", false, true,
+     join({kMacrocodeBegin, {{NL, "\n"}, {WORD, "a"}, {CS, "\\\n"}, {COMMENT, "%"}, {NL, "\n"}}})},
+};
+INSTANTIATE_TEST_SUITE_P(EscapedLineEnd, LexCases, ::testing::ValuesIn(kEscapedLineEndCases),
+                         case_name);
+
 const std::vector<Tok> kBeginVerbatim = {{CW, "\\begin"}, {LB, "{"}, {WORD, "verbatim"}, {RB, "}"}};
 const std::vector<Tok> kEndVerbatim = {{CW, "\\end"}, {LB, "{"}, {WORD, "verbatim"}, {RB, "}"}};
 

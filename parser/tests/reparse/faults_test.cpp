@@ -65,6 +65,33 @@ TEST(ReparseFaults, LookAheadsFromBeforeThePiece) {
             ReparseStrategy::MathLevel);
 }
 
+// A backslash that ends a line reads the next line: before an empty line its line break is a
+// NEWLINE of its own. An edit that empties or fills the line after it, or that makes a line end
+// in a backslash before an empty line, changes that token outside the edited line.
+TEST(ReparseFaults, BackslashBeforeAnEmptyLine) {
+  const std::string filled = "First words \\\nx\n\nMore text here.\n";
+  reparse_strategy(filled, replace(filled, "x\n", "\n"));
+  reparse_strategy(filled, replace(filled, "\nx", "\n "));
+  const std::string empty = "First words \\\n\n\nMore text here.\n";
+  reparse_strategy(empty, insert_after(empty, "words \\\n", "x"));
+  reparse_strategy(empty, insert_after(empty, "words \\\n", "%"));
+  const std::string blanks = "First words \\\n  \n\nMore text here.\n";
+  reparse_strategy(blanks, insert_after(blanks, "words \\\n ", "x"));
+  const std::string word = "First words \\x\n\nMore text here.\n";
+  reparse_strategy(word, replace(word, "\\x", "\\"));
+  const std::string plain = "First words\n\nMore text here.\n";
+  reparse_strategy(plain, insert_after(plain, "words", " \\"));
+  const std::string crlf = "First words \\\r\nx\r\n\r\nMore text.\r\n";
+  reparse_strategy(crlf, replace(crlf, "x", ""));
+  ParseOptions dtx;
+  dtx.dtx = true;
+  const std::string margin = "% First words \\\n%x\n%\n% More text.\n";
+  reparse_strategy(margin, replace(margin, "%x", "%"), dtx);
+  // An edit further down still takes the quick way.
+  const std::string far = "First words \\\nsecond line\n\nMore text here.\n";
+  EXPECT_EQ(reparse_strategy(far, replace(far, "text", "test")), ReparseStrategy::TokenLevel);
+}
+
 // Statement bodies wrap the words up to one with `;`: a piece parsed on its own is not in one.
 TEST(ReparseFaults, SemicolonInAStatementBody) {
   ParseOptions options;

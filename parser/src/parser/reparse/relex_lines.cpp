@@ -62,6 +62,27 @@ std::optional<lexer::LexContext> context_at(const tree::SyntaxNode& root, std::s
   return lexer::LexContext::Neutral;
 }
 
+// A backslash before a line break reads the line after it: before an empty line the line break
+// is a NEWLINE of its own (part of the blank line), else part of the control symbol.
+bool is_escaped_line_break(SyntaxKind kind, std::string_view text) {
+  return kind == SyntaxKind::CONTROL_SYMBOL && text.size() > 1 && is_break(text.back());
+}
+
+// Whether the line before `pos` (a line start) ends in a backslash, whose token depends on the
+// line at `pos`.
+bool escaped_line_end_before(const tree::SyntaxNode& root, std::size_t pos) {
+  if (pos == 0) return false;
+  tree::SyntaxNode::TokenAtOffset at = root.token_at_offset(static_cast<tree::TextSize>(pos));
+  if (at.is_none()) return false;
+  std::optional<tree::SyntaxToken> t = at.left();
+  if (t->text_range().end() != pos) return false;
+  const SyntaxKind k = syntax::from_raw(t->raw_kind());
+  if (is_escaped_line_break(k, t->text())) return true;
+  if (k != SyntaxKind::NEWLINE) return false;
+  t = t->prev_token();
+  return t && syntax::from_raw(t->raw_kind()) == SyntaxKind::CONTROL_SYMBOL && t->text() == "\\";
+}
+
 // Depth of braces over a token list from 0: its lowest point and where it ends.
 struct BraceWalk {
   long low = 0;
@@ -159,7 +180,10 @@ bool relex_lines_hold(const PreviousParse& previous, const tree::SyntaxNode& roo
                       std::size_t b, std::span<const TokenView> replacement, const Edit& edit,
                       std::string_view new_text) {
   const std::string_view old_text = previous.text;
-  const std::size_t from = line_start(old_text, a);
+  std::size_t from = line_start(old_text, a);
+  // A backslash that ends the line before reads the first line to choose its token: the proof
+  // relexes that line too.
+  if (escaped_line_end_before(root, from)) from = line_start(old_text, from - 1);
   const std::size_t to = line_end(old_text, b);
   if (to - from > kMaxLines) return false;
   if (!previous.modes.fresh_over(from, to)) return false;
@@ -180,6 +204,13 @@ bool relex_lines_hold(const PreviousParse& previous, const tree::SyntaxNode& roo
   const std::optional<PieceLex> new_lex = lex_piece(previous, new_lines);
   if (!new_lex || !tokens_equal(new_lex->tokens, {*before, replacement, *after})) return false;
   if (has_brace_constant(new_lex->tokens)) return false;
+  // A backslash that ends the lines reads the line after them, which the pieces do not hold:
+  // only where the old lines ended the same way does the tree tell how it reads there.
+  const auto ends_escaped = [](const PieceLex& lexed) {
+    return !lexed.tokens.empty() &&
+           is_escaped_line_break(lexed.tokens.back().kind, lexed.tokens.back().text());
+  };
+  if (ends_escaped(*new_lex) && !ends_escaped(*old_lex)) return false;
   // What the lines leave for the text after them: the context, and the brace depth that reads
   // character constants.
   if (new_lex->context != old_lex->context) return false;

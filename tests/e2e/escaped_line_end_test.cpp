@@ -1,0 +1,97 @@
+// A backslash that ends a line, then empty lines. TeX reads the backslash and the line end as one
+// control symbol, which ends the line; an empty line right after it is a paragraph break. Every
+// wrap mode keeps that break where TeX reads one and gives the same text when run again.
+#include "e2e/run_binary.hpp"
+#include "e2e/sandbox.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace quorvel::testing {
+namespace {
+
+const char* const kEscapedEndWraps[] = {"reflow", "stable", "sentence", "semantic", "preserve"};
+
+std::string format_escaped_end(const Sandbox& tree, const std::string& name, const char* wrap,
+                               const std::string& text) {
+  RunOptions run = tree.in();
+  run.stdin_is_null = false;
+  run.stdin_text = text;
+  const RunResult r = run_quorvel(
+      {"format", "--wrap", wrap, "--line-width", "30", "--stdin-filepath", name, "-"}, run);
+  EXPECT_EQ(r.status, 0) << wrap << ": " << text;
+  EXPECT_EQ(r.err, "") << wrap << ": " << text;
+  return r.out;
+}
+
+// Lines that end in a backslash: each must stay at a line end, or it would escape what follows.
+int escaped_line_ends(const std::string& text) {
+  int count = 0;
+  for (std::size_t at = text.find("\\\n"); at != std::string::npos; at = text.find("\\\n", at + 1))
+    ++count;
+  for (std::size_t at = text.find("\\\r\n"); at != std::string::npos;
+       at = text.find("\\\r\n", at + 1))
+    ++count;
+  return count;
+}
+
+struct EscapedEndCase {
+  const char* name; // the file name given, which chooses the parse modes
+  std::string text;
+  std::string expected; // in every wrap mode
+};
+
+TEST(EscapedLineEnd, AnEmptyLineAfterItIsOneParagraphBreakInEveryWrapMode) {
+  const EscapedEndCase cases[] = {
+      // The text the fuzzer found: the blank line before the comment is a paragraph break.
+      {"a.tex", "a \\\n\n\n%\n\nb\n", "a \\\n\n%\n\nb\n"},
+      {"a.tex", "a \\\n\nb\n", "a \\\n\nb\n"},
+      {"a.tex", "a \\\n\n\n\nb\n", "a \\\n\nb\n"},
+      {"a.tex", "a \\\n \t\n%\nb\n", "a \\\n\n%\nb\n"},
+      {"a.tex", "a \\\r\n\r\n\r\n%\r\n\r\nb\r\n", "a \\\r\n\r\n%\r\n\r\nb\r\n"},
+      {"a.tex", "\\begin{itemize}\n\\item a \\\n\n\n%\n\nb\n\\end{itemize}\n",
+       "\\begin{itemize}\n  \\item a \\\n\n        %\n\n        b\n\\end{itemize}\n"},
+      // In documentation a line of its margin alone is an empty line.
+      {"a.dtx", "% a \\\n%\n% b\n", "% a \\\n%\n% b\n"},
+      {"a.dtx", "% a \\\n%\n%\n% b\n", "% a \\\n%\n%\n% b\n"},
+  };
+  Sandbox tree;
+  for (const EscapedEndCase& c : cases) {
+    for (const char* wrap : kEscapedEndWraps) {
+      const std::string once = format_escaped_end(tree, c.name, wrap, c.text);
+      EXPECT_EQ(once, c.expected) << wrap << ": " << c.text;
+      EXPECT_EQ(format_escaped_end(tree, c.name, wrap, once), once) << wrap << ": " << c.text;
+    }
+  }
+}
+
+// At the end of an argument or group the blank line may go (as after any word there), but the
+// backslash keeps its line end before the closing brace, and a second run changes nothing.
+TEST(EscapedLineEnd, BeforeAClosingBraceItKeepsItsLineEnd) {
+  const char* const texts[] = {
+      "\\textbf{a \\\n\n}\n", "{a \\\n\n}\n",         "\\section{A \\\n\n}\n",
+      "\\emph{a \\\n  \n}\n", "\\foo[a \\\n\n]{b}\n", "\\footnote{a \\\n\n b}\n",
+  };
+  Sandbox tree;
+  for (const char* text : texts) {
+    for (const char* wrap : kEscapedEndWraps) {
+      const std::string once = format_escaped_end(tree, "a.tex", wrap, text);
+      EXPECT_EQ(escaped_line_ends(once), 1) << wrap << ": " << text << "\n" << once;
+      EXPECT_EQ(format_escaped_end(tree, "a.tex", wrap, once), once) << wrap << ": " << text;
+    }
+  }
+}
+
+// A blank line ends display math, also after a backslash that ends a line: the text is refused
+// as unparseable, as it is without the backslash, and stays as it was.
+TEST(EscapedLineEnd, AnEmptyLineAfterItEndsDisplayMath) {
+  Sandbox tree;
+  tree.write("m.tex", "\\[ a \\\n\n b \\]\n");
+  const RunResult r = run_quorvel({"format", "m.tex"}, tree.in());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("unmatched `\\]`"), std::string::npos) << r.err;
+  EXPECT_EQ(read_file(tree.path("m.tex")), "\\[ a \\\n\n b \\]\n");
+}
+
+} // namespace
+} // namespace quorvel::testing
