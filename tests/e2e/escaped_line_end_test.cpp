@@ -65,6 +65,33 @@ TEST(EscapedLineEnd, AnEmptyLineAfterItIsOneParagraphBreakInEveryWrapMode) {
   }
 }
 
+// In documentation, the line after a backslash that ends a line starts with docstrip's margin,
+// or it is a line the documentation's margin must not be put in front of: a guard-like line or
+// an indented comment stays as written (with a margin, docstrip would read it as a comment),
+// and the documentation around it keeps its lines.
+TEST(EscapedLineEnd, InDocumentationALineWithoutAMarginAfterItStaysAsWritten) {
+  const char* const texts[] = {
+      "% b \\\n%<@@=e\n% c d\n",
+      "% b \\\n%<@@=e\n%    \\be:\n",
+      "% b \\\n  %<*x>\n% c d\n",
+      "% b \\\n%<*x>\n% c d\n%</x>\n",
+      "% b \\\r%<@@=e\r% c d\r",
+      "q a \\M\n%\n%\n% b \\\n%<@@=e\n%    \\be:\n",
+  };
+  Sandbox tree;
+  for (const char* text : texts) {
+    std::string expected = text;
+    for (char& c : expected) {
+      if (c == '\r') c = '\n'; // a lone carriage return is written as a line feed
+    }
+    for (const char* wrap : kEscapedEndWraps) {
+      const std::string once = format_escaped_end(tree, "a.dtx", wrap, text);
+      EXPECT_EQ(once, expected) << wrap << ": " << text;
+      EXPECT_EQ(format_escaped_end(tree, "a.dtx", wrap, once), once) << wrap << ": " << text;
+    }
+  }
+}
+
 // At the end of an argument or group the blank line may go (as after any word there), but the
 // backslash keeps its line end before the closing brace, and a second run changes nothing.
 TEST(EscapedLineEnd, BeforeAClosingBraceItKeepsItsLineEnd) {

@@ -184,6 +184,15 @@ private:
     return after;
   }
 
+  // Documentation prose writes a margin before each of its lines: a line that starts at `next`
+  // without one (code, or a comment that is no guard, such as docstrip's `%<@@=...>` line)
+  // cannot be carried, or the margin would turn it into something else.
+  bool lacks_doc_margin(std::size_t next) const {
+    return kind_ == InlineFlowKind::DocProse && next < elements_.size() &&
+           !is_token_of(elements_[next], SyntaxKind::DOC_MARGIN) &&
+           !is_token_of(elements_[next], SyntaxKind::GUARD);
+  }
+
   static bool ends_with_line_break(const SyntaxElement& element) {
     return is_token_of(element, SyntaxKind::CONTROL_SYMBOL) &&
            holds_line_break(element.token().text());
@@ -234,14 +243,9 @@ private:
     index_ = next;
     // A backslash before a line break holds that break: the next one ends an empty line, a
     // paragraph break in TeX.
-    if (newlines > 0 && at > 0 && ends_with_line_break(elements_[at - 1])) ++newlines;
-    // Documentation prose writes a margin before each of its lines: a line without one (code,
-    // or a comment that is no guard) cannot be carried.
-    if (kind_ == InlineFlowKind::DocProse && newlines > 0 && next < elements_.size() &&
-        !is_token_of(elements_[next], SyntaxKind::DOC_MARGIN) &&
-        !is_token_of(elements_[next], SyntaxKind::GUARD)) {
-      non_prose_ = true;
-    }
+    const bool after_escaped_break = at > 0 && ends_with_line_break(elements_[at - 1]);
+    if (newlines > 0 && after_escaped_break) ++newlines;
+    if ((newlines > 0 || after_escaped_break) && lacks_doc_margin(next)) non_prose_ = true;
 
     if (newlines < 2 && kind_ == InlineFlowKind::PathStatement && next < glue_.size() &&
         glue_[next] == 1) {
@@ -453,6 +457,12 @@ private:
     // A lone backslash stands before an empty line: its line break is the blank line's first.
     const bool lone = is_lone_backslash(token);
     if (kind == SyntaxKind::CONTROL_SYMBOL && (lone || holds_line_break(text))) {
+      // The line after the break starts right here unless blanks come first (which the
+      // whitespace step checks).
+      if (!lone && index_ < elements_.size() && !is_blank(elements_[index_]) &&
+          lacks_doc_margin(index_)) {
+        non_prose_ = true;
+      }
       // A backslash before a line break: the break stays (an enclosing layout may supply it).
       const bool absorbed =
           context_.absorbed_break && *context_.absorbed_break == token.text_range();
