@@ -310,6 +310,7 @@ public:
     // reads `\l_name_tl` as one name, where the tree ends the code at `\l`), so they stay
     // joined as written.
     bool touching = false;
+    bool owes_line_break = false;
     while (i < elements_.size()) {
       if (!out.empty()) {
         // The white space at the cut between two segments.
@@ -342,12 +343,15 @@ public:
         trailing += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
         --end;
       }
-      Ir layout = segment(std::span(elements_).subspan(start, end - start), code);
-      if (!layout.is_empty()) {
-        if (!out.empty() && !touching) {
+      InlineFlowResult piece = segment(std::span(elements_).subspan(start, end - start), code);
+      if (!piece.layout.is_empty()) {
+        // Segments that touch stay joined, unless the one before ends with a backslash that
+        // ends its line and was written without the line break.
+        if (!out.empty() && (!touching || owes_line_break)) {
           out.push_back(newlines < 2 ? Ir::hard_line() : Ir::blank_line());
         }
-        out.push_back(std::move(layout));
+        out.push_back(std::move(piece.layout));
+        owes_line_break = piece.owes_line_break;
         newlines = 0;
       }
       newlines += trailing;
@@ -385,29 +389,29 @@ private:
     return false;
   }
 
-  Ir segment(std::span<const SyntaxElement> segment, bool code) const {
-    if (code) return expl3_block(segment, shared_context(context_), true);
+  InlineFlowResult segment(std::span<const SyntaxElement> segment, bool code) const {
+    if (code) return {expl3_block(segment, shared_context(context_), true)};
     std::string text;
     for (const SyntaxElement& element : segment) {
       text += element.is_token() ? std::string(element.token().text()) : element.node().text();
     }
     if (is_guard_text(text)) {
       const std::size_t first = std::min(text.find_first_not_of("\r\n"), text.size());
-      return Ir::verbatim_owned(text.substr(first));
+      return {Ir::verbatim_owned(text.substr(first))};
     }
-    if (context_.wrap == WrapMode::Preserve) return Ir::concat(block_elements(segment, context_));
+    if (context_.wrap == WrapMode::Preserve) return {Ir::concat(block_elements(segment, context_))};
     if (!context_.dtx || segment.empty() || !holds_margin_or_guard(segment)) {
-      return inline_flow(segment, context_, InlineFlowKind::Prose).layout;
+      return inline_flow(segment, context_, InlineFlowKind::Prose);
     }
     // Documentation prose beside expl3 code is reflowed only when a trial accepts it.
     if (documentation_segment(segment)) {
       FormatContext trial = context_;
       trial.trial_flow = true;
       if (!inline_flow(segment, trial, InlineFlowKind::DocProse).non_prose) {
-        return inline_flow(segment, context_, InlineFlowKind::DocProse).layout;
+        return inline_flow(segment, context_, InlineFlowKind::DocProse);
       }
     }
-    return Ir::concat(block_elements(segment, context_));
+    return {Ir::concat(block_elements(segment, context_))};
   }
 
   bool documentation_segment(std::span<const SyntaxElement> segment) const {

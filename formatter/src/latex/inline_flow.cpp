@@ -96,7 +96,7 @@ public:
       }
       if (!is_blank(element)) resume_block_line_ = false;
     }
-    return InlineFlowResult{std::move(builder_).finish(), non_prose_};
+    return InlineFlowResult{std::move(builder_).finish(), non_prose_, owes_line_break_};
   }
 
 private:
@@ -193,11 +193,6 @@ private:
            !is_token_of(elements_[next], SyntaxKind::GUARD);
   }
 
-  static bool ends_with_line_break(const SyntaxElement& element) {
-    return is_token_of(element, SyntaxKind::CONTROL_SYMBOL) &&
-           holds_line_break(element.token().text());
-  }
-
   // The element's source text, for the word's text.
   static std::string_view text_of(const SyntaxToken& token) { return token.text(); }
 
@@ -243,7 +238,7 @@ private:
     index_ = next;
     // A backslash before a line break holds that break: the next one ends an empty line, a
     // paragraph break in TeX.
-    const bool after_escaped_break = at > 0 && ends_with_line_break(elements_[at - 1]);
+    const bool after_escaped_break = at > 0 && ends_with_escaped_line_break(elements_[at - 1]);
     if (newlines > 0 && after_escaped_break) ++newlines;
     if ((newlines > 0 || after_escaped_break) && lacks_doc_margin(next)) non_prose_ = true;
 
@@ -485,6 +480,7 @@ private:
           before = lone ? std::string_view("\\\n") : text;
         }
       }
+      owes_line_break_ = !absorbed && flow_ends && before.size() < text.size();
       if (!before.empty()) {
         // A line break the token keeps is written as token_ir writes it (a lone carriage return
         // as a line feed).
@@ -824,6 +820,7 @@ private:
   // The first element of the current source line.
   std::size_t line_first_ = 0;
   bool non_prose_ = false;
+  bool owes_line_break_ = false;
 
   bool after_block_ = false;
   bool block_ends_line_ = false;

@@ -37,6 +37,9 @@ struct InlineFlowResult {
   // Only under `DocProse`: the paragraph holds a block or a guard that documentation prose
   // cannot carry.
   bool non_prose = false;
+  // The run ends with a backslash that ends its source line, written without its line break
+  // (which the caller writes after the run, or the backslash would escape what follows).
+  bool owes_line_break = false;
 };
 
 // The run of a node's children.

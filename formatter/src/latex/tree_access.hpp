@@ -52,6 +52,13 @@ inline bool holds_line_break(std::string_view text) {
   return text.find_first_of("\n\r") != std::string_view::npos;
 }
 
+// A control symbol that holds the line break after its backslash: it ends its source line,
+// and the line break must stay right after it.
+inline bool ends_with_escaped_line_break(const SyntaxElement& element) {
+  return is_token_of(element, SyntaxKind::CONTROL_SYMBOL) &&
+         holds_line_break(element.token().text());
+}
+
 // Where the text's first line break is, npos without one: its first line feed (a carriage
 // return before it stays with the text, for the output's line-ending rewrite to drop), or else
 // its first lone carriage return.
