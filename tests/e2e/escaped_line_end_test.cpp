@@ -89,6 +89,26 @@ TEST(EscapedLineEnd, InDocumentationALineWithoutAMarginAfterItStaysAsWritten) {
   }
 }
 
+// Before a switch to expl3 syntax (or back) with nothing between them, the backslash keeps its
+// line break: without it, `\` and the switch's backslash would read as the control symbol `\\`.
+TEST(EscapedLineEnd, BeforeASyntaxSwitchItKeepsItsLineEnd) {
+  const EscapedEndCase cases[] = {
+      {"a.tex", "a \\\n\\ExplSyntaxOn\n", "a \\\n\\ExplSyntaxOn\n"},
+      {"a.sty", "a \\\n\\ExplSyntaxOn\n", "a \\\n\\ExplSyntaxOn\n"},
+      {"a.dtx", "a \\\n\\ExplSyntaxOn\n", "a \\\n\\ExplSyntaxOn\n"},
+      {"a.tex", "x\n\\ExplSyntaxOn \\foo \\\n\\ExplSyntaxOff b \\\n\\ExplSyntaxOn\n",
+       "x\n\\ExplSyntaxOn \\foo \\\n\n\\ExplSyntaxOff\nb \\\n\\ExplSyntaxOn\n"},
+  };
+  Sandbox tree;
+  for (const EscapedEndCase& c : cases) {
+    for (const char* wrap : kEscapedEndWraps) {
+      const std::string once = format_escaped_end(tree, c.name, wrap, c.text);
+      EXPECT_EQ(once, c.expected) << wrap << ": " << c.text;
+      EXPECT_EQ(format_escaped_end(tree, c.name, wrap, once), once) << wrap << ": " << c.text;
+    }
+  }
+}
+
 // At the end of an argument or group the blank line may go (as after any word there), but the
 // backslash keeps its line end before the closing brace, and a second run changes nothing.
 TEST(EscapedLineEnd, BeforeAClosingBraceItKeepsItsLineEnd) {
