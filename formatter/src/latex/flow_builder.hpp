@@ -62,6 +62,8 @@ public:
   FlowBuilder(BreakStrategy strategy, std::optional<std::string_view> prefix);
 
   // The word in progress.
+  // Room for `count` words of a line before the list must grow.
+  void reserve_words(std::size_t count) { words_.reserve(count); }
   bool word_in_progress() const { return !pieces_.empty(); }
   std::size_t word_text_size() const { return text_.size(); }
   // Appends a part of the word: its layout and its exact source text. Clears the mark.
