@@ -189,6 +189,7 @@ void FlowBuilder::push_item(Ir layout) {
 
 void FlowBuilder::push_line_item(Ir layout) {
   attach_trailing();
+  if (items_.capacity() == 0) items_.reserve(kItemsRoom);
   items_.push_back(std::move(separator_));
   separator_ = Ir::hard_line();
   items_.push_back(std::move(layout));
