@@ -142,14 +142,16 @@ void FlowBuilder::flush_line() {
                                                 std::make_move_iterator(words_.end())));
     break;
   case BreakStrategy::Kind::Lines: {
-    std::vector<Ir> layouts;
-    layouts.reserve(2 * words_.size());
+    // Gathered in the list that keeps its storage, as for a fill.
+    line_layouts_.clear();
+    line_layouts_.reserve(2 * words_.size());
     for (FlowWord& word : words_) {
       if (word.layout.is_empty()) continue;
-      if (!layouts.empty()) layouts.push_back(Ir::verbatim_borrowed(" "));
-      layouts.push_back(std::move(word.layout));
+      if (!line_layouts_.empty()) line_layouts_.push_back(Ir::verbatim_borrowed(" "));
+      line_layouts_.push_back(std::move(word.layout));
     }
-    line = Ir::concat(std::move(layouts));
+    line = Ir::concat_moving(line_layouts_);
+    line_layouts_.clear();
     break;
   }
   }
@@ -189,6 +191,7 @@ void FlowBuilder::push_item(Ir layout) {
 
 void FlowBuilder::push_line_item(Ir layout) {
   attach_trailing();
+  if (items_.capacity() == 0) items_.reserve(kItemsRoom);
   items_.push_back(std::move(separator_));
   separator_ = Ir::hard_line();
   items_.push_back(std::move(layout));

@@ -62,6 +62,11 @@ public:
   FlowBuilder(BreakStrategy strategy, std::optional<std::string_view> prefix);
 
   // The word in progress.
+  // Room for `count` words of a line, and for the pieces of a word, before the lists must grow.
+  void reserve_words(std::size_t count) {
+    words_.reserve(count);
+    pieces_.reserve(kPiecesRoom);
+  }
   bool word_in_progress() const { return !pieces_.empty(); }
   std::size_t word_text_size() const { return text_.size(); }
   // Appends a part of the word: its layout and its exact source text. Clears the mark.
@@ -116,6 +121,10 @@ private:
   Ir glued(Ir line);
   void push_line_item(Ir layout);
   Ir sentence_lines(std::vector<FlowWord> words) const;
+
+  // Most words are a few pieces; most flows are a few lines (two items each).
+  static constexpr std::size_t kPiecesRoom = 4;
+  static constexpr std::size_t kItemsRoom = 8;
 
   BreakStrategy strategy_;
   std::vector<Ir> pieces_;

@@ -7,6 +7,7 @@
 #include "latex/edge_trim.hpp"
 #include "latex/handlers.hpp"
 #include "latex/inline_flow.hpp"
+#include "latex/ir_list_pool.hpp"
 #include "latex/layout_services.hpp"
 #include "latex/math_tokens.hpp"
 #include "latex/node_predicates.hpp"
@@ -14,6 +15,8 @@
 #include "latex/tree_access.hpp"
 #include "latex/trivia_run.hpp"
 
+#include <optional>
+#include <span>
 #include <string_view>
 
 namespace quorvel::formatter::core {
@@ -77,9 +80,13 @@ bool is_lines_title(const SyntaxNode& group, const FormatContext& context) {
   return any;
 }
 
-// The words of a filled group: pieces between single spaces.
+// The words of a filled group: pieces between single spaces. Both lists are borrowed from the
+// formatting call's pool: a document holds thousands of groups, and lists of their own cost
+// each of them allocations and frees.
 class Words {
 public:
+  Words(IrListPool* pool, std::size_t room) : words_list_(pool, room), current_list_(pool, 4) {}
+
   void append(Ir piece) { current_.push_back(std::move(piece)); }
   // A pending run of exactly one space ends the current word; any other run stays inside it.
   void flush_pending(std::optional<std::string>& pending) {
@@ -106,14 +113,17 @@ public:
     current_.clear();
   }
   bool started() const { return !words_.empty() || !current_.empty(); }
-  std::vector<Ir> take() {
+  // The words, for the caller to move out of before this value ends.
+  std::span<Ir> take() {
     end_word();
-    return std::move(words_);
+    return words_;
   }
 
 private:
-  std::vector<Ir> words_;
-  std::vector<Ir> current_;
+  BorrowedIrList words_list_;
+  BorrowedIrList current_list_;
+  std::vector<Ir>& words_ = words_list_.items;
+  std::vector<Ir>& current_ = current_list_.items;
 };
 
 } // namespace
@@ -128,12 +138,20 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
                                   GroupBreaks::AsWritten);
   };
   if (is_lines_title(group, shared)) return delimited();
-  const std::vector<SyntaxElement> children =
-      shared.soft_breaks ? collect_children(group, shared.margins_absorbed) : node_children(group);
-  const std::span<const SyntaxElement> elements(children);
+  // The children are borrowed from the call's pool unless soft breaks make a list of their own.
+  std::vector<SyntaxElement> collected;
+  std::optional<BorrowedChildren> borrowed;
+  std::span<const SyntaxElement> elements;
+  if (shared.soft_breaks) {
+    collected = collect_children(group, shared.margins_absorbed);
+    elements = collected;
+  } else {
+    borrowed.emplace(shared.ir_list_pool, group);
+    elements = borrowed->items;
+  }
   Ir open;
   Ir close;
-  Words words;
+  Words words(shared.ir_list_pool, elements.size());
   std::optional<std::string> leading;
   std::optional<std::string> pending;
   bool pending_blank = false;
@@ -193,7 +211,7 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
     words.append(token_ir(token, shared));
     ++i;
   }
-  std::vector<Ir> list = words.take();
+  const std::span<Ir> list = words.take();
   if (list.empty()) {
     return Ir::concat(std::move(open), leading ? Ir::verbatim(*leading) : Ir::empty(),
                       std::move(close));
@@ -210,7 +228,7 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
     trail = Ir::verbatim(*pending);
   }
   return Ir::group(Ir::concat(std::move(open), std::move(lead_text),
-                              Ir::indent(Ir::concat(std::move(z), Ir::fill(std::move(list)))),
+                              Ir::indent(Ir::concat(std::move(z), Ir::fill_moving(list))),
                               std::move(trail), std::move(close)));
 }
 

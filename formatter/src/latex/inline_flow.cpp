@@ -82,6 +82,9 @@ public:
       glue_ = semantic::tikz::classify_path_tokens(elements_);
     }
     filled_ = context.wrap == WrapMode::Reflow || context.wrap == WrapMode::Stable;
+    // Words are separated by white space: about one word for every two elements. Room for them
+    // at once spares the list its growth by doubling (an allocation and a copy at each step).
+    builder_.reserve_words(elements_.size() / 2 + 1);
   }
 
   InlineFlowResult run() && {

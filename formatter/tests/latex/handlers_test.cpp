@@ -223,5 +223,23 @@ TEST(Handlers, GroupsFillOrKeepTheirLines) {
   EXPECT_EQ(format_text("{\ncontent\n}\n", width(80, WrapMode::Stable)), "{\n  content\n}\n");
 }
 
+// Groups inside groups, where an inner one gives up filling (a comment, a paragraph break) while
+// the outer ones hold words: every group's children and words are its own to the end.
+TEST(Handlers, GroupsNestedInGroupsKeepTheirWords) {
+  const struct {
+    const char* source;
+    const char* formatted;
+  } cases[] = {
+      {"{a {b {c % note\n d} e} f {g {h} i}}\n",
+       "{a\n  {b\n    {c % note\n      d} e} f {g {h} i}}\n"},
+      {"\\textbf{one {two\n\nthree} four {five {six} seven} eight}\n",
+       "\\textbf{one\n{two\n\n  three} four {five {six} seven} eight}\n"},
+      {"{x {y} {z {w % c\n v}} u}\n{p {q} r}\n",
+       "{x {y}\n  {z\n    {w % c\n      v}} u} {p {q} r}\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(format_text(c.source), c.formatted) << c.source;
+}
+
 } // namespace
 } // namespace quorvel::formatter::core
