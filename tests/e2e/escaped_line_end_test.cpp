@@ -109,6 +109,36 @@ TEST(EscapedLineEnd, BeforeASyntaxSwitchItKeepsItsLineEnd) {
   }
 }
 
+// In expl3 syntax the lexer keeps the backslash and its line end as one token, which may end a
+// paragraph of documentation prose. The backslash stays at the end of its line (a fill must not
+// move it to a line of its own), and the empty lines after it stay as written: the line end it
+// holds is one of them.
+TEST(EscapedLineEnd, InExpl3SyntaxItKeepsItsLineEndAndTheEmptyLinesAfterIt) {
+  struct Expl3Case {
+    const char* name;
+    std::string text;
+    std::string kept; // the end of the output in every wrap mode
+  };
+  const Expl3Case cases[] = {
+      {"a.tex", "\\ExplSyntaxOn\na \\\n\n%\n", "a \\\n\n%\n"},
+      {"a.dtx", "\\ExplSyntaxOn\na \\\n\n%\n", "a \\\n\n%\n"},
+      {"a.dtx", "% \\ExplSyntaxOn\n% a \\\n\n%\n", "a \\\n\n%\n"},
+      {"a.dtx", "% \\ExplSyntaxOn\n% a \\\n%\n", "a \\\n%\n"},
+      {"a.dtx", "% \\ExplSyntaxOn\n% a \\\n  \n%\n", "a \\\n\n%\n"},
+      {"a.dtx", "% \\ExplSyntaxOn\r\n% a \\\r\n\r\n%\r\n", "a \\\r\n\r\n%\r\n"},
+      {"a.dtx", "% \\ExplSyntaxOn\r% a \\\r%\r", "a \\\n%\n"},
+      {"a.dtx", "\\ExplSyntaxOn\na \\\n\n\n%\n\nb\n", "a \\\n\n\n%\n\nb\n"},
+  };
+  Sandbox tree;
+  for (const Expl3Case& c : cases) {
+    for (const char* wrap : kEscapedEndWraps) {
+      const std::string once = format_escaped_end(tree, c.name, wrap, c.text);
+      EXPECT_TRUE(once.ends_with(c.kept)) << wrap << ": " << c.text << "\n" << once;
+      EXPECT_EQ(format_escaped_end(tree, c.name, wrap, once), once) << wrap << ": " << c.text;
+    }
+  }
+}
+
 // At the end of an argument or group the blank line may go (as after any word there), but the
 // backslash keeps its line end before the closing brace, and a second run changes nothing.
 TEST(EscapedLineEnd, BeforeAClosingBraceItKeepsItsLineEnd) {
