@@ -30,9 +30,16 @@ bool holds_newline(const SyntaxNode& node) {
 // A `\begin` or `\end` that the parser did not take for an environment delimiter: its braces
 // held a control sequence before the end of their first line. A layout that breaks a line
 // inside them, or joins their lines, can make them read as an environment name, so the command
-// keeps its text.
+// keeps its text. A comment block that documents the command comes first in it.
 [[gnu::noinline]] bool is_loose_environment_delimiter(const SyntaxNode& node) {
-  const tree::GreenToken* first = first_green_token(node.green());
+  const tree::GreenNode& green = node.green();
+  const tree::GreenToken* first = nullptr;
+  if (green.child_count() > 0 && green.child(0)->is_node() &&
+      green_kind(*green.child(0)) == SyntaxKind::DOC_COMMENT) {
+    if (green.child_count() > 1 && green.child(1)->is_token()) first = green.child(1)->as_token();
+  } else {
+    first = first_green_token(green);
+  }
   if (!first || green_kind(*first) != SyntaxKind::CONTROL_WORD) return false;
   const std::string_view name = first->text();
   return name == "\\begin" || name == "\\end";
