@@ -462,9 +462,9 @@ private:
       const bool absorbed =
           context_.absorbed_break && *context_.absorbed_break == token.text_range();
       // The flow writes the line break before its next element; where the flow ends and a
-      // comment, a documented source's margin or a closing brace or bracket follows in the tree
-      // (written straight after by the enclosing layout), the token keeps its own, or the
-      // backslash would escape it. Before white space it keeps it too: the enclosing layout
+      // comment, a documented source's margin or guard, or a closing brace or bracket follows in
+      // the tree (written straight after by the enclosing layout), the token keeps its own, or
+      // the backslash would escape it. Before white space it keeps it too: the enclosing layout
       // writes the line breaks it sees after the flow, and the token's own is one more (an
       // empty line after the backslash would be lost with it).
       const std::string_view before = text.substr(0, first_line_end(text));
@@ -480,7 +480,8 @@ private:
         keeps_break =
             after &&
             (kind_of(*after) == SyntaxKind::COMMENT || kind_of(*after) == SyntaxKind::DOC_MARGIN ||
-             kind_of(*after) == SyntaxKind::R_BRACE || kind_of(*after) == SyntaxKind::R_BRACKET ||
+             kind_of(*after) == SyntaxKind::GUARD || kind_of(*after) == SyntaxKind::R_BRACE ||
+             kind_of(*after) == SyntaxKind::R_BRACKET ||
              (!lone && is_trivia_run_kind(kind_of(*after))));
       }
       owes_line_break_ = !absorbed && flow_ends && !keeps_break && !lone;
