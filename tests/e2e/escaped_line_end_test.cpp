@@ -158,6 +158,29 @@ TEST(EscapedLineEnd, BeforeAClosingBraceItKeepsItsLineEnd) {
   }
 }
 
+// A line that a lone carriage return ends is a line like any other: a backslash before it lays
+// out as before a line feed (the carriage return written as one), inside a group too.
+TEST(EscapedLineEnd, BeforeALoneCarriageReturnItLaysOutAsBeforeALineFeed) {
+  const std::string texts[] = {
+      "{\\\rr}{}\n",
+      "\\foo{a \\\rb}\n",
+      "\\ifx a b {\\\rc}\\fi\n",
+      "x {a \\\rb c} d\n",
+  };
+  Sandbox tree;
+  for (const std::string& text : texts) {
+    std::string line_feeds = text;
+    for (char& c : line_feeds) {
+      if (c == '\r') c = '\n';
+    }
+    for (const char* wrap : kEscapedEndWraps) {
+      const std::string once = format_escaped_end(tree, "a.tex", wrap, text);
+      EXPECT_EQ(once, format_escaped_end(tree, "a.tex", wrap, line_feeds)) << wrap << ": " << text;
+      EXPECT_EQ(format_escaped_end(tree, "a.tex", wrap, once), once) << wrap << ": " << text;
+    }
+  }
+}
+
 // A blank line ends display math, also after a backslash that ends a line: the text is refused
 // as unparseable, as it is without the backslash, and stays as it was.
 TEST(EscapedLineEnd, AnEmptyLineAfterItEndsDisplayMath) {
