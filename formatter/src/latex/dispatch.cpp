@@ -45,6 +45,24 @@ bool holds_newline(const SyntaxNode& node) {
   return name == "\\begin" || name == "\\end";
 }
 
+// The node goes on from a line of documentation (its line starts with a margin) onto a line
+// that starts without one: code, which docstrip copies. Laid out, its text could move between
+// the documentation and the code, so it keeps its text.
+[[gnu::noinline]] bool reaches_code_line(const SyntaxNode& node, const FormatContext& context) {
+  if (!line_starts_with_margin(node, context)) return false;
+  bool line_start = false;
+  return any_green_token(node.green(), [&line_start](const tree::GreenToken&, SyntaxKind kind) {
+    if (kind == SyntaxKind::NEWLINE) {
+      line_start = true;
+      return false;
+    }
+    if (kind == SyntaxKind::WHITESPACE) return false;
+    const bool code = line_start && kind != SyntaxKind::DOC_MARGIN && kind != SyntaxKind::GUARD;
+    line_start = false;
+    return code;
+  });
+}
+
 // The node, which starts with an indented comment line, copied as written after the
 // indentation that the enclosing flow dropped.
 [[gnu::noinline]] Ir indented_comment_copy(const SyntaxNode& node) {
@@ -263,6 +281,10 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
 
   if (kind == SyntaxKind::COMMAND && line_starts_with_margin(node, context) &&
       holds_guard(node, context)) {
+    return copy_as_written(node);
+  }
+  if (kind == SyntaxKind::COMMAND && context.dtx && !context.margins_absorbed &&
+      holds_newline(node) && reaches_code_line(node, context)) {
     return copy_as_written(node);
   }
   if (kind == SyntaxKind::PARAGRAPH) {
