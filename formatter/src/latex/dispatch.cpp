@@ -45,11 +45,32 @@ bool holds_newline(const SyntaxNode& node) {
   return name == "\\begin" || name == "\\end";
 }
 
+// A loose `\\begin` or `\\end` copied as written; the comment lines that document it are laid
+// out as any.
+[[gnu::noinline]] Ir loose_delimiter_copy(const SyntaxNode& node, const FormatContext& context) {
+  const SyntaxElement first = node.child_at(0);
+  if (!is_node_of(first, SyntaxKind::DOC_COMMENT)) return copy_as_written(node);
+  const std::string text = node_text(node);
+  const auto comment_end = static_cast<std::size_t>(first.text_range().len());
+  return Ir::concat(format_node(first.node(), context),
+                    Ir::verbatim_owned(text.substr(std::min(comment_end, text.size()))));
+}
+
 // The node goes on from a line of documentation (its line starts with a margin) onto a line
 // that starts without one: code, which docstrip copies. Laid out, its text could move between
 // the documentation and the code, so it keeps its text.
-[[gnu::noinline]] bool reaches_code_line(const SyntaxNode& node, const FormatContext& context) {
-  if (!line_starts_with_margin(node, context)) return false;
+[[gnu::noinline]] bool reaches_code_line(const SyntaxNode& node) {
+  // The node's line starts with a margin (not with a guard: a guarded line is code).
+  bool documentation = false;
+  for (std::optional<SyntaxToken> token = token_before(node); token; token = token->prev_token()) {
+    const SyntaxKind kind = kind_of(*token);
+    if (kind == SyntaxKind::NEWLINE || kind == SyntaxKind::GUARD) break;
+    if (kind == SyntaxKind::DOC_MARGIN) {
+      documentation = true;
+      break;
+    }
+  }
+  if (!documentation) return false;
   bool line_start = false;
   return any_green_token(node.green(), [&line_start](const tree::GreenToken&, SyntaxKind kind) {
     if (kind == SyntaxKind::NEWLINE) {
@@ -276,7 +297,7 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
   }
   if (context.verbatim_constructs && copied_construct(kind)) return copy_as_written(node);
   if (kind == SyntaxKind::COMMAND && is_loose_environment_delimiter(node)) {
-    return copy_as_written(node);
+    return loose_delimiter_copy(node, context);
   }
 
   if (kind == SyntaxKind::COMMAND && line_starts_with_margin(node, context) &&
@@ -284,7 +305,7 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
     return copy_as_written(node);
   }
   if (kind == SyntaxKind::COMMAND && context.dtx && !context.margins_absorbed &&
-      holds_newline(node) && reaches_code_line(node, context)) {
+      holds_newline(node) && reaches_code_line(node)) {
     return copy_as_written(node);
   }
   if (kind == SyntaxKind::PARAGRAPH) {
