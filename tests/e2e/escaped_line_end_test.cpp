@@ -71,11 +71,15 @@ TEST(EscapedLineEnd, AnEmptyLineAfterItIsOneParagraphBreakInEveryWrapMode) {
 // and the documentation around it keeps its lines.
 TEST(EscapedLineEnd, InDocumentationALineWithoutAMarginAfterItStaysAsWritten) {
   const char* const texts[] = {
-      "% b \\\n%<@@=e\n% c d\n",  "% b \\\n%<@@=e\n%    \\be:\n",
-      "% b \\\n  %<*x>\n% c d\n", "% b \\\n%<*x>\n% c d\n%</x>\n",
-      "% b \\\r%<@@=e\r% c d\r",  "q a \\M\n%\n%\n% b \\\n%<@@=e\n%    \\be:\n",
+      "% b \\\n%<@@=e\n% c d\n",
+      "% b \\\n%<@@=e\n%    \\be:\n",
+      "% b \\\n  %<*x>\n% c d\n",
+      "% b \\\n%<*x>\n% c d\n%</x>\n",
+      "% b \\\r%<@@=e\r% c d\r",
+      "q a \\M\n%\n%\n% b \\\n%<@@=e\n%    \\be:\n",
       // A guard right after the line end that a paragraph's last token holds.
-      "\\\r%<>\r",               "a\n\n\\\r%<>\r",
+      "\\\r%<>\r",
+      "a\n\n\\\r%<>\r",
   };
   Sandbox tree;
   for (const char* text : texts) {

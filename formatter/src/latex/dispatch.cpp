@@ -45,7 +45,7 @@ bool holds_newline(const SyntaxNode& node) {
   return name == "\\begin" || name == "\\end";
 }
 
-// A loose `\\begin` or `\\end` copied as written; the comment lines that document it are laid
+// A loose `\begin` or `\end` copied as written; the comment lines that document it are laid
 // out as any.
 [[gnu::noinline]] Ir loose_delimiter_copy(const SyntaxNode& node, const FormatContext& context) {
   const SyntaxElement first = node.child_at(0);
@@ -305,7 +305,7 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
     return copy_as_written(node);
   }
   if (kind == SyntaxKind::COMMAND && context.dtx && !context.margins_absorbed &&
-      holds_newline(node) && reaches_code_line(node)) {
+      reaches_code_line(node)) {
     return copy_as_written(node);
   }
   if (kind == SyntaxKind::PARAGRAPH) {

@@ -181,8 +181,8 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
       i = next;
       continue;
     }
-    if (kind == SyntaxKind::COMMENT || holds_line_break(token.text()) ||
-        is_lone_backslash(token) || pending_blank) {
+    if (kind == SyntaxKind::COMMENT || holds_line_break(token.text()) || is_lone_backslash(token) ||
+        pending_blank) {
       return delimited();
     }
     if (glue) {
