@@ -149,8 +149,16 @@ TEST(EscapedLineEnd, InExpl3SyntaxItKeepsItsLineEndAndTheEmptyLinesAfterIt) {
 // backslash keeps its line end before the closing brace, and a second run changes nothing.
 TEST(EscapedLineEnd, BeforeAClosingBraceItKeepsItsLineEnd) {
   const char* const texts[] = {
-      "\\textbf{a \\\n\n}\n", "{a \\\n\n}\n",         "\\section{A \\\n\n}\n",
-      "\\emph{a \\\n  \n}\n", "\\foo[a \\\n\n]{b}\n", "\\footnote{a \\\n\n b}\n",
+      "\\textbf{a \\\n\n}\n",
+      "{a \\\n\n}\n",
+      "\\section{A \\\n\n}\n",
+      "\\emph{a \\\n  \n}\n",
+      "\\foo[a \\\n\n]{b}\n",
+      "\\footnote{a \\\n\n b}\n",
+      // A group laid out between braces on lines of their own.
+      "{{\n\\\n\n}\n}\n",
+      "{{\n    \\\n  }\n}\n",
+      "{{\r\\\r\r}\r}\n",
   };
   Sandbox tree;
   for (const char* text : texts) {
