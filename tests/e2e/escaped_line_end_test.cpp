@@ -71,9 +71,15 @@ TEST(EscapedLineEnd, AnEmptyLineAfterItIsOneParagraphBreakInEveryWrapMode) {
 // and the documentation around it keeps its lines.
 TEST(EscapedLineEnd, InDocumentationALineWithoutAMarginAfterItStaysAsWritten) {
   const char* const texts[] = {
-      "% b \\\n%<@@=e\n% c d\n",  "% b \\\n%<@@=e\n%    \\be:\n",
-      "% b \\\n  %<*x>\n% c d\n", "% b \\\n%<*x>\n% c d\n%</x>\n",
-      "% b \\\r%<@@=e\r% c d\r",  "q a \\M\n%\n%\n% b \\\n%<@@=e\n%    \\be:\n",
+      "% b \\\n%<@@=e\n% c d\n",
+      "% b \\\n%<@@=e\n%    \\be:\n",
+      "% b \\\n  %<*x>\n% c d\n",
+      "% b \\\n%<*x>\n% c d\n%</x>\n",
+      "% b \\\r%<@@=e\r% c d\r",
+      "q a \\M\n%\n%\n% b \\\n%<@@=e\n%    \\be:\n",
+      // A guard right after the line end that a paragraph's last token holds.
+      "\\\r%<>\r",
+      "a\n\n\\\r%<>\r",
   };
   Sandbox tree;
   for (const char* text : texts) {
@@ -109,18 +115,79 @@ TEST(EscapedLineEnd, BeforeASyntaxSwitchItKeepsItsLineEnd) {
   }
 }
 
+// In expl3 syntax the lexer keeps the backslash and its line end as one token, which may end a
+// paragraph of documentation prose. The backslash stays at the end of its line (a fill must not
+// move it to a line of its own), and the empty lines after it stay as written: the line end it
+// holds is one of them.
+TEST(EscapedLineEnd, InExpl3SyntaxItKeepsItsLineEndAndTheEmptyLinesAfterIt) {
+  struct Expl3Case {
+    const char* name;
+    std::string text;
+    std::string kept; // the end of the output in every wrap mode
+  };
+  const Expl3Case cases[] = {
+      {"a.tex", "\\ExplSyntaxOn\na \\\n\n%\n", "a \\\n\n%\n"},
+      {"a.dtx", "\\ExplSyntaxOn\na \\\n\n%\n", "a \\\n\n%\n"},
+      {"a.dtx", "% \\ExplSyntaxOn\n% a \\\n\n%\n", "a \\\n\n%\n"},
+      {"a.dtx", "% \\ExplSyntaxOn\n% a \\\n%\n", "a \\\n%\n"},
+      {"a.dtx", "% \\ExplSyntaxOn\n% a \\\n  \n%\n", "a \\\n\n%\n"},
+      {"a.dtx", "% \\ExplSyntaxOn\r\n% a \\\r\n\r\n%\r\n", "a \\\r\n\r\n%\r\n"},
+      {"a.dtx", "% \\ExplSyntaxOn\r% a \\\r%\r", "a \\\n%\n"},
+      {"a.dtx", "\\ExplSyntaxOn\na \\\n\n\n%\n\nb\n", "a \\\n\n\n%\n\nb\n"},
+  };
+  Sandbox tree;
+  for (const Expl3Case& c : cases) {
+    for (const char* wrap : kEscapedEndWraps) {
+      const std::string once = format_escaped_end(tree, c.name, wrap, c.text);
+      EXPECT_TRUE(once.ends_with(c.kept)) << wrap << ": " << c.text << "\n" << once;
+      EXPECT_EQ(format_escaped_end(tree, c.name, wrap, once), once) << wrap << ": " << c.text;
+    }
+  }
+}
+
 // At the end of an argument or group the blank line may go (as after any word there), but the
 // backslash keeps its line end before the closing brace, and a second run changes nothing.
 TEST(EscapedLineEnd, BeforeAClosingBraceItKeepsItsLineEnd) {
   const char* const texts[] = {
-      "\\textbf{a \\\n\n}\n", "{a \\\n\n}\n",         "\\section{A \\\n\n}\n",
-      "\\emph{a \\\n  \n}\n", "\\foo[a \\\n\n]{b}\n", "\\footnote{a \\\n\n b}\n",
+      "\\textbf{a \\\n\n}\n",
+      "{a \\\n\n}\n",
+      "\\section{A \\\n\n}\n",
+      "\\emph{a \\\n  \n}\n",
+      "\\foo[a \\\n\n]{b}\n",
+      "\\footnote{a \\\n\n b}\n",
+      // A group laid out between braces on lines of their own.
+      "{{\n\\\n\n}\n}\n",
+      "{{\n    \\\n  }\n}\n",
+      "{{\r\\\r\r}\r}\n",
   };
   Sandbox tree;
   for (const char* text : texts) {
     for (const char* wrap : kEscapedEndWraps) {
       const std::string once = format_escaped_end(tree, "a.tex", wrap, text);
       EXPECT_EQ(escaped_line_ends(once), 1) << wrap << ": " << text << "\n" << once;
+      EXPECT_EQ(format_escaped_end(tree, "a.tex", wrap, once), once) << wrap << ": " << text;
+    }
+  }
+}
+
+// A line that a lone carriage return ends is a line like any other: a backslash before it lays
+// out as before a line feed (the carriage return written as one), inside a group too.
+TEST(EscapedLineEnd, BeforeALoneCarriageReturnItLaysOutAsBeforeALineFeed) {
+  const std::string texts[] = {
+      "{\\\rr}{}\n",
+      "\\foo{a \\\rb}\n",
+      "\\ifx a b {\\\rc}\\fi\n",
+      "x {a \\\rb c} d\n",
+  };
+  Sandbox tree;
+  for (const std::string& text : texts) {
+    std::string line_feeds = text;
+    for (char& c : line_feeds) {
+      if (c == '\r') c = '\n';
+    }
+    for (const char* wrap : kEscapedEndWraps) {
+      const std::string once = format_escaped_end(tree, "a.tex", wrap, text);
+      EXPECT_EQ(once, format_escaped_end(tree, "a.tex", wrap, line_feeds)) << wrap << ": " << text;
       EXPECT_EQ(format_escaped_end(tree, "a.tex", wrap, once), once) << wrap << ": " << text;
     }
   }

@@ -79,7 +79,7 @@ bool push_one_line(std::vector<Ir>& out, std::span<const SyntaxElement> elements
     }
     if (kind == SyntaxKind::COMMENT) return false;
     // A token with a line break inside cannot share a line with what follows.
-    if (element.token().text().find('\n') != std::string_view::npos) return false;
+    if (holds_line_break(element.token().text())) return false;
     out.push_back(token_ir(element.token(), context));
     ++i;
   }

@@ -30,12 +30,58 @@ bool holds_newline(const SyntaxNode& node) {
 // A `\begin` or `\end` that the parser did not take for an environment delimiter: its braces
 // held a control sequence before the end of their first line. A layout that breaks a line
 // inside them, or joins their lines, can make them read as an environment name, so the command
-// keeps its text.
+// keeps its text. A comment block that documents the command comes first in it.
 [[gnu::noinline]] bool is_loose_environment_delimiter(const SyntaxNode& node) {
-  const tree::GreenToken* first = first_green_token(node.green());
+  const tree::GreenNode& green = node.green();
+  const tree::GreenToken* first = nullptr;
+  if (green.child_count() > 0 && green.child(0)->is_node() &&
+      green_kind(*green.child(0)) == SyntaxKind::DOC_COMMENT) {
+    if (green.child_count() > 1 && green.child(1)->is_token()) first = green.child(1)->as_token();
+  } else {
+    first = first_green_token(green);
+  }
   if (!first || green_kind(*first) != SyntaxKind::CONTROL_WORD) return false;
   const std::string_view name = first->text();
   return name == "\\begin" || name == "\\end";
+}
+
+// A loose `\begin` or `\end` copied as written; the comment lines that document it are laid
+// out as any.
+[[gnu::noinline]] Ir loose_delimiter_copy(const SyntaxNode& node, const FormatContext& context) {
+  const SyntaxElement first = node.child_at(0);
+  if (!is_node_of(first, SyntaxKind::DOC_COMMENT)) return copy_as_written(node);
+  const std::string text = node_text(node);
+  const auto comment_end = static_cast<std::size_t>(first.text_range().len());
+  return Ir::concat(format_node(first.node(), context),
+                    Ir::verbatim_owned(text.substr(std::min(comment_end, text.size()))));
+}
+
+// The node goes on from a line of documentation (its line starts with a margin) onto a line
+// that starts without one: code, which docstrip copies. Laid out, its text could move between
+// the documentation and the code, so it keeps its text.
+[[gnu::noinline]] bool reaches_code_line(const SyntaxNode& node) {
+  // The node's line starts with a margin (not with a guard: a guarded line is code).
+  bool documentation = false;
+  for (std::optional<SyntaxToken> token = token_before(node); token; token = token->prev_token()) {
+    const SyntaxKind kind = kind_of(*token);
+    if (kind == SyntaxKind::NEWLINE || kind == SyntaxKind::GUARD) break;
+    if (kind == SyntaxKind::DOC_MARGIN) {
+      documentation = true;
+      break;
+    }
+  }
+  if (!documentation) return false;
+  bool line_start = false;
+  return any_green_token(node.green(), [&line_start](const tree::GreenToken&, SyntaxKind kind) {
+    if (kind == SyntaxKind::NEWLINE) {
+      line_start = true;
+      return false;
+    }
+    if (kind == SyntaxKind::WHITESPACE) return false;
+    const bool code = line_start && kind != SyntaxKind::DOC_MARGIN && kind != SyntaxKind::GUARD;
+    line_start = false;
+    return code;
+  });
 }
 
 // The node, which starts with an indented comment line, copied as written after the
@@ -251,11 +297,15 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
   }
   if (context.verbatim_constructs && copied_construct(kind)) return copy_as_written(node);
   if (kind == SyntaxKind::COMMAND && is_loose_environment_delimiter(node)) {
-    return copy_as_written(node);
+    return loose_delimiter_copy(node, context);
   }
 
   if (kind == SyntaxKind::COMMAND && line_starts_with_margin(node, context) &&
       holds_guard(node, context)) {
+    return copy_as_written(node);
+  }
+  if (kind == SyntaxKind::COMMAND && context.dtx && !context.margins_absorbed &&
+      reaches_code_line(node)) {
     return copy_as_written(node);
   }
   if (kind == SyntaxKind::PARAGRAPH) {

@@ -15,6 +15,7 @@
 #include "latex/tree_access.hpp"
 #include "latex/trivia_run.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -199,8 +200,8 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
       i = next;
       continue;
     }
-    if (kind == SyntaxKind::COMMENT || token.text().find('\n') != std::string_view::npos ||
-        is_lone_backslash(token) || pending_blank) {
+    if (kind == SyntaxKind::COMMENT || holds_line_break(token.text()) || is_lone_backslash(token) ||
+        pending_blank) {
       return delimited();
     }
     if (glue) {
@@ -266,6 +267,7 @@ std::optional<Ir> format_delimited_group(const SyntaxNode& node, SyntaxKind open
   if (moved_comment) starts_directly = false;
   const bool ends_directly = !force_breaks && direct(inner.empty() ? nullptr : &inner.back());
   Ir content;
+  bool escaped_end = false;
   // Under reflow the content is filled like any prose, so that its layout does not depend on
   // where its lines were broken; under stable its source line breaks stay.
   if (!brackets && context.wrap == WrapMode::Reflow) {
@@ -273,7 +275,21 @@ std::optional<Ir> format_delimited_group(const SyntaxNode& node, SyntaxKind open
   } else if (!brackets && context.wrap == WrapMode::Stable) {
     content = inline_flow(std::move(inner), context, InlineFlowKind::Lines).layout;
   } else {
-    content = Ir::concat(block_elements(inner, context));
+    // A last token that holds its line break (a backslash before it) is written without it:
+    // the line break before the closing delimiter is that one (written with the token, it would
+    // be one more, an empty line on the next run).
+    const auto last_ink = std::find_if(inner.rbegin(), inner.rend(),
+                                       [](const SyntaxElement& e) { return !is_trivia_token(e); });
+    if (last_ink != inner.rend() && ends_with_escaped_line_break(*last_ink)) {
+      escaped_end = true;
+      const auto kept = static_cast<std::size_t>(inner.rend() - last_ink) - 1;
+      const std::string_view text = last_ink->token().text();
+      std::vector<Ir> pieces = block_elements(std::span(inner).first(kept), context);
+      pieces.push_back(Ir::verbatim_borrowed(text.substr(0, first_line_end(text))));
+      content = Ir::concat(std::move(pieces));
+    } else {
+      content = Ir::concat(block_elements(inner, context));
+    }
   }
   content = trim_leading_breaks(content).layout;
   content = trim_trailing_breaks(content).layout;
@@ -284,7 +300,9 @@ std::optional<Ir> format_delimited_group(const SyntaxNode& node, SyntaxKind open
     return Ir::concat(std::move(open), std::move(close));
   }
   Ir first = blank_start ? Ir::blank_line() : starts_directly ? Ir::empty() : Ir::hard_line();
-  Ir last = blank_end ? Ir::blank_line() : ends_directly ? Ir::empty() : Ir::hard_line();
+  Ir last = blank_end                       ? Ir::blank_line()
+            : ends_directly && !escaped_end ? Ir::empty()
+                                            : Ir::hard_line();
   return Ir::concat(std::move(open), Ir::indent(Ir::concat(std::move(first), std::move(content))),
                     std::move(last), std::move(close));
 }

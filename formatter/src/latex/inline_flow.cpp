@@ -465,39 +465,42 @@ private:
       const bool absorbed =
           context_.absorbed_break && *context_.absorbed_break == token.text_range();
       // The flow writes the line break before its next element; where the flow ends and a
-      // comment, a documented source's margin or a closing brace or bracket follows in the tree
-      // (written straight after by the enclosing layout), the token keeps its own, or the
-      // backslash would escape it.
-      std::string_view before = text.substr(0, first_line_end(text));
+      // comment, a documented source's margin or guard, or a closing brace or bracket follows in
+      // the tree (written straight after by the enclosing layout), the token keeps its own, or
+      // the backslash would escape it. Before white space it keeps it too: the enclosing layout
+      // writes the line breaks it sees after the flow, and the token's own is one more (an
+      // empty line after the backslash would be lost with it).
+      const std::string_view before = text.substr(0, first_line_end(text));
       // The blank lines after a lone backslash end the flow with it when nothing follows them.
       const bool flow_ends =
           lone ? std::all_of(elements_.begin() + static_cast<std::ptrdiff_t>(index_),
                              elements_.end(), is_blank)
                : index_ >= elements_.size();
+      bool keeps_break = false;
       if (!absorbed && flow_ends) {
         const std::optional<SyntaxToken> after =
             lone ? after_dropped_blanks(token) : token.next_token();
-        if (after &&
+        keeps_break =
+            after &&
             (kind_of(*after) == SyntaxKind::COMMENT || kind_of(*after) == SyntaxKind::DOC_MARGIN ||
-             kind_of(*after) == SyntaxKind::R_BRACE || kind_of(*after) == SyntaxKind::R_BRACKET)) {
-          before = lone ? std::string_view("\\\n") : text;
-        }
+             kind_of(*after) == SyntaxKind::GUARD || kind_of(*after) == SyntaxKind::R_BRACE ||
+             kind_of(*after) == SyntaxKind::R_BRACKET ||
+             (!lone && is_trivia_run_kind(kind_of(*after))));
       }
-      owes_line_break_ = !absorbed && flow_ends && before.size() < text.size();
-      if (!before.empty()) {
-        // A line break the token keeps is written as token_ir writes it (a lone carriage return
-        // as a line feed).
-        Ir layout = before.size() == text.size() ? token_ir(token, context_)
-                                                 : Ir::verbatim_borrowed(before);
-        // Written right after a block that does not end its line, it stays on that line.
-        if (continues_block_line()) {
-          attach(std::move(layout));
-        } else {
-          resume_line();
-          builder_.append(std::move(layout), before);
-        }
+      owes_line_break_ = !absorbed && flow_ends && !keeps_break && !lone;
+      // Written right after a block that does not end its line, it stays on that line.
+      if (continues_block_line()) {
+        attach(Ir::verbatim_borrowed(before));
+      } else {
+        resume_line();
+        builder_.append(Ir::verbatim_borrowed(before), before);
       }
       if (!absorbed) builder_.flush_line();
+      // A line break the token keeps follows the line it ends, not the backslash's word: a
+      // word that held it would not fit on any line, and the fill would move the backslash to a
+      // line of its own, so that the next formatting reads it after a line break of its own.
+      // (A lone carriage return is written as a line feed, as token_ir writes it.)
+      if (keeps_break) builder_.add_trailing(Ir::verbatim_borrowed("\n"));
       after_block_ = false;
       block_ends_line_ = false;
       same_line_ = false;
