@@ -28,6 +28,10 @@ TEST(MarginToCodeLine, ACommandThatReachesACodeLineKeepsItsText) {
       "x\n%\\section{~\nl}\n",
       // The text the fuzzer found, shortened: a backslash that ends the line before.
       "\\\n%\\section{~\nl}\n",
+      // On a guarded line: the argument's braces would go on lines of their own, and the next
+      // run would join them again.
+      "a\n%<>!\\emph{x\nl}\n",
+      "\\\n%<>!\\section{~\nl}\n",
   };
   Sandbox tree;
   for (const std::string& text : texts) {

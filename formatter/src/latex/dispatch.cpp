@@ -56,16 +56,17 @@ bool holds_newline(const SyntaxNode& node) {
                     Ir::verbatim_owned(text.substr(std::min(comment_end, text.size()))));
 }
 
-// The node goes on from a line of documentation (its line starts with a margin) onto a line
-// that starts without one: code, which docstrip copies. Laid out, its text could move between
-// the documentation and the code, so it keeps its text.
+// The node goes on from a line of documentation (its line starts with a margin) or a guarded
+// line onto a line that starts without either: code, which docstrip copies. Laid out, its text
+// could move between the two lines (or its braces onto lines of their own, which the next run
+// joins again), so it keeps its text.
 [[gnu::noinline]] bool reaches_code_line(const SyntaxNode& node) {
-  // The node's line starts with a margin (not with a guard: a guarded line is code).
+  // The node's line starts with a margin or a guard.
   bool documentation = false;
   for (std::optional<SyntaxToken> token = token_before(node); token; token = token->prev_token()) {
     const SyntaxKind kind = kind_of(*token);
-    if (kind == SyntaxKind::NEWLINE || kind == SyntaxKind::GUARD) break;
-    if (kind == SyntaxKind::DOC_MARGIN) {
+    if (kind == SyntaxKind::NEWLINE) break;
+    if (kind == SyntaxKind::DOC_MARGIN || kind == SyntaxKind::GUARD) {
       documentation = true;
       break;
     }
