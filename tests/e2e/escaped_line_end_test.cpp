@@ -1,28 +1,13 @@
 // A backslash that ends a line, then empty lines. TeX reads the backslash and the line end as one
 // control symbol, which ends the line; an empty line right after it is a paragraph break. Every
 // wrap mode keeps that break where TeX reads one and gives the same text when run again.
-#include "e2e/run_binary.hpp"
-#include "e2e/sandbox.hpp"
+#include "e2e/format_stdin.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
 
 namespace quorvel::testing {
 namespace {
-
-const char* const kEscapedEndWraps[] = {"reflow", "stable", "sentence", "semantic", "preserve"};
-
-std::string format_escaped_end(const Sandbox& tree, const std::string& name, const char* wrap,
-                               const std::string& text) {
-  RunOptions run = tree.in();
-  run.stdin_is_null = false;
-  run.stdin_text = text;
-  const RunResult r = run_quorvel(
-      {"format", "--wrap", wrap, "--line-width", "30", "--stdin-filepath", name, "-"}, run);
-  EXPECT_EQ(r.status, 0) << wrap << ": " << text;
-  EXPECT_EQ(r.err, "") << wrap << ": " << text;
-  return r.out;
-}
 
 // Lines that end in a backslash: each must stay at a line end, or it would escape what follows.
 int escaped_line_ends(const std::string& text) {
@@ -57,10 +42,10 @@ TEST(EscapedLineEnd, AnEmptyLineAfterItIsOneParagraphBreakInEveryWrapMode) {
   };
   Sandbox tree;
   for (const EscapedEndCase& c : cases) {
-    for (const char* wrap : kEscapedEndWraps) {
-      const std::string once = format_escaped_end(tree, c.name, wrap, c.text);
+    for (const char* wrap : kEveryWrap) {
+      const std::string once = format_stdin(tree, c.name, wrap, "30", c.text);
       EXPECT_EQ(once, c.expected) << wrap << ": " << c.text;
-      EXPECT_EQ(format_escaped_end(tree, c.name, wrap, once), once) << wrap << ": " << c.text;
+      EXPECT_EQ(format_stdin(tree, c.name, wrap, "30", once), once) << wrap << ": " << c.text;
     }
   }
 }
@@ -87,10 +72,10 @@ TEST(EscapedLineEnd, InDocumentationALineWithoutAMarginAfterItStaysAsWritten) {
     for (char& c : expected) {
       if (c == '\r') c = '\n'; // a lone carriage return is written as a line feed
     }
-    for (const char* wrap : kEscapedEndWraps) {
-      const std::string once = format_escaped_end(tree, "a.dtx", wrap, text);
+    for (const char* wrap : kEveryWrap) {
+      const std::string once = format_stdin(tree, "a.dtx", wrap, "30", text);
       EXPECT_EQ(once, expected) << wrap << ": " << text;
-      EXPECT_EQ(format_escaped_end(tree, "a.dtx", wrap, once), once) << wrap << ": " << text;
+      EXPECT_EQ(format_stdin(tree, "a.dtx", wrap, "30", once), once) << wrap << ": " << text;
     }
   }
 }
@@ -107,10 +92,10 @@ TEST(EscapedLineEnd, BeforeASyntaxSwitchItKeepsItsLineEnd) {
   };
   Sandbox tree;
   for (const EscapedEndCase& c : cases) {
-    for (const char* wrap : kEscapedEndWraps) {
-      const std::string once = format_escaped_end(tree, c.name, wrap, c.text);
+    for (const char* wrap : kEveryWrap) {
+      const std::string once = format_stdin(tree, c.name, wrap, "30", c.text);
       EXPECT_EQ(once, c.expected) << wrap << ": " << c.text;
-      EXPECT_EQ(format_escaped_end(tree, c.name, wrap, once), once) << wrap << ": " << c.text;
+      EXPECT_EQ(format_stdin(tree, c.name, wrap, "30", once), once) << wrap << ": " << c.text;
     }
   }
 }
@@ -137,10 +122,10 @@ TEST(EscapedLineEnd, InExpl3SyntaxItKeepsItsLineEndAndTheEmptyLinesAfterIt) {
   };
   Sandbox tree;
   for (const Expl3Case& c : cases) {
-    for (const char* wrap : kEscapedEndWraps) {
-      const std::string once = format_escaped_end(tree, c.name, wrap, c.text);
+    for (const char* wrap : kEveryWrap) {
+      const std::string once = format_stdin(tree, c.name, wrap, "30", c.text);
       EXPECT_TRUE(once.ends_with(c.kept)) << wrap << ": " << c.text << "\n" << once;
-      EXPECT_EQ(format_escaped_end(tree, c.name, wrap, once), once) << wrap << ": " << c.text;
+      EXPECT_EQ(format_stdin(tree, c.name, wrap, "30", once), once) << wrap << ": " << c.text;
     }
   }
 }
@@ -162,10 +147,10 @@ TEST(EscapedLineEnd, BeforeAClosingBraceItKeepsItsLineEnd) {
   };
   Sandbox tree;
   for (const char* text : texts) {
-    for (const char* wrap : kEscapedEndWraps) {
-      const std::string once = format_escaped_end(tree, "a.tex", wrap, text);
+    for (const char* wrap : kEveryWrap) {
+      const std::string once = format_stdin(tree, "a.tex", wrap, "30", text);
       EXPECT_EQ(escaped_line_ends(once), 1) << wrap << ": " << text << "\n" << once;
-      EXPECT_EQ(format_escaped_end(tree, "a.tex", wrap, once), once) << wrap << ": " << text;
+      EXPECT_EQ(format_stdin(tree, "a.tex", wrap, "30", once), once) << wrap << ": " << text;
     }
   }
 }
@@ -185,10 +170,10 @@ TEST(EscapedLineEnd, BeforeALoneCarriageReturnItLaysOutAsBeforeALineFeed) {
     for (char& c : line_feeds) {
       if (c == '\r') c = '\n';
     }
-    for (const char* wrap : kEscapedEndWraps) {
-      const std::string once = format_escaped_end(tree, "a.tex", wrap, text);
-      EXPECT_EQ(once, format_escaped_end(tree, "a.tex", wrap, line_feeds)) << wrap << ": " << text;
-      EXPECT_EQ(format_escaped_end(tree, "a.tex", wrap, once), once) << wrap << ": " << text;
+    for (const char* wrap : kEveryWrap) {
+      const std::string once = format_stdin(tree, "a.tex", wrap, "30", text);
+      EXPECT_EQ(once, format_stdin(tree, "a.tex", wrap, "30", line_feeds)) << wrap << ": " << text;
+      EXPECT_EQ(format_stdin(tree, "a.tex", wrap, "30", once), once) << wrap << ": " << text;
     }
   }
 }

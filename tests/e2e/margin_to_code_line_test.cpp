@@ -2,25 +2,13 @@
 // goes on onto a line without one reaches into code, which docstrip copies to the generated
 // file. Its text stays as written in every wrap mode: a layout that refilled it would move words
 // between the documentation and the code.
-#include "e2e/run_binary.hpp"
-#include "e2e/sandbox.hpp"
+#include "e2e/format_stdin.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
 
 namespace quorvel::testing {
 namespace {
-
-std::string format_documented(const Sandbox& tree, const char* wrap, const std::string& text) {
-  RunOptions run = tree.in();
-  run.stdin_is_null = false;
-  run.stdin_text = text;
-  const RunResult r = run_quorvel(
-      {"format", "--wrap", wrap, "--line-width", "30", "--stdin-filepath", "a.dtx", "-"}, run);
-  EXPECT_EQ(r.status, 0) << wrap << ": " << text << "\n" << r.err;
-  EXPECT_EQ(r.err, "") << wrap << ": " << text;
-  return r.out;
-}
 
 TEST(MarginToCodeLine, ACommandThatReachesACodeLineKeepsItsText) {
   const std::string texts[] = {
@@ -36,9 +24,9 @@ TEST(MarginToCodeLine, ACommandThatReachesACodeLineKeepsItsText) {
   Sandbox tree;
   for (const std::string& text : texts) {
     for (const char* wrap : {"reflow", "stable", "sentence", "semantic", "preserve"}) {
-      const std::string once = format_documented(tree, wrap, text);
+      const std::string once = format_stdin(tree, "a.dtx", wrap, "30", text);
       EXPECT_EQ(once, text) << wrap;
-      EXPECT_EQ(format_documented(tree, wrap, once), once) << wrap;
+      EXPECT_EQ(format_stdin(tree, "a.dtx", wrap, "30", once), once) << wrap;
     }
   }
 }
