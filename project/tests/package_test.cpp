@@ -52,6 +52,42 @@ TEST(PackageEdges, TargetsAndKinds) {
   EXPECT_EQ(edges[0].target, "a.sty");
 }
 
+// The edges found from the text are those of the walk over every node, in the same order,
+// wherever the names appear: in commands nested in arguments and groups, in comments and
+// verbatim text (no command there), as prefixes of longer names, after doubled backslashes.
+TEST(PackageEdges, FoundFromTheTextAsByTheWalk) {
+  const std::vector<std::string_view> sources = {
+      "",
+      "no commands at all",
+      "\\documentclass{article}\n\\usepackage{a,b}\\RequirePackage{c}\n",
+      "\\LoadClassWithOptions{base}\\LoadClass{other}\\LoadClass",
+      "% \\usepackage{commented}\n\\usepackage{kept}",
+      "\\begin{verbatim}\n\\usepackage{verb}\n\\end{verbatim}\n\\usepackage{after}",
+      "\\verb|\\usepackage{x}| \\usepackage{y}",
+      "\\usepackagex{a}\\usepackage@x{b}\\myusepackage{c}\\RequirePackageWithOptions{d}",
+      "\\\\usepackage{after-a-break}",
+      "\\newcommand\\load{\\usepackage{inner}}\\section{\\usepackage{in-arg}}",
+      "{\\usepackage{g1}{\\RequirePackage{g2}}}\\usepackage[\\usepackage{opt}]{outer}",
+      "\\usepackage\\string{x}\\usepackage{}\\documentclass{ }",
+      "\\begin{document}\\usepackage{late}\\end{document}",
+      "usepackage{plain} \\ usepackage{spaced} \\usepackage",
+  };
+  for (const bool at_letter : {false, true}) {
+    for (const std::string_view source : sources) {
+      const testing::Parsed parsed = testing::parse(source, at_letter);
+      EXPECT_EQ(package::edge_keys_in_text(parsed.root(), parsed.text, "/p"),
+                package::edge_keys(parsed.root(), "/p"))
+          << source << (at_letter ? " (@ a letter)" : "");
+    }
+  }
+  const testing::Parsed nested = testing::parse("\\section{\\usepackage{a}}\\usepackage{b,c}");
+  const std::vector<PackageEdgeKey> keys =
+      package::edge_keys_in_text(nested.root(), nested.text, std::nullopt);
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0].target, "a.sty");
+  EXPECT_EQ(keys[2].target, "c.sty");
+}
+
 TEST(PackageEdges, OptionLists) {
   const testing::Parsed parsed = testing::parse("\\usepackage[ a , b=1 ,]{x}");
   const auto options = package::parse_option_list(first_command(parsed.root()));

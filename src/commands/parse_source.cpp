@@ -25,7 +25,7 @@ parser::ParseOutput parse_with_local_packages(std::string_view text, std::string
   LocalParse parsed = incremental::parse_latex(text, flags, run, facts);
   const tree::SyntaxNode root = parsed.output.syntax();
   const semantic::SignatureDb packages =
-      project::include_scan::package_definitions(root, path, run);
+      project::include_scan::package_definitions(root, text, path, run);
   if (packages.commands().empty() && packages.environments().empty() &&
       packages.begin_delimiters().empty() && packages.end_delimiters().empty()) {
     return std::move(parsed.output);

@@ -103,7 +103,7 @@ scan_document_for_format(std::string_view text, const std::filesystem::path& pat
   auto parsed = parse_for_format(text, flags, configured, facts);
   if (!parsed) return tl::unexpected(std::move(parsed.error()));
   const semantic::SignatureDb packages = project::include_scan::package_definitions(
-      parsed->output.syntax(), path.native(), configured);
+      parsed->output.syntax(), text, path.native(), configured);
   semantic::SignatureDb own = semantic::define::scan_signatures(parsed->output.syntax(), facts);
   // What the packages declare may change how the document reads (the body of a verbatim
   // environment that a package defines is not prose): then the text is parsed again with it,

@@ -7,6 +7,7 @@
 #include "project/paths.hpp"
 #include "semantic/define/scan_signatures.hpp"
 
+#include <utility>
 #include <vector>
 
 namespace quorvel::project::include_scan {
@@ -28,6 +29,12 @@ load(const std::string& path, const declarations::ResolvedDeclarations& run) {
 void walk(const tree::SyntaxNode& root, std::optional<std::string_view> base,
           const declarations::ResolvedDeclarations& run, std::unordered_set<std::string>& visited,
           semantic::SignatureDb& accumulator) {
+  walk(package::edge_keys(root, base), run, visited, accumulator);
+}
+
+void walk(std::vector<package::PackageEdgeKey> first_edges,
+          const declarations::ResolvedDeclarations& run, std::unordered_set<std::string>& visited,
+          semantic::SignatureDb& accumulator) {
   // One frame per file being followed; a file's definitions are merged once everything it
   // loads has been, so the packages it loads come first. No recursion: a long chain of
   // packages needs no deep stack.
@@ -38,7 +45,7 @@ void walk(const tree::SyntaxNode& root, std::optional<std::string_view> base,
     std::optional<std::string> origin;
   };
   std::vector<Frame> stack;
-  stack.push_back({package::edge_keys(root, base), 0, std::nullopt, std::nullopt});
+  stack.push_back({std::move(first_edges), 0, std::nullopt, std::nullopt});
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next == top.edges.size()) {
@@ -73,6 +80,20 @@ semantic::SignatureDb package_definitions(const tree::SyntaxNode& root, std::str
   const std::string base = paths::parent(path);
   walk(root, base.empty() ? std::nullopt : std::optional<std::string_view>(base), run, visited,
        accumulator);
+  return accumulator;
+}
+
+semantic::SignatureDb package_definitions(const tree::SyntaxNode& root, std::string_view text,
+                                          std::string_view path,
+                                          const declarations::ResolvedDeclarations& run) {
+  semantic::SignatureDb accumulator;
+  const std::string base = paths::parent(path);
+  std::vector<package::PackageEdgeKey> edges = package::edge_keys_in_text(
+      root, text, base.empty() ? std::nullopt : std::optional<std::string_view>(base));
+  // Nothing to follow (most chapters and packages load nothing): no set of visited paths.
+  if (edges.empty()) return accumulator;
+  std::unordered_set<std::string> visited;
+  walk(std::move(edges), run, visited, accumulator);
   return accumulator;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "declarations/resolved.hpp"
+#include "project/package.hpp"
 #include "semantic/signature.hpp"
 #include "tree/cursor.hpp"
 
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 // The scan of the packages and classes that a document loads from its own directory (local
 // `.sty` and `.cls` files, or their `.dtx` sources): their user definitions, for the formatter.
@@ -26,6 +28,11 @@ semantic::SignatureDb collect(const tree::SyntaxNode& root, std::string_view pat
 // document's own; empty when the document loads none that defines anything.
 semantic::SignatureDb package_definitions(const tree::SyntaxNode& root, std::string_view path,
                                           const declarations::ResolvedDeclarations& run);
+// The same for a root parsed from `text`: the document's own package commands are found from
+// the text (`package::edge_keys_in_text`) instead of by a walk over every node of the tree.
+semantic::SignatureDb package_definitions(const tree::SyntaxNode& root, std::string_view text,
+                                          std::string_view path,
+                                          const declarations::ResolvedDeclarations& run);
 
 // What `collect` answers, from the packages' definitions and the document's own: the
 // document's over the packages', the configured declarations over both.
@@ -35,6 +42,10 @@ semantic::SignatureDb combine(semantic::SignatureDb packages, const semantic::Si
 // Follows the package edges of one tree, found from `base`, merging the definitions of every
 // file it loads into `accumulator`; `visited` holds the package paths already followed.
 void walk(const tree::SyntaxNode& root, std::optional<std::string_view> base,
+          const declarations::ResolvedDeclarations& run, std::unordered_set<std::string>& visited,
+          semantic::SignatureDb& accumulator);
+// The same, from the package edges of the starting tree given at once.
+void walk(std::vector<package::PackageEdgeKey> first_edges,
           const declarations::ResolvedDeclarations& run, std::unordered_set<std::string>& visited,
           semantic::SignatureDb& accumulator);
 

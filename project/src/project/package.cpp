@@ -6,6 +6,9 @@
 #include "syntax/latex/nodes.hpp"
 #include "unicode/properties.hpp"
 
+#include <algorithm>
+#include <array>
+
 namespace quorvel::project::package {
 
 namespace {
@@ -38,6 +41,39 @@ bool followed_by_string(const tree::SyntaxNode& command) {
     return kind == SyntaxKind::CONTROL_WORD && element.as_token()->text() == "\\string";
   }
   return false;
+}
+
+// The names of `kind_of_name` that a text's control word may have, with the prefix they share
+// at most: "LoadClass" is found at the start of "LoadClassWithOptions".
+constexpr std::array<std::string_view, 4> kNameStarts{"usepackage", "RequirePackage",
+                                                      "documentclass", "LoadClass"};
+
+bool name_starts_at(std::string_view text, std::size_t at) {
+  const std::string_view rest = text.substr(at);
+  for (const std::string_view start : kNameStarts) {
+    if (rest.starts_with(start)) return true;
+  }
+  return false;
+}
+
+// The COMMAND node whose name is the control word covering `at`, when that control word is the
+// first one among the node's children (the name that `green_command_name` reads).
+std::optional<tree::SyntaxNode> command_named_at(const tree::SyntaxNode& root, tree::TextSize at) {
+  const tree::SyntaxElement element = root.covering_element(tree::TextRange(at, at + 1));
+  const tree::SyntaxToken* token = element.as_token();
+  if (token == nullptr || syntax::kind_of_token(*token) != SyntaxKind::CONTROL_WORD) {
+    return std::nullopt;
+  }
+  const tree::SyntaxNode& parent = token->parent();
+  if (syntax::kind_of_node(parent) != SyntaxKind::COMMAND) return std::nullopt;
+  const tree::GreenNode& green = parent.green();
+  for (std::uint32_t i = 0; i < token->index(); ++i) {
+    const tree::GreenElement* child = green.child(i);
+    if (!child->is_node() && syntax::from_raw(child->kind()) == SyntaxKind::CONTROL_WORD) {
+      return std::nullopt;
+    }
+  }
+  return parent;
 }
 
 } // namespace
@@ -116,6 +152,38 @@ std::vector<PackageEdgeKey> edge_keys(const tree::SyntaxNode& root, Base base) {
   std::vector<PackageEdgeKey> keys;
   for (PackageEdge& edge : edge_iter(root, base))
     keys.push_back({std::move(edge.target), edge.kind});
+  return keys;
+}
+
+std::vector<PackageEdgeKey> edge_keys_in_text(const tree::SyntaxNode& root, std::string_view text,
+                                              Base base) {
+  // Every name `edge_iter` accepts is a control word's text after its backslashes, so it
+  // follows a backslash in the text; each such place leads to at most one command.
+  struct Found {
+    tree::SyntaxNode command;
+    std::size_t depth;
+  };
+  std::vector<Found> found;
+  for (std::size_t at = text.find('\\'); at != std::string_view::npos;
+       at = text.find('\\', at + 1)) {
+    if (!name_starts_at(text, at + 1)) continue;
+    std::optional<tree::SyntaxNode> command =
+        command_named_at(root, static_cast<tree::TextSize>(at));
+    if (!command || !kind_of_name(green_command_name(command->green()))) continue;
+    const std::size_t depth = command->depth();
+    found.push_back({std::move(*command), depth});
+  }
+  // Preorder: by start, an enclosing command before the ones it holds.
+  std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    const tree::TextSize a_start = a.command.offset();
+    const tree::TextSize b_start = b.command.offset();
+    return a_start != b_start ? a_start < b_start : a.depth < b.depth;
+  });
+  std::vector<PackageEdgeKey> keys;
+  for (const Found& command : found) {
+    for (PackageEdge& edge : command_edges(command.command, base))
+      keys.push_back({std::move(edge.target), edge.kind});
+  }
   return keys;
 }
 

@@ -54,6 +54,13 @@ std::vector<PackageEdge> command_edges(const tree::SyntaxNode& command, Base bas
 std::vector<PackageEdge> edge_iter(const tree::SyntaxNode& root, Base base);
 std::vector<PackageEdgeKey> edge_keys(const tree::SyntaxNode& root, Base base);
 
+// `edge_keys` of a tree parsed from `text` (the root's text, byte for byte), found from the
+// text: only the commands whose name appears after a backslash in it are looked up in the
+// tree, instead of walking every node. A text that names none of these commands costs one
+// search for backslashes.
+std::vector<PackageEdgeKey> edge_keys_in_text(const tree::SyntaxNode& root, std::string_view text,
+                                              Base base);
+
 // The file a package or class name names: the default extension appended when the last part has
 // none, then joined onto the base unless absolute. Not normalised.
 std::string package_file_name(std::string_view name, std::string_view default_extension, Base base);
