@@ -31,6 +31,20 @@ bool has_newline_child(const SyntaxNode& node) {
   return has_token_child(node, SyntaxKind::NEWLINE);
 }
 
+bool has_line_break_child(const SyntaxNode& node) {
+  const tree::GreenNode& green = node.green();
+  for (std::uint32_t i = 0; i < green.child_count(); ++i) {
+    const tree::GreenElement* child = green.child(i);
+    if (!child->is_token()) continue;
+    if (child->kind() == syntax::to_raw(SyntaxKind::NEWLINE)) return true;
+    if (child->kind() == syntax::to_raw(SyntaxKind::CONTROL_SYMBOL) &&
+        holds_line_break(child->as_token()->text())) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool is_version_keyword(const SyntaxNode& inline_math) {
   // The keywords that RCS, CVS and Subversion expand.
   static constexpr std::array<std::string_view, 15> kKeywords = {

@@ -24,6 +24,10 @@ bool verbatim_argument_at(std::span<const tree::SyntaxElement> elements, std::si
 // A direct token child is a NEWLINE.
 bool has_newline_child(const tree::SyntaxNode& node);
 
+// A direct token child ends a source line: a NEWLINE, or a control symbol that holds the line
+// break after its backslash (`\` at the end of a line is one token with its line break).
+bool has_line_break_child(const tree::SyntaxNode& node);
+
 // Inline math that is a version-control keyword (`$Id: file.dtx 1.2 2021-03-21 ... $`,
 // `$Date$`): packages read it with macros whose arguments the dollars and spaces delimit
 // (`\GetIdInfo$Id: ...$`), so it is no math and its spacing is part of its meaning.

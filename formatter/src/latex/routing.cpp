@@ -37,7 +37,10 @@ std::optional<Ir> route_group(const SyntaxNode& node, const FormatContext& conte
   if (plain && context.wrap == WrapMode::Reflow && !line_starts_with_margin(node, context)) {
     if (std::optional<Ir> ir = format_group(node, context)) return ir;
   }
-  if (plain && has_newline_child(node)) {
+  // A group that runs over lines is laid out between its braces. A backslash that holds its line
+  // break ends a line as a newline does: a group whose only line break is such a backslash (as
+  // the delimited layout writes one before the closing brace) takes the same layout again.
+  if (plain && has_line_break_child(node)) {
     return format_delimited_group(node, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, context,
                                   GroupBreaks::AsWritten);
   }
