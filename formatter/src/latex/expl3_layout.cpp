@@ -312,6 +312,10 @@ public:
     // joined as written.
     bool touching = false;
     bool owes_line_break = false;
+    // The end of the paragraph's last element that is not white space.
+    std::size_t ink_end = elements_.size();
+    while (ink_end > 0 && is_blank(elements_[ink_end - 1]))
+      --ink_end;
     while (i < elements_.size()) {
       if (!out.empty()) {
         // The white space at the cut between two segments.
@@ -345,8 +349,8 @@ public:
         --end;
       }
       // Code that more of the paragraph follows may owe a line break (see below).
-      InlineFlowResult piece = segment(std::span(elements_).subspan(start, end - start), code,
-                                       i < elements_.size());
+      InlineFlowResult piece =
+          segment(std::span(elements_).subspan(start, end - start), code, i < ink_end);
       if (!piece.layout.is_empty()) {
         // Segments that touch stay joined, unless the one before ends with a backslash that
         // ends its line and was written without the line break.
