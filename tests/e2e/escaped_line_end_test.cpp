@@ -196,6 +196,28 @@ TEST(EscapedLineEnd, BeforeAClosingBraceItKeepsItsLineEnd) {
   }
 }
 
+// In the column preamble of an alignment, the line after the backslash follows it: an empty line
+// there would end a paragraph inside the preamble. A second run changes nothing.
+TEST(EscapedLineEnd, InAColumnPreambleNoEmptyLineFollowsIt) {
+  const char* const texts[] = {
+      "\\begin{tabular}{x\\\nl}\na\n\\end{tabular}\n",
+      "\\begin{tabular}{x\\\n    l}\na\n\\end{tabular}\n",
+      "\\begin{tabular}{l<\\\n l}\na\n\\end{tabular}\n",
+      "\\begin{tabular}{l<\\\r l}\na\n\\end{tabular}\n",
+      // The text the fuzzer found: a form feed before the backslash.
+      "\\begin{tabular}{\f\\\nl}\na\n\\end{tabular}\n",
+  };
+  Sandbox tree;
+  for (const char* text : texts) {
+    for (const char* wrap : kEveryWrap) {
+      const std::string once = format_stdin(tree, "a.tex", wrap, "30", text);
+      EXPECT_EQ(escaped_line_ends(once), 1) << wrap << ": " << text << "\n" << once;
+      EXPECT_EQ(once.find("\n\n"), std::string::npos) << wrap << ": " << text << "\n" << once;
+      EXPECT_EQ(format_stdin(tree, "a.tex", wrap, "30", once), once) << wrap << ": " << text;
+    }
+  }
+}
+
 // A line that a lone carriage return ends is a line like any other: a backslash before it lays
 // out as before a line feed (the carriage return written as one), inside a group too.
 TEST(EscapedLineEnd, BeforeALoneCarriageReturnItLaysOutAsBeforeALineFeed) {
