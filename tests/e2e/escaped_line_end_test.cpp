@@ -109,16 +109,18 @@ TEST(EscapedLineEnd, InExpl3CodeItEndsItsLineWithoutAnAddedEmptyLine) {
   const std::string kept[] = {
       "\\ExplSyntaxOn \\foo \\\n\\ExplSyntaxOff\n",
       "\\ExplSyntaxOn \\\n\\ExplSyntaxOff\n",
-      "\\ExplSyntaxOn\n\\foo:n {a} \\\n\\bar:n {b}\n\\ExplSyntaxOff\n",
-      "\\ExplSyntaxOn\n\\foo:n {a} \\\n\n\\bar:n {b}\n\\ExplSyntaxOff\n",
-      "\\ExplSyntaxOn\n\\cs_new:Npn \\foo: { \\bar \\\n}\n\\ExplSyntaxOff\n",
-      "\\ExplSyntaxOn\r\n\\foo:n {a} \\\r\n\\bar:n {b}\r\n\\ExplSyntaxOff\r\n",
+      "\\ExplSyntaxOn\n\\foo:n { a } \\\n\\bar:n { b }\n\\ExplSyntaxOff\n",
+      "\\ExplSyntaxOn\n\\foo:n { a } \\\n\n\\bar:n { b }\n\\ExplSyntaxOff\n",
+      "\\ExplSyntaxOn\r\n\\foo:n { a } \\\r\n\\bar:n { b }\r\n\\ExplSyntaxOff\r\n",
   };
   // The text in, the text out in every wrap mode.
   const std::pair<std::string, std::string> changed[] = {
       // Blanks at the start of the next line go; the line break stays where it was.
-      {"\\ExplSyntaxOn\n\\foo:n {a} \\\n  \\bar:n {b}\n\\ExplSyntaxOff\n",
-       "\\ExplSyntaxOn\n\\foo:n {a} \\\n\\bar:n {b}\n\\ExplSyntaxOff\n"},
+      {"\\ExplSyntaxOn\n\\foo:n { a } \\\n  \\bar:n { b }\n\\ExplSyntaxOff\n",
+       "\\ExplSyntaxOn\n\\foo:n { a } \\\n\\bar:n { b }\n\\ExplSyntaxOff\n"},
+      // Before the closing brace of a group laid out on lines of its own.
+      {"\\ExplSyntaxOn\n\\cs_new:Npn \\foo: { \\bar \\\n}\n\\ExplSyntaxOff\n",
+       "\\ExplSyntaxOn\n\\cs_new:Npn \\foo:\n  {\n    \\bar \\\n  }\n\\ExplSyntaxOff\n"},
       // A lone carriage return is written as a line feed.
       {"\\ExplSyntaxOn \\foo \\\r\\ExplSyntaxOff\r", "\\ExplSyntaxOn \\foo \\\n\\ExplSyntaxOff\n"},
       {"\\ExplSyntaxOn\n\\cs_new:Npn \\foo: { \\bar:n { \\baz \\\n} }\n\\ExplSyntaxOff\n",
