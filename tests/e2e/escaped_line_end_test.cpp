@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 namespace quorvel::testing {
 namespace {
@@ -88,7 +89,7 @@ TEST(EscapedLineEnd, BeforeASyntaxSwitchItKeepsItsLineEnd) {
       {"a.sty", "a \\\n\\ExplSyntaxOn\n", "a \\\n\\ExplSyntaxOn\n"},
       {"a.dtx", "a \\\n\\ExplSyntaxOn\n", "a \\\n\\ExplSyntaxOn\n"},
       {"a.tex", "x\n\\ExplSyntaxOn \\foo \\\n\\ExplSyntaxOff b \\\n\\ExplSyntaxOn\n",
-       "x\n\\ExplSyntaxOn \\foo \\\n\n\\ExplSyntaxOff\nb \\\n\\ExplSyntaxOn\n"},
+       "x\n\\ExplSyntaxOn \\foo \\\n\\ExplSyntaxOff\nb \\\n\\ExplSyntaxOn\n"},
   };
   Sandbox tree;
   for (const EscapedEndCase& c : cases) {
@@ -97,6 +98,48 @@ TEST(EscapedLineEnd, BeforeASyntaxSwitchItKeepsItsLineEnd) {
       EXPECT_EQ(once, c.expected) << wrap << ": " << c.text;
       EXPECT_EQ(format_stdin(tree, c.name, wrap, "30", once), once) << wrap << ": " << c.text;
     }
+  }
+}
+
+// In expl3 code a backslash that ends a statement's line is followed by the next line as written:
+// its own line end is that line's break, no empty line is added after it (before the next
+// statement, a switch back, or the closing brace of a group), and an empty line written after it
+// stays one.
+TEST(EscapedLineEnd, InExpl3CodeItEndsItsLineWithoutAnAddedEmptyLine) {
+  const std::string kept[] = {
+      "\\ExplSyntaxOn \\foo \\\n\\ExplSyntaxOff\n",
+      "\\ExplSyntaxOn \\\n\\ExplSyntaxOff\n",
+      "\\ExplSyntaxOn\n\\foo:n { a } \\\n\\bar:n { b }\n\\ExplSyntaxOff\n",
+      "\\ExplSyntaxOn\n\\foo:n { a } \\\n\n\\bar:n { b }\n\\ExplSyntaxOff\n",
+      "\\ExplSyntaxOn\r\n\\foo:n { a } \\\r\n\\bar:n { b }\r\n\\ExplSyntaxOff\r\n",
+  };
+  // The text in, the text out in every wrap mode.
+  const std::pair<std::string, std::string> changed[] = {
+      // Blanks at the start of the next line go; the line break stays where it was.
+      {"\\ExplSyntaxOn\n\\foo:n { a } \\\n  \\bar:n { b }\n\\ExplSyntaxOff\n",
+       "\\ExplSyntaxOn\n\\foo:n { a } \\\n\\bar:n { b }\n\\ExplSyntaxOff\n"},
+      // Before the closing brace of a group laid out on lines of its own.
+      {"\\ExplSyntaxOn\n\\cs_new:Npn \\foo: { \\bar \\\n}\n\\ExplSyntaxOff\n",
+       "\\ExplSyntaxOn\n\\cs_new:Npn \\foo:\n  {\n    \\bar \\\n  }\n\\ExplSyntaxOff\n"},
+      // A lone carriage return is written as a line feed.
+      {"\\ExplSyntaxOn \\foo \\\r\\ExplSyntaxOff\r", "\\ExplSyntaxOn \\foo \\\n\\ExplSyntaxOff\n"},
+      {"\\ExplSyntaxOn\n\\cs_new:Npn \\foo: { \\bar:n { \\baz \\\n} }\n\\ExplSyntaxOff\n",
+       "\\ExplSyntaxOn\n\\cs_new:Npn \\foo:\n  {\n    \\bar:n\n      {\n        \\baz \\\n      }\n  "
+       "}\n\\ExplSyntaxOff\n"},
+  };
+  Sandbox tree;
+  for (const char* name : {"a.tex", "a.sty", "a.dtx"}) {
+    const auto check = [&](const std::string& text, const std::string& expected) {
+      for (const char* wrap : kEveryWrap) {
+        const std::string once = format_stdin(tree, name, wrap, "30", text);
+        EXPECT_EQ(once, expected) << name << " " << wrap << ": " << text;
+        EXPECT_EQ(format_stdin(tree, name, wrap, "30", once), once) << name << " " << wrap;
+      }
+    };
+    for (const std::string& text : kept)
+      check(text, text);
+    for (const auto& [text, expected] : changed)
+      check(text, expected);
   }
 }
 
@@ -150,6 +193,28 @@ TEST(EscapedLineEnd, BeforeAClosingBraceItKeepsItsLineEnd) {
     for (const char* wrap : kEveryWrap) {
       const std::string once = format_stdin(tree, "a.tex", wrap, "30", text);
       EXPECT_EQ(escaped_line_ends(once), 1) << wrap << ": " << text << "\n" << once;
+      EXPECT_EQ(format_stdin(tree, "a.tex", wrap, "30", once), once) << wrap << ": " << text;
+    }
+  }
+}
+
+// In the column preamble of an alignment, the line after the backslash follows it: an empty line
+// there would end a paragraph inside the preamble. A second run changes nothing.
+TEST(EscapedLineEnd, InAColumnPreambleNoEmptyLineFollowsIt) {
+  const char* const texts[] = {
+      "\\begin{tabular}{x\\\nl}\na\n\\end{tabular}\n",
+      "\\begin{tabular}{x\\\n    l}\na\n\\end{tabular}\n",
+      "\\begin{tabular}{l<\\\n l}\na\n\\end{tabular}\n",
+      "\\begin{tabular}{l<\\\r l}\na\n\\end{tabular}\n",
+      // The text the fuzzer found: a form feed before the backslash.
+      "\\begin{tabular}{\f\\\nl}\na\n\\end{tabular}\n",
+  };
+  Sandbox tree;
+  for (const char* text : texts) {
+    for (const char* wrap : kEveryWrap) {
+      const std::string once = format_stdin(tree, "a.tex", wrap, "30", text);
+      EXPECT_EQ(escaped_line_ends(once), 1) << wrap << ": " << text << "\n" << once;
+      EXPECT_EQ(once.find("\n\n"), std::string::npos) << wrap << ": " << text << "\n" << once;
       EXPECT_EQ(format_stdin(tree, "a.tex", wrap, "30", once), once) << wrap << ": " << text;
     }
   }

@@ -11,14 +11,14 @@ namespace {
 
 // The package takes `\section` its heading role, so the heading stays inside the sentence.
 const std::string kPackage = "\\ProvidesPackage{plainsec}\n\\renewcommand{\\section}[1]{#1}\n";
-const std::string kDocument = "\\usepackage{plainsec}\nText \\section{A} more.\n";
+const std::string kPackageDocument = "\\usepackage{plainsec}\nText \\section{A} more.\n";
 const std::string kHeading = "\\usepackage{plainsec}\nText\n\n\\section{A}\n\nmore.\n";
 
 TEST(FormatLocalPackage, PackagesAreFoundBesideTheDocumentNotTheWorkingDirectory) {
   Sandbox tree;
   tree.write("thesis/plainsec.sty", kPackage);
-  tree.write("thesis/doc.tex", kDocument);
-  tree.write("elsewhere/doc.tex", kDocument);
+  tree.write("thesis/doc.tex", kPackageDocument);
+  tree.write("elsewhere/doc.tex", kPackageDocument);
   const RunResult check =
       run_quorvel({"format", "--check", "thesis/doc.tex", "elsewhere/doc.tex"}, tree.in());
   EXPECT_EQ(check.status, 1);
@@ -30,11 +30,11 @@ TEST(FormatLocalPackage, PackagesAreFoundBesideTheDocumentNotTheWorkingDirectory
   const RunResult write = run_quorvel({"format", "doc.tex"}, tree.in("elsewhere"));
   EXPECT_EQ(write.status, 0) << write.err;
   EXPECT_EQ(read_file(tree.path("elsewhere/doc.tex")), kHeading);
-  EXPECT_EQ(read_file(tree.path("thesis/doc.tex")), kDocument);
+  EXPECT_EQ(read_file(tree.path("thesis/doc.tex")), kPackageDocument);
 
   RunOptions piped = tree.in("thesis");
   piped.stdin_is_null = false;
-  piped.stdin_text = kDocument;
+  piped.stdin_text = kPackageDocument;
   const RunResult from_stdin = run_quorvel({"format", "-"}, piped);
   EXPECT_EQ(from_stdin.status, 0);
   EXPECT_EQ(from_stdin.out, kHeading);

@@ -1,5 +1,6 @@
 #include "latex/alignment_rows.hpp"
 
+#include "latex/blanks.hpp"
 #include "latex/block_flow.hpp"
 #include "latex/dispatch.hpp"
 #include "latex/handlers.hpp"
@@ -12,7 +13,6 @@
 #include "layout/width.hpp"
 #include "semantic/signature.hpp"
 #include "syntax/latex/nodes.hpp"
-#include "unicode/properties.hpp"
 
 #include <algorithm>
 
@@ -31,7 +31,7 @@ std::optional<std::string> flat_line(const Ir& layout) {
   const std::string text = printer::print(printer::PrintOptions{printer::kUnlimitedWidth, 2},
                                           layout, 0, 0, PrintMode::Flat);
   if (text.find_first_of("\r\n") != std::string::npos) return std::nullopt;
-  const std::string_view trimmed = unicode::trim_white_space(text);
+  const std::string_view trimmed = trim_blanks(text);
   const std::size_t end = static_cast<std::size_t>(trimmed.data() - text.data()) + trimmed.size();
   if (end < text.size() && follows_escape(text, end, '\\')) return std::nullopt;
   return std::string(trimmed);

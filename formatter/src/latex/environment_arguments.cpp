@@ -108,7 +108,12 @@ std::optional<Ir> column_spec_layout(const SyntaxNode& group, const FormatContex
       i = next;
       continue;
     }
-    if (kind == SyntaxKind::COMMENT) return std::nullopt;
+    // A comment, or a backslash that ends a line (written with its line break, a separator after
+    // it would add an empty line): the column preamble keeps its layout.
+    if (kind == SyntaxKind::COMMENT || ends_with_escaped_line_break(element) ||
+        is_lone_backslash(token)) {
+      return std::nullopt;
+    }
     if (kind == SyntaxKind::L_BRACKET) {
       flush_space();
       current.push_back(token_ir(token, context));

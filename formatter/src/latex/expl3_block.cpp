@@ -24,9 +24,15 @@ bool is_blank(const SyntaxElement& element) {
 
 class Expl3Block {
 public:
-  Expl3Block(std::span<const SyntaxElement> elements, const FormatContext& context, bool roles)
-      : elements_(elements), context_(context), lines_(context.ir_list_pool) {
+  Expl3Block(std::span<const SyntaxElement> elements, const FormatContext& context, bool roles,
+             bool may_owe)
+      : elements_(elements), context_(context), lines_(context.ir_list_pool), may_owe_(may_owe) {
     if (roles) roles_ = semantic::expl3::argument_roles(elements_);
+  }
+
+  Expl3BlockResult result() && {
+    Ir layout = std::move(*this).run();
+    return {std::move(layout), owes_line_break_};
   }
 
   Ir run() && {
@@ -112,6 +118,9 @@ private:
       if (kind_of(elements_[j]) == SyntaxKind::NEWLINE) ++newlines;
       ++j;
     }
+    // A backslash written without its line break: that break is the first one here, so a line
+    // break after it ends an empty line.
+    if (i > 0 && stripped_break_ == i - 1) ++newlines;
     if (guard_line_ && newlines > 0) {
       guard_line_ = false;
       lines_.commit_line();
@@ -170,11 +179,34 @@ private:
       // line would become guarded too.
       guard_line_ = true;
       break;
+    case SyntaxKind::CONTROL_SYMBOL:
+      if (!line_ending_backslash(token, i)) lines_.segment.push_back(token_ir(token, context_));
+      break;
     default:
       lines_.segment.push_back(token_ir(token, context_));
       break;
     }
     after_block_ = false;
+    return true;
+  }
+
+  // A backslash that holds the line break after it and ends the line here (the statement ends
+  // with it and more code follows, or it ends the run and the caller writes the line break):
+  // it is written without its break, the separator before the next line (or the caller's line
+  // break) is that break. Written with it, the separator would add an empty line. Whether it
+  // was written so.
+  bool line_ending_backslash(const SyntaxToken& token, std::size_t i) {
+    const std::string_view text = token.text();
+    if (is_lone_backslash(token) || !holds_line_break(text)) return false;
+    if (context_.absorbed_break && *context_.absorbed_break == token.text_range()) return false;
+    std::size_t next = i + 1;
+    while (next < elements_.size() && is_blank(elements_[next]))
+      ++next;
+    const bool last = next >= elements_.size();
+    if (last ? !may_owe_ : !role(i).has(Role::BREAK_AFTER)) return false;
+    lines_.segment.push_back(Ir::verbatim_borrowed(text.substr(0, first_line_end(text))));
+    stripped_break_ = i;
+    owes_line_break_ = last;
     return true;
   }
 
@@ -239,7 +271,7 @@ private:
   // The rules for a node; whether the statement may end after it.
   bool node(const SyntaxNode& node, std::size_t i) {
     const SyntaxKind kind = kind_of(node);
-    if (guard_line_ && node.text().find('\n') != std::string::npos) {
+    if (guard_line_ && holds_line_break(node.text())) {
       // A node that goes on past the end of a guarded line is copied as written: its line
       // breaks are where the guarded code ends.
       lines_.segment.push_back(copy_as_written(node));
@@ -496,19 +528,36 @@ private:
   bool after_block_ = false;
   // The current line starts with a docstrip guard.
   bool guard_line_ = false;
+  // The caller writes a line break after the run when it is owed.
+  bool may_owe_ = false;
+  bool owes_line_break_ = false;
+  // The index of the last backslash written without its line break.
+  std::size_t stripped_break_ = static_cast<std::size_t>(-1);
 };
 
 } // namespace
 
+namespace {
+
+// Code among documentation margins keeps its lines: a statement refilled across a margin line
+// would move code into the documentation or documentation into the code.
+bool keeps_lines(std::span<const SyntaxElement> elements, const FormatContext& context) {
+  return !context.margins_absorbed &&
+         std::any_of(elements.begin(), elements.end(),
+                     [](const SyntaxElement& e) { return is_token_of(e, SyntaxKind::DOC_MARGIN); });
+}
+
+} // namespace
+
 Ir expl3_block(std::span<const SyntaxElement> elements, const FormatContext& context, bool roles) {
-  // Code among documentation margins keeps its lines: a statement refilled across a margin
-  // line would move code into the documentation or documentation into the code.
-  if (!context.margins_absorbed &&
-      std::any_of(elements.begin(), elements.end(),
-                  [](const SyntaxElement& e) { return is_token_of(e, SyntaxKind::DOC_MARGIN); })) {
-    return Ir::concat(block_elements(elements, context));
-  }
-  return Expl3Block(elements, context, roles).run();
+  if (keeps_lines(elements, context)) return Ir::concat(block_elements(elements, context));
+  return Expl3Block(elements, context, roles, false).run();
+}
+
+Expl3BlockResult expl3_block_owing(std::span<const SyntaxElement> elements,
+                                   const FormatContext& context, bool roles) {
+  if (keeps_lines(elements, context)) return {Ir::concat(block_elements(elements, context))};
+  return Expl3Block(elements, context, roles, true).result();
 }
 
 } // namespace quorvel::formatter::core

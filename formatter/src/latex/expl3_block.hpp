@@ -20,4 +20,17 @@ namespace quorvel::formatter::core {
 Ir expl3_block(std::span<const tree::SyntaxElement> elements, const FormatContext& context,
                bool roles);
 
+struct Expl3BlockResult {
+  Ir layout;
+  // The run ends with a backslash that ends its source line, written without its line break,
+  // which the caller writes right after the run (or the backslash would escape what follows).
+  bool owes_line_break = false;
+};
+
+// `expl3_block` for a caller that writes a line break after the run when it is owed: a final
+// backslash before a line break is then written without it, so that the caller's line break is
+// the only one there.
+Expl3BlockResult expl3_block_owing(std::span<const tree::SyntaxElement> elements,
+                                   const FormatContext& context, bool roles);
+
 } // namespace quorvel::formatter::core

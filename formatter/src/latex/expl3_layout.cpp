@@ -178,9 +178,10 @@ Expl3Delimited expl3_delimited(const SyntaxNode& node, SyntaxKind open, SyntaxKi
     }
   }
   Expl3Delimited out;
-  out.must_break = moved || expl3_has_comment(node, context);
-  Ir body = expl3_block(inner, context, true);
-  body = trim_leading_breaks(body).layout;
+  // A final backslash before a line break keeps that break before the closing delimiter.
+  Expl3BlockResult content = expl3_block_owing(inner, context, true);
+  out.must_break = moved || content.owes_line_break || expl3_has_comment(node, context);
+  Ir body = trim_leading_breaks(content.layout).layout;
   body = trim_trailing_breaks(body).layout;
   if (body.is_empty()) {
     out.whole = moved ? Ir::concat(std::move(open_line), Ir::hard_line(), std::move(close_ir))
@@ -311,6 +312,10 @@ public:
     // joined as written.
     bool touching = false;
     bool owes_line_break = false;
+    // The end of the paragraph's last element that is not white space.
+    std::size_t ink_end = elements_.size();
+    while (ink_end > 0 && is_blank(elements_[ink_end - 1]))
+      --ink_end;
     while (i < elements_.size()) {
       if (!out.empty()) {
         // The white space at the cut between two segments.
@@ -343,7 +348,9 @@ public:
         trailing += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
         --end;
       }
-      InlineFlowResult piece = segment(std::span(elements_).subspan(start, end - start), code);
+      // Code that more of the paragraph follows may owe a line break (see below).
+      InlineFlowResult piece =
+          segment(std::span(elements_).subspan(start, end - start), code, i < ink_end);
       if (!piece.layout.is_empty()) {
         // Segments that touch stay joined, unless the one before ends with a backslash that
         // ends its line and was written without the line break.
@@ -352,7 +359,8 @@ public:
         }
         out.push_back(std::move(piece.layout));
         owes_line_break = piece.owes_line_break;
-        newlines = 0;
+        // The owed line break is the first at the cut: one more there ends an empty line.
+        newlines = owes_line_break ? 1 : 0;
       }
       newlines += trailing;
     }
@@ -389,8 +397,13 @@ private:
     return false;
   }
 
-  InlineFlowResult segment(std::span<const SyntaxElement> segment, bool code) const {
-    if (code) return {expl3_block(segment, shared_context(context_), true)};
+  InlineFlowResult segment(std::span<const SyntaxElement> segment, bool code,
+                           bool followed) const {
+    if (code) {
+      if (!followed) return {expl3_block(segment, shared_context(context_), true)};
+      Expl3BlockResult block = expl3_block_owing(segment, shared_context(context_), true);
+      return {std::move(block.layout), false, block.owes_line_break};
+    }
     std::string text;
     for (const SyntaxElement& element : segment) {
       text += element.is_token() ? std::string(element.token().text()) : element.node().text();

@@ -1,7 +1,7 @@
 #include "latex/table_rows.hpp"
 
+#include "latex/blanks.hpp"
 #include "layout/width.hpp"
-#include "unicode/properties.hpp"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@ Ir raw_row(std::string_view text) {
     const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
     std::string_view line = text.substr(begin, end - begin);
     if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(Ir::text(std::string(unicode::trim_white_space(line))));
+    lines.push_back(Ir::text(std::string(trim_blanks(line))));
     if (lf == std::string_view::npos) break;
     begin = lf + 1;
   }
