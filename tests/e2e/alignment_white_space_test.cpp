@@ -32,9 +32,8 @@ TEST(AlignmentWhiteSpace, OtherWhiteSpaceAtTheEdgeOfACellIsKept) {
   Sandbox tree;
   for (const std::string& text : texts) {
     for (const char* wrap : kEveryWrap) {
-      const std::string once = format_stdin(tree, "a.tex", wrap, "30", text);
+      const std::string once = format_twice(tree, "a.tex", wrap, "30", text);
       EXPECT_EQ(cell_ink(once), cell_ink(text)) << wrap << ": " << text << "\n" << once;
-      EXPECT_EQ(format_stdin(tree, "a.tex", wrap, "30", once), once) << wrap << ": " << text;
     }
   }
 }

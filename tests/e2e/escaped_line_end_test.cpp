@@ -44,9 +44,8 @@ TEST(EscapedLineEnd, AnEmptyLineAfterItIsOneParagraphBreakInEveryWrapMode) {
   Sandbox tree;
   for (const EscapedEndCase& c : cases) {
     for (const char* wrap : kEveryWrap) {
-      const std::string once = format_stdin(tree, c.name, wrap, "30", c.text);
+      const std::string once = format_twice(tree, c.name, wrap, "30", c.text);
       EXPECT_EQ(once, c.expected) << wrap << ": " << c.text;
-      EXPECT_EQ(format_stdin(tree, c.name, wrap, "30", once), once) << wrap << ": " << c.text;
     }
   }
 }
@@ -74,9 +73,8 @@ TEST(EscapedLineEnd, InDocumentationALineWithoutAMarginAfterItStaysAsWritten) {
       if (c == '\r') c = '\n'; // a lone carriage return is written as a line feed
     }
     for (const char* wrap : kEveryWrap) {
-      const std::string once = format_stdin(tree, "a.dtx", wrap, "30", text);
+      const std::string once = format_twice(tree, "a.dtx", wrap, "30", text);
       EXPECT_EQ(once, expected) << wrap << ": " << text;
-      EXPECT_EQ(format_stdin(tree, "a.dtx", wrap, "30", once), once) << wrap << ": " << text;
     }
   }
 }
@@ -94,9 +92,8 @@ TEST(EscapedLineEnd, BeforeASyntaxSwitchItKeepsItsLineEnd) {
   Sandbox tree;
   for (const EscapedEndCase& c : cases) {
     for (const char* wrap : kEveryWrap) {
-      const std::string once = format_stdin(tree, c.name, wrap, "30", c.text);
+      const std::string once = format_twice(tree, c.name, wrap, "30", c.text);
       EXPECT_EQ(once, c.expected) << wrap << ": " << c.text;
-      EXPECT_EQ(format_stdin(tree, c.name, wrap, "30", once), once) << wrap << ": " << c.text;
     }
   }
 }
@@ -131,9 +128,8 @@ TEST(EscapedLineEnd, InExpl3CodeItEndsItsLineWithoutAnAddedEmptyLine) {
   for (const char* name : {"a.tex", "a.sty", "a.dtx"}) {
     const auto check = [&](const std::string& text, const std::string& expected) {
       for (const char* wrap : kEveryWrap) {
-        const std::string once = format_stdin(tree, name, wrap, "30", text);
+        const std::string once = format_twice(tree, name, wrap, "30", text);
         EXPECT_EQ(once, expected) << name << " " << wrap << ": " << text;
-        EXPECT_EQ(format_stdin(tree, name, wrap, "30", once), once) << name << " " << wrap;
       }
     };
     for (const std::string& text : kept)
@@ -166,9 +162,8 @@ TEST(EscapedLineEnd, InExpl3SyntaxItKeepsItsLineEndAndTheEmptyLinesAfterIt) {
   Sandbox tree;
   for (const Expl3Case& c : cases) {
     for (const char* wrap : kEveryWrap) {
-      const std::string once = format_stdin(tree, c.name, wrap, "30", c.text);
+      const std::string once = format_twice(tree, c.name, wrap, "30", c.text);
       EXPECT_TRUE(once.ends_with(c.kept)) << wrap << ": " << c.text << "\n" << once;
-      EXPECT_EQ(format_stdin(tree, c.name, wrap, "30", once), once) << wrap << ": " << c.text;
     }
   }
 }
@@ -191,9 +186,8 @@ TEST(EscapedLineEnd, BeforeAClosingBraceItKeepsItsLineEnd) {
   Sandbox tree;
   for (const char* text : texts) {
     for (const char* wrap : kEveryWrap) {
-      const std::string once = format_stdin(tree, "a.tex", wrap, "30", text);
+      const std::string once = format_twice(tree, "a.tex", wrap, "30", text);
       EXPECT_EQ(escaped_line_ends(once), 1) << wrap << ": " << text << "\n" << once;
-      EXPECT_EQ(format_stdin(tree, "a.tex", wrap, "30", once), once) << wrap << ": " << text;
     }
   }
 }
@@ -212,10 +206,9 @@ TEST(EscapedLineEnd, InAColumnPreambleNoEmptyLineFollowsIt) {
   Sandbox tree;
   for (const char* text : texts) {
     for (const char* wrap : kEveryWrap) {
-      const std::string once = format_stdin(tree, "a.tex", wrap, "30", text);
+      const std::string once = format_twice(tree, "a.tex", wrap, "30", text);
       EXPECT_EQ(escaped_line_ends(once), 1) << wrap << ": " << text << "\n" << once;
       EXPECT_EQ(once.find("\n\n"), std::string::npos) << wrap << ": " << text << "\n" << once;
-      EXPECT_EQ(format_stdin(tree, "a.tex", wrap, "30", once), once) << wrap << ": " << text;
     }
   }
 }
@@ -236,9 +229,8 @@ TEST(EscapedLineEnd, BeforeALoneCarriageReturnItLaysOutAsBeforeALineFeed) {
       if (c == '\r') c = '\n';
     }
     for (const char* wrap : kEveryWrap) {
-      const std::string once = format_stdin(tree, "a.tex", wrap, "30", text);
+      const std::string once = format_twice(tree, "a.tex", wrap, "30", text);
       EXPECT_EQ(once, format_stdin(tree, "a.tex", wrap, "30", line_feeds)) << wrap << ": " << text;
-      EXPECT_EQ(format_stdin(tree, "a.tex", wrap, "30", once), once) << wrap << ": " << text;
     }
   }
 }

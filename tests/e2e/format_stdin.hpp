@@ -27,4 +27,13 @@ inline std::string format_stdin(const Sandbox& tree, const std::string& name, co
   return r.out;
 }
 
+// `format_stdin` of the text, checked to format to itself on a second run.
+inline std::string format_twice(const Sandbox& tree, const std::string& name, const char* wrap,
+                                const char* width, const std::string& text) {
+  const std::string once = format_stdin(tree, name, wrap, width, text);
+  EXPECT_EQ(format_stdin(tree, name, wrap, width, once), once)
+      << name << " " << wrap << ": a second run changed the text of " << text;
+  return once;
+}
+
 } // namespace quorvel::testing

@@ -50,9 +50,7 @@ TEST(GroupAfterEscapedLineEnd, AnInnerGroupKeepsItsIndentationWhenRunAgain) {
   Sandbox tree;
   for (const GroupCase& c : cases) {
     for (const char* wrap : kEveryWrap) {
-      const std::string once = format_stdin(tree, c.name, wrap, c.width, c.text);
-      EXPECT_EQ(format_stdin(tree, c.name, wrap, c.width, once), once)
-          << wrap << " " << c.name << ": " << c.text;
+      format_twice(tree, c.name, wrap, c.width, c.text);
     }
     for (const char* wrap : kKeepingWrap) {
       EXPECT_EQ(format_stdin(tree, c.name, wrap, c.width, c.text), c.expected)
@@ -73,9 +71,8 @@ TEST(GroupAfterEscapedLineEnd, UnderStableABackslashLineEndBreaksTheGroupAsANewl
   };
   Sandbox tree;
   for (const GroupCase& c : cases) {
-    const std::string once = format_stdin(tree, c.name, "stable", c.width, c.text);
+    const std::string once = format_twice(tree, c.name, "stable", c.width, c.text);
     EXPECT_EQ(once, c.expected) << c.name << ": " << c.text;
-    EXPECT_EQ(format_stdin(tree, c.name, "stable", c.width, once), once) << c.text;
   }
 }
 
@@ -85,8 +82,7 @@ TEST(GroupAfterEscapedLineEnd, TheFuzzedTextFormatsToItself) {
   const std::string text = "cbcb{{=\rb\x04}\\\r\r}";
   Sandbox tree;
   for (const char* wrap : kEveryWrap) {
-    const std::string once = format_stdin(tree, "a.sty", wrap, "21", text);
-    EXPECT_EQ(format_stdin(tree, "a.sty", wrap, "21", once), once) << wrap;
+    format_twice(tree, "a.sty", wrap, "21", text);
   }
   for (const char* wrap : kKeepingWrap) {
     EXPECT_EQ(format_stdin(tree, "a.sty", wrap, "21", text), "cbcb{{=\n    b\x04}\\\n}\n") << wrap;

@@ -19,10 +19,9 @@ TEST(LooseEnvironmentDelimiter, KeepsItsTextAfterADocumentingComment) {
   };
   Sandbox tree;
   for (const std::string& text : texts) {
-    for (const char* wrap : {"reflow", "stable", "sentence", "semantic", "preserve"}) {
-      const std::string once = format_stdin(tree, "a.tex", wrap, "20", text);
+    for (const char* wrap : kEveryWrap) {
+      const std::string once = format_twice(tree, "a.tex", wrap, "20", text);
       EXPECT_EQ(once, text) << wrap;
-      EXPECT_EQ(format_stdin(tree, "a.tex", wrap, "20", once), once) << wrap;
     }
   }
 }

@@ -23,10 +23,9 @@ TEST(MarginToCodeLine, ACommandThatReachesACodeLineKeepsItsText) {
   };
   Sandbox tree;
   for (const std::string& text : texts) {
-    for (const char* wrap : {"reflow", "stable", "sentence", "semantic", "preserve"}) {
-      const std::string once = format_stdin(tree, "a.dtx", wrap, "30", text);
+    for (const char* wrap : kEveryWrap) {
+      const std::string once = format_twice(tree, "a.dtx", wrap, "30", text);
       EXPECT_EQ(once, text) << wrap;
-      EXPECT_EQ(format_stdin(tree, "a.dtx", wrap, "30", once), once) << wrap;
     }
   }
 }
