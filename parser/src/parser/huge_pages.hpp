@@ -10,8 +10,8 @@ namespace quorvel::parser {
 // start to end: see base::advise_huge_pages.
 using base::advise_huge_pages;
 
-// Gives the whole pages inside [data, data + bytes) back to the operating system while the
-// buffer stays allocated: a list that is read once from start to end can shrink from its front
+// Gives the whole huge pages (2 MiB, aligned) inside [data, data + bytes) back to the operating
+// system while the buffer stays allocated: a list that is read once from start to end can shrink from its front
 // while it is read. Those pages read as zero bytes afterwards, so the buffer may only hold
 // objects for which all-zero bytes are a valid state that needs no destruction.
 void release_pages(const void* data, std::size_t bytes);
