@@ -55,6 +55,17 @@ TEST(BibValueWhiteSpace, OtherWhiteSpaceInAValueIsKept) {
   }
 }
 
+// The same holds for the `%` comments that travel with the fields: only the blanks that end their
+// line go.
+TEST(BibValueWhiteSpace, OtherWhiteSpaceEndingACommentIsKept) {
+  Sandbox tree;
+  EXPECT_EQ(format_file(tree,
+                        "@misc{k, year = 2000, % seen\f\v \n"
+                        "  % about the title\v\n  title = {T}\n}\n",
+                        "80"),
+            "@misc{k,\n  % about the title\v\n  title = {T},\n  year  = 2000 % seen\f\v\n}\n");
+}
+
 // A vertical tab where a narrow width breaks the value stays at the end of its line or the start
 // of the next.
 TEST(BibValueWhiteSpace, KeptWhereTheValueBreaks) {
