@@ -288,8 +288,10 @@ private:
     const bool tail = role(i).has(Role::CALL_WITH_TAIL);
     bool plain = false;
     if (!tail) {
-      if (kind == SyntaxKind::GROUP && !lines_.segment.empty() && expl3_is_command(node.parent())) {
-        // An argument written right after its command may move to the next line.
+      if (kind == SyntaxKind::GROUP && !lines_.segment.empty() && expl3_is_command(node.parent()) &&
+          !expl3_environment_name(node)) {
+        // An argument written right after its command may move to the next line (not the name
+        // of an environment after `\begin`).
         lines_.push_line();
         lines_.pending = Ir::line();
       } else if (kind == SyntaxKind::COMMAND && lines_.segment.empty() &&

@@ -99,7 +99,51 @@ bool padded_group(const SyntaxNode& node) {
   return true;
 }
 
+// The last token at or below a green element; none where an empty node stands last.
+const tree::GreenToken* last_green_token(const tree::GreenElement* element) {
+  while (element->is_node()) {
+    const tree::GreenNode* node = element->as_node();
+    if (node->child_count() == 0) return nullptr;
+    element = node->child(node->child_count() - 1);
+  }
+  return element->as_token();
+}
+
+// The token before the node is `\begin`. It is looked up in the green tree: the node's previous
+// sibling is that token, or a node that ends with it (`\begin` taken as another command's
+// argument). Out of line, to keep the frames of the layouts that ask as they were.
+[[gnu::noinline]] bool follows_begin(const SyntaxNode& node) {
+  const tree::GreenToken* before = nullptr;
+  const std::optional<SyntaxNode> parent = node.index() > 0 ? node.parent() : std::nullopt;
+  if (parent) before = last_green_token(parent->green().child(node.index() - 1));
+  std::optional<SyntaxToken> walked;
+  if (before == nullptr) {
+    // The node opens its parent, or an empty node stands before it: the walk over the tree.
+    const std::optional<SyntaxToken> first = node.first_token();
+    if (first) walked = first->prev_token();
+    if (!walked) return false;
+    before = &walked->green();
+  }
+  return syntax::from_raw(before->kind()) == SyntaxKind::CONTROL_WORD &&
+         before->text() == "\\begin";
+}
+
+[[gnu::noinline]] Ir kept_as_written(const SyntaxNode& node) {
+  return Ir::verbatim_owned(node.text());
+}
+
 } // namespace
+
+bool expl3_environment_name(const SyntaxNode& group) {
+  // The shape first: it is cheap, and most groups of expl3 code fail it.
+  const tree::GreenNode& green = group.green();
+  if (green.child_count() != 3) return false;
+  const auto kind_at = [&green](std::uint32_t i) {
+    return syntax::from_raw(green.child(i)->kind());
+  };
+  return kind_at(0) == SyntaxKind::L_BRACE && kind_at(1) == SyntaxKind::WORD &&
+         kind_at(2) == SyntaxKind::R_BRACE && follows_begin(group);
+}
 
 bool expl3_has_comment(const SyntaxNode& node, const FormatContext& context) {
   if (const std::vector<tree::TextSize>* starts = context.comment_starts) {
@@ -198,6 +242,11 @@ Expl3Delimited expl3_delimited(const SyntaxNode& node, SyntaxKind open, SyntaxKi
 
 Ir expl3_group_layout(const SyntaxNode& node, SyntaxKind open, SyntaxKind close,
                       const FormatContext& context) {
+  // The name of an environment stays as written (see `expl3_environment_name`). A group that
+  // `\begin` takes as its argument is not padded anyway; one after a `\begin` that another
+  // command took as its argument would be, or broken across lines. (The statement layout takes
+  // apart only groups that hold a command, never such a name.)
+  if (open == SyntaxKind::L_BRACE && expl3_environment_name(node)) return kept_as_written(node);
   return expl3_group_layout(expl3_delimited(node, open, close, context));
 }
 
