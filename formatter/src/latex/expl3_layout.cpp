@@ -398,13 +398,21 @@ public:
         --end;
       }
       // Code that more of the paragraph follows may owe a line break (see below).
+      // In a documented source, a segment may start on a line that starts with a docstrip
+      // guard (after `%<guard>\ExplSyntaxOn `, or after `\ExplSyntaxOff ` on such a line).
+      const bool guarded = context_.dtx && starts_on_guarded_line(start);
       InlineFlowResult piece =
-          segment(std::span(elements_).subspan(start, end - start), code, i < ink_end);
+          segment(std::span(elements_).subspan(start, end - start), code, i < ink_end, guarded);
       if (!piece.layout.is_empty()) {
         // Segments that touch stay joined, unless the one before ends with a backslash that
-        // ends its line and was written without the line break.
+        // ends its line and was written without the line break. A segment that goes on with a
+        // guarded line stays on it, after one space: docstrip takes the guarded line to the
+        // files its guard names and the next line to every file.
         if (!out.empty() && (!touching || owes_line_break)) {
-          out.push_back(newlines < 2 ? Ir::hard_line() : Ir::blank_line());
+          const bool same_line = newlines == 0 && !owes_line_break && guarded;
+          out.push_back(same_line       ? Ir::verbatim_borrowed(" ")
+                        : newlines < 2 ? Ir::hard_line()
+                                       : Ir::blank_line());
         }
         out.push_back(std::move(piece.layout));
         owes_line_break = piece.owes_line_break;
@@ -446,11 +454,13 @@ private:
     return false;
   }
 
-  InlineFlowResult segment(std::span<const SyntaxElement> segment, bool code,
-                           bool followed) const {
+  // `guarded`: the segment starts on a guarded line, which it does not leave (code keeps the
+  // line up to its end, text all its lines).
+  InlineFlowResult segment(std::span<const SyntaxElement> segment, bool code, bool followed,
+                           bool guarded) const {
     if (code) {
-      if (!followed) return {expl3_block(segment, shared_context(context_), true)};
-      Expl3BlockResult block = expl3_block_owing(segment, shared_context(context_), true);
+      if (!followed) return {expl3_block(segment, shared_context(context_), true, guarded)};
+      Expl3BlockResult block = expl3_block_owing(segment, shared_context(context_), true, guarded);
       return {std::move(block.layout), false, block.owes_line_break};
     }
     std::string text;
@@ -461,7 +471,9 @@ private:
       const std::size_t first = std::min(text.find_first_not_of("\r\n"), text.size());
       return {Ir::verbatim_owned(text.substr(first))};
     }
-    if (context_.wrap == WrapMode::Preserve) return {Ir::concat(block_elements(segment, context_))};
+    if (guarded || context_.wrap == WrapMode::Preserve) {
+      return {Ir::concat(block_elements(segment, context_))};
+    }
     if (!context_.dtx || segment.empty() || !holds_margin_or_guard(segment)) {
       return inline_flow(segment, context_, InlineFlowKind::Prose);
     }
@@ -474,6 +486,20 @@ private:
       }
     }
     return {Ir::concat(block_elements(segment, context_))};
+  }
+
+  // The element at `i` stands on a line that starts with a docstrip guard (read from the tokens
+  // before it on its line).
+  bool starts_on_guarded_line(std::size_t i) const {
+    const SyntaxElement& first = elements_[i];
+    std::optional<SyntaxToken> token =
+        first.is_token() ? std::optional(first.token()) : first.node().first_token();
+    if (!token) return false;
+    for (token = token->prev_token(); token; token = token->prev_token()) {
+      if (kind_of(*token) == SyntaxKind::GUARD) return true;
+      if (token->text().find_first_of("\r\n") != std::string_view::npos) return false;
+    }
+    return false;
   }
 
   bool documentation_segment(std::span<const SyntaxElement> segment) const {
