@@ -407,9 +407,11 @@ public:
         // Segments that touch stay joined, unless the one before ends with a backslash that
         // ends its line and was written without the line break. A segment that goes on with a
         // guarded line stays on it, after one space: docstrip takes the guarded line to the
-        // files its guard names and the next line to every file.
+        // files its guard names and the next line to every file. So does a backslash that ends
+        // the line, as in other text (`\ExplSyntaxOff \`).
         if (!out.empty() && (!touching || owes_line_break)) {
-          const bool same_line = newlines == 0 && !owes_line_break && guarded;
+          const bool same_line =
+              newlines == 0 && !owes_line_break && (guarded || ends_its_line(start));
           out.push_back(same_line       ? Ir::verbatim_borrowed(" ")
                         : newlines < 2 ? Ir::hard_line()
                                        : Ir::blank_line());
@@ -426,6 +428,15 @@ public:
 
 private:
   tree::TextSize element_start(std::size_t i) const { return elements_[i].text_range().start(); }
+
+  // The element at `i` is a backslash that ends its line: it holds the line break after it, or
+  // it stands alone before a line break or at the end of the paragraph.
+  bool ends_its_line(std::size_t i) const {
+    if (!is_token_of(elements_[i], SyntaxKind::CONTROL_SYMBOL)) return false;
+    const SyntaxToken& token = elements_[i].token();
+    if (!is_lone_backslash(token)) return holds_line_break(token.text());
+    return i + 1 == elements_.size() || is_token_of(elements_[i + 1], SyntaxKind::NEWLINE);
+  }
 
   // A comment on the line of `\ExplSyntaxOff` stays with the code before it.
   std::size_t take_syntax_off_comment(std::size_t start, std::size_t end) const {
