@@ -33,7 +33,6 @@ struct Expl3BlockResult {
 // backslash before a line break is then written without it, so that the caller's line break is
 // the only one there.
 Expl3BlockResult expl3_block_owing(std::span<const tree::SyntaxElement> elements,
-                                   const FormatContext& context, bool roles,
-                                   bool guarded = false);
+                                   const FormatContext& context, bool roles, bool guarded = false);
 
 } // namespace quorvel::formatter::core

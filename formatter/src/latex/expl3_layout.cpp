@@ -412,7 +412,7 @@ public:
         if (!out.empty() && (!touching || owes_line_break)) {
           const bool same_line =
               newlines == 0 && !owes_line_break && (guarded || ends_its_line(start));
-          out.push_back(same_line       ? Ir::verbatim_borrowed(" ")
+          out.push_back(same_line      ? Ir::verbatim_borrowed(" ")
                         : newlines < 2 ? Ir::hard_line()
                                        : Ir::blank_line());
         }
