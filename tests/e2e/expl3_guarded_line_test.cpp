@@ -2,7 +2,7 @@
 // line. Docstrip copies the guarded line into the files its guard names and the lines after it
 // into every file, so a statement end, a group or text after `\ExplSyntaxOff` moved onto a line of
 // its own would change what docstrip extracts. The code on the guarded line keeps its text (runs
-// of spaces between its parts become one); the lines after it are laid out as code.
+// of spaces between its statements may become one); the lines after it are laid out as code.
 #include "e2e/format_stdin.hpp"
 
 #include <gtest/gtest.h>
@@ -58,6 +58,14 @@ TEST(Expl3GuardedLine, CodeOnAGuardedLineStaysOnIt) {
        "%<pkg>\\ExplSyntaxOn \\a:n {x} \\ExplSyntaxOff text \\foo\n\\bar\n"},
       {"\\ExplSyntaxOn\n\\a:n {x}\n%<pkg>\\ExplSyntaxOff text \\foo\n\\bar\n",
        "\\ExplSyntaxOn\n\\a:n { x }\n%<pkg>\\ExplSyntaxOff text \\foo\n\\bar\n"},
+      // A guard after a comment line: the comment and the guard open the command that follows
+      // (a documentation comment), and the guard stays before the command's code.
+      {"\\ExplSyntaxOn\n%<x {#1} }\n%<pkg>\\ExplSyntaxOff text \\foo\n\\bar\n",
+       "\\ExplSyntaxOn\n%<x {#1} }\n%<pkg>\\ExplSyntaxOff text \\foo\n\\bar\n"},
+      {"\\ExplSyntaxOn\n% a comment\n%<pkg>\\tl_set:Nn \\l_tmpa_tl {a}  \\tl_set:Nn \\l_tmpb_tl "
+       "{b}\n\\tl_new:N \\l_x_tl\n",
+       "\\ExplSyntaxOn\n% a comment\n%<pkg>\\tl_set:Nn \\l_tmpa_tl {a}  \\tl_set:Nn \\l_tmpb_tl "
+       "{b}\n\\tl_new:N \\l_x_tl\n"},
   };
   Sandbox tree;
   for (const GuardCase& c : cases) {

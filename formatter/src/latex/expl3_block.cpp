@@ -341,13 +341,22 @@ private:
   }
 
   // A command that opens with a documentation comment: the comment's lines first, then the
-  // rest of the command.
+  // rest of the command. A docstrip guard that ends the comment starts the line of the rest,
+  // which stays on that guarded line (see `on_guarded_line`).
   void documented_command(const SyntaxNode& command, const SyntaxNode& doc_comment) {
     lines_.commit_line();
+    // The comments and guards of the current line of the comment.
+    std::vector<Ir> line;
+    bool guarded = false;
     for (std::uint32_t k = 0; k < doc_comment.child_count(); ++k) {
       const SyntaxElement child = doc_comment.child_at(k);
-      if (is_token_of(child, SyntaxKind::COMMENT)) {
-        lines_.finish_line(Ir::verbatim_borrowed(child.token().text()));
+      if (is_token_of(child, SyntaxKind::NEWLINE)) {
+        if (!line.empty()) lines_.finish_line(Ir::concat(std::move(line)));
+        line.clear();
+        guarded = false;
+      } else if (is_token_of(child, SyntaxKind::COMMENT) || is_token_of(child, SyntaxKind::GUARD)) {
+        line.push_back(Ir::verbatim_borrowed(child.token().text()));
+        guarded = guarded || is_token_of(child, SyntaxKind::GUARD);
       }
     }
     std::vector<SyntaxElement> rest;
@@ -356,8 +365,11 @@ private:
       if (child.is_node() && child.node() == doc_comment) continue;
       rest.push_back(std::move(child));
     }
-    Ir layout = expl3_block(rest, context_, false);
-    if (!layout.is_empty()) lines_.segment.push_back(std::move(layout));
+    Ir layout = expl3_block(rest, context_, false, guarded);
+    line.push_back(std::move(layout));
+    Ir joined = Ir::concat(std::move(line));
+    if (!joined.is_empty()) lines_.segment.push_back(std::move(joined));
+    if (guarded) guard_line_ = true;
     after_block_ = false;
   }
 
