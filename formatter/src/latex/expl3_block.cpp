@@ -345,17 +345,19 @@ private:
   // which stays on that guarded line (see `on_guarded_line`).
   void documented_command(const SyntaxNode& command, const SyntaxNode& doc_comment) {
     lines_.commit_line();
-    // The comments and guards of the current line of the comment.
-    std::vector<Ir> line;
+    // The comments and guards of the current line of the comment (one, but for a guard and a
+    // comment written together).
+    Ir line;
     bool guarded = false;
     for (std::uint32_t k = 0; k < doc_comment.child_count(); ++k) {
       const SyntaxElement child = doc_comment.child_at(k);
       if (is_token_of(child, SyntaxKind::NEWLINE)) {
-        if (!line.empty()) lines_.finish_line(Ir::concat(std::move(line)));
-        line.clear();
+        if (!line.is_empty()) lines_.finish_line(std::move(line));
+        line = Ir::empty();
         guarded = false;
       } else if (is_token_of(child, SyntaxKind::COMMENT) || is_token_of(child, SyntaxKind::GUARD)) {
-        line.push_back(Ir::verbatim_borrowed(child.token().text()));
+        Ir text = Ir::verbatim_borrowed(child.token().text());
+        line = line.is_empty() ? std::move(text) : Ir::concat(std::move(line), std::move(text));
         guarded = guarded || is_token_of(child, SyntaxKind::GUARD);
       }
     }
@@ -366,9 +368,8 @@ private:
       rest.push_back(std::move(child));
     }
     Ir layout = expl3_block(rest, context_, false, guarded);
-    line.push_back(std::move(layout));
-    Ir joined = Ir::concat(std::move(line));
-    if (!joined.is_empty()) lines_.segment.push_back(std::move(joined));
+    if (!line.is_empty()) layout = Ir::concat(std::move(line), std::move(layout));
+    if (!layout.is_empty()) lines_.segment.push_back(std::move(layout));
     if (guarded) guard_line_ = true;
     after_block_ = false;
   }
