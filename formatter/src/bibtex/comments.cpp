@@ -4,9 +4,11 @@ namespace quorvel::bib::formatter {
 
 namespace {
 
+// The comment without the blanks that end its line. A form feed or a vertical tab there is a
+// character of the comment, which the layout keeps like any other.
 std::string comment_text(const tree::GreenNode& comment) {
   std::string text = comment.text();
-  const std::size_t end = text.find_last_not_of(" \t\r\n\f\v");
+  const std::size_t end = text.find_last_not_of(" \t\r\n");
   text.erase(end == std::string::npos ? 0 : end + 1);
   return text;
 }

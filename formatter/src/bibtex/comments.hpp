@@ -10,8 +10,9 @@
 namespace quorvel::bib::formatter {
 
 // Where the `%` comments of one entry go when its fields are laid out, so that comments travel
-// with their fields when those are reordered. A comment text runs from its `%`, trailing white
-// space removed. The tables are indexed like the entry's fields in source order.
+// with their fields when those are reordered. A comment text runs from its `%`, the spaces,
+// tabs and line breaks that end it removed. The tables are indexed like the entry's fields in
+// source order.
 struct CommentPlacement {
   // Comments on the line of a field, after it: written after the field's line.
   std::vector<std::vector<std::string>> trailing;

@@ -13,12 +13,12 @@ namespace {
 
 using bib::syntax::kind_of;
 
-// Runs of ASCII white space made one space, none at the ends.
+// Runs of blanks (`is_value_blank`) made one space, none at the ends.
 std::string collapse(std::string_view text) {
   std::string out;
   bool space = false;
   for (char c : text) {
-    if (c == ' ' || (c >= '\t' && c <= '\r')) {
+    if (is_value_blank(c)) {
       space = !out.empty();
       continue;
     }

@@ -4,10 +4,6 @@ namespace quorvel::bib::formatter {
 
 namespace {
 
-bool is_ascii_space(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 bool has_unescaped_percent(std::string_view text) {
   bool escaped = false;
   for (char c : text) {
@@ -28,7 +24,7 @@ std::vector<std::string_view> split_words(std::string_view text) {
   // Every delimiter is ASCII, so walking bytes keeps multi-byte characters whole.
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (!escaped && is_ascii_space(c) && depth == 0 && !math) {
+    if (!escaped && is_value_blank(c) && depth == 0 && !math) {
       if (start != std::string_view::npos) words.push_back(text.substr(start, i - start));
       start = std::string_view::npos;
       continue;

@@ -10,11 +10,17 @@
 // The words of field values, and which values may be refilled.
 namespace quorvel::bib::formatter {
 
-// The words of a value's inner text, as views into it (a word is a contiguous piece). ASCII
-// white space outside braces and math ends a word and is dropped; inside braces (`{Very  Long}`),
-// inside `$...$` and after a backslash it belongs to the word, line breaks included. Other
-// characters, non-ASCII spaces such as U+00A0 among them, are part of the words: BibTeX reads
-// them as text, so they are never turned into spaces.
+// Whether a byte is a blank of a field value: a space, a tab or a line break (what the BibTeX
+// lexer reads as white space and the layouts write). A vertical tab, a form feed and non-ASCII
+// spaces such as U+00A0 are characters of the text that TeX reads like any other.
+inline bool is_value_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The words of a value's inner text, as views into it (a word is a contiguous piece). A blank
+// (`is_value_blank`) outside braces and math ends a word and is dropped; inside braces
+// (`{Very  Long}`), inside `$...$` and after a backslash it belongs to the word, line breaks
+// included. Every other character is part of the words, so it is never turned into a space.
 std::vector<std::string_view> split_words(std::string_view text);
 
 // Groups the words of a name list into names, a name ending at every word that is exactly

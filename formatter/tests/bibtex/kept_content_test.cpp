@@ -34,6 +34,9 @@ TEST(BibKeptContent, ComparesWhatFormattingMustKeep) {
       {"@string{s = \"a\" # b}", "@string{s = b # \"a\"}", false},
       {"@comment{ keep  this }", "@comment{keep this}", false},
       {"@preamble{\"\\x\"}", "", false},
+      // A vertical tab or a form feed is a character of the value, not a blank.
+      {"@misc{a, x = {\vA}}", "@misc{a, x = {A}}", false},
+      {"@misc{a, x = {A\fB}}", "@misc{a, x = {A B}}", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(content(c.before) == content(c.after), c.same) << c.before << "\n---\n" << c.after;

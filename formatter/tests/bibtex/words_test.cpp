@@ -23,6 +23,8 @@ TEST(BibSplitWords, Cases) {
       {"\\\\ b", {"\\\\", "b"}},             // an escaped backslash escapes nothing more
       {"a} b {c d", {"a} b {c", "d"}},       // below depth 0 no space ends a word
       {"x\xc2\xa0y z", {"x\xc2\xa0y", "z"}}, // a no-break space is no separator
+      {"\va\vb \fc\f", {"\va\vb", "\fc\f"}}, // nor a vertical tab or a form feed
+      {"a\r\nb\rc", {"a", "b", "c"}},        // line breaks are
       {"$a b", {"$a b"}},
   };
   for (const auto& c : cases)
