@@ -57,7 +57,7 @@ private:
   std::optional<std::string> refusal_;
 };
 
-std::vector<std::string> entries(const fs::path& dir) {
+std::vector<std::string> endpoint_entries(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) {
     names.push_back(entry.path().filename().string());
@@ -68,7 +68,7 @@ std::vector<std::string> entries(const fs::path& dir) {
 
 std::vector<std::string> with_extension(const fs::path& dir, std::string_view extension) {
   std::vector<std::string> names;
-  for (const auto& name : entries(dir)) {
+  for (const auto& name : endpoint_entries(dir)) {
     if (fs::path(name).extension() == extension) names.push_back(name);
   }
   return names;
@@ -227,9 +227,9 @@ TEST_F(InverseSearch, AdvertisesPrivatelyAndCleansUp) {
     EXPECT_EQ(json.at("socket"), only_socket().filename().string());
     EXPECT_EQ(json.at("roots"), nlohmann::json::array({ws().string()}));
     // Nothing else: no temporary file is left beside them.
-    EXPECT_EQ(entries(dir()).size(), 2u);
+    EXPECT_EQ(endpoint_entries(dir()).size(), 2u);
   }
-  EXPECT_EQ(entries(dir()), std::vector<std::string>{});
+  EXPECT_EQ(endpoint_entries(dir()), std::vector<std::string>{});
   EXPECT_EQ(ipc::inverse_search(dir(), {ws() / "sub/a.tex", 1, 0}).error(), kNoServer);
 }
 
@@ -319,7 +319,7 @@ TEST_F(InverseSearch, StaleAndForeignAdvertisements) {
 
   EXPECT_EQ(ipc::inverse_search(dir(), {file, 1, 0}).error(), kNoServer);
   const std::vector<std::string> kept{"3-open.json", "4-path.json", "5-broken.json", "6-notes.txt"};
-  EXPECT_EQ(entries(dir()), kept);
+  EXPECT_EQ(endpoint_entries(dir()), kept);
 
   // Stale advertisements do not hide a live server.
   advertise("2-nosocket.json",
@@ -365,7 +365,7 @@ TEST_F(InverseSearch, RefusesUnsafeDirectories) {
             "the IPC directory " + tree.path("link").string() + " is a symbolic link");
   EXPECT_EQ(refusal(tree.path("link").string() + "/"),
             "the IPC directory " + tree.path("link").string() + "/ is a symbolic link");
-  EXPECT_TRUE(entries(tree.path("private")).empty());
+  EXPECT_TRUE(endpoint_entries(tree.path("private")).empty());
   tree.write("file");
   EXPECT_EQ(refusal(tree.path("file")),
             "the IPC directory " + tree.path("file").string() + " is not a directory");
@@ -386,7 +386,7 @@ TEST_F(InverseSearch, RefusesUnsafeDirectories) {
                                    "choose a shorter IPC directory"),
             std::string::npos)
       << refusal(too_long);
-  EXPECT_TRUE(entries(too_long).empty());
+  EXPECT_TRUE(endpoint_entries(too_long).empty());
 }
 
 // Runs `body` in a child process as the unprivileged user "nobody" and returns its exit
