@@ -3,10 +3,15 @@
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
 #include "latex/document_flow.hpp"
+#include "latex/element_source.hpp"
 #include "latex/green_walk.hpp"
+#include "latex/layout_services.hpp"
 #include "latex/regions.hpp"
 #include "latex/token_ir.hpp"
 #include "latex/trivia_run.hpp"
+
+#include <string>
+#include <vector>
 
 namespace quorvel::formatter::core {
 
@@ -62,12 +67,65 @@ Ir run_layout(const TriviaRun& run) {
   return Ir::blank_line();
 }
 
+template <class Source>
+std::vector<Ir> block_flow(const Source& source, std::size_t next, const FormatContext& context);
+
+// A docstrip guard with the rest of its line: docstrip copies the guarded line alone into the
+// files its guard names, so the line's layout may not break where it is too long. The elements
+// after the guard up to the line break are laid out as anywhere else and written as they print
+// when they fit. Whether the line was placed (`next` is then left on the white space that ends
+// it); a line with an element that holds a line break of its own is left to the flow. Out of
+// line: guarded lines are rare.
+template <class Source, class Out>
+[[gnu::noinline]] bool flow_guarded_line(const Source& source, std::size_t& next,
+                                         const SyntaxToken& guard, const FormatContext& context,
+                                         Out& out) {
+  std::size_t end = next;
+  while (end < source.size()) {
+    const SyntaxElement element = source.at(end);
+    if (element.is_node()) {
+      if (holds_line_break(element.node().text())) return false;
+      ++end;
+      continue;
+    }
+    const SyntaxKind kind = kind_of(element.token());
+    if (!is_trivia_run_kind(kind)) {
+      if (holds_line_break(element.token().text())) return false;
+      ++end;
+      continue;
+    }
+    // A run of white space: the line ends at one that holds a line break.
+    std::size_t run_end = end;
+    bool newline = false;
+    while (run_end < source.size() && source.at(run_end).is_token() &&
+           is_trivia_run_kind(kind_of(source.at(run_end).token()))) {
+      newline = newline || kind_of(source.at(run_end).token()) == SyntaxKind::NEWLINE;
+      ++run_end;
+    }
+    if (newline) break;
+    end = run_end;
+  }
+  if (end == next) return false;
+  std::vector<SyntaxElement> line;
+  line.reserve(end - next);
+  for (std::size_t i = next; i < end; ++i)
+    line.push_back(source.at(i));
+  out.push_back(token_ir(guard, context));
+  out.push_back(unbroken_line(Ir::concat(block_flow(SpanSource(line), 0, context))));
+  next = end;
+  return true;
+}
+
 // One token of the flow (and the trivia run it starts), appended to `out`. Kept out of the
 // loop's frame, which is on the stack once per level of a deep tree.
 template <class Source, class Out>
 [[gnu::noinline]] void flow_token(const Source& source, std::size_t& next, const SyntaxToken& token,
                                   const FormatContext& context, Out& out) {
   const SyntaxKind kind = kind_of(token);
+  if (kind == SyntaxKind::GUARD && context.dtx &&
+      flow_guarded_line(source, next, token, context, out)) {
+    return;
+  }
   if (kind == SyntaxKind::DOC_MARGIN &&
       (context.margins_absorbed || margin_dropped_for_block(token, context))) {
     skip_whitespace(source, next);
@@ -202,6 +260,10 @@ void green_flow(const SyntaxNode& parent, std::size_t next, const FormatContext&
         ++next;
       }
       continue;
+    }
+    if (!Preserve && kind == SyntaxKind::GUARD && context.dtx) {
+      const SyntaxElement element = parent.child_at(index);
+      if (flow_guarded_line(ChildSource(parent), next, element.token(), context, out)) continue;
     }
     const tree::GreenToken& token = *child->as_token();
     const TextRange range = TextRange::at(base + green.child_offset(index), token.text_len());
