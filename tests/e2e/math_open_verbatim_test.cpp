@@ -25,6 +25,12 @@ TEST(MathOpenVerbatim, TheLineBreakAfterAVerbatimCommandWithoutItsArgumentStays)
       // The command in a group: the next line would close it, and the group's brace would be
       // read as verbatim text.
       {"$a {\\verb+x}\n+ b$\n", "x}\n+ b$\n"},
+      // The line ends the math: what closes it stays on the next line, where it was written.
+      {"<$\\verb\\x\n$\\\n$\n", "<$\\verb\\x\n$\\\n$\n"},
+      {"$\\verb\\x\n$ \\foo\n", "$\\verb\\x\n$ \\foo\n"},
+      {"\\(\\verb\\x\n\\) a\n", "\\(\\verb\\x\n\\) a\n"},
+      {"$a{\\verb\\x\n}\\b$ a\n", "$a{\\verb\\x\n}\\b$ a\n"},
+      {"$\\left(\\verb\\x\n\\right)$\n", "\\verb\\x\n"},
       // A line without such a command is joined as before.
       {"$a = b\n+ c$\n", "$a = b + c$\n"},
   };

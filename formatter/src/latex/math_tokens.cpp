@@ -502,6 +502,21 @@ Ir math_tokens(std::span<const SyntaxElement> elements, const FormatContext& con
   return MathRun(context, compact).run(collect_elements(elements, context.margins_absorbed));
 }
 
+bool ends_after_open_verbatim(std::span<const SyntaxElement> elements,
+                              const FormatContext& context) {
+  std::size_t end = elements.size();
+  bool newline = false;
+  for (; end > 0 && is_blank(elements[end - 1]); --end)
+    newline = newline || kind_of(elements[end - 1]) == SyntaxKind::NEWLINE;
+  if (!newline) return false;
+  for (; end > 0; --end) {
+    const SyntaxElement& element = elements[end - 1];
+    if (is_token_of(element, SyntaxKind::NEWLINE)) return false;
+    if (element.is_node() && holds_open_verbatim(element.node().green(), context)) return true;
+  }
+  return false;
+}
+
 std::vector<Ir> math_relation_pieces(std::span<const tree::SyntaxElement> elements,
                                      const FormatContext& context,
                                      std::vector<RelationBreak>& breaks) {
