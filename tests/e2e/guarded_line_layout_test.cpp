@@ -51,5 +51,34 @@ TEST(GuardedLineLayout, CodeOnAGuardedLineStaysOnItAtAnyWidth) {
   }
 }
 
+// The guarded line as it stands in a text: from its guard to its line break (without a CR).
+std::string guarded_line(const std::string& text) {
+  const std::size_t start = text.find("%<pkg>");
+  if (start == std::string::npos) return {};
+  std::string line = text.substr(start, text.find('\n', start) - start);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+TEST(GuardedLineLayout, AGroupThatGoesOnToTheNextLinesKeepsTheGuardedLineAsWritten) {
+  // A group opened on the guarded line and closed on a later one: laid out between its braces,
+  // the code after its `{` would move onto the unguarded lines.
+  const std::string cases[] = {
+      "x\n%<pkg>\\cs_new:Npn \\foo:n #1 { \\tl_set:Nn \\l_tmpa_tl {#1} \\tl_set:Nn \\l\r\n"
+      "mpc_tl {#1} }{#1} \\tl_set:Nn \\xOff text \\fon\n\\bar\n",
+      "x\n%<pkg>\\newcommand\\foo{a \\textbf{x y} c d e f g h i j k\nl m n o}\ny\n",
+      "x\r\n%<pkg>\\def\\foo{ a b c d e f g h i j\r\nk }\r\ny\r\n",
+  };
+  Sandbox tree;
+  for (const std::string& text : cases) {
+    for (const char* wrap : kEveryWrap) {
+      for (const char* width : {"20", "80"}) {
+        EXPECT_EQ(guarded_line(format_twice(tree, "a.dtx", wrap, width, text)), guarded_line(text))
+            << wrap << " " << width << ": " << text;
+      }
+    }
+  }
+}
+
 } // namespace
 } // namespace quorvel::testing

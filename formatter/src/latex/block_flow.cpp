@@ -74,23 +74,46 @@ std::vector<Ir> block_flow(const Source& source, std::size_t next, const FormatC
 // files its guard names, so the line's layout may not break where it is too long. The elements
 // after the guard up to the line break are laid out as anywhere else and written as they print
 // when they fit. Whether the line was placed (`next` is then left on the white space that ends
-// it); a line with an element that holds a line break of its own is left to the flow. Out of
-// line: guarded lines are rare.
+// it). Where an element of the line holds a line break of its own (a group that goes on to the
+// next lines), the line up to the end of that element is kept as written: laid out, the element
+// could move text of the guarded line onto the unguarded lines after it. With `only_kept`, only
+// such a line is placed. Out of line: guarded lines are rare.
+// The guard and the elements [next, end) as written.
+template <class Source, class Out>
+bool keep_guarded_line(const Source& source, std::size_t& next, std::size_t end,
+                       const SyntaxToken& guard, const FormatContext& context, Out& out) {
+  std::string text;
+  for (std::size_t i = next; i < end; ++i) {
+    const SyntaxElement element = source.at(i);
+    if (element.is_node()) {
+      text += node_text(element.node());
+    } else {
+      text += element.token().text();
+    }
+  }
+  out.push_back(token_ir(guard, context));
+  out.push_back(Ir::verbatim_owned(std::move(text)));
+  next = end;
+  return true;
+}
+
 template <class Source, class Out>
 [[gnu::noinline]] bool flow_guarded_line(const Source& source, std::size_t& next,
                                          const SyntaxToken& guard, const FormatContext& context,
-                                         Out& out) {
+                                         Out& out, bool only_kept = false) {
   std::size_t end = next;
   while (end < source.size()) {
     const SyntaxElement element = source.at(end);
     if (element.is_node()) {
-      if (holds_line_break(element.node().text())) return false;
+      if (holds_line_break(element.node().text()))
+        return keep_guarded_line(source, next, end + 1, guard, context, out);
       ++end;
       continue;
     }
     const SyntaxKind kind = kind_of(element.token());
     if (!is_trivia_run_kind(kind)) {
-      if (holds_line_break(element.token().text())) return false;
+      if (holds_line_break(element.token().text()))
+        return keep_guarded_line(source, next, end + 1, guard, context, out);
       ++end;
       continue;
     }
@@ -105,7 +128,7 @@ template <class Source, class Out>
     if (newline) break;
     end = run_end;
   }
-  if (end == next) return false;
+  if (end == next || only_kept) return false;
   std::vector<SyntaxElement> line;
   line.reserve(end - next);
   for (std::size_t i = next; i < end; ++i)
@@ -261,9 +284,12 @@ void green_flow(const SyntaxNode& parent, std::size_t next, const FormatContext&
       }
       continue;
     }
-    if (!Preserve && kind == SyntaxKind::GUARD && context.dtx) {
+    // Preserve keeps a guarded line's lines, but a group that goes on to the next lines is
+    // still kept as written.
+    if (kind == SyntaxKind::GUARD && context.dtx) {
       const SyntaxElement element = parent.child_at(index);
-      if (flow_guarded_line(ChildSource(parent), next, element.token(), context, out)) continue;
+      if (flow_guarded_line(ChildSource(parent), next, element.token(), context, out, Preserve))
+        continue;
     }
     const tree::GreenToken& token = *child->as_token();
     const TextRange range = TextRange::at(base + green.child_offset(index), token.text_len());
