@@ -3,10 +3,15 @@
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
 #include "latex/document_flow.hpp"
+#include "latex/element_source.hpp"
 #include "latex/green_walk.hpp"
+#include "latex/layout_services.hpp"
 #include "latex/regions.hpp"
 #include "latex/token_ir.hpp"
 #include "latex/trivia_run.hpp"
+
+#include <string>
+#include <vector>
 
 namespace quorvel::formatter::core {
 
@@ -62,12 +67,88 @@ Ir run_layout(const TriviaRun& run) {
   return Ir::blank_line();
 }
 
+template <class Source>
+std::vector<Ir> block_flow(const Source& source, std::size_t next, const FormatContext& context);
+
+// A docstrip guard with the rest of its line: docstrip copies the guarded line alone into the
+// files its guard names, so the line's layout may not break where it is too long. The elements
+// after the guard up to the line break are laid out as anywhere else and written as they print
+// when they fit. Whether the line was placed (`next` is then left on the white space that ends
+// it). Where an element of the line holds a line break of its own (a group that goes on to the
+// next lines), the line up to the end of that element is kept as written: laid out, the element
+// could move text of the guarded line onto the unguarded lines after it. With `only_kept`, only
+// such a line is placed. Out of line: guarded lines are rare.
+// The guard and the elements [next, end) as written.
+template <class Source, class Out>
+bool keep_guarded_line(const Source& source, std::size_t& next, std::size_t end,
+                       const SyntaxToken& guard, const FormatContext& context, Out& out) {
+  std::string text;
+  for (std::size_t i = next; i < end; ++i) {
+    const SyntaxElement element = source.at(i);
+    if (element.is_node()) {
+      text += node_text(element.node());
+    } else {
+      text += element.token().text();
+    }
+  }
+  out.push_back(token_ir(guard, context));
+  out.push_back(Ir::verbatim_owned(std::move(text)));
+  next = end;
+  return true;
+}
+
+template <class Source, class Out>
+[[gnu::noinline]] bool flow_guarded_line(const Source& source, std::size_t& next,
+                                         const SyntaxToken& guard, const FormatContext& context,
+                                         Out& out, bool only_kept = false) {
+  std::size_t end = next;
+  while (end < source.size()) {
+    const SyntaxElement element = source.at(end);
+    if (element.is_node()) {
+      if (holds_line_break(element.node().text()))
+        return keep_guarded_line(source, next, end + 1, guard, context, out);
+      ++end;
+      continue;
+    }
+    const SyntaxKind kind = kind_of(element.token());
+    if (!is_trivia_run_kind(kind)) {
+      if (holds_line_break(element.token().text()))
+        return keep_guarded_line(source, next, end + 1, guard, context, out);
+      ++end;
+      continue;
+    }
+    // A run of white space: the line ends at one that holds a line break.
+    std::size_t run_end = end;
+    bool newline = false;
+    while (run_end < source.size() && source.at(run_end).is_token() &&
+           is_trivia_run_kind(kind_of(source.at(run_end).token()))) {
+      newline = newline || kind_of(source.at(run_end).token()) == SyntaxKind::NEWLINE;
+      ++run_end;
+    }
+    if (newline) break;
+    end = run_end;
+  }
+  if (end == next || only_kept) return false;
+  std::vector<SyntaxElement> line;
+  line.reserve(end - next);
+  for (std::size_t i = next; i < end; ++i)
+    line.push_back(source.at(i));
+  out.push_back(token_ir(guard, context));
+  out.push_back(unbroken_line(Ir::concat(block_flow(SpanSource(line), 0, context))));
+  next = end;
+  return true;
+}
+
 // One token of the flow (and the trivia run it starts), appended to `out`. Kept out of the
 // loop's frame, which is on the stack once per level of a deep tree.
 template <class Source, class Out>
 [[gnu::noinline]] void flow_token(const Source& source, std::size_t& next, const SyntaxToken& token,
                                   const FormatContext& context, Out& out) {
   const SyntaxKind kind = kind_of(token);
+  if (kind == SyntaxKind::GUARD && context.dtx &&
+      flow_guarded_line(source, next, token, context, out)) {
+    return;
+  }
   if (kind == SyntaxKind::DOC_MARGIN &&
       (context.margins_absorbed || margin_dropped_for_block(token, context))) {
     skip_whitespace(source, next);
@@ -202,6 +283,13 @@ void green_flow(const SyntaxNode& parent, std::size_t next, const FormatContext&
         ++next;
       }
       continue;
+    }
+    // Preserve keeps a guarded line's lines, but a group that goes on to the next lines is
+    // still kept as written.
+    if (kind == SyntaxKind::GUARD && context.dtx) {
+      const SyntaxElement element = parent.child_at(index);
+      if (flow_guarded_line(ChildSource(parent), next, element.token(), context, out, Preserve))
+        continue;
     }
     const tree::GreenToken& token = *child->as_token();
     const TextRange range = TextRange::at(base + green.child_offset(index), token.text_len());

@@ -5,6 +5,7 @@
 #include "latex/doc_predicates.hpp"
 #include "latex/green_walk.hpp"
 #include "latex/handlers.hpp"
+#include "latex/layout_services.hpp"
 #include "latex/math_tokens.hpp"
 #include "latex/node_predicates.hpp"
 #include "latex/regions.hpp"
@@ -400,6 +401,20 @@ bool is_picture_coordinates(std::string_view text) {
   return groups > 0;
 }
 
+namespace {
+
+// The `\begin` stands on a line that starts with a docstrip guard.
+bool begin_on_guarded_line(const SyntaxNode& begin, const FormatContext& context) {
+  if (!context.dtx) return false;
+  for (std::optional<SyntaxToken> token = token_before(begin); token; token = token->prev_token()) {
+    if (kind_of(*token) == SyntaxKind::GUARD) return true;
+    if (holds_line_break(token->text())) return false;
+  }
+  return false;
+}
+
+} // namespace
+
 EnvironmentParts format_arguments(const SyntaxNode& environment, const FormatContext& context) {
   // The layouts tried here may lay the same subtrees out twice (a layout and its fallback):
   // each subtree is laid out once, however deeply such constructs nest.
@@ -442,6 +457,9 @@ EnvironmentParts format_arguments(const SyntaxNode& environment, const FormatCon
       }
     }
   }
+  // Docstrip copies a guarded line alone into the files its guard names: a `\begin` line there
+  // stays whole however long it is.
+  if (begin_on_guarded_line(begin, shared)) parts.begin = unbroken_line(std::move(parts.begin));
   return parts;
 }
 

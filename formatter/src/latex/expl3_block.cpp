@@ -25,8 +25,9 @@ bool is_blank(const SyntaxElement& element) {
 class Expl3Block {
 public:
   Expl3Block(std::span<const SyntaxElement> elements, const FormatContext& context, bool roles,
-             bool may_owe)
-      : elements_(elements), context_(context), lines_(context.ir_list_pool), may_owe_(may_owe) {
+             bool may_owe, bool guarded)
+      : elements_(elements), context_(context), lines_(context.ir_list_pool), guard_line_(guarded),
+        may_owe_(may_owe) {
     if (roles) roles_ = semantic::expl3::argument_roles(elements_);
   }
 
@@ -49,6 +50,10 @@ public:
       if (!context_.off_regions.empty() &&
           within_region(context_.off_regions, element.text_range())) {
         i = copied_region(i);
+        continue;
+      }
+      if (guard_line_ && on_guarded_line(element)) {
+        ++i;
         continue;
       }
       if (after_block_ && i > 0 && !is_blank(elements_[i - 1]) && glue_to_block(element)) {
@@ -121,10 +126,15 @@ private:
     // A backslash written without its line break: that break is the first one here, so a line
     // break after it ends an empty line.
     if (i > 0 && stripped_break_ == i - 1) ++newlines;
-    if (guard_line_ && newlines > 0) {
-      guard_line_ = false;
-      lines_.commit_line();
-      if (newlines >= 2) lines_.next_separator = Ir::blank_line();
+    if (guard_line_) {
+      if (newlines > 0) {
+        guard_line_ = false;
+        lines_.commit_line();
+        if (newlines >= 2) lines_.next_separator = Ir::blank_line();
+      } else if (j < elements_.size()) {
+        // The guarded line goes on: one space, never a break (see `on_guarded_line`).
+        lines_.segment.push_back(Ir::verbatim_borrowed(" "));
+      }
       after_block_ = false;
       return j;
     }
@@ -152,6 +162,28 @@ private:
       }
     }
     return j;
+  }
+
+  // An element on a line that starts with a docstrip guard: docstrip takes the guarded line to
+  // the files the guard names and the lines after it to every file, so nothing may move off the
+  // guarded line. The element joins the line as written, a node too (laid out, its groups could
+  // break); whether it was placed. A backslash that holds the line break ends the guarded line:
+  // the token rules place it. Out of line: guarded lines are rare, and the loop stays small.
+  [[gnu::noinline]] bool on_guarded_line(const SyntaxElement& element) {
+    if (element.is_node()) {
+      lines_.segment.push_back(copy_as_written(element.node()));
+    } else {
+      const SyntaxToken& token = element.token();
+      const SyntaxKind kind = kind_of(token);
+      if (kind == SyntaxKind::GUARD ||
+          (kind == SyntaxKind::CONTROL_SYMBOL && holds_line_break(token.text()))) {
+        return false;
+      }
+      lines_.segment.push_back(kind == SyntaxKind::COMMENT ? Ir::verbatim_borrowed(token.text())
+                                                           : token_ir(token, context_));
+    }
+    after_block_ = false;
+    return true;
   }
 
   // The rules for a token; whether the statement may end after it.
@@ -271,13 +303,6 @@ private:
   // The rules for a node; whether the statement may end after it.
   bool node(const SyntaxNode& node, std::size_t i) {
     const SyntaxKind kind = kind_of(node);
-    if (guard_line_ && holds_line_break(node.text())) {
-      // A node that goes on past the end of a guarded line is copied as written: its line
-      // breaks are where the guarded code ends.
-      lines_.segment.push_back(copy_as_written(node));
-      after_block_ = false;
-      return true;
-    }
     if (kind == SyntaxKind::COMMAND) {
       const std::optional<SyntaxNode> first = node.first_child();
       if (first && kind_of(*first) == SyntaxKind::DOC_COMMENT) {
@@ -288,8 +313,10 @@ private:
     const bool tail = role(i).has(Role::CALL_WITH_TAIL);
     bool plain = false;
     if (!tail) {
-      if (kind == SyntaxKind::GROUP && !lines_.segment.empty() && expl3_is_command(node.parent())) {
-        // An argument written right after its command may move to the next line.
+      if (kind == SyntaxKind::GROUP && !lines_.segment.empty() && expl3_is_command(node.parent()) &&
+          !expl3_environment_name(node)) {
+        // An argument written right after its command may move to the next line (not the name
+        // of an environment after `\begin`).
         lines_.push_line();
         lines_.pending = Ir::line();
       } else if (kind == SyntaxKind::COMMAND && lines_.segment.empty() &&
@@ -314,13 +341,24 @@ private:
   }
 
   // A command that opens with a documentation comment: the comment's lines first, then the
-  // rest of the command.
+  // rest of the command. A docstrip guard that ends the comment starts the line of the rest,
+  // which stays on that guarded line (see `on_guarded_line`).
   void documented_command(const SyntaxNode& command, const SyntaxNode& doc_comment) {
     lines_.commit_line();
+    // The comments and guards of the current line of the comment (one, but for a guard and a
+    // comment written together).
+    Ir line;
+    bool guarded = false;
     for (std::uint32_t k = 0; k < doc_comment.child_count(); ++k) {
       const SyntaxElement child = doc_comment.child_at(k);
-      if (is_token_of(child, SyntaxKind::COMMENT)) {
-        lines_.finish_line(Ir::verbatim_borrowed(child.token().text()));
+      if (is_token_of(child, SyntaxKind::NEWLINE)) {
+        if (!line.is_empty()) lines_.finish_line(std::move(line));
+        line = Ir::empty();
+        guarded = false;
+      } else if (is_token_of(child, SyntaxKind::COMMENT) || is_token_of(child, SyntaxKind::GUARD)) {
+        Ir text = Ir::verbatim_borrowed(child.token().text());
+        line = line.is_empty() ? std::move(text) : Ir::concat(std::move(line), std::move(text));
+        guarded = guarded || is_token_of(child, SyntaxKind::GUARD);
       }
     }
     std::vector<SyntaxElement> rest;
@@ -329,8 +367,10 @@ private:
       if (child.is_node() && child.node() == doc_comment) continue;
       rest.push_back(std::move(child));
     }
-    Ir layout = expl3_block(rest, context_, false);
+    Ir layout = expl3_block(rest, context_, false, guarded);
+    if (!line.is_empty()) layout = Ir::concat(std::move(line), std::move(layout));
     if (!layout.is_empty()) lines_.segment.push_back(std::move(layout));
+    if (guarded) guard_line_ = true;
     after_block_ = false;
   }
 
@@ -549,15 +589,16 @@ bool keeps_lines(std::span<const SyntaxElement> elements, const FormatContext& c
 
 } // namespace
 
-Ir expl3_block(std::span<const SyntaxElement> elements, const FormatContext& context, bool roles) {
+Ir expl3_block(std::span<const SyntaxElement> elements, const FormatContext& context, bool roles,
+               bool guarded) {
   if (keeps_lines(elements, context)) return Ir::concat(block_elements(elements, context));
-  return Expl3Block(elements, context, roles, false).run();
+  return Expl3Block(elements, context, roles, false, guarded).run();
 }
 
 Expl3BlockResult expl3_block_owing(std::span<const SyntaxElement> elements,
-                                   const FormatContext& context, bool roles) {
+                                   const FormatContext& context, bool roles, bool guarded) {
   if (keeps_lines(elements, context)) return {Ir::concat(block_elements(elements, context))};
-  return Expl3Block(elements, context, roles, true).result();
+  return Expl3Block(elements, context, roles, true, guarded).result();
 }
 
 } // namespace quorvel::formatter::core

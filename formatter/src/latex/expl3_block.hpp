@@ -16,9 +16,11 @@
 
 namespace quorvel::formatter::core {
 
-// The elements of a run of expl3 code; `roles` asks for the statement analysis.
+// The elements of a run of expl3 code; `roles` asks for the statement analysis. `guarded`: the
+// run starts on a line that starts with a docstrip guard (the guard stands before the run), and
+// stays on that line up to its first line break.
 Ir expl3_block(std::span<const tree::SyntaxElement> elements, const FormatContext& context,
-               bool roles);
+               bool roles, bool guarded = false);
 
 struct Expl3BlockResult {
   Ir layout;
@@ -31,6 +33,6 @@ struct Expl3BlockResult {
 // backslash before a line break is then written without it, so that the caller's line break is
 // the only one there.
 Expl3BlockResult expl3_block_owing(std::span<const tree::SyntaxElement> elements,
-                                   const FormatContext& context, bool roles);
+                                   const FormatContext& context, bool roles, bool guarded = false);
 
 } // namespace quorvel::formatter::core

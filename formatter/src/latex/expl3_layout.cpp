@@ -99,7 +99,51 @@ bool padded_group(const SyntaxNode& node) {
   return true;
 }
 
+// The last token at or below a green element; none where an empty node stands last.
+const tree::GreenToken* last_green_token(const tree::GreenElement* element) {
+  while (element->is_node()) {
+    const tree::GreenNode* node = element->as_node();
+    if (node->child_count() == 0) return nullptr;
+    element = node->child(node->child_count() - 1);
+  }
+  return element->as_token();
+}
+
+// The token before the node is `\begin`. It is looked up in the green tree: the node's previous
+// sibling is that token, or a node that ends with it (`\begin` taken as another command's
+// argument). Out of line, to keep the frames of the layouts that ask as they were.
+[[gnu::noinline]] bool follows_begin(const SyntaxNode& node) {
+  const tree::GreenToken* before = nullptr;
+  const std::optional<SyntaxNode> parent = node.index() > 0 ? node.parent() : std::nullopt;
+  if (parent) before = last_green_token(parent->green().child(node.index() - 1));
+  std::optional<SyntaxToken> walked;
+  if (before == nullptr) {
+    // The node opens its parent, or an empty node stands before it: the walk over the tree.
+    const std::optional<SyntaxToken> first = node.first_token();
+    if (first) walked = first->prev_token();
+    if (!walked) return false;
+    before = &walked->green();
+  }
+  return syntax::from_raw(before->kind()) == SyntaxKind::CONTROL_WORD &&
+         before->text() == "\\begin";
+}
+
+[[gnu::noinline]] Ir kept_as_written(const SyntaxNode& node) {
+  return Ir::verbatim_owned(node.text());
+}
+
 } // namespace
+
+bool expl3_environment_name(const SyntaxNode& group) {
+  // The shape first: it is cheap, and most groups of expl3 code fail it.
+  const tree::GreenNode& green = group.green();
+  if (green.child_count() != 3) return false;
+  const auto kind_at = [&green](std::uint32_t i) {
+    return syntax::from_raw(green.child(i)->kind());
+  };
+  return kind_at(0) == SyntaxKind::L_BRACE && kind_at(1) == SyntaxKind::WORD &&
+         kind_at(2) == SyntaxKind::R_BRACE && follows_begin(group);
+}
 
 bool expl3_has_comment(const SyntaxNode& node, const FormatContext& context) {
   if (const std::vector<tree::TextSize>* starts = context.comment_starts) {
@@ -198,6 +242,11 @@ Expl3Delimited expl3_delimited(const SyntaxNode& node, SyntaxKind open, SyntaxKi
 
 Ir expl3_group_layout(const SyntaxNode& node, SyntaxKind open, SyntaxKind close,
                       const FormatContext& context) {
+  // The name of an environment stays as written (see `expl3_environment_name`). A group that
+  // `\begin` takes as its argument is not padded anyway; one after a `\begin` that another
+  // command took as its argument would be, or broken across lines. (The statement layout takes
+  // apart only groups that hold a command, never such a name.)
+  if (open == SyntaxKind::L_BRACE && expl3_environment_name(node)) return kept_as_written(node);
   return expl3_group_layout(expl3_delimited(node, open, close, context));
 }
 
@@ -349,13 +398,23 @@ public:
         --end;
       }
       // Code that more of the paragraph follows may owe a line break (see below).
+      // In a documented source, a segment may start on a line that starts with a docstrip
+      // guard (after `%<guard>\ExplSyntaxOn `, or after `\ExplSyntaxOff ` on such a line).
+      const bool guarded = context_.dtx && starts_on_guarded_line(start);
       InlineFlowResult piece =
-          segment(std::span(elements_).subspan(start, end - start), code, i < ink_end);
+          segment(std::span(elements_).subspan(start, end - start), code, i < ink_end, guarded);
       if (!piece.layout.is_empty()) {
         // Segments that touch stay joined, unless the one before ends with a backslash that
-        // ends its line and was written without the line break.
+        // ends its line and was written without the line break. A segment that goes on with a
+        // guarded line stays on it, after one space: docstrip takes the guarded line to the
+        // files its guard names and the next line to every file. So does a backslash that ends
+        // the line, as in other text (`\ExplSyntaxOff \`).
         if (!out.empty() && (!touching || owes_line_break)) {
-          out.push_back(newlines < 2 ? Ir::hard_line() : Ir::blank_line());
+          const bool same_line =
+              newlines == 0 && !owes_line_break && (guarded || ends_its_line(start));
+          out.push_back(same_line      ? Ir::verbatim_borrowed(" ")
+                        : newlines < 2 ? Ir::hard_line()
+                                       : Ir::blank_line());
         }
         out.push_back(std::move(piece.layout));
         owes_line_break = piece.owes_line_break;
@@ -369,6 +428,15 @@ public:
 
 private:
   tree::TextSize element_start(std::size_t i) const { return elements_[i].text_range().start(); }
+
+  // The element at `i` is a backslash that ends its line: it holds the line break after it, or
+  // it stands alone before a line break or at the end of the paragraph.
+  bool ends_its_line(std::size_t i) const {
+    if (!is_token_of(elements_[i], SyntaxKind::CONTROL_SYMBOL)) return false;
+    const SyntaxToken& token = elements_[i].token();
+    if (!is_lone_backslash(token)) return holds_line_break(token.text());
+    return i + 1 == elements_.size() || is_token_of(elements_[i + 1], SyntaxKind::NEWLINE);
+  }
 
   // A comment on the line of `\ExplSyntaxOff` stays with the code before it.
   std::size_t take_syntax_off_comment(std::size_t start, std::size_t end) const {
@@ -397,11 +465,13 @@ private:
     return false;
   }
 
-  InlineFlowResult segment(std::span<const SyntaxElement> segment, bool code,
-                           bool followed) const {
+  // `guarded`: the segment starts on a guarded line, which it does not leave (code keeps the
+  // line up to its end, text all its lines).
+  InlineFlowResult segment(std::span<const SyntaxElement> segment, bool code, bool followed,
+                           bool guarded) const {
     if (code) {
-      if (!followed) return {expl3_block(segment, shared_context(context_), true)};
-      Expl3BlockResult block = expl3_block_owing(segment, shared_context(context_), true);
+      if (!followed) return {expl3_block(segment, shared_context(context_), true, guarded)};
+      Expl3BlockResult block = expl3_block_owing(segment, shared_context(context_), true, guarded);
       return {std::move(block.layout), false, block.owes_line_break};
     }
     std::string text;
@@ -412,7 +482,9 @@ private:
       const std::size_t first = std::min(text.find_first_not_of("\r\n"), text.size());
       return {Ir::verbatim_owned(text.substr(first))};
     }
-    if (context_.wrap == WrapMode::Preserve) return {Ir::concat(block_elements(segment, context_))};
+    if (guarded || context_.wrap == WrapMode::Preserve) {
+      return {Ir::concat(block_elements(segment, context_))};
+    }
     if (!context_.dtx || segment.empty() || !holds_margin_or_guard(segment)) {
       return inline_flow(segment, context_, InlineFlowKind::Prose);
     }
@@ -425,6 +497,20 @@ private:
       }
     }
     return {Ir::concat(block_elements(segment, context_))};
+  }
+
+  // The element at `i` stands on a line that starts with a docstrip guard (read from the tokens
+  // before it on its line).
+  bool starts_on_guarded_line(std::size_t i) const {
+    const SyntaxElement& first = elements_[i];
+    std::optional<SyntaxToken> token =
+        first.is_token() ? std::optional(first.token()) : first.node().first_token();
+    if (!token) return false;
+    for (token = token->prev_token(); token; token = token->prev_token()) {
+      if (kind_of(*token) == SyntaxKind::GUARD) return true;
+      if (token->text().find_first_of("\r\n") != std::string_view::npos) return false;
+    }
+    return false;
   }
 
   bool documentation_segment(std::span<const SyntaxElement> segment) const {

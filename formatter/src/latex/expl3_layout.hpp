@@ -53,6 +53,12 @@ std::optional<std::pair<Ir, std::size_t>>
 expl3_command_at(std::span<const tree::SyntaxElement> elements, std::size_t index,
                  const FormatContext& context);
 
+// The group is the name of an environment written right after `\begin`: `{`, one word, `}`. The
+// lexer reads a verbatim environment's body as such only after `\begin{name}` written so (and
+// makes the name one word), so such a group is kept as written and on the line of `\begin`:
+// padded, or with a space or line break before it, the next reading would take the body for
+// code.
+bool expl3_environment_name(const tree::SyntaxNode& group);
 // Some token under the node is a COMMENT, DOC_MARGIN or GUARD.
 bool expl3_has_comment(const tree::SyntaxNode& node, const FormatContext& context);
 // The node is a COMMAND whose name holds an underscore or a colon.

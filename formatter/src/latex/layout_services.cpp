@@ -1,5 +1,6 @@
 #include "latex/layout_services.hpp"
 
+#include "latex/control_space.hpp"
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
 #include "latex/handlers.hpp"
@@ -77,6 +78,14 @@ std::size_t flat_width(const Ir& layout) {
   const std::string text = printer::print(printer::PrintOptions{printer::kUnlimitedWidth, 2},
                                           layout, 0, 0, PrintMode::Flat);
   return text_width(text);
+}
+
+Ir unbroken_line(Ir layout) {
+  if (layout.will_break()) return layout;
+  std::string flat = printer::print(printer::PrintOptions{printer::kUnlimitedWidth, 2, kTexEscape},
+                                    layout, 0, 0, PrintMode::Flat);
+  if (flat.empty() || flat.find_first_of("\r\n") != std::string::npos) return layout;
+  return Ir::verbatim_owned(std::move(flat));
 }
 
 Ir hanging_row(const HangingRow& row, std::size_t budget, bool force_break) {

@@ -36,6 +36,11 @@ std::optional<tree::SyntaxToken> next_token_of(const tree::SyntaxElement& elemen
 // The number of characters of the layout printed flat with no width limit.
 std::size_t flat_width(const Ir& layout);
 
+// A layout that must stay on one line however long it is (the code on a line that starts with a
+// docstrip guard, which docstrip copies alone): when it never has to break, its text as it prints
+// flat, as one text; otherwise the layout itself.
+Ir unbroken_line(Ir layout);
+
 // One item of a row of math material, as the math row layout builds it.
 struct RowItem {
   Ir layout;

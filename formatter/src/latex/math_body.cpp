@@ -164,6 +164,7 @@ std::optional<Ir> group_layout(const SyntaxNode& group, const FormatContext& con
   if (holds_blank_line(inner) || is_box_body(group)) return std::nullopt;
   return Ir::concat(Ir::verbatim_borrowed(children.front().token().text()),
                     math_tokens(inner, context, compact),
+                    ends_after_open_verbatim(inner, context) ? Ir::hard_line() : Ir::empty(),
                     Ir::verbatim_borrowed(children.back().token().text()));
 }
 
@@ -217,9 +218,12 @@ std::optional<Ir> left_right_layout(const SyntaxNode& node, const FormatContext&
   // After a comment or a `\\` the run has ended its line already.
   const bool ends_line =
       is_token_of(*last, SyntaxKind::COMMENT) || is_node_of(*last, SyntaxKind::LINE_BREAK);
+  const bool keeps_break = !ends_line && ends_after_open_verbatim(content, context);
   const std::size_t hang = char_count(before) + 1;
   Ir padded = Ir::concat(Ir::verbatim_borrowed(" "), math_tokens(content, context, compact),
-                         ends_line || after.empty() ? Ir::empty() : Ir::verbatim_borrowed(" "));
+                         keeps_break                  ? Ir::hard_line()
+                         : ends_line || after.empty() ? Ir::empty()
+                                                      : Ir::verbatim_borrowed(" "));
   return Ir::align(Ir::concat(Ir::verbatim_owned(std::move(before)),
                               Ir::indent_by(hang, std::move(padded)),
                               Ir::verbatim_owned(std::move(after))));

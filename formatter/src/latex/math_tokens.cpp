@@ -2,7 +2,9 @@
 
 #include "base/internal_error.hpp"
 #include "latex/dispatch.hpp"
+#include "latex/green_walk.hpp"
 #include "latex/handlers.hpp"
+#include "latex/node_predicates.hpp"
 #include "latex/token_ir.hpp"
 #include "latex/tree_access.hpp"
 #include "latex/trivia_run.hpp"
@@ -18,6 +20,28 @@ using semantic::MathClass;
 
 bool is_blank(const SyntaxElement& element) {
   return element.is_token() && is_trivia_run_kind(kind_of(element));
+}
+
+// A command whose verbatim argument any character may delimit (as with `\verb`), without that
+// argument: the lexer found no delimiter for it on its line.
+bool open_verbatim_command(const tree::GreenNode& node, const FormatContext& context) {
+  if (green_kind(node) != SyntaxKind::COMMAND) return false;
+  const semantic::CommandSignature* signature = command_signature(node, context);
+  if (!signature || !signature->verbatim || !signature->verbatim_delimited) return false;
+  for (const tree::GreenElement* child : node.children()) {
+    if (child->is_token() && green_kind(*child) == SyntaxKind::VERB) return false;
+  }
+  return true;
+}
+
+// The node or one below it is such a command. Recursive: the nodes below one line of math are a
+// few levels deep (the tree's nesting is bounded by the parser).
+bool holds_open_verbatim(const tree::GreenNode& node, const FormatContext& context) {
+  if (open_verbatim_command(node, context)) return true;
+  for (const tree::GreenElement* child : node.children()) {
+    if (child->is_node() && holds_open_verbatim(*child->as_node(), context)) return true;
+  }
+  return false;
 }
 
 bool is_operator_class(MathClass c) {
@@ -228,6 +252,14 @@ public:
     return Ir::concat(std::move(out_));
   }
 
+  // One of the elements holds a command whose verbatim argument is missing.
+  bool line_holds_open_verbatim(std::span<const SyntaxElement> elements) const {
+    for (const SyntaxElement& element : elements) {
+      if (element.is_node() && holds_open_verbatim(element.node().green(), context_)) return true;
+    }
+    return false;
+  }
+
   // The pieces of the run (with `breaks`, what `run` concatenates).
   std::vector<Ir> take_pieces(const std::vector<SyntaxElement>& elements) && {
     walk(elements);
@@ -237,13 +269,25 @@ public:
 private:
   void walk(const std::vector<SyntaxElement>& elements) {
     std::size_t i = 0;
+    // The first element of the current source line.
+    std::size_t line_first = 0;
     while (i < elements.size()) {
+      const std::size_t at = i;
       const SyntaxElement& element = elements[i++];
       if (is_blank(element)) {
         std::size_t newlines = kind_of(element) == SyntaxKind::NEWLINE ? 1 : 0;
         while (i < elements.size() && is_blank(elements[i])) {
           if (kind_of(elements[i]) == SyntaxKind::NEWLINE) ++newlines;
           ++i;
+        }
+        if (newlines > 0) {
+          // A line that holds a `\verb` without its argument keeps its line break: joined, the
+          // next line could give it a delimiter, and the next reading another parse.
+          if (emitted_ && i < elements.size() &&
+              line_holds_open_verbatim(std::span(elements).subspan(line_first, at - line_first))) {
+            keep_break_ = true;
+          }
+          line_first = i;
         }
         if (emitted_) {
           space_pending_ = true;
@@ -252,6 +296,7 @@ private:
         continue;
       }
       if (is_token_of(element, SyntaxKind::COMMENT)) {
+        keep_break_ = false;
         if (newline_pending_ || after_break_) {
           out_.push_back(Ir::hard_line());
         } else if (space_pending_) {
@@ -271,6 +316,7 @@ private:
       for (SpacedAtom& atom : atoms) {
         if (breaks_) note_relation(atom, kind);
         place(std::move(atom));
+        keep_break_ = false;
         after_break_ = line_break;
         space_pending_ = false;
         newline_pending_ = false;
@@ -341,7 +387,7 @@ private:
     }
     bool separated = false;
     if (emitted_ && !separator_ruled_out) {
-      if (after_break_) {
+      if (after_break_ || keep_break_) {
         out_.push_back(Ir::hard_line());
         separated = true;
       } else if ((atom.letter && prev_control_word_) || (prev_wide_ && wide) || gap ||
@@ -382,6 +428,8 @@ private:
   bool space_pending_ = false;
   bool newline_pending_ = false;
   bool after_break_ = false;
+  // The source line break before the next atom stays (see `walk`).
+  bool keep_break_ = false;
   bool emitted_ = false;
   MathClass prev_class_ = MathClass::Relation;
   SpacingKind prev_kind_ = SpacingKind::Relation;
@@ -452,6 +500,21 @@ Ir math_tokens(const SyntaxNode& node, const FormatContext& context, bool compac
 Ir math_tokens(std::span<const SyntaxElement> elements, const FormatContext& context,
                bool compact) {
   return MathRun(context, compact).run(collect_elements(elements, context.margins_absorbed));
+}
+
+bool ends_after_open_verbatim(std::span<const SyntaxElement> elements,
+                              const FormatContext& context) {
+  std::size_t end = elements.size();
+  bool newline = false;
+  for (; end > 0 && is_blank(elements[end - 1]); --end)
+    newline = newline || kind_of(elements[end - 1]) == SyntaxKind::NEWLINE;
+  if (!newline) return false;
+  for (; end > 0; --end) {
+    const SyntaxElement& element = elements[end - 1];
+    if (is_token_of(element, SyntaxKind::NEWLINE)) return false;
+    if (element.is_node() && holds_open_verbatim(element.node().green(), context)) return true;
+  }
+  return false;
 }
 
 std::vector<Ir> math_relation_pieces(std::span<const tree::SyntaxElement> elements,

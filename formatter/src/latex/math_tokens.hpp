@@ -49,6 +49,13 @@ Ir math_tokens(const tree::SyntaxNode& node, const FormatContext& context, bool 
 Ir math_tokens(std::span<const tree::SyntaxElement> elements, const FormatContext& context,
                bool compact);
 
+// The elements end with a line break after a line that holds a command whose verbatim argument
+// any character may delimit (as with `\verb`), written without that argument: the lexer found no
+// delimiter on its line. What closes the math must then stay on the next line, as written; joined
+// onto the line, it could give the command its delimiter.
+bool ends_after_open_verbatim(std::span<const tree::SyntaxElement> elements,
+                              const FormatContext& context);
+
 // A place where a display may break: the piece at `piece` is a relation at the outermost fence
 // level, and `separated` tells that the piece before it is the space in front of it.
 struct RelationBreak {

@@ -114,11 +114,14 @@ Ir format_inline_math(const SyntaxNode& inline_math, const FormatContext& contex
         parts.push_back(Ir::verbatim(element.token().text()));
       }
     } else if (kind_of(element) == SyntaxKind::MATH) {
-      Ir body = math_tokens(element.node(), context, false);
+      const std::vector<SyntaxElement> children =
+          collect_children(element.node(), context.margins_absorbed);
+      Ir body = math_tokens(children, context, false);
       // Math of white space alone keeps one space: between dollars, none would make `$$`, the
       // delimiter of display math.
       if (body.is_empty() && element.node().text_range().len() > 0) body = Ir::verbatim(" ");
       parts.push_back(std::move(body));
+      if (ends_after_open_verbatim(children, context)) parts.push_back(Ir::hard_line());
     } else {
       parts.push_back(format_node(element.node(), context));
     }

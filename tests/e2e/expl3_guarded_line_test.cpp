@@ -1,0 +1,82 @@
+// Expl3 code on a line of a documented source that starts with a docstrip guard stays on that
+// line. Docstrip copies the guarded line into the files its guard names and the lines after it
+// into every file, so a statement end, a group or text after `\ExplSyntaxOff` moved onto a line of
+// its own would change what docstrip extracts. The code on the guarded line keeps its text (runs
+// of spaces between its statements may become one); the lines after it are laid out as code.
+#include "e2e/format_stdin.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace quorvel::testing {
+namespace {
+
+struct GuardCase {
+  std::string text;
+  std::string expected; // in every wrap mode and width
+};
+
+TEST(Expl3GuardedLine, CodeOnAGuardedLineStaysOnIt) {
+  const GuardCase cases[] = {
+      // The text the fuzzer found: the code follows the guard in the paragraph's text segment.
+      {"%<>\\ExplSyntaxOn x{}\\s{\n}\n", "%<>\\ExplSyntaxOn x{}\\s{\n}\n"},
+      // Two statements and a group longer than the line.
+      {"\\ExplSyntaxOn\n"
+       "%<pkg>\\cs_new:Npn \\foo:n #1 { \\tl_set:Nn \\l_tmpa_tl {#1} \\tl_set:Nn \\l_tmpb_tl {#1} "
+       "}\n"
+       "\\ExplSyntaxOff\n",
+       "\\ExplSyntaxOn\n"
+       "%<pkg>\\cs_new:Npn \\foo:n #1 { \\tl_set:Nn \\l_tmpa_tl {#1} \\tl_set:Nn \\l_tmpb_tl {#1} "
+       "}\n"
+       "\\ExplSyntaxOff\n"},
+      {"\\ExplSyntaxOn\n"
+       "%<pkg>\\tl_set:Nn \\l_tmpa_tl {a}   \\tl_set:Nn \\l_tmpb_tl {b} % c\n"
+       "\\tl_new:N \\l_foo_tl\n"
+       "\\ExplSyntaxOff\n",
+       "\\ExplSyntaxOn\n"
+       "%<pkg>\\tl_set:Nn \\l_tmpa_tl {a} \\tl_set:Nn \\l_tmpb_tl {b} % c\n"
+       "\\tl_new:N \\l_foo_tl\n"
+       "\\ExplSyntaxOff\n"},
+      // A conditional call, whose branches would go on lines of their own.
+      {"\\ExplSyntaxOn\n"
+       "%<pkg>\\bool_if:NTF \\l_tmpa_bool { \\tl_set:Nn \\l_tmpa_tl { a } } { \\tl_clear:N "
+       "\\l_tmpa_tl }\n"
+       "\\ExplSyntaxOff\n",
+       "\\ExplSyntaxOn\n"
+       "%<pkg>\\bool_if:NTF \\l_tmpa_bool { \\tl_set:Nn \\l_tmpa_tl { a } } { \\tl_clear:N "
+       "\\l_tmpa_tl }\n"
+       "\\ExplSyntaxOff\n"},
+      // A guarded line in a group's body.
+      {"\\ExplSyntaxOn\n\\cs_new:Npn \\foo: {\n"
+       "%<pkg>  \\tl_set:Nn \\l_tmpa_tl {a} \\tl_set:Nn \\l_tmpb_tl {b}\n}\n\\ExplSyntaxOff\n",
+       "\\ExplSyntaxOn\n\\cs_new:Npn \\foo:\n  {\n"
+       "%<pkg> \\tl_set:Nn \\l_tmpa_tl {a} \\tl_set:Nn \\l_tmpb_tl {b}\n  }\n\\ExplSyntaxOff\n"},
+      // Text before the code, and text after `\ExplSyntaxOff`, on the guarded line.
+      {"%<pkg>text \\ExplSyntaxOn \\a:n {x} \\b:n {y}\n\\bar\n",
+       "%<pkg>text \\ExplSyntaxOn \\a:n {x} \\b:n {y}\n\\bar\n"},
+      {"%<pkg>\\ExplSyntaxOn \\a:n {x} \\ExplSyntaxOff text \\foo\n\\bar\n",
+       "%<pkg>\\ExplSyntaxOn \\a:n {x} \\ExplSyntaxOff text \\foo\n\\bar\n"},
+      {"\\ExplSyntaxOn\n\\a:n {x}\n%<pkg>\\ExplSyntaxOff text \\foo\n\\bar\n",
+       "\\ExplSyntaxOn\n\\a:n { x }\n%<pkg>\\ExplSyntaxOff text \\foo\n\\bar\n"},
+      // A guard after a comment line: the comment and the guard open the command that follows
+      // (a documentation comment), and the guard stays before the command's code.
+      {"\\ExplSyntaxOn\n%<x {#1} }\n%<pkg>\\ExplSyntaxOff text \\foo\n\\bar\n",
+       "\\ExplSyntaxOn\n%<x {#1} }\n%<pkg>\\ExplSyntaxOff text \\foo\n\\bar\n"},
+      {"\\ExplSyntaxOn\n% a comment\n%<pkg>\\tl_set:Nn \\l_tmpa_tl {a}  \\tl_set:Nn \\l_tmpb_tl "
+       "{b}\n\\tl_new:N \\l_x_tl\n",
+       "\\ExplSyntaxOn\n% a comment\n%<pkg>\\tl_set:Nn \\l_tmpa_tl {a}  \\tl_set:Nn \\l_tmpb_tl "
+       "{b}\n\\tl_new:N \\l_x_tl\n"},
+  };
+  Sandbox tree;
+  for (const GuardCase& c : cases) {
+    for (const char* wrap : kEveryWrap) {
+      for (const char* width : {"20", "80"}) {
+        EXPECT_EQ(format_twice(tree, "a.dtx", wrap, width, c.text), c.expected)
+            << wrap << " " << width << ": " << c.text;
+      }
+    }
+  }
+}
+
+} // namespace
+} // namespace quorvel::testing
