@@ -70,14 +70,6 @@ Ir run_layout(const TriviaRun& run) {
 template <class Source>
 std::vector<Ir> block_flow(const Source& source, std::size_t next, const FormatContext& context);
 
-// A docstrip guard with the rest of its line: docstrip copies the guarded line alone into the
-// files its guard names, so the line's layout may not break where it is too long. The elements
-// after the guard up to the line break are laid out as anywhere else and written as they print
-// when they fit. Whether the line was placed (`next` is then left on the white space that ends
-// it). Where an element of the line holds a line break of its own (a group that goes on to the
-// next lines), the line up to the end of that element is kept as written: laid out, the element
-// could move text of the guarded line onto the unguarded lines after it. With `only_kept`, only
-// such a line is placed. Out of line: guarded lines are rare.
 // The guard and the elements [next, end) as written.
 template <class Source, class Out>
 bool keep_guarded_line(const Source& source, std::size_t& next, std::size_t end,
@@ -97,6 +89,14 @@ bool keep_guarded_line(const Source& source, std::size_t& next, std::size_t end,
   return true;
 }
 
+// A docstrip guard with the rest of its line: docstrip copies the guarded line alone into the
+// files its guard names, so the line's layout may not break where it is too long. The elements
+// after the guard up to the line break are laid out as anywhere else and written as they print
+// when they fit. Whether the line was placed (`next` is then left on the white space that ends
+// it). Where an element of the line holds a line break of its own (a group that goes on to the
+// next lines), the line up to the end of that element is kept as written: laid out, the element
+// could move text of the guarded line onto the unguarded lines after it. With `only_kept`, only
+// such a line is placed. Out of line: guarded lines are rare.
 template <class Source, class Out>
 [[gnu::noinline]] bool flow_guarded_line(const Source& source, std::size_t& next,
                                          const SyntaxToken& guard, const FormatContext& context,
