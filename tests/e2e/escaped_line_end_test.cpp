@@ -139,6 +139,36 @@ TEST(EscapedLineEnd, InExpl3CodeItEndsItsLineWithoutAnAddedEmptyLine) {
   }
 }
 
+// In expl3 code of a documented source, a backslash that ends its line before a docstrip guard:
+// the guard starts the next line, and the backslash's own line end is that line's break (no empty
+// line is added before the guard); an empty line written there stays one. In a package the guard
+// is a comment, which follows the backslash's line as written.
+TEST(EscapedLineEnd, InExpl3CodeNoEmptyLineComesBeforeAGuardAfterIt) {
+  // The text in, the text out in every wrap mode.
+  const std::pair<std::string, std::string> cases[] = {
+      {"\\ExplSyntaxOn\na \\\n%<*x>\nb\n", "\\ExplSyntaxOn\na \\\n%<*x>\nb\n"},
+      {"\\ExplSyntaxOn\na \\\n%<*x>\n", "\\ExplSyntaxOn\na \\\n%<*x>\n"},
+      {"\\ExplSyntaxOn\na \\\n%<x>b\nc\n", "\\ExplSyntaxOn\na \\\n%<x>b\nc\n"},
+      {"\\ExplSyntaxOn\na \\\n\n%<*x>\nb\n", "\\ExplSyntaxOn\na \\\n\n%<*x>\nb\n"},
+      {"\\ExplSyntaxOn\n\\a:n {x} \\\n%<*x>\n\\b:n {y}\n%</x>\n\\ExplSyntaxOff\n",
+       "\\ExplSyntaxOn\n\\a:n { x } \\\n%<*x>\n\\b:n { y }\n%</x>\n\\ExplSyntaxOff\n"},
+      // A guarded line that ends in the backslash, then another guard.
+      {"\\ExplSyntaxOn\n%<x>\\a:n {x} \\\n%<y>\\b:n {y}\n",
+       "\\ExplSyntaxOn\n%<x>\\a:n {x} \\\n%<y>\\b:n {y}\n"},
+      {"\\ExplSyntaxOn\r\na \\\r\n%<*x>\r\nb\r\n", "\\ExplSyntaxOn\r\na \\\r\n%<*x>\r\nb\r\n"},
+  };
+  Sandbox tree;
+  for (const auto& [text, expected] : cases) {
+    for (const char* wrap : kEveryWrap) {
+      for (const char* width : {"20", "80"}) {
+        EXPECT_EQ(format_twice(tree, "a.dtx", wrap, width, text), expected)
+            << wrap << " " << width << ": " << text;
+      }
+      EXPECT_EQ(format_twice(tree, "a.sty", wrap, "80", text), expected) << wrap << ": " << text;
+    }
+  }
+}
+
 // In expl3 syntax the lexer keeps the backslash and its line end as one token, which may end a
 // paragraph of documentation prose. The backslash stays at the end of its line (a fill must not
 // move it to a line of its own), and the empty lines after it stay as written: the line end it

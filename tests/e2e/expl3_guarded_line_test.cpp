@@ -78,5 +78,31 @@ TEST(Expl3GuardedLine, CodeOnAGuardedLineStaysOnIt) {
   }
 }
 
+// A comment that starts its line in the expl3 code of a documented source, written like a guard
+// but not one (`%<x`), between a command and its argument: it stays at the start of its line.
+// Docstrip drops a line that starts with `%`; moved onto the command's line, the comment would be
+// extracted with the code.
+TEST(Expl3GuardedLine, ACommentThatStartsItsLineStaysThere) {
+  const GuardCase cases[] = {
+      {"\\ExplSyntaxOn\n%<x\n{}\n", "\\ExplSyntaxOn\n%<x\n  {}\n"},
+      {"\\ExplSyntaxOn\n\\cs_new:Npn \\foo:\n%<x\n{ a }\n",
+       "\\ExplSyntaxOn\n\\cs_new:Npn \\foo:\n%<x\n  { a }\n"},
+      // After a comment on the command's line.
+      {"\\ExplSyntaxOn\n\\foo:n % c\n%<x\n{ a }\n", "\\ExplSyntaxOn\n\\foo:n % c\n%<x\n  { a }\n"},
+      // The text the fuzzer found.
+      {"\\ExplSyntaxOn\n%<tmpa_tl {#1} \\tl_set:Nn \\l_tmpb_tl {#1%\n{}< pkg>\\\n\\bar\n",
+       "\\ExplSyntaxOn\n%<tmpa_tl {#1} \\tl_set:Nn \\l_tmpb_tl {#1%\n  {}< pkg>\\\n\\bar\n"},
+  };
+  Sandbox tree;
+  for (const GuardCase& c : cases) {
+    for (const char* wrap : kEveryWrap) {
+      for (const char* width : {"20", "80"}) {
+        EXPECT_EQ(format_twice(tree, "a.dtx", wrap, width, c.text), c.expected)
+            << wrap << " " << width << ": " << c.text;
+      }
+    }
+  }
+}
+
 } // namespace
 } // namespace quorvel::testing

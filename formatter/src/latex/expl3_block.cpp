@@ -202,7 +202,7 @@ private:
       break;
     }
     case SyntaxKind::COMMENT:
-      comment(token.text());
+      comment(token);
       break;
     case SyntaxKind::GUARD:
       lines_.commit_line();
@@ -223,10 +223,10 @@ private:
   }
 
   // A backslash that holds the line break after it and ends the line here (the statement ends
-  // with it and more code follows, or it ends the run and the caller writes the line break):
-  // it is written without its break, the separator before the next line (or the caller's line
-  // break) is that break. Written with it, the separator would add an empty line. Whether it
-  // was written so.
+  // with it and more code follows, a docstrip guard starts the next line, or it ends the run
+  // and the caller writes the line break): it is written without its break, the separator
+  // before the next line (or the caller's line break) is that break. Written with it, the
+  // separator would add an empty line. Whether it was written so.
   bool line_ending_backslash(const SyntaxToken& token, std::size_t i) {
     const std::string_view text = token.text();
     if (is_lone_backslash(token) || !holds_line_break(text)) return false;
@@ -235,14 +235,27 @@ private:
     while (next < elements_.size() && is_blank(elements_[next]))
       ++next;
     const bool last = next >= elements_.size();
-    if (last ? !may_owe_ : !role(i).has(Role::BREAK_AFTER)) return false;
+    // A guard always starts a line of its own (see `token`).
+    const bool before_guard =
+        next == i + 1 && !last && is_token_of(elements_[next], SyntaxKind::GUARD);
+    if (!before_guard && (last ? !may_owe_ : !role(i).has(Role::BREAK_AFTER))) return false;
     lines_.segment.push_back(Ir::verbatim_borrowed(text.substr(0, first_line_end(text))));
     stripped_break_ = i;
     owes_line_break_ = last;
     return true;
   }
 
-  void comment(std::string_view text) {
+  void comment(const SyntaxToken& token) {
+    const std::string_view text = token.text();
+    if (context_.dtx && starts_its_line(token)) {
+      // In a documented source a comment that starts its line (one like a guard, `%<x`, that
+      // is not one) stays there: docstrip reads a line that starts with `%` apart from the code,
+      // and joined to the code line before it, the comment would be extracted with that code.
+      lines_.commit_line();
+      lines_.segment.push_back(Ir::verbatim_borrowed(text));
+      lines_.commit_line();
+      return;
+    }
     if (after_block_) {
       // The comment follows a block on its last line.
       if (!lines_.has_lines()) base::internal_error("after_block implies a pushed line");
@@ -266,6 +279,11 @@ private:
     Ir& last = lines_.last_line();
     std::string trailing = touching ? std::string(text) : " " + std::string(text);
     last = Ir::concat(std::move(last), Ir::text_owned(std::move(trailing)));
+  }
+
+  static bool starts_its_line(const SyntaxToken& token) {
+    const std::optional<SyntaxToken> before = token.prev_token();
+    return !before || holds_line_break(before->text());
   }
 
   // Only white space follows the element at `i`, or the analysis ends a statement there.
