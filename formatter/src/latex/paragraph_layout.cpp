@@ -28,6 +28,12 @@ bool follows_margin(const SyntaxToken& token) {
   return before && kind_of(*before) == SyntaxKind::DOC_MARGIN;
 }
 
+// The token stands right after a documentation margin, with nothing between them.
+bool starts_line_after_margin(const SyntaxToken& token) {
+  const std::optional<SyntaxToken> before = token.prev_token();
+  return before && kind_of(*before) == SyntaxKind::DOC_MARGIN;
+}
+
 // The shape that documentation prose can carry: no environment around it, only
 // documentation blocks among its environments, and its text starts on a margin line.
 bool prose_shape(const SyntaxNode& paragraph, const FormatContext& context) {
@@ -41,13 +47,23 @@ bool prose_shape(const SyntaxNode& paragraph, const FormatContext& context) {
       if (kind_of(inner) == SyntaxKind::ENVIRONMENT) return false;
     }
   }
+  bool starts_on_margin = false;
+  bool first = true;
   for (const auto& event : paragraph.preorder_with_tokens()) {
     if (!event.is_enter() || !event.item.is_token()) continue;
     const SyntaxToken& token = event.item.token();
-    if (is_trivia_run_kind(kind_of(token))) continue;
-    return kind_of(token) == SyntaxKind::DOC_MARGIN || follows_margin(token);
+    const SyntaxKind kind = kind_of(token);
+    if (is_trivia_run_kind(kind)) continue;
+    if (first) {
+      starts_on_margin = kind == SyntaxKind::DOC_MARGIN || follows_margin(token);
+      if (!starts_on_margin) return false;
+      first = false;
+    }
+    // A comment right after a margin (a line that starts with `%%`): the margin and the comment
+    // are two characters of the line that a reflow would set apart or merge (`%% a`, `%%<a`).
+    if (kind == SyntaxKind::COMMENT && starts_line_after_margin(token)) return false;
   }
-  return false;
+  return starts_on_margin;
 }
 
 // The context of the documentation-prose layouts: the trial and the layout that follows share
