@@ -30,5 +30,24 @@ TEST(MarginToCodeLine, ACommandThatReachesACodeLineKeepsItsText) {
   }
 }
 
+// So does a group that no command takes as its argument: laid out, its body would go on lines of
+// its own, moving its first words from the documentation line onto code lines.
+TEST(MarginToCodeLine, AGroupThatReachesACodeLineKeepsItsText) {
+  const std::string texts[] = {
+      "x\n%\\cs_new:Npn \\foo:n { \\a\nb \\c }\n",
+      "%\\foo { \\a\nb } x\n",
+      // The text the fuzzer found, shortened.
+      "x\n%\\cs_new:Npn \\foo:n #1 { \\tl_sb\n:Nn \\l_tmpa_tl {#1} }\n",
+  };
+  Sandbox tree;
+  for (const std::string& text : texts) {
+    for (const char* wrap : kEveryWrap) {
+      for (const char* width : {"20", "80"}) {
+        EXPECT_EQ(format_twice(tree, "a.dtx", wrap, width, text), text) << wrap << " " << width;
+      }
+    }
+  }
+}
+
 } // namespace
 } // namespace quorvel::testing

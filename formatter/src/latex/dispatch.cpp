@@ -305,8 +305,8 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
       holds_guard(node, context)) {
     return copy_as_written(node);
   }
-  if (kind == SyntaxKind::COMMAND && context.dtx && !context.margins_absorbed &&
-      reaches_code_line(node)) {
+  if ((kind == SyntaxKind::COMMAND || kind == SyntaxKind::GROUP) && context.dtx &&
+      !context.margins_absorbed && reaches_code_line(node)) {
     return copy_as_written(node);
   }
   if (kind == SyntaxKind::PARAGRAPH) {
