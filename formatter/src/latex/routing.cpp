@@ -2,6 +2,7 @@
 #include "latex/block_flow.hpp"
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
+#include "latex/green_walk.hpp"
 #include "latex/handlers.hpp"
 #include "latex/node_predicates.hpp"
 #include "latex/prose_arguments.hpp"
@@ -32,6 +33,22 @@ private:
   bool known_ = false;
   bool plain_ = false;
 };
+
+// An empty line somewhere in the formula (two line ends with only blanks between them): a
+// paragraph break, which TeX does not allow in math. The math layouts read it as a single line
+// break or none, which would take the break away; the formula keeps its text.
+bool holds_empty_line(const SyntaxNode& node) {
+  std::size_t line_ends = 0;
+  return any_green_token(node.green(),
+                         [&line_ends](const tree::GreenToken& token, SyntaxKind kind) {
+                           if (kind == SyntaxKind::WHITESPACE) return false;
+                           if (kind != SyntaxKind::NEWLINE && !holds_line_break(token.text())) {
+                             line_ends = 0;
+                             return false;
+                           }
+                           return ++line_ends >= 2;
+                         });
+}
 
 std::optional<Ir> route_group(const SyntaxNode& node, const FormatContext& context, Plain& plain) {
   if (plain && context.wrap == WrapMode::Reflow && !line_starts_with_margin(node, context)) {
@@ -139,13 +156,15 @@ std::optional<Ir> route_by_kind(const SyntaxNode& node, const FormatContext& con
     if (context.dtx && !context.margins_absorbed && !line_starts_with_margin(node, context)) {
       return copy_as_written(node);
     }
-    if (is_version_keyword(node)) return copy_as_written(node);
+    if (is_version_keyword(node) || holds_empty_line(node)) return copy_as_written(node);
     return format_inline_math(node, context);
   case SyntaxKind::DISPLAY_MATH:
     if (!plain) return std::nullopt;
+    if (holds_empty_line(node)) return copy_as_written(node);
     return format_display_math(node, context);
   case SyntaxKind::MATH:
     if (context.margins_absorbed || !plain) return std::nullopt;
+    if (holds_empty_line(node)) return copy_as_written(node);
     return format_math(node, context);
   case SyntaxKind::PARAGRAPH:
     return route_paragraph(node, context);
