@@ -3,6 +3,7 @@
 
 #include "latex/block_flow.hpp"
 #include "latex/doc_predicates.hpp"
+#include "latex/green_walk.hpp"
 #include "latex/handlers.hpp"
 #include "latex/layout_memo.hpp"
 #include "latex/node_predicates.hpp"
@@ -28,12 +29,6 @@ bool follows_margin(const SyntaxToken& token) {
   return before && kind_of(*before) == SyntaxKind::DOC_MARGIN;
 }
 
-// The token stands right after a documentation margin, with nothing between them.
-bool starts_line_after_margin(const SyntaxToken& token) {
-  const std::optional<SyntaxToken> before = token.prev_token();
-  return before && kind_of(*before) == SyntaxKind::DOC_MARGIN;
-}
-
 // The shape that documentation prose can carry: no environment around it, only
 // documentation blocks among its environments, and its text starts on a margin line.
 bool prose_shape(const SyntaxNode& paragraph, const FormatContext& context) {
@@ -47,23 +42,27 @@ bool prose_shape(const SyntaxNode& paragraph, const FormatContext& context) {
       if (kind_of(inner) == SyntaxKind::ENVIRONMENT) return false;
     }
   }
-  bool starts_on_margin = false;
-  bool first = true;
   for (const auto& event : paragraph.preorder_with_tokens()) {
     if (!event.is_enter() || !event.item.is_token()) continue;
     const SyntaxToken& token = event.item.token();
-    const SyntaxKind kind = kind_of(token);
-    if (is_trivia_run_kind(kind)) continue;
-    if (first) {
-      starts_on_margin = kind == SyntaxKind::DOC_MARGIN || follows_margin(token);
-      if (!starts_on_margin) return false;
-      first = false;
-    }
-    // A comment right after a margin (a line that starts with `%%`): the margin and the comment
-    // are two characters of the line that a reflow would set apart or merge (`%% a`, `%%<a`).
-    if (kind == SyntaxKind::COMMENT && starts_line_after_margin(token)) return false;
+    if (is_trivia_run_kind(kind_of(token))) continue;
+    return kind_of(token) == SyntaxKind::DOC_MARGIN || follows_margin(token);
   }
-  return starts_on_margin;
+  return false;
+}
+
+// A comment stands right after a margin (a line that starts with `%%`), in the paragraph or at
+// its start: the margin and the comment are two characters of that line, which a reflow would
+// set apart or merge (`%% a`, `%%<a`).
+bool holds_comment_after_margin(const SyntaxNode& paragraph) {
+  const std::optional<SyntaxToken> before = token_before(paragraph);
+  bool after_margin = before && kind_of(*before) == SyntaxKind::DOC_MARGIN;
+  return any_green_token(paragraph.green(),
+                         [&after_margin](const tree::GreenToken&, SyntaxKind kind) {
+                           if (kind == SyntaxKind::COMMENT && after_margin) return true;
+                           after_margin = kind == SyntaxKind::DOC_MARGIN;
+                           return false;
+                         });
 }
 
 // The context of the documentation-prose layouts: the trial and the layout that follows share
@@ -120,6 +119,10 @@ bool nested_env_test(const SyntaxNode& paragraph, const FormatContext& context) 
   ReflowMemo& memo = context.reflow_memo.get();
   const NodeKey key = NodeKey::of(paragraph);
   if (const auto it = memo.find(key); it != memo.end()) return it->second;
+  if (holds_comment_after_margin(paragraph)) {
+    memo.emplace(key, false);
+    return false;
+  }
   // The documentation paragraphs nested inside are decided first, innermost last to first, so
   // that the trial below finds their answers.
   std::vector<SyntaxNode> nested;
