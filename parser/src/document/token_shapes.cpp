@@ -61,19 +61,34 @@ std::vector<parser::Token> TokenShapes::tokens(std::string_view text) const {
   std::vector<parser::Token> out;
   out.reserve(count_);
   parser::advise_huge_pages(out.data(), out.capacity() * sizeof(parser::Token));
-  // Sized at once and filled through a pointer: the shapes give exactly `count_` tokens.
-  out.resize(count_);
-  parser::Token* next = out.data();
-  const parser::Token* const end = next + count_;
+  append_tokens(text, out);
+  return out;
+}
+
+void TokenShapes::append_tokens(std::string_view text, std::vector<parser::Token>& out) const {
+  // Appended one by one into the room made: a list sized first would write every token twice,
+  // and a large list's pages are fresh the first time.
+  const std::size_t expected = out.size() + count_;
   for_each([&](syntax::SyntaxKind kind, std::size_t start, std::size_t length) {
     // `start` never exceeds the text's size: every token before ended inside it.
-    if (length > text.size() - start || next == end) {
+    if (length > text.size() - start) {
       base::internal_error("token shapes: a token reaches past the end of the text");
     }
-    *next++ = parser::Token(std::string_view(text.data() + start, length), kind);
+    out.emplace_back(std::string_view(text.data() + start, length), kind);
   });
-  if (next != end) base::internal_error("token shapes: fewer shapes than tokens counted");
-  return out;
+  if (out.size() != expected)
+    base::internal_error("token shapes: shapes and tokens counted differ");
+}
+
+bool TokenShapes::prefix_of(const TokenShapes& other, std::size_t& known) const {
+  const std::size_t words = words_.size();
+  if (words > other.words_.size() || known > words) return false;
+  if (!std::equal(words_.begin() + static_cast<std::ptrdiff_t>(known), words_.end(),
+                  other.words_.begin() + static_cast<std::ptrdiff_t>(known))) {
+    return false;
+  }
+  known = words;
+  return true;
 }
 
 } // namespace quorvel::document

@@ -34,6 +34,16 @@ public:
 
   // The tokens again, over the text they were lexed from.
   std::vector<parser::Token> tokens(std::string_view text) const;
+  // The same tokens appended to `out` (which the caller may have made room in for more).
+  void append_tokens(std::string_view text, std::vector<parser::Token>& out) const;
+
+  // How many tokens the shapes describe.
+  std::size_t size() const { return count_; }
+
+  // Whether these shapes are the start of `other`'s (or all of them), given that their first
+  // `known` words were found to be so already: a second lexing taken a piece at a time is
+  // compared as it goes, and `known` carries the words compared so far from one call to the next.
+  bool prefix_of(const TokenShapes& other, std::size_t& known) const;
 
   // Calls `f(kind, start, length)` for every token, in order.
   template <typename F>

@@ -180,27 +180,51 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
   // that the lexer would read differently: when the new tokens are the old ones and the
   // grammar's answers are unchanged, the second parse's tree is the first one, and the grammar
   // need not run again. The first tree is alive while the text is lexed again, so the new
-  // tokens are kept as shapes too (a quarter of their size), taken a piece at a time.
+  // tokens are kept as shapes too (a quarter of their size), taken a piece at a time and
+  // compared with the first as they come. From the first piece that differs (or at once, when
+  // the grammar's sets differ) the first tree cannot be the result: it is freed there, and the
+  // rest of the text is lexed straight into the tokens of the second parse.
   release_large_index(text, facts);
+  bool reusable = grammar_sets_same(first, local);
   TokenShapes relexed;
-  relexed.reserve_like(shapes);
-  parser::lexer::lex_in_pieces(
-      text, local, flags, kRelexPiece,
-      [&relexed](const std::vector<parser::Token>& piece) { relexed.append(piece); });
-  if (relexed == shapes && grammar_sets_same(first, local)) {
+  std::vector<parser::Token> tokens;
+  // Neither the first shapes nor the first tree are needed once they cannot be the result: a
+  // large file's peak memory is that of one parse, not two.
+  const auto give_up_first = [&] {
+    const std::size_t expected = shapes.size() + shapes.size() / 8 + 64;
+    shapes = {};
+    if (facts != nullptr) facts->drop_signatures();
+    output = {};
+    return_first_tree_memory(text);
+    tokens.reserve(expected);
+    parser::advise_huge_pages(tokens.data(), tokens.capacity() * sizeof(parser::Token));
+    relexed.append_tokens(text, tokens);
+    relexed = {};
+  };
+  if (reusable) {
+    relexed.reserve_like(shapes);
+  } else {
+    give_up_first();
+  }
+  std::size_t compared = 0;
+  parser::lexer::lex_in_pieces(text, local, flags, kRelexPiece,
+                               [&](const std::vector<parser::Token>& piece) {
+                                 if (!reusable) {
+                                   tokens.insert(tokens.end(), piece.begin(), piece.end());
+                                   return;
+                                 }
+                                 relexed.append(piece);
+                                 if (relexed.prefix_of(shapes, compared)) return;
+                                 reusable = false;
+                                 give_up_first();
+                               });
+  if (reusable && relexed == shapes) {
     if (environments.empty()) return TwoPassParse{std::move(output), std::move(local), true, true};
     if (!grammar_asks_about(shapes.tokens(text), local, environments)) {
       return TwoPassParse{std::move(output), std::move(local), true, true};
     }
   }
-  // Neither the first shapes nor the first tree are needed while the second tree is built: a
-  // large file's peak memory is that of one parse, not two.
-  shapes = {};
-  if (facts != nullptr) facts->drop_signatures();
-  output = {};
-  return_first_tree_memory(text);
-  std::vector<parser::Token> tokens = relexed.tokens(text);
-  relexed = {};
+  if (reusable) give_up_first();
   return TwoPassParse{parse_last(std::move(tokens), local), std::move(local), true, false};
 }
 

@@ -71,5 +71,54 @@ TEST(TokenShapes, TellOtherTokenListsApart) {
   }
 }
 
+// Shapes taken a piece at a time are compared with another list's as they grow: a prefix (the
+// whole list included) is found as such however the pieces fall, and a difference is found in
+// the piece that holds it, whether in a kind, a boundary or a long length.
+TEST(TokenShapes, GrowingShapesAreComparedWithAnotherListsStart) {
+  const std::string long_text(70000, 'c');
+  const std::vector<Token> base = {{"ab", SyntaxKind::WORD},
+                                   {" ", SyntaxKind::WHITESPACE},
+                                   {long_text, SyntaxKind::COMMENT},
+                                   {"x", SyntaxKind::WORD}};
+  const TokenShapes whole(base);
+  const auto in_pieces = [](const std::vector<Token>& tokens, std::size_t step,
+                            const TokenShapes& other) {
+    TokenShapes grown;
+    std::size_t known = 0;
+    for (std::size_t at = 0; at < tokens.size(); at += step) {
+      const auto end =
+          tokens.begin() + static_cast<std::ptrdiff_t>(std::min(tokens.size(), at + step));
+      grown.append(std::vector<Token>(tokens.begin() + static_cast<std::ptrdiff_t>(at), end));
+      if (!grown.prefix_of(other, known)) return false;
+    }
+    return true;
+  };
+  std::vector<Token> kind = base;
+  kind[3].kind = SyntaxKind::COMMENT;
+  std::vector<Token> long_length = base;
+  long_length[2] = Token(long_text + "c", SyntaxKind::COMMENT);
+  std::vector<Token> longer = base;
+  longer.push_back({"y", SyntaxKind::WORD});
+  for (std::size_t step : {1, 2, 3, 4}) {
+    EXPECT_TRUE(in_pieces(base, step, whole)) << step;
+    EXPECT_TRUE(in_pieces({base.begin(), base.begin() + 2}, step, whole)) << step;
+    EXPECT_FALSE(in_pieces(kind, step, whole)) << step;
+    EXPECT_FALSE(in_pieces(long_length, step, whole)) << step;
+    EXPECT_FALSE(in_pieces(longer, step, whole)) << step;
+  }
+}
+
+// Tokens appended after others keep them and follow them over the same text.
+TEST(TokenShapes, AppendTheirTokensAfterOthers) {
+  for (const std::string& text : texts()) {
+    const std::vector<Token> tokens = lex(text);
+    std::vector<Token> out = {{"kept", SyntaxKind::WORD}};
+    TokenShapes(tokens).append_tokens(text, out);
+    ASSERT_EQ(out.size(), tokens.size() + 1);
+    EXPECT_EQ(out.front(), Token("kept", SyntaxKind::WORD));
+    EXPECT_TRUE(std::equal(tokens.begin(), tokens.end(), out.begin() + 1));
+  }
+}
+
 } // namespace
 } // namespace quorvel::document

@@ -193,6 +193,45 @@ TEST(TwoPassParse, TheResultIsTheSecondParsesTree) {
   }
 }
 
+// A text longer than the piece a second lexing takes at a time: its tokens are compared with
+// the first lexing's piece by piece, and from the piece where they differ (the first, a later
+// one, none) the rest is lexed straight into the tokens of the second parse. Whichever piece
+// that is, the result is what one parse with the final sets builds.
+TEST(TwoPassParse, ALongTextsSecondLexingDiffersInAnyPiece) {
+  const std::string filler = [] {
+    std::string s;
+    while (s.size() < (std::size_t{1} << 20) * 3 / 5)
+      s += "\\def\\a{b {c} d} text $x^2$ % note\n\n";
+    return s;
+  }();
+  const std::string define = "\\newcommand{\\myverb}[1]{\\@sanitize}\n";
+  const std::string use = "\\myverb{a%b}\n";
+  const struct {
+    std::string text;
+    bool reused;
+  } cases[] = {
+      {define + filler + filler, true},
+      {define + use + filler + filler, false},
+      {define + filler + use + filler, false},
+      {define + filler + filler + use, false},
+      {define + filler + use + filler + use, false},
+      // The grammar's sets change too: nothing of the first lexing is compared.
+      {"\\lstnewenvironment{code}{}{}\n" + define + filler + "\\begin{code}\n$x {\n\\end{code}\n" +
+           filler,
+       false},
+  };
+  for (const auto& c : cases) {
+    const TwoPassParse result = parse_plain(c.text);
+    EXPECT_TRUE(result.second_parse) << c.text.size();
+    EXPECT_EQ(result.first_tree_reused, c.reused) << c.text.size();
+    const parser::ParseOutput again =
+        parser::parse(c.text, result.declarations, parser::ParseFlags{});
+    // Compared as one answer: a difference would print two renderings of megabytes.
+    EXPECT_TRUE(render(result.output) == render(again)) << c.text.size();
+    EXPECT_EQ(result.output.errors.size(), again.errors.size()) << c.text.size();
+  }
+}
+
 TEST(TwoPassParse, SetsThatDifferInOneArgumentFieldAreUnequal) {
   ParseDeclarations a;
   a.verbatim_commands.emplace(tree::CompactString("v"), std::vector<ArgSpec>{ArgSpec::opt()});

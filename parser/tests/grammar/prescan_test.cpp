@@ -162,8 +162,7 @@ TEST(Prescan, ExplSwitchesAndOpeners) {
   EXPECT_TRUE(pre.expl_switches[0].on);
   EXPECT_FALSE(pre.expl_switches[1].on);
   EXPECT_TRUE(pre.expl_switches[2].on);
-  const std::unordered_set<TokenIndex> openers = {index_of(tokens, "\\iffalse"),
-                                                  index_of(tokens, "\\ifnum")};
+  const TokenIndexSet openers = {index_of(tokens, "\\ifnum"), index_of(tokens, "\\iffalse")};
   EXPECT_EQ(pre.conditional_openers, openers);
 }
 
@@ -171,8 +170,7 @@ TEST(Prescan, ClassifierAdvancesInsideExpl3) {
   // `\ifx` inside expl3 syntax is no opener, but it still takes the next two words.
   auto tokens = tokenize("\\ExplSyntaxOn\\ifx\\ExplSyntaxOff\\iffoo\\iffoo");
   Prescan pre = prescan(tokens, {});
-  EXPECT_EQ(pre.conditional_openers,
-            std::unordered_set<TokenIndex>{index_of(tokens, "\\iffoo", 1)});
+  EXPECT_EQ(pre.conditional_openers, TokenIndexSet{index_of(tokens, "\\iffoo", 1)});
 }
 
 TEST(Prescan, Shorthands) {

@@ -3,7 +3,9 @@
 #include "declarations/parse_declarations.hpp"
 #include "parser/token.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +29,39 @@ struct MarginLine {
   TokenIndex last;
 };
 
+// A set of token indices as one bit per token up to the largest: the grammar asks about the
+// tokens it meets in order, so the bits it reads lie together, where a hash set's buckets and
+// nodes would each be a miss of the cache in a large text.
+class TokenIndexSet {
+public:
+  TokenIndexSet() = default;
+  TokenIndexSet(std::initializer_list<TokenIndex> indices) {
+    for (const TokenIndex i : indices)
+      insert(i);
+  }
+
+  void insert(TokenIndex index) {
+    const std::size_t word = index / 64;
+    if (word >= words_.size()) words_.resize(word + 1, 0);
+    const std::uint64_t bit = std::uint64_t{1} << (index % 64);
+    count_ += (words_[word] & bit) == 0 ? 1 : 0;
+    words_[word] |= bit;
+  }
+  std::size_t count(TokenIndex index) const {
+    const std::size_t word = index / 64;
+    return word < words_.size() && (words_[word] >> (index % 64) & 1) != 0 ? 1 : 0;
+  }
+  bool empty() const { return count_ == 0; }
+  std::size_t size() const { return count_; }
+
+  // The words reach the largest index inserted, whatever the order: equal sets are equal here.
+  friend bool operator==(const TokenIndexSet&, const TokenIndexSet&) = default;
+
+private:
+  std::vector<std::uint64_t> words_;
+  std::size_t count_ = 0;
+};
+
 // What the grammar learns about the whole token list before its descent.
 struct Prescan {
   std::optional<TokenIndex> last_r_bracket;
@@ -42,7 +77,7 @@ struct Prescan {
   std::vector<std::uint32_t> offset_marks;
   std::vector<ExplSwitch> expl_switches; // sorted by index
   std::vector<MarginLine> margin_lines;  // sorted by index
-  std::unordered_set<TokenIndex> conditional_openers;
+  TokenIndexSet conditional_openers;
   std::unordered_set<TokenIndex> def_parameter_dollars;
   std::unordered_map<TokenIndex, std::string> opening_shorthands;
   std::unordered_map<TokenIndex, std::string> closing_shorthands;
