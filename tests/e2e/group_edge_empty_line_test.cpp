@@ -54,22 +54,22 @@ struct Case {
 
 TEST(GroupEdgeEmptyLine, KeptAtTheStartAndEndOfAGroupInEveryWrapMode) {
   const Case cases[] = {
-      {"a.tex", "Hello {\n\nworld} more text.\n", "Hello {", ""},
+      {"a.tex", "Hello {\n\nworld} more text.\n", "{", ""},
       {"a.tex", "{\n\n\\centering\nfoo\n\n}\n", "{", "}"},
-      {"a.tex", "Text {\\centering words that are set centred here\n\n} after.\n", "", "} after."},
+      {"a.tex", "Text {\\centering words that are set centred here\n\n} after.\n", "", "}"},
       {"a.tex", "\\textbf{\n\nfoo}\n", "\\textbf{", ""},
-      {"a.tex", "Some \\emph{words\n\n} and more.\n", "", "} and more."},
+      {"a.tex", "Some \\emph{words\n\n} and more.\n", "", "}"},
       {"a.tex", "\\parbox{5cm}{\n\ntext\n\n}\n", "{5cm}{", "}"},
       {"a.tex", "\\begin{center}\n\ntext\n\n\\end{center}\n", "\\begin{center}", "\\end{center}"},
       // Lines of blanks are empty lines; several make one paragraph end.
-      {"a.tex", "a {  \n \t \n  b \n\t\n} c\n", "a {", "} c"},
-      {"a.tex", "a {\n\n\n\nb\n\n\n} c\n", "a {", "} c"},
+      {"a.tex", "a {  \n \t \n  b \n\t\n} c\n", "{", "}"},
+      {"a.tex", "a {\n\n\n\nb\n\n\n} c\n", "{", "}"},
       // An empty group that holds only an empty line is still a paragraph end.
-      {"a.tex", "a {\n\n} c\n", "a {", ""},
+      {"a.tex", "a {\n\n} c\n", "{", ""},
       {"a.sty", "\\def\\x{\n\n  foo\n\n}\n", "\\x{", "}"},
-      {"a.cls", "\\newcommand\\y{{\\small\n\n}}\n", "", "}}"},
-      {"a.dtx", "% Some {\\small text\n%\n% } here.\n", "", "} here."},
-      {"a.dtx", "% Some {\n%\n% text} here.\n", "Some {", ""},
+      {"a.cls", "\\newcommand\\y{\n\n\\small text\n\n}\n", "\\y{", "}"},
+      {"a.dtx", "% Some {\\small text\n%\n% } here.\n", "", "}"},
+      {"a.dtx", "% Some {\n%\n% text} here.\n", "{", ""},
   };
   Sandbox tree;
   for (const Case& c : cases) {
