@@ -13,7 +13,7 @@ namespace quorvel::testing {
 namespace {
 
 // A line that holds only blanks (after the margin `%` of a documentation line in a `.dtx`).
-bool is_empty_line(std::string_view line, bool dtx) {
+bool is_blank_text_line(std::string_view line, bool dtx) {
   std::size_t at = line.find_first_not_of(" \t");
   if (dtx && at != std::string_view::npos && line[at] == '%') {
     at = line.find_first_not_of(" \t", at + 1);
@@ -22,29 +22,30 @@ bool is_empty_line(std::string_view line, bool dtx) {
 }
 
 // What follows `pos` on its line is blank, and the next line is empty.
-bool empty_line_after(std::string_view out, std::size_t pos, bool dtx) {
+bool blank_line_follows(std::string_view out, std::size_t pos, bool dtx) {
   const std::size_t end = out.find('\n', pos);
-  if (end == std::string_view::npos || !is_empty_line(out.substr(pos, end - pos), false)) {
+  if (end == std::string_view::npos || !is_blank_text_line(out.substr(pos, end - pos), false)) {
     return false;
   }
   const std::size_t next = out.find('\n', end + 1);
   if (next == std::string_view::npos) return false;
-  return is_empty_line(out.substr(end + 1, next - end - 1), dtx);
+  return is_blank_text_line(out.substr(end + 1, next - end - 1), dtx);
 }
 
 // What comes before `pos` on its line is blank (or the margin), and the line before is empty.
-bool empty_line_before(std::string_view out, std::size_t pos, bool dtx) {
+bool blank_line_precedes(std::string_view out, std::size_t pos, bool dtx) {
   const std::size_t start = out.rfind('\n', pos == 0 ? 0 : pos - 1);
-  if (start == std::string_view::npos || !is_empty_line(out.substr(start + 1, pos - start - 1), dtx)) {
+  if (start == std::string_view::npos ||
+      !is_blank_text_line(out.substr(start + 1, pos - start - 1), dtx)) {
     return false;
   }
   if (start == 0) return false;
   const std::size_t before = out.rfind('\n', start - 1);
   const std::size_t from = before == std::string_view::npos ? 0 : before + 1;
-  return is_empty_line(out.substr(from, start - from), dtx);
+  return is_blank_text_line(out.substr(from, start - from), dtx);
 }
 
-struct Case {
+struct GroupEdgeCase {
   const char* file;
   std::string text;
   // An empty line must follow the first `after` and precede the last `before` (none if empty).
@@ -53,7 +54,7 @@ struct Case {
 };
 
 TEST(GroupEdgeEmptyLine, KeptAtTheStartAndEndOfAGroupInEveryWrapMode) {
-  const Case cases[] = {
+  const GroupEdgeCase cases[] = {
       {"a.tex", "Hello {\n\nworld} more text.\n", "{", ""},
       {"a.tex", "{\n\n\\centering\nfoo\n\n}\n", "{", "}"},
       {"a.tex", "Text {\\centering words that are set centred here\n\n} after.\n", "", "}"},
@@ -72,7 +73,7 @@ TEST(GroupEdgeEmptyLine, KeptAtTheStartAndEndOfAGroupInEveryWrapMode) {
       {"a.dtx", "% Some {\n%\n% text} here.\n", "{", ""},
   };
   Sandbox tree;
-  for (const Case& c : cases) {
+  for (const GroupEdgeCase& c : cases) {
     const bool dtx = std::string_view(c.file).ends_with(".dtx");
     for (const char* wrap : kEveryWrap) {
       for (const char* width : {"20", "80"}) {
@@ -82,14 +83,16 @@ TEST(GroupEdgeEmptyLine, KeptAtTheStartAndEndOfAGroupInEveryWrapMode) {
         if (!after.empty()) {
           const std::size_t at = out.find(after);
           ASSERT_NE(at, std::string::npos) << c.file << " " << wrap << " " << width << ":\n" << out;
-          EXPECT_TRUE(empty_line_after(out, at + after.size(), dtx))
-              << c.file << " " << wrap << " " << width << ": " << c.text << "->\n" << out;
+          EXPECT_TRUE(blank_line_follows(out, at + after.size(), dtx))
+              << c.file << " " << wrap << " " << width << ": " << c.text << "->\n"
+              << out;
         }
         if (!before.empty()) {
           const std::size_t at = out.rfind(before);
           ASSERT_NE(at, std::string::npos) << c.file << " " << wrap << " " << width << ":\n" << out;
-          EXPECT_TRUE(empty_line_before(out, at, dtx))
-              << c.file << " " << wrap << " " << width << ": " << c.text << "->\n" << out;
+          EXPECT_TRUE(blank_line_precedes(out, at, dtx))
+              << c.file << " " << wrap << " " << width << ": " << c.text << "->\n"
+              << out;
         }
       }
     }

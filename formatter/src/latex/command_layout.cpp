@@ -139,8 +139,7 @@ Ir prose_argument(const SyntaxNode& group, const FormatContext& context) {
   };
   return Ir::group(Ir::concat(std::move(parts.open),
                               Ir::indent(Ir::concat(edge(blank_start), std::move(flow))),
-                              escaped_end ? Ir::empty() : edge(blank_end),
-                              std::move(parts.close)));
+                              escaped_end ? Ir::empty() : edge(blank_end), std::move(parts.close)));
 }
 
 // A token list: kept on one line, blanks next to the braces removed. None when a comment, a

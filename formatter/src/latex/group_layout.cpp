@@ -264,9 +264,8 @@ std::optional<Ir> format_delimited_group(const SyntaxNode& node, SyntaxKind open
   // end before the closing delimiter.
   const auto final_ink = std::find_if(inner.rbegin(), inner.rend(),
                                       [](const SyntaxElement& e) { return !is_trivia_token(e); });
-  const bool blank_end =
-      blank_run(inner, true) &&
-      (brackets || final_ink == inner.rend() || !ends_line_with_backslash(*final_ink));
+  const bool blank_end = blank_run(inner, true) && (brackets || final_ink == inner.rend() ||
+                                                    !ends_line_with_backslash(*final_ink));
   bool moved_comment = false;
   if (!inner.empty() && is_token_of(inner.front(), SyntaxKind::COMMENT)) {
     open = Ir::concat(std::move(open), token_ir(inner.front().token(), context));
