@@ -191,6 +191,9 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
       std::size_t next = i + 1;
       const TriviaRun run = take_trivia_run(token, SpanSource(inner), next);
       if (!words.started()) {
+        // An empty line right after the opening brace ends a paragraph there: the delimited
+        // layout keeps it, filling would read it as one space.
+        if (run.spacing.is_paragraph()) return delimited();
         leading = std::string(run.spacing.text());
       } else {
         pending = std::string(run.spacing.text());
@@ -212,6 +215,8 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
     words.append(token_ir(token, shared));
     ++i;
   }
+  // The same for an empty line right before the closing brace.
+  if (pending_blank) return delimited();
   const std::span<Ir> list = words.take();
   if (list.empty()) {
     return Ir::concat(std::move(open), leading ? Ir::verbatim(*leading) : Ir::empty(),
@@ -252,8 +257,15 @@ std::optional<Ir> format_delimited_group(const SyntaxNode& node, SyntaxKind open
     inner.pop_back();
   }
   const bool brackets = open_kind == SyntaxKind::L_BRACKET;
-  const bool blank_start = brackets && blank_run(inner, false);
-  const bool blank_end = brackets && blank_run(inner, true);
+  // An empty line at either edge is a paragraph end inside the group (as in `{\centering text`,
+  // empty line, `}`): it stays, one empty line for any number of them.
+  const bool blank_start = blank_run(inner, false);
+  // After a backslash that ends its line the trailing one goes: the backslash keeps its line
+  // end before the closing delimiter.
+  const auto final_ink = std::find_if(inner.rbegin(), inner.rend(),
+                                      [](const SyntaxElement& e) { return !is_trivia_token(e); });
+  const bool blank_end = blank_run(inner, true) && (brackets || final_ink == inner.rend() ||
+                                                    !ends_line_with_backslash(*final_ink));
   bool moved_comment = false;
   if (!inner.empty() && is_token_of(inner.front(), SyntaxKind::COMMENT)) {
     open = Ir::concat(std::move(open), token_ir(inner.front().token(), context));

@@ -134,10 +134,29 @@ private:
     const auto blank = [](const SyntaxElement& e) {
       return e.is_token() && is_trivia_run_kind(kind_of(e));
     };
-    while (first < last && blank(children[first]))
+    std::size_t newlines = 0;
+    while (first < last && blank(children[first])) {
+      if (is_token_of(children[first], SyntaxKind::NEWLINE)) ++newlines;
       ++first;
-    while (last > first && blank(children[last - 1]))
+    }
+    // An empty line at an edge of the contents ends a paragraph inside the argument, which the
+    // flow around it would not keep: the argument is laid out as a whole.
+    if (newlines >= 2) {
+      out_.push_back(SyntaxElement(argument));
+      return;
+    }
+    newlines = 0;
+    while (last > first && blank(children[last - 1])) {
+      if (is_token_of(children[last - 1], SyntaxKind::NEWLINE)) ++newlines;
       --last;
+    }
+    // After a backslash that ends its line the empty line goes, as the layouts of groups drop
+    // it there (the backslash keeps its line end before the closing delimiter).
+    const bool after_backslash = last > first && ends_line_with_backslash(children[last - 1]);
+    if (newlines >= 2 && !after_backslash) {
+      out_.push_back(SyntaxElement(argument));
+      return;
+    }
     // A comment that ends the contents keeps the line break after it, or the closing
     // delimiter would become part of the comment.
     if (last < children.size() - 1 && last > first && ends_in_comment(children[last - 1])) {

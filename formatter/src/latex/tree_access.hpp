@@ -59,6 +59,12 @@ inline bool ends_with_escaped_line_break(const SyntaxElement& element) {
          holds_line_break(element.token().text());
 }
 
+// A backslash that ends its line: alone before an empty line, or with its line break.
+inline bool ends_line_with_backslash(const SyntaxElement& element) {
+  return element.is_token() &&
+         (is_lone_backslash(element.token()) || ends_with_escaped_line_break(element));
+}
+
 // Where the text's first line break is, npos without one: its first line feed (a carriage
 // return before it stays with the text, for the output's line-ending rewrite to drop), or else
 // its first lone carriage return.
