@@ -1,8 +1,9 @@
-// In math, a line that holds a command whose verbatim argument any character may delimit (as
-// with `\verb`), written without that argument, keeps its line break. The lexer found no closing
-// delimiter on the command's line; the math layout joins the next line with a space, and the
-// joined line could give the command one (`$\verb\x` NL `\` NL `$` became `$\verb\x \` NL `$`,
-// which the next run reads as `\verb` with `\` as its delimiter).
+// A formula that holds a command whose verbatim argument any character may delimit (as with
+// `\verb`), written without that argument, keeps its text. The lexer found no closing delimiter
+// on the command's line; a line break that the math layout took away could give the command one
+// (`$\verb\x` NL `\` NL `$` became `$\verb\x \` NL `$`, which the next run reads as `\verb` with
+// `\` as its delimiter), and one it added after `\\` moved the rest of the line onto the next,
+// where the next run joined it to what closes the formula.
 #include "e2e/format_stdin.hpp"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ TEST(MathOpenVerbatim, TheLineBreakAfterAVerbatimCommandWithoutItsArgumentStays)
       // The text the fuzzer found.
       {"$\\verb\\x\n\\\n$\n", "$\\verb\\x\n\\\n$\n"},
       {"$a \\verb+x\n+ b$\n", "x\n+ b$\n"},
-      {"\\[a \\verb+x\n+ b\\]\n", "x\n  + b\n\\]\n"},
+      {"\\[a \\verb+x\n+ b\\]\n", "\\[a \\verb+x\n+ b\\]\n"},
       // The command in a group: the next line would close it, and the group's brace would be
       // read as verbatim text.
       {"$a {\\verb+x}\n+ b$\n", "x}\n+ b$\n"},
@@ -31,6 +32,8 @@ TEST(MathOpenVerbatim, TheLineBreakAfterAVerbatimCommandWithoutItsArgumentStays)
       {"\\(\\verb\\x\n\\) a\n", "\\(\\verb\\x\n\\) a\n"},
       {"$a{\\verb\\x\n}\\b$ a\n", "$a{\\verb\\x\n}\\b$ a\n"},
       {"$\\left(\\verb\\x\n\\right)$\n", "\\verb\\x\n"},
+      // A line break the layout would add after `\\` (the text a fuzzer found).
+      {"<$\\verb;\\\\ifnumx\n$\\\n$\n", "<$\\verb;\\\\ifnumx\n$\\\n$\n"},
       // A line without such a command is joined as before.
       {"$a = b\n+ c$\n", "$a = b + c$\n"},
   };

@@ -34,16 +34,6 @@ bool open_verbatim_command(const tree::GreenNode& node, const FormatContext& con
   return true;
 }
 
-// The node or one below it is such a command. Recursive: the nodes below one line of math are a
-// few levels deep (the tree's nesting is bounded by the parser).
-bool holds_open_verbatim(const tree::GreenNode& node, const FormatContext& context) {
-  if (open_verbatim_command(node, context)) return true;
-  for (const tree::GreenElement* child : node.children()) {
-    if (child->is_node() && holds_open_verbatim(*child->as_node(), context)) return true;
-  }
-  return false;
-}
-
 bool is_operator_class(MathClass c) {
   return c == MathClass::Binary || c == MathClass::Relation;
 }
@@ -500,6 +490,16 @@ Ir math_tokens(const SyntaxNode& node, const FormatContext& context, bool compac
 Ir math_tokens(std::span<const SyntaxElement> elements, const FormatContext& context,
                bool compact) {
   return MathRun(context, compact).run(collect_elements(elements, context.margins_absorbed));
+}
+
+// Recursive: the nodes below one formula are a few levels deep (the tree's nesting is bounded
+// by the parser).
+bool holds_open_verbatim(const tree::GreenNode& node, const FormatContext& context) {
+  if (open_verbatim_command(node, context)) return true;
+  for (const tree::GreenElement* child : node.children()) {
+    if (child->is_node() && holds_open_verbatim(*child->as_node(), context)) return true;
+  }
+  return false;
 }
 
 bool ends_after_open_verbatim(std::span<const SyntaxElement> elements,

@@ -4,6 +4,7 @@
 #include "latex/doc_predicates.hpp"
 #include "latex/green_walk.hpp"
 #include "latex/handlers.hpp"
+#include "latex/math_tokens.hpp"
 #include "latex/node_predicates.hpp"
 #include "latex/prose_arguments.hpp"
 #include "latex/tree_access.hpp"
@@ -156,15 +157,22 @@ std::optional<Ir> route_by_kind(const SyntaxNode& node, const FormatContext& con
     if (context.dtx && !context.margins_absorbed && !line_starts_with_margin(node, context)) {
       return copy_as_written(node);
     }
-    if (is_version_keyword(node) || holds_empty_line(node)) return copy_as_written(node);
+    // A formula holding a `\verb`-like command without its argument keeps its text: a line
+    // break the layout added or took away there could give the command its delimiter.
+    if (is_version_keyword(node) || holds_empty_line(node) ||
+        holds_open_verbatim(node.green(), context)) {
+      return copy_as_written(node);
+    }
     return format_inline_math(node, context);
   case SyntaxKind::DISPLAY_MATH:
     if (!plain) return std::nullopt;
-    if (holds_empty_line(node)) return copy_as_written(node);
+    if (holds_empty_line(node) || holds_open_verbatim(node.green(), context))
+      return copy_as_written(node);
     return format_display_math(node, context);
   case SyntaxKind::MATH:
     if (context.margins_absorbed || !plain) return std::nullopt;
-    if (holds_empty_line(node)) return copy_as_written(node);
+    if (holds_empty_line(node) || holds_open_verbatim(node.green(), context))
+      return copy_as_written(node);
     return format_math(node, context);
   case SyntaxKind::PARAGRAPH:
     return route_paragraph(node, context);
