@@ -96,19 +96,6 @@ bool ends_with_escaped_line_end(const SyntaxNode& group, SyntaxKind close) {
   return false;
 }
 
-// The white space at the start of the contents (or at their end with `from_end`) holds an
-// empty line: two line breaks with only blanks between them.
-bool edge_run_is_blank_line(std::span<const SyntaxElement> inner, bool from_end) {
-  std::size_t newlines = 0;
-  const std::size_t n = inner.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    const SyntaxElement& e = inner[from_end ? n - 1 - k : k];
-    if (!e.is_token() || !is_trivia_run_kind(kind_of(e))) break;
-    if (kind_of(e) == SyntaxKind::NEWLINE) ++newlines;
-  }
-  return newlines >= 2;
-}
-
 // A prose argument: reflowed between its braces, on one line when it fits, else the text
 // indented on lines of its own between them.
 Ir prose_argument(const SyntaxNode& group, const FormatContext& context) {
@@ -122,8 +109,8 @@ Ir prose_argument(const SyntaxNode& group, const FormatContext& context) {
   }
   const bool comment_at_end = ends_with_comment(group, d.close);
   // An empty line at an edge of the contents ends a paragraph there: it stays.
-  const bool blank_start = !comment_after_open && edge_run_is_blank_line(parts.inner, false);
-  const bool blank_end = edge_run_is_blank_line(parts.inner, true);
+  const bool blank_start = !comment_after_open && edge_holds_empty_line(parts.inner, false);
+  const bool blank_end = edge_holds_empty_line(parts.inner, true);
   Ir flow = inline_flow(std::move(parts.inner), context, InlineFlowKind::Argument).layout;
   if (flow.is_empty()) {
     if (blank_start || blank_end)

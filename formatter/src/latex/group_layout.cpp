@@ -24,17 +24,6 @@ namespace quorvel::formatter::core {
 
 namespace {
 
-bool blank_run(std::span<const SyntaxElement> elements, bool from_end) {
-  std::size_t newlines = 0;
-  const std::size_t n = elements.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    const SyntaxElement& e = elements[from_end ? n - 1 - k : k];
-    if (!e.is_token() || !is_trivia_run_kind(kind_of(e))) break;
-    if (kind_of(e) == SyntaxKind::NEWLINE) ++newlines;
-  }
-  return newlines >= 2;
-}
-
 bool is_trivia_token(const SyntaxElement& element) {
   return element.is_token() && is_trivia_run_kind(kind_of(element));
 }
@@ -259,13 +248,14 @@ std::optional<Ir> format_delimited_group(const SyntaxNode& node, SyntaxKind open
   const bool brackets = open_kind == SyntaxKind::L_BRACKET;
   // An empty line at either edge is a paragraph end inside the group (as in `{\centering text`,
   // empty line, `}`): it stays, one empty line for any number of them.
-  const bool blank_start = blank_run(inner, false);
+  const bool blank_start = edge_holds_empty_line(inner, false);
   // After a backslash that ends its line the trailing one goes: the backslash keeps its line
   // end before the closing delimiter.
   const auto final_ink = std::find_if(inner.rbegin(), inner.rend(),
                                       [](const SyntaxElement& e) { return !is_trivia_token(e); });
-  const bool blank_end = blank_run(inner, true) && (brackets || final_ink == inner.rend() ||
-                                                    !ends_line_with_backslash(*final_ink));
+  const bool blank_end =
+      edge_holds_empty_line(inner, true) &&
+      (brackets || final_ink == inner.rend() || !ends_line_with_backslash(*final_ink));
   bool moved_comment = false;
   if (!inner.empty() && is_token_of(inner.front(), SyntaxKind::COMMENT)) {
     open = Ir::concat(std::move(open), token_ir(inner.front().token(), context));

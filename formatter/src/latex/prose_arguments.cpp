@@ -131,29 +131,25 @@ private:
     }
     std::size_t first = 1;
     std::size_t last = children.size() - 1;
-    const auto blank = [](const SyntaxElement& e) {
-      return e.is_token() && is_trivia_run_kind(kind_of(e));
-    };
-    std::size_t newlines = 0;
-    while (first < last && blank(children[first])) {
-      if (is_token_of(children[first], SyntaxKind::NEWLINE)) ++newlines;
-      ++first;
-    }
+    const std::span<const SyntaxElement> contents(children.data() + first, last - first);
     // An empty line at an edge of the contents ends a paragraph inside the argument, which the
     // flow around it would not keep: the argument is laid out as a whole.
-    if (newlines >= 2) {
+    if (edge_holds_empty_line(contents, false)) {
       out_.push_back(SyntaxElement(argument));
       return;
     }
-    newlines = 0;
-    while (last > first && blank(children[last - 1])) {
-      if (is_token_of(children[last - 1], SyntaxKind::NEWLINE)) ++newlines;
+    const auto blank = [](const SyntaxElement& e) {
+      return e.is_token() && is_trivia_run_kind(kind_of(e));
+    };
+    while (first < last && blank(children[first]))
+      ++first;
+    const bool blank_end = edge_holds_empty_line(contents.subspan(first - 1), true);
+    while (last > first && blank(children[last - 1]))
       --last;
-    }
     // After a backslash that ends its line the empty line goes, as the layouts of groups drop
     // it there (the backslash keeps its line end before the closing delimiter).
     const bool after_backslash = last > first && ends_line_with_backslash(children[last - 1]);
-    if (newlines >= 2 && !after_backslash) {
+    if (blank_end && !after_backslash) {
       out_.push_back(SyntaxElement(argument));
       return;
     }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,20 @@ inline bool ends_with_escaped_line_break(const SyntaxElement& element) {
 inline bool ends_line_with_backslash(const SyntaxElement& element) {
   return element.is_token() &&
          (is_lone_backslash(element.token()) || ends_with_escaped_line_break(element));
+}
+
+// Whether the white space at the start of the elements (at their end with `from_end`) holds an
+// empty line: two line breaks with only blanks between them. At a group's edge such a line ends
+// a paragraph inside the group, so the layouts keep it.
+inline bool edge_holds_empty_line(std::span<const SyntaxElement> elements, bool from_end) {
+  std::size_t newlines = 0;
+  const std::size_t n = elements.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const SyntaxElement& e = elements[from_end ? n - 1 - k : k];
+    if (!e.is_token() || !is_trivia_run_kind(kind_of(e))) break;
+    if (kind_of(e) == SyntaxKind::NEWLINE) ++newlines;
+  }
+  return newlines >= 2;
 }
 
 // Where the text's first line break is, npos without one: its first line feed (a carriage
