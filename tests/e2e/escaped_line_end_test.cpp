@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace quorvel::testing {
@@ -121,7 +122,8 @@ TEST(EscapedLineEnd, InExpl3CodeItEndsItsLineWithoutAnAddedEmptyLine) {
       // A lone carriage return is written as a line feed.
       {"\\ExplSyntaxOn \\foo \\\r\\ExplSyntaxOff\r", "\\ExplSyntaxOn \\foo \\\n\\ExplSyntaxOff\n"},
       {"\\ExplSyntaxOn\n\\cs_new:Npn \\foo: { \\bar:n { \\baz \\\n} }\n\\ExplSyntaxOff\n",
-       "\\ExplSyntaxOn\n\\cs_new:Npn \\foo:\n  {\n    \\bar:n\n      {\n        \\baz \\\n      }\n  "
+       "\\ExplSyntaxOn\n\\cs_new:Npn \\foo:\n  {\n    \\bar:n\n      {\n        \\baz \\\n      "
+       "}\n  "
        "}\n\\ExplSyntaxOff\n"},
   };
   Sandbox tree;
@@ -198,8 +200,9 @@ TEST(EscapedLineEnd, InExpl3SyntaxItKeepsItsLineEndAndTheEmptyLinesAfterIt) {
   }
 }
 
-// At the end of an argument or group the blank line may go (as after any word there), but the
-// backslash keeps its line end before the closing brace, and a second run changes nothing.
+// At the end of an argument or group the backslash keeps its line end before the closing brace,
+// an empty line after it stays (TeX's paragraph end inside the group), and a second run changes
+// nothing.
 TEST(EscapedLineEnd, BeforeAClosingBraceItKeepsItsLineEnd) {
   const char* const texts[] = {
       "\\textbf{a \\\n\n}\n",
@@ -218,6 +221,13 @@ TEST(EscapedLineEnd, BeforeAClosingBraceItKeepsItsLineEnd) {
     for (const char* wrap : kEveryWrap) {
       const std::string once = format_twice(tree, "a.tex", wrap, "30", text);
       EXPECT_EQ(escaped_line_ends(once), 1) << wrap << ": " << text << "\n" << once;
+      const std::string_view input(text);
+      const bool empty_line = input.find("\\\n\n") != std::string_view::npos ||
+                              input.find("\\\n  \n") != std::string_view::npos ||
+                              input.find("\\\r\r") != std::string_view::npos;
+      EXPECT_EQ(once.find("\\\n\n") != std::string::npos, empty_line)
+          << wrap << ": " << text << "\n"
+          << once;
     }
   }
 }

@@ -1,9 +1,9 @@
 // A group whose content ends with a backslash that ends its line, right before the closing
 // brace. The lexer reads `\` and its line break as one token when a line follows, but as a
-// backslash alone when an empty line follows; the formatter drops a group's trailing empty lines,
-// so the second run sees the one token where the first saw the backslash and newlines. Both must
-// give the same layout: the group laid out between its braces, an inner group's content indented
-// one level deeper than the outer group's, and the backslash kept at the end of its line.
+// backslash alone when an empty line follows. Both must give the same layout: the group laid out
+// between its braces, an inner group's content indented one level deeper than the outer group's,
+// and the backslash kept at the end of its line. The empty line is TeX's paragraph end inside the
+// group: it stays, after the backslash's line.
 #include "e2e/format_stdin.hpp"
 
 #include <gtest/gtest.h>
@@ -25,27 +25,27 @@ const char* const kKeepingWrap[] = {"sentence", "semantic", "preserve"};
 
 TEST(GroupAfterEscapedLineEnd, AnInnerGroupKeepsItsIndentationWhenRunAgain) {
   const GroupCase cases[] = {
-      // The backslash, then an empty line before the closing brace: the empty line goes.
-      {"a.tex", "80", "{{\nb}\\\n\n}\n", "{{\n    b}\\\n}\n"},
+      // The backslash, then an empty line before the closing brace: the empty line stays.
+      {"a.tex", "80", "{{\nb}\\\n\n}\n", "{{\n    b}\\\n\n}\n"},
       // That output, and the same with the inner group's content indented as written otherwise.
       {"a.tex", "80", "{{\n    b}\\\n}\n", "{{\n    b}\\\n}\n"},
       {"a.tex", "80", "{{\n  b}\\\n}\n", "{{\n    b}\\\n}\n"},
       {"a.tex", "80", "{{\nb}\\\n}\n", "{{\n    b}\\\n}\n"},
       // A word between the inner group and the backslash.
       {"a.tex", "80", "{{\nb}x\\\n}\n", "{{\n    b}x\\\n}\n"},
-      {"a.tex", "80", "{{\nb}x\\\n\n}\n", "{{\n    b}x\\\n}\n"},
+      {"a.tex", "80", "{{\nb}x\\\n\n}\n", "{{\n    b}x\\\n\n}\n"},
       // Lone carriage returns end the lines (written as line feeds).
-      {"a.tex", "80", "{{\rb}\\\r\r}\n", "{{\n    b}\\\n}\n"},
+      {"a.tex", "80", "{{\rb}\\\r\r}\n", "{{\n    b}\\\n\n}\n"},
       {"a.tex", "80", "{{\r    b}\\\r}\r", "{{\n    b}\\\n}\n"},
       // Three groups deep.
-      {"a.tex", "80", "{{{\nb}\\\n\n}\n}\n", "{{{\n      b}\\\n  }\n}\n"},
-      {"a.tex", "80", "{{{\nb}}\\\n\n}\n", "{{{\n    b}}\\\n}\n"},
+      {"a.tex", "80", "{{{\nb}\\\n\n}\n}\n", "{{{\n      b}\\\n\n  }\n}\n"},
+      {"a.tex", "80", "{{{\nb}}\\\n\n}\n", "{{{\n    b}}\\\n\n}\n"},
       // The inner group longer than the line.
       {"a.tex", "20", "{{\nalpha beta gamma delta}\\\n\n}\n",
-       "{{\n    alpha beta gamma delta}\\\n}\n"},
+       "{{\n    alpha beta gamma delta}\\\n\n}\n"},
       // In a package (`@` a letter) and in documented source code.
-      {"a.sty", "80", "{{\nb}\\\n\n}\n", "{{\n    b}\\\n}\n"},
-      {"a.dtx", "80", "{{\nb}\\\n\n}\n", "{{\n    b}\\\n}\n"},
+      {"a.sty", "80", "{{\nb}\\\n\n}\n", "{{\n    b}\\\n\n}\n"},
+      {"a.dtx", "80", "{{\nb}\\\n\n}\n", "{{\n    b}\\\n\n}\n"},
   };
   Sandbox tree;
   for (const GroupCase& c : cases) {
@@ -85,7 +85,8 @@ TEST(GroupAfterEscapedLineEnd, TheFuzzedTextFormatsToItself) {
     format_twice(tree, "a.sty", wrap, "21", text);
   }
   for (const char* wrap : kKeepingWrap) {
-    EXPECT_EQ(format_stdin(tree, "a.sty", wrap, "21", text), "cbcb{{=\n    b\x04}\\\n}\n") << wrap;
+    EXPECT_EQ(format_stdin(tree, "a.sty", wrap, "21", text), "cbcb{{=\n    b\x04}\\\n\n}\n")
+        << wrap;
   }
 }
 

@@ -87,7 +87,7 @@ bool ends_with_escaped_line_end(const SyntaxNode& group, SyntaxKind close) {
   while (token && token->offset() >= start) {
     const SyntaxKind kind = kind_of(*token);
     if (kind != close && !is_trivia_run_kind(kind)) {
-      // A lone backslash stands before a blank line, which the argument's layout drops.
+      // A lone backslash stands before an empty line, a line break of its own.
       return kind == SyntaxKind::CONTROL_SYMBOL &&
              (token->text().ends_with('\n') || token->text() == "\\");
     }
@@ -111,6 +111,7 @@ Ir prose_argument(const SyntaxNode& group, const FormatContext& context) {
   // An empty line at an edge of the contents ends a paragraph there: it stays.
   const bool blank_start = !comment_after_open && edge_holds_empty_line(parts.inner, false);
   const bool blank_end = edge_holds_empty_line(parts.inner, true);
+  const bool lone_backslash_end = ends_with_lone_backslash(parts.inner);
   Ir flow = inline_flow(std::move(parts.inner), context, InlineFlowKind::Argument).layout;
   if (flow.is_empty()) {
     if (blank_start || blank_end)
@@ -118,7 +119,9 @@ Ir prose_argument(const SyntaxNode& group, const FormatContext& context) {
     return Ir::concat(std::move(parts.open), comment_after_open ? Ir::hard_line() : Ir::empty(),
                       std::move(parts.close));
   }
-  // The line break of a final control symbol is the one before the closing delimiter.
+  // The line break of a final control symbol is the one before the closing delimiter. A lone
+  // backslash stands before an empty line: the flow writes its line break, the empty line's
+  // first, and one more completes it.
   const bool escaped_end = ends_with_escaped_line_end(group, d.close);
   const bool hard = comment_after_open || comment_at_end || escaped_end;
   const auto edge = [&](bool blank) {
@@ -126,7 +129,10 @@ Ir prose_argument(const SyntaxNode& group, const FormatContext& context) {
   };
   return Ir::group(Ir::concat(std::move(parts.open),
                               Ir::indent(Ir::concat(edge(blank_start), std::move(flow))),
-                              escaped_end ? Ir::empty() : edge(blank_end), std::move(parts.close)));
+                              lone_backslash_end ? Ir::hard_line()
+                              : escaped_end      ? Ir::empty()
+                                                 : edge(blank_end),
+                              std::move(parts.close)));
 }
 
 // A token list: kept on one line, blanks next to the braces removed. None when a comment, a

@@ -249,13 +249,12 @@ std::optional<Ir> format_delimited_group(const SyntaxNode& node, SyntaxKind open
   // An empty line at either edge is a paragraph end inside the group (as in `{\centering text`,
   // empty line, `}`): it stays, one empty line for any number of them.
   const bool blank_start = edge_holds_empty_line(inner, false);
-  // After a backslash that ends its line the trailing one goes: the backslash keeps its line
-  // end before the closing delimiter.
-  const auto final_ink = std::find_if(inner.rbegin(), inner.rend(),
-                                      [](const SyntaxElement& e) { return !is_trivia_token(e); });
-  const bool blank_end =
-      edge_holds_empty_line(inner, true) &&
-      (brackets || final_ink == inner.rend() || !ends_line_with_backslash(*final_ink));
+  const bool blank_end = edge_holds_empty_line(inner, true);
+  // Under reflow and stable the flow writes a final lone backslash with its line break, the
+  // first of the empty line: one more line break completes it.
+  const bool flow_writes_break =
+      !brackets && (context.wrap == WrapMode::Reflow || context.wrap == WrapMode::Stable) &&
+      ends_with_lone_backslash(inner);
   bool moved_comment = false;
   if (!inner.empty() && is_token_of(inner.front(), SyntaxKind::COMMENT)) {
     open = Ir::concat(std::move(open), token_ir(inner.front().token(), context));
@@ -302,7 +301,8 @@ std::optional<Ir> format_delimited_group(const SyntaxNode& node, SyntaxKind open
     return Ir::concat(std::move(open), std::move(close));
   }
   Ir first = blank_start ? Ir::blank_line() : starts_directly ? Ir::empty() : Ir::hard_line();
-  Ir last = blank_end                       ? Ir::blank_line()
+  Ir last = blank_end && flow_writes_break  ? Ir::hard_line()
+            : blank_end                     ? Ir::blank_line()
             : ends_directly && !escaped_end ? Ir::empty()
                                             : Ir::hard_line();
   return Ir::concat(std::move(open), Ir::indent(Ir::concat(std::move(first), std::move(content))),

@@ -146,10 +146,7 @@ private:
     const bool blank_end = edge_holds_empty_line(contents.subspan(first - 1), true);
     while (last > first && blank(children[last - 1]))
       --last;
-    // After a backslash that ends its line the empty line goes, as the layouts of groups drop
-    // it there (the backslash keeps its line end before the closing delimiter).
-    const bool after_backslash = last > first && ends_line_with_backslash(children[last - 1]);
-    if (blank_end && !after_backslash) {
+    if (blank_end) {
       out_.push_back(SyntaxElement(argument));
       return;
     }

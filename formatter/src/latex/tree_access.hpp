@@ -80,6 +80,16 @@ inline bool edge_holds_empty_line(std::span<const SyntaxElement> elements, bool 
   return newlines >= 2;
 }
 
+// Whether the last of the elements that is not white space is a lone backslash: the contents
+// end with the backslash before an empty line.
+inline bool ends_with_lone_backslash(std::span<const SyntaxElement> elements) {
+  for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
+    if (e->is_token() && is_trivia_run_kind(kind_of(*e))) continue;
+    return e->is_token() && is_lone_backslash(e->token());
+  }
+  return false;
+}
+
 // Where the text's first line break is, npos without one: its first line feed (a carriage
 // return before it stays with the text, for the output's line-ending rewrite to drop), or else
 // its first lone carriage return.
