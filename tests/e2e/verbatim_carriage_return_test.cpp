@@ -41,6 +41,24 @@ TEST(VerbatimCarriageReturn, LaysOutAsALineFeedInEveryWrapMode) {
   }
 }
 
+// A carriage return that ends a piece of copied text (here a backslash whose line feed the
+// layout writes itself) is the first half of the CRLF pair that the line break after it makes:
+// measured as a line end of its own, it would move the break, and the next run would differ.
+TEST(VerbatimCarriageReturn, OneThatEndsAPieceIsHalfOfTheLineBreakAfterIt) {
+  const std::string texts[] = {
+      "\\begin{itemize}\r\n{{} \\\r}\\end{itemize}\n",
+      "\\begin{itemize}\r\n{{} \\\r$x$}\\end{itemize}\n",
+      "\n{{{}\r\\\r\n%\r{}}}\n",
+  };
+  Sandbox tree;
+  for (const std::string& text : texts) {
+    for (const char* wrap : kEveryWrap) {
+      for (const char* width : {"20", "30"})
+        format_twice(tree, "a.tex", wrap, width, text);
+    }
+  }
+}
+
 // The case as written out: the words after the argument fill the line its carriage return
 // starts, which is short enough for all of them.
 TEST(VerbatimCarriageReturn, TheWordsAfterItFillTheLineItStarts) {
