@@ -231,7 +231,9 @@ Ir make_text(Ir::Tag tag, std::string text) {
   auto* node = pool_new<TextNode>();
   node->text = std::move(text);
   node->width = text_width(node->text);
-  const std::size_t lf = node->text.find('\n');
+  // A lone carriage return ends a line as a line feed does: the output keeps it, and the next
+  // run reads a line end there.
+  const std::size_t lf = find_line_end(node->text);
   node->has_line_feed = lf != std::string::npos;
   node->first_line_width =
       node->has_line_feed ? text_width(std::string_view(node->text).substr(0, lf)) : node->width;

@@ -29,8 +29,8 @@ FlatMeasure then(const FlatMeasure& a, const FlatMeasure& b);
 struct TextNode : IrNode {
   std::string text;
   std::size_t width = 0;
-  std::size_t first_line_width = 0; // characters before the first line feed
-  bool has_line_feed = false;
+  std::size_t first_line_width = 0; // characters before the first line end
+  bool has_line_feed = false;       // a line feed or a lone carriage return (`find_line_end`)
 };
 
 // Everything with children caches what the queries need.
@@ -173,7 +173,7 @@ inline std::size_t text_width_of(const Ir& ir) {
   return IrAccess::as<TextNode>(ir).width;
 }
 
-// Whether a text variant holds a line feed (a borrowed text never does).
+// Whether a text variant holds a line end (a borrowed text never does).
 inline bool text_has_line_feed(const Ir& ir) {
   return !IrAccess::borrowed(ir) && IrAccess::as<TextNode>(ir).has_line_feed;
 }

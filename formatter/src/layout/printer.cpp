@@ -61,6 +61,17 @@ void Printer::line_feed(bool verbatim, std::size_t line_width) {
   held_at_ = out_->size();
 }
 
+void Printer::carriage_return(std::size_t line_width) {
+  check_line(line_width);
+  ++lines_;
+  if (!out_) return;
+  // The blanks before it end a line as before a line feed.
+  if (!held_verbatim_) out_->resize(held_at_);
+  held_verbatim_ = false;
+  out_->push_back('\r');
+  held_at_ = out_->size();
+}
+
 void Printer::break_line(const Command& cmd) {
   line_feed(false, column_);
   column_ = 0;
@@ -296,18 +307,23 @@ void Printer::handle_node(Command& cmd) {
 
 void Printer::handle_verbatim(const TextInfo& text) {
   const std::string_view all = text.text;
-  std::size_t lf = all.find('\n');
+  std::size_t end = find_line_end(all);
   flush();
-  write(all.substr(0, lf), true);
+  write(all.substr(0, end), true);
   column_ = sat_add(column_, text.first_line_width);
-  while (lf != std::string_view::npos) {
-    line_feed(true, column_);
+  while (end != std::string_view::npos) {
+    // A lone carriage return is written as it is, a line end of its own.
+    if (all[end] == '\r') {
+      carriage_return(column_);
+    } else {
+      line_feed(true, column_);
+    }
     column_ = 0;
     pending_ = 0;
-    const std::size_t begin = lf + 1;
-    lf = all.find('\n', begin);
+    const std::size_t begin = end + 1;
+    end = find_line_end(all, begin);
     const std::string_view piece =
-        all.substr(begin, lf == std::string_view::npos ? std::string_view::npos : lf - begin);
+        all.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
     write(piece, true);
     column_ = sat_add(column_, text_width(piece));
   }

@@ -187,7 +187,7 @@ private:
   void handle_fill_rest(Command& cmd);
   void handle_optimal_fill(Command& cmd, const Ir& node);
   void handle_optimal_fill_rest(Command& cmd);
-  // Text with a line feed.
+  // Text with a line end.
   void handle_verbatim(const formatter::detail::TextInfo& text);
 
   std::size_t start() const { return sat_add(column_, pending_); }
@@ -219,6 +219,8 @@ private:
   static bool is_layout_blank(char c) { return c == ' ' || c == '\t'; }
   void break_line(const Command& cmd);
   void line_feed(bool verbatim, std::size_t line_width);
+  // The lone carriage return of a copied text: a line end, written as it is.
+  void carriage_return(std::size_t line_width);
   void check_line(std::size_t width);
 
   Session& session_;

@@ -20,10 +20,17 @@ std::size_t continuation_bytes(std::uint64_t word) {
 }
 constexpr std::uint64_t kLineFeeds = 0x0A0A0A0A0A0A0A0AULL;
 
-// Whether some byte of the word is a line feed.
-bool holds_line_feed(std::uint64_t word) {
-  const std::uint64_t x = word ^ kLineFeeds;
+constexpr std::uint64_t kCarriageReturns = 0x0D0D0D0D0D0D0D0DULL;
+
+// Whether some byte of the word equals the byte that `pattern` repeats.
+bool holds_byte(std::uint64_t word, std::uint64_t pattern) {
+  const std::uint64_t x = word ^ pattern;
   return ((x - kLowBits) & ~x & kHighBits) != 0;
+}
+
+// Whether some byte of the word is a line feed or a carriage return.
+bool word_holds_line_break(std::uint64_t word) {
+  return holds_byte(word, kLineFeeds) || holds_byte(word, kCarriageReturns);
 }
 
 // The `n` bytes at `p` (at least one `Half`, at most two) as a word, zero above them: two
@@ -58,22 +65,35 @@ std::optional<std::size_t> single_line_width(std::string_view text) {
   while (n >= 8) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
-    if (holds_line_feed(word)) return std::nullopt;
+    if (word_holds_line_break(word)) return std::nullopt;
     continuations += continuation_bytes(word);
     p += 8;
     n -= 8;
   }
   if constexpr (kLittleEndian) {
     const std::uint64_t word = load_short(p, n);
-    if (holds_line_feed(word)) return std::nullopt;
+    if (word_holds_line_break(word)) return std::nullopt;
     return text.size() - continuations - continuation_bytes(word);
   }
   for (; n > 0; ++p, --n) {
     const auto byte = static_cast<unsigned char>(*p);
-    if (byte == '\n') return std::nullopt;
+    if (byte == '\n' || byte == '\r') return std::nullopt;
     if ((byte & 0xC0) == 0x80) ++continuations;
   }
   return text.size() - continuations;
+}
+
+std::size_t find_line_end(std::string_view text, std::size_t from) {
+  // Searches for single bytes (memchr) rather than one for either byte, the carriage returns
+  // only up to the line feed: a text of many lines is read once over all its lines.
+  const std::size_t feed = text.find('\n', from);
+  const std::string_view line = text.substr(0, feed);
+  for (std::size_t at = line.find('\r', from); at != std::string_view::npos;
+       at = line.find('\r', at + 1)) {
+    // Right before the line feed or at the end of the text it is not a line end of its own.
+    if (at + 1 < text.size() && text[at + 1] != '\n') return at;
+  }
+  return feed;
 }
 
 std::size_t text_width(std::string_view text) {

@@ -162,6 +162,20 @@ TEST(Printer, TrailingBlanksOfCopiedTextStayBeforeItsOwnLineFeeds) {
       << "blanks at the very end are written";
 }
 
+// A lone carriage return in copied text is a line end, kept as written: the text after it
+// starts a line, and the blanks before it go as before a line feed unless they are copied text.
+TEST(Printer, ALoneCarriageReturnOfCopiedTextEndsALine) {
+  const Ir words = Ir::concat(t("aa"), line(), t("bb"));
+  EXPECT_EQ(
+      printer::print(PrintOptions{8}, Ir::concat(Ir::verbatim("xxxxxx\ry"), Ir::group(words))),
+      "xxxxxx\ryaa bb");
+  EXPECT_EQ(printer::print(PrintOptions{}, Ir::concat(t("a "), Ir::verbatim("\rb"))), "a\rb");
+  EXPECT_EQ(printer::print(PrintOptions{}, Ir::verbatim("a  \rb")), "a  \rb");
+  // At the end of the text it is the first half of the CRLF pair that a break after it makes.
+  EXPECT_EQ(printer::print(PrintOptions{8}, Ir::concat(Ir::verbatim("xxxxxx\r"), Ir::group(words))),
+            "xxxxxx\raa\nbb");
+}
+
 TEST(Printer, PrintToAppendsAndLeavesEarlierTextAlone) {
   // The blanks held back at a line end live in the output buffer itself: a break drops only
   // those of this print, never the blanks that the buffer held before it started.

@@ -26,6 +26,9 @@ TEST(Width, AgreesWithACountOfEveryByteAtEveryLengthAndPosition) {
       with_lf[at] = '\n';
       EXPECT_EQ(single_line_width(with_lf), std::nullopt) << length << " " << at;
       EXPECT_EQ(text_width(with_lf), length);
+      std::string with_cr = plain;
+      with_cr[at] = '\r';
+      EXPECT_EQ(single_line_width(with_cr), std::nullopt) << length << " " << at;
 
       std::string wide = plain;
       wide.replace(at, 1, "\xC3\xA9"); // é: two bytes, one character
@@ -45,6 +48,29 @@ TEST(Width, ReadsOnlyTheTextItself) {
   EXPECT_EQ(single_line_width(inside), 5u);
   EXPECT_EQ(text_width(inside), 5u);
   EXPECT_EQ(single_line_width(std::string_view()), 0u);
+}
+
+// A carriage return ends a line where other text follows it; before a line feed, or at the end
+// of the text (where a line break printed next pairs with it), it is text.
+TEST(Width, ALineEndIsALineFeedOrACarriageReturnThatTextFollows) {
+  const struct {
+    std::string_view text;
+    std::size_t from;
+    std::size_t expected;
+  } cases[] = {
+      {"abc", 0, std::string_view::npos},
+      {"a\nb", 0, 1},
+      {"a\rb", 0, 1},
+      {"a\r\nb", 0, 2},
+      {"a\r", 0, std::string_view::npos},
+      {"a\r\r", 0, 1},
+      {"a\r\r\n", 0, 1},
+      {"a\r\r\n", 2, 3},
+      {"\r\rb", 1, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(find_line_end(c.text, c.from), c.expected) << c.from << " in " << c.text;
+  }
 }
 
 } // namespace
