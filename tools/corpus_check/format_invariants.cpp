@@ -202,6 +202,63 @@ std::optional<TextMismatch> first_role_mismatch(std::string_view input,
   return std::nullopt;
 }
 
+namespace {
+
+// Whether the byte before `end` is escaped: an odd run of backslashes stands before it.
+bool escaped(std::string_view text, std::size_t end) {
+  std::size_t backslashes = 0;
+  while (end > 1 + backslashes && text[end - 2 - backslashes] == '\\')
+    ++backslashes;
+  return backslashes % 2 == 1;
+}
+
+// The start of a bracketed group `[...]` that ends right before `end` (brackets inside braces
+// and escaped ones left out); nothing when the text before `end` is not one.
+std::optional<std::size_t> bracket_group_start(std::string_view text, std::size_t end) {
+  if (end == 0 || text[end - 1] != ']' || escaped(text, end)) return std::nullopt;
+  std::size_t brackets = 0;
+  std::size_t braces = 0;
+  for (std::size_t i = end; i > 0; --i) {
+    const char c = text[i - 1];
+    if (c == '\n' || c == '\r') return std::nullopt;
+    if (escaped(text, i)) continue;
+    if (c == '}') ++braces;
+    if (c == '{') {
+      if (braces == 0) return std::nullopt;
+      --braces;
+    }
+    if (braces != 0) continue;
+    if (c == ']') ++brackets;
+    if (c == '[' && --brackets == 0) return i - 1;
+  }
+  return std::nullopt;
+}
+
+// The start of an overlay `<...>` that ends right before `end`, on one line.
+std::optional<std::size_t> overlay_start(std::string_view text, std::size_t end) {
+  if (end == 0 || text[end - 1] != '>') return std::nullopt;
+  const std::size_t open = text.find_last_of("<\n\r", end - 1);
+  if (open == std::string_view::npos || text[open] != '<') return std::nullopt;
+  return open;
+}
+
+// Whether the text before `end` is a list item's label: the control word `\item`, then
+// overlays and bracketed labels without space between them.
+bool ends_item_label(std::string_view text, std::size_t end) {
+  for (;;) {
+    std::optional<std::size_t> open = bracket_group_start(text, end);
+    if (!open) open = overlay_start(text, end);
+    if (!open) break;
+    end = *open;
+  }
+  constexpr std::string_view kItem = "\\item";
+  if (end < kItem.size() || text.substr(end - kItem.size(), kItem.size()) != kItem) return false;
+  // `\\item` is a line break and a word.
+  return !escaped(text, end - kItem.size() + 1);
+}
+
+} // namespace
+
 std::optional<std::size_t> first_unbroken_line(std::string_view output,
                                                std::span<const std::size_t> breaks,
                                                std::size_t width) {
@@ -223,7 +280,7 @@ std::optional<std::size_t> first_unbroken_line(std::string_view output,
     if (chars(line) > width) {
       const std::size_t indent = std::min(line.find_first_not_of(" \t"), line.size());
       for (auto it = next_break; it != breaks.end() && *it < end; ++it) {
-        if (*it < start + indent) continue;
+        if (*it < start + indent || ends_item_label(output, *it)) continue;
         if (chars(output.substr(start, *it - start)) <= width) return start;
         break;
       }

@@ -81,8 +81,10 @@ std::optional<std::size_t> first_missing_piece(std::string_view input,
 
 // A line of the output wider than `width` characters although it could have been broken: one
 // of its `breaks` (sorted offsets of the spaces where prose may break a line) lies after the
-// line's indentation and at most `width` characters from the line's start. The offset of that
-// line's start; nothing when every wide line is a single piece that cannot break.
+// line's indentation and at most `width` characters from the line's start. A break right after
+// a list item's label (`\item`, `\item[...]`, with overlays such as `<2->`) does not count: the
+// layout keeps a label with the item's first word. The offset of that line's start; nothing
+// when every wide line is a single piece that cannot break.
 std::optional<std::size_t> first_unbroken_line(std::string_view output,
                                                std::span<const std::size_t> breaks,
                                                std::size_t width);

@@ -222,6 +222,34 @@ TEST(FirstUnbrokenLine, WideLinesThatCouldBreak) {
   EXPECT_EQ(first_unbroken_line(text, std::vector<std::size_t>{at("ffff")}, 9), at("ee") + 1);
 }
 
+// The one break of each line is the space after its first piece; the line is wider than 20.
+TEST(FirstUnbrokenLine, ABreakAfterAnItemLabelDoesNotCount) {
+  struct Case {
+    const char* line;
+    bool reported;
+  };
+  const std::vector<Case> cases = {
+      {"\\item \\url{https://example.org/long}", false},
+      {"  \\item[Rem)] https://example.org/long", false},
+      {"\\item[{a]}] https://example.org/long", false},
+      {"\\item<2->[a]<3> https://example.org/long", false},
+      {"x\\item[\\]] https://example.org/long", false},
+      // Not a label: another command, a line break before the word `item`, a word after the
+      // label, an escaped bracket after `\item`.
+      {"\\itemsep https://example.org/long", true},
+      {"\\\\item https://example.org/long", true},
+      {"\\item[a]b https://example.org/long", true},
+      {"\\item\\] https://example.org/long", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string text = std::string(c.line) + "\n";
+    const std::size_t indent = text.find_first_not_of(' ');
+    const std::vector<std::size_t> breaks{text.find(' ', indent)};
+    EXPECT_EQ(first_unbroken_line(text, breaks, 20).has_value(), c.reported);
+  }
+}
+
 TEST(FirstRoleMismatch, CodeMovedIntoOrOutOfComments) {
   // "c d" is commented out in the input ("% c d"); the output moved "d" onto a code line.
   const std::string input = "a b\n% c d\ne";

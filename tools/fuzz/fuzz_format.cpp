@@ -1,11 +1,13 @@
 // libFuzzer target: formatting never aborts, and whatever it formats comes out with the same
-// non-white-space characters in the same order and formats again to itself. The first byte
-// chooses the wrap mode (its value modulo 5) and the file kind's parse modes (`@` a letter,
-// documented source); the second the line width (20 plus its value modulo 100). Neither byte is
-// formatted. Texts that do not parse cleanly are refused by the formatter and skipped.
+// non-white-space characters in the same order (apart from the margins of a documented source's
+// documentation lines) and formats again to itself. The first byte chooses the wrap mode (its
+// value modulo 5) and the file kind's parse modes (`@` a letter, documented source); the second
+// the line width (20 plus its value modulo 100). Neither byte is formatted. Texts that do not
+// parse cleanly are refused by the formatter and skipped.
 #include "declarations/resolved.hpp"
 #include "document/two_pass.hpp"
 #include "latex/core.hpp"
+#include "syntax/latex/nodes.hpp"
 #include "unicode/utf8.hpp"
 
 #include <cstddef>
@@ -15,6 +17,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,25 +29,49 @@ namespace core = quorvel::formatter::core;
   std::abort();
 }
 
-// The text without white space; in a documented source also without the `%` that starts a
-// line after blanks (the margin, which a join of documentation lines takes away with the line
-// break; an indented comment's `%` may become one when its line loses its indentation).
-std::string ink(std::string_view text, bool dtx) {
-  std::string out;
-  bool line_start = true;
-  for (const char c : text) {
-    const bool blank = c == ' ' || c == '\t';
-    const bool margin = dtx && line_start && c == '%';
-    line_start = c == '\n' || c == '\r' || (line_start && blank);
-    if (margin) continue;
-    if (!blank && c != '\n' && c != '\r') out += c;
+// The byte ranges of the documentation margins of a parsed text (the `%` that the lexer reads
+// as the margin of a documentation line), in order: line layout, which a join of documentation
+// lines takes away with the line break and a break of one re-creates.
+std::vector<std::pair<std::size_t, std::size_t>> margins(const quorvel::tree::SyntaxNode& root) {
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  for (const quorvel::tree::SyntaxElement& e : root.descendants_with_tokens()) {
+    if (!e.is_token() ||
+        quorvel::syntax::kind_of_token(e.token()) != quorvel::syntax::SyntaxKind::DOC_MARGIN) {
+      continue;
+    }
+    const quorvel::tree::TextRange range = e.token().text_range();
+    out.emplace_back(range.start(), range.end());
   }
   return out;
 }
 
-std::optional<std::string> format_once(std::string_view text,
-                                       const quorvel::formatter::LayoutOptions& layout,
-                                       quorvel::parser::ParseFlags flags) {
+// The text without white space and without its margins. A `%` is left out by what the lexer
+// made of it, not by where it stands: a comment's `%` that formatting moves to the start of a
+// line is still counted, and so is a margin's `%` that becomes a comment.
+std::string ink(std::string_view text,
+                const std::vector<std::pair<std::size_t, std::size_t>>& skip) {
+  std::string out;
+  auto next = skip.begin();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    while (next != skip.end() && next->second <= i)
+      ++next;
+    if (next != skip.end() && next->first <= i) continue;
+    const char c = text[i];
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') out += c;
+  }
+  return out;
+}
+
+// A formatted text: the input's characters (as `ink` counts them, by the input's own parse) and
+// the output.
+struct Formatted {
+  std::string input_ink;
+  std::string output;
+};
+
+std::optional<Formatted> format_once(std::string_view text,
+                                     const quorvel::formatter::LayoutOptions& layout,
+                                     quorvel::parser::ParseFlags flags) {
   const quorvel::declarations::ResolvedDeclarations run;
   // As the program does: a text is parsed with the line break that ends its last line.
   std::string completed;
@@ -53,10 +81,11 @@ std::optional<std::string> format_once(std::string_view text,
   }
   const auto parsed = quorvel::document::two_pass_parse(text, run, flags);
   if (!parsed.output.errors.empty()) return std::nullopt;
-  const auto result = core::format(parsed.output.syntax(), layout, core::empty_declarations(run),
-                                   core::ProseOptions{}, flags.dtx);
+  const quorvel::tree::SyntaxNode root = parsed.output.syntax();
+  auto result =
+      core::format(root, layout, core::empty_declarations(run), core::ProseOptions{}, flags.dtx);
   if (!result) return std::nullopt;
-  return *result;
+  return Formatted{ink(text, margins(root)), std::move(*result)};
 }
 
 } // namespace
@@ -71,12 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned modes = data[0] / 5 % 3;
   const quorvel::parser::ParseFlags flags{.at_letter = modes != 0, .dtx = modes == 2};
 
-  const std::optional<std::string> once = format_once(text, layout, flags);
+  const std::optional<Formatted> once = format_once(text, layout, flags);
   if (!once) return 0;
-  if (ink(*once, flags.dtx) != ink(text, flags.dtx))
-    fail("a non-white-space character was lost, added or moved");
-  const std::optional<std::string> twice = format_once(*once, layout, flags);
+  // The second run parses the output: its characters are counted by the output's own margins.
+  const std::optional<Formatted> twice = format_once(once->output, layout, flags);
   if (!twice) fail("the output cannot be formatted again");
-  if (*twice != *once) fail("formatting is not idempotent");
+  if (twice->input_ink != once->input_ink)
+    fail("a non-white-space character was lost, added or moved");
+  if (twice->output != once->output) fail("formatting is not idempotent");
   return 0;
 }
