@@ -8,6 +8,7 @@
 #include "latex/handlers.hpp"
 #include "latex/ir_list_pool.hpp"
 #include "latex/layout_memo.hpp"
+#include "latex/open_verbatim.hpp"
 #include "latex/regions.hpp"
 #include "latex/tree_access.hpp"
 
@@ -315,6 +316,12 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
       return copy_as_written(node);
     }
     if (is_guard_paragraph(node)) return guard_paragraph(node);
+    // A paragraph holding a `\verb`-like command without its argument (TeX stops there with an
+    // error at the end of the line) keeps its lines and copies its constructs, also in expl3
+    // code: a line break that a layout took away inside a group that goes on from the command's
+    // line (`\verb+x {a` NL `+ b}`) could give the command its delimiter, and one that it added
+    // would move the text after the command onto the next line.
+    if (holds_open_verbatim_line(node.green(), context)) return paragraph_as_written(node, context);
   }
   if (root && context.mode.tag == FormatMode::Tag::Range) return format_range_root(node, context);
   if (!context.expl3_regions.empty()) {

@@ -6,6 +6,7 @@
 #include "latex/handlers.hpp"
 #include "latex/math_tokens.hpp"
 #include "latex/node_predicates.hpp"
+#include "latex/open_verbatim.hpp"
 #include "latex/prose_arguments.hpp"
 #include "latex/tree_access.hpp"
 
@@ -83,12 +84,26 @@ std::optional<Ir> route_command(const SyntaxNode& node, const FormatContext& con
 std::optional<Ir> route_environment(const SyntaxNode& node, const FormatContext& context,
                                     Plain& plain) {
   if (has_verbatim_body(node)) return std::nullopt;
+  // A `\begin` whose arguments hold a `\verb`-like command without its argument: the argument
+  // layouts could join the lines after the command, so the environment keeps its text.
+  if (const std::optional<SyntaxNode> begin = syntax::first_begin(node);
+      begin && holds_open_verbatim_line(begin->green(), context)) {
+    return copy_as_written(node);
+  }
   const semantic::EnvironmentSignature* signature = environment_signature(node, context);
   const bool math = signature && signature->math;
   if (!context.margins_absorbed && begin_line_alone(node) && !math) {
     return format_env_common(node, context);
   }
   if (!context.margins_absorbed && math && plain) return format_alignment_env(node, context);
+  // The row and item layouts lay out the body's paragraphs themselves: a body that holds a
+  // `\verb`-like command without its argument takes the generic layout, whose paragraphs keep
+  // their lines (see `layout_node`).
+  const bool rows = (signature && (signature->align || signature->list)) || has_ampersand(node);
+  if (rows && holds_open_verbatim_line(node.green(), context)) {
+    if (plain) return format_environment(node, context);
+    return std::nullopt;
+  }
   if (signature && signature->align && plain) return format_env_variant(node, context);
   if (signature && signature->list && (context.wrap != WrapMode::Preserve || plain)) {
     return format_list_env(node, context);

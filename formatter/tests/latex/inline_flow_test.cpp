@@ -152,9 +152,10 @@ TEST(InlineFlow, VerbatimArguments) {
   };
   for (const auto& [input, expected] : nested)
     EXPECT_EQ(format_text(input, options(WrapMode::Reflow, 80)), expected) << input;
-  // A `\\` after it ends the line first: the lines after it are joined as any others.
+  // A paragraph that holds a command without its argument keeps its lines as written, also
+  // where a `\\` after the command would end the line first.
   EXPECT_EQ(format_text("\\verb\"\\\\e\na\n", options(WrapMode::Reflow, 80)),
-            "\\verb\"\\\\\ne a\n");
+            "\\verb\"\\\\e\na\n");
 
   const char* code = "\\def\\@makeother#1{\\@makeother}\n"
                      "\\def\\x{%\n  \\lst@makeletter ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij\\relax\n"

@@ -1,0 +1,64 @@
+#include "latex/open_verbatim.hpp"
+
+#include "latex/green_walk.hpp"
+#include "latex/node_predicates.hpp"
+#include "latex/tree_access.hpp"
+
+namespace quorvel::formatter::core {
+
+namespace {
+
+// A command whose verbatim argument any character may delimit. The lexer reads `\verb` so
+// whatever the document defines it to be.
+bool takes_delimited_verbatim(const tree::GreenNode& node, const FormatContext& context) {
+  if (green_kind(node) != SyntaxKind::COMMAND) return false;
+  const tree::GreenElement* name = node.child_count() > 0 ? node.child(0) : nullptr;
+  if (name && name->is_token() && name->as_token()->text() == "\\verb") return true;
+  const semantic::CommandSignature* signature = command_signature(node, context);
+  return signature && signature->verbatim && signature->verbatim_delimited;
+}
+
+// What the walk has read of the current source line.
+struct VerbatimLine {
+  // The last such command read waits for its argument, which the lexer puts right after it
+  // (after the arguments that come first).
+  bool waiting = false;
+  // A command before it got none: another command came first.
+  bool open = false;
+};
+
+// Recursive: the tree's nesting is bounded by the parser.
+bool open_line_below(const tree::GreenNode& node, const FormatContext& context,
+                     VerbatimLine& line) {
+  for (const tree::GreenElement* child : node.children()) {
+    if (child->is_token()) {
+      const std::string_view text = child->as_token()->text();
+      // A verbatim argument; a token that starts with a backslash is a whole `\verb` with its
+      // argument, a command of its own.
+      if (green_kind(*child) == SyntaxKind::VERB && !text.starts_with('\\')) {
+        line.waiting = false;
+      } else if ((line.waiting || line.open) && holds_line_break(text)) {
+        return true;
+      }
+      continue;
+    }
+    const tree::GreenNode& inner = *child->as_node();
+    if (green_kind(inner) == SyntaxKind::ENVIRONMENT) continue;
+    if (takes_delimited_verbatim(inner, context)) {
+      line.open = line.open || line.waiting;
+      line.waiting = true;
+    }
+    if (open_line_below(inner, context, line)) return true;
+  }
+  return false;
+}
+
+} // namespace
+
+bool holds_open_verbatim_line(const tree::GreenNode& node, const FormatContext& context) {
+  VerbatimLine line;
+  line.waiting = takes_delimited_verbatim(node, context);
+  return open_line_below(node, context, line) || line.waiting || line.open;
+}
+
+} // namespace quorvel::formatter::core
