@@ -65,5 +65,28 @@ TEST(ProseOpenVerbatim, ALineWithoutAnOpenCommandIsFilledAsBefore) {
             "a\\verb\\\nx yyyyyyyyy\nzzzzzzzzzzz\n");
 }
 
+// A braced group that holds such a command and runs over lines keeps its line breaks in every
+// wrap mode: filled (reflow), `{\verb+` NL `x+}` became `{\verb+ x+}`, where the command takes
+// ` x` as its argument.
+TEST(ProseOpenVerbatim, AGroupThatHoldsTheCommandKeepsItsLineBreaks) {
+  const OpenVerbatimCase cases[] = {
+      {"a.tex", "{\\verb+\nx+}\n", "{\\verb+\n  x+}\n"},
+      {"a.tex", "a {b \\verb+ c\nd+ e} f\n", "{b \\verb+ c\n  d+ e} f\n"},
+      {"a.tex", "{\n\\verb+ c\nd+}\n", "{\n  \\verb+ c\n  d+}\n"},
+  };
+  Sandbox tree;
+  for (const OpenVerbatimCase& c : cases) {
+    for (const char* wrap : kEveryWrap) {
+      for (const char* width : {"20", "80"}) {
+        const std::string once = format_twice(tree, c.file, wrap, width, c.text);
+        EXPECT_NE(once.find(c.kept), std::string::npos)
+            << wrap << " " << width << ": " << c.text << " gave " << once;
+      }
+    }
+  }
+  // A group without such a command is filled as before.
+  EXPECT_EQ(format_twice(tree, "a.tex", "reflow", "80", "a {b c\nd} e\n"), "a {b c d} e\n");
+}
+
 } // namespace
 } // namespace quorvel::testing
