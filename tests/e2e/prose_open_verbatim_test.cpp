@@ -34,6 +34,9 @@ TEST(ProseOpenVerbatim, TheRestOfTheCommandsLineStaysOnItInEveryWrapMode) {
       // A backslash that holds its line break ends the command's line: the blanks after it are
       // on the next line (kept there, they would be indented again on each run).
       {"a.tex", "{\\verb\\\nx}\n", "{\\verb\\\n"},
+      // A line break in a group ends the command's line there: the text after the group is
+      // filled (the text a fuzzer found, whose second run filled what the first kept).
+      {"a.tex", "{\\verb\n} n \\l_tmpa_tl {#1} \\tl\n", "{\\verb\n}"},
       // Documentation prose and code of a documented source.
       {"a.dtx", "% a\\verb;b ccccccccc ddddddd eeeeeee\n% f\n",
        "% a\\verb;b ccccccccc ddddddd eeeeeee\n% f\n"},

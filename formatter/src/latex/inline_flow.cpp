@@ -370,7 +370,12 @@ private:
       const tree::GreenElement* child = rest.front();
       rest = rest.subspan(1);
       if (child->is_token()) {
-        if (green_kind(*child) == SyntaxKind::VERB) open = false;
+        // An argument closes the command; a line break in the node ends the command's line.
+        const SyntaxKind kind = green_kind(*child);
+        if (kind == SyntaxKind::VERB || kind == SyntaxKind::NEWLINE ||
+            (kind == SyntaxKind::CONTROL_SYMBOL && holds_line_break(child->as_token()->text()))) {
+          open = false;
+        }
         continue;
       }
       const tree::GreenNode& node = *child->as_node();
