@@ -104,5 +104,38 @@ TEST(Expl3GuardedLine, ACommentThatStartsItsLineStaysThere) {
   }
 }
 
+// A guard written right after another on its line (`%</x>%<*y>`), after a backslash that ends
+// the code line before: both stay on that line. On a line of its own, the second would become a
+// guard that docstrip reads.
+TEST(Expl3GuardedLine, AGuardAfterAnotherOnItsLineStaysThere) {
+  struct KeptCase {
+    std::string text;
+    std::string kept; // in the output of every wrap mode and width
+  };
+  const KeptCase cases[] = {
+      // The text the fuzzer found.
+      {"\\ExplSyntaxOn\na \\\n%</x>%<*x>\nb\n%</x>\n",
+       "\\ExplSyntaxOn\na \\\n%</x>%<*x>\nb\n%</x>\n"},
+      {"\\ExplSyntaxOn\n\\tl_set:Nn \\l_a_tl {a} \\\n%</x>%<*y>\\tl_new:N \\l_b_tl \\tl_new:N "
+       "\\l_c_tl\n\\ExplSyntaxOff\n",
+       " \\\n%</x>%<*y>\\tl_new:N \\l_b_tl \\tl_new:N \\l_c_tl\n\\ExplSyntaxOff\n"},
+      {"\\ExplSyntaxOn\n\\a:n {x} \\\n%</x>%<*y>%<z>\\b:n {y}\n\\c:\n",
+       " \\\n%</x>%<*y>%<z>\\b:n {y}\n\\c:\n"},
+      // A guard after a backslash that ends a guarded line starts the next line, as written.
+      {"\\ExplSyntaxOn\n%<x>\\a:n {x} \\\n%<y>\\b:n {y}\n\\c:\n",
+       "\\ExplSyntaxOn\n%<x>\\a:n {x} \\\n%<y>\\b:n {y}\n\\c:\n"},
+  };
+  Sandbox tree;
+  for (const KeptCase& c : cases) {
+    for (const char* wrap : kEveryWrap) {
+      for (const char* width : {"20", "80"}) {
+        const std::string once = format_twice(tree, "a.dtx", wrap, width, c.text);
+        EXPECT_NE(once.find(c.kept), std::string::npos)
+            << wrap << " " << width << ": " << c.text << " gave " << once;
+      }
+    }
+  }
+}
+
 } // namespace
 } // namespace quorvel::testing

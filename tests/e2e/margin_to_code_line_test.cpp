@@ -38,6 +38,10 @@ TEST(MarginToCodeLine, AGroupThatReachesACodeLineKeepsItsText) {
       "%\\foo { \\a\nb } x\n",
       // The text the fuzzer found, shortened.
       "x\n%\\cs_new:Npn \\foo:n #1 { \\tl_sb\n:Nn \\l_tmpa_tl {#1} }\n",
+      // The line ends with a backslash that holds its line break (laid out, the group had an
+      // empty line after it: a paragraph end in the code). The text a fuzzer found, shortened.
+      "x\n%{\\\n }{\n}\n",
+      "x\n% a {\\\n b }\n",
   };
   Sandbox tree;
   for (const std::string& text : texts) {

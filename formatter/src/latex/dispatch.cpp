@@ -74,16 +74,19 @@ bool holds_newline(const SyntaxNode& node) {
   }
   if (!documentation) return false;
   bool line_start = false;
-  return any_green_token(node.green(), [&line_start](const tree::GreenToken&, SyntaxKind kind) {
-    if (kind == SyntaxKind::NEWLINE) {
-      line_start = true;
-      return false;
-    }
-    if (kind == SyntaxKind::WHITESPACE) return false;
-    const bool code = line_start && kind != SyntaxKind::DOC_MARGIN && kind != SyntaxKind::GUARD;
-    line_start = false;
-    return code;
-  });
+  return any_green_token(
+      node.green(), [&line_start](const tree::GreenToken& token, SyntaxKind kind) {
+        // A backslash that holds its line break ends its line as a newline does.
+        if (kind == SyntaxKind::NEWLINE ||
+            (kind == SyntaxKind::CONTROL_SYMBOL && holds_line_break(token.text()))) {
+          line_start = true;
+          return false;
+        }
+        if (kind == SyntaxKind::WHITESPACE) return false;
+        const bool code = line_start && kind != SyntaxKind::DOC_MARGIN && kind != SyntaxKind::GUARD;
+        line_start = false;
+        return code;
+      });
 }
 
 // The node, which starts with an indented comment line, copied as written after the

@@ -168,19 +168,22 @@ private:
   // the files the guard names and the lines after it to every file, so nothing may move off the
   // guarded line. The element joins the line as written, a node too (laid out, its groups could
   // break); whether it was placed. A backslash that holds the line break ends the guarded line:
-  // the token rules place it. Out of line: guarded lines are rare, and the loop stays small.
+  // the token rules place it, and those of a guard after it, which starts the next line. A guard
+  // that follows another on its line (`%</a>%<*b>`) stays there: on a line of its own it would
+  // become a guard of its own. Out of line: guarded lines are rare, and the loop stays small.
   [[gnu::noinline]] bool on_guarded_line(const SyntaxElement& element) {
     if (element.is_node()) {
       lines_.segment.push_back(copy_as_written(element.node()));
     } else {
       const SyntaxToken& token = element.token();
       const SyntaxKind kind = kind_of(token);
-      if (kind == SyntaxKind::GUARD ||
+      if ((kind == SyntaxKind::GUARD && starts_its_line(token)) ||
           (kind == SyntaxKind::CONTROL_SYMBOL && holds_line_break(token.text()))) {
         return false;
       }
-      lines_.segment.push_back(kind == SyntaxKind::COMMENT ? Ir::verbatim_borrowed(token.text())
-                                                           : token_ir(token, context_));
+      const bool as_written = kind == SyntaxKind::COMMENT || kind == SyntaxKind::GUARD;
+      lines_.segment.push_back(as_written ? Ir::verbatim_borrowed(token.text())
+                                          : token_ir(token, context_));
     }
     after_block_ = false;
     return true;

@@ -279,6 +279,17 @@ private:
       }
       return;
     }
+    if (newlines == 0 && !after_block_ && next < elements_.size() &&
+        !is_token_of(elements_[next], SyntaxKind::COMMENT) && open_verbatim_before(at)) {
+      // A space after a verbatim command without its argument on the same source line: the
+      // line break that ends that line stays (see `open_verbatim_before`), and one made here
+      // would end the command's line earlier, so that the next run kept that break instead and
+      // joined the rest of the line to the next. The rest of the line stays on the command's.
+      builder_.append(Ir::verbatim_borrowed(" "), " ");
+      block_ends_line_ = false;
+      space_pending_ = false;
+      return;
+    }
     if (newlines == 0) {
       builder_.finish_word();
       if (after_block_) {
@@ -291,9 +302,9 @@ private:
       return;
     }
     if (newlines == 1) {
-      const std::size_t line_first = line_first_;
+      const bool open = open_verbatim_before(at);
       line_first_ = next;
-      if (hard_break(next) || open_verbatim(line_first, at)) {
+      if (hard_break(next) || open) {
         hard_newline();
       } else {
         builder_.finish_word();
@@ -315,33 +326,37 @@ private:
     after_line_end();
   }
 
-  // Whether the source line of the elements [from, to) holds a command that takes a verbatim
-  // argument without one after it on the line: the lexer found no delimiter there, and joining
-  // the next line to it could give it one, which would change the parse. Only an argument that
-  // any character may delimit (as with `\verb`) must start on the command's line; one that only
-  // braces delimit is found over line breaks too, so a join changes nothing there.
-  bool open_verbatim(std::size_t from, std::size_t to) {
+  // Whether the elements of the current source line before `to` hold a command that takes a
+  // verbatim argument without one after it on the line: the lexer found no delimiter there, and
+  // joining the next line to it could give it one, which would change the parse. Only an
+  // argument that any character may delimit (as with `\verb`) must start on the command's line;
+  // one that only braces delimit is found over line breaks too, so a join changes nothing there.
+  // The scan goes on from where the last call on the same line stopped.
+  bool open_verbatim_before(std::size_t to) {
     // In a TikZ path statement `\path` is TikZ's, not the verbatim command of the same name.
     if (kind_ == InlineFlowKind::PathStatement) return false;
-    bool open = false;
-    for (std::size_t i = from; i < to && i < elements_.size(); ++i) {
-      const SyntaxElement& element = elements_[i];
+    if (open_scan_.first != line_first_) open_scan_ = OpenScan{line_first_, line_first_, false};
+    for (; open_scan_.next < to && open_scan_.next < elements_.size(); ++open_scan_.next) {
+      const SyntaxElement& element = elements_[open_scan_.next];
       if (element.is_token()) {
-        if (kind_of(element) == SyntaxKind::VERB) open = false;
+        // A backslash that holds its line break ends the source line as a newline does.
+        if (kind_of(element) == SyntaxKind::VERB || ends_with_escaped_line_break(element)) {
+          open_scan_.open = false;
+        }
         continue;
       }
       // A `\\` of the flow ends its output line: what follows it is on another line.
       if (kind_of(element.node()) == SyntaxKind::LINE_BREAK) {
-        open = false;
+        open_scan_.open = false;
         continue;
       }
-      open = verbatim_open_after(element.node().green(), open);
+      open_scan_.open = verbatim_open_after(element.node().green(), open_scan_.open);
     }
-    return open;
+    return open_scan_.open;
   }
 
-  // The state of `open_verbatim` after the node and everything below it in preorder, read from
-  // the green tree. The stack of the walk is the flow's, kept for all its lines.
+  // The state of `open_verbatim_before` after the node and everything below it in preorder, read
+  // from the green tree. The stack of the walk is the flow's, kept for all its lines.
   bool verbatim_open_after(const tree::GreenNode& root, bool open) {
     if (opens_verbatim(root)) open = true;
     walk_stack_.clear();
@@ -355,7 +370,12 @@ private:
       const tree::GreenElement* child = rest.front();
       rest = rest.subspan(1);
       if (child->is_token()) {
-        if (green_kind(*child) == SyntaxKind::VERB) open = false;
+        // An argument closes the command; a line break in the node ends the command's line.
+        const SyntaxKind kind = green_kind(*child);
+        if (kind == SyntaxKind::VERB || kind == SyntaxKind::NEWLINE ||
+            (kind == SyntaxKind::CONTROL_SYMBOL && holds_line_break(child->as_token()->text()))) {
+          open = false;
+        }
         continue;
       }
       const tree::GreenNode& node = *child->as_node();
@@ -825,6 +845,13 @@ private:
   std::optional<bool> code_;
   // The first element of the current source line.
   std::size_t line_first_ = 0;
+  // How far `open_verbatim_before` has read the source line that starts at `first`.
+  struct OpenScan {
+    std::size_t first = 0;
+    std::size_t next = 0;
+    bool open = false;
+  };
+  OpenScan open_scan_;
   bool non_prose_ = false;
   bool owes_line_break_ = false;
 
