@@ -1,5 +1,6 @@
 // A paragraph that holds a command whose verbatim argument any character may delimit (as with
-// `\verb`), written without that argument, keeps its lines and its groups as written. The lexer
+// `\verb`), written without that argument, before a construct that starts on the command's line
+// and goes on past it, keeps its lines and its groups as written. The lexer
 // found no closing delimiter on the command's line, and TeX stops there with an error; a group
 // that goes on from that line onto the next (`\verb+x {a` NL `+ b}`) was laid out on one line,
 // which gave the command a delimiter on the next run (`\verb+x {a +` and a stray `}`), and a

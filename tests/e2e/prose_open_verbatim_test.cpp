@@ -63,20 +63,19 @@ TEST(ProseOpenVerbatim, ALineWithoutAnOpenCommandIsFilledAsBefore) {
             "Text \\verb;x; and\nmore words here to\nfill the line.\n");
   EXPECT_EQ(format_twice(tree, "a.tex", "reflow", "80", text),
             "Text \\verb;x; and more words here to fill the line.\n");
-  // The command's line ends with a backslash that holds its line break, so the command has no
-  // argument there: the paragraph keeps its text.
+  // The command's line ends with a backslash that holds its line break: the next line is filled.
   EXPECT_EQ(format_twice(tree, "a.tex", "reflow", "20", "a\\verb\\\n x yyyyyyyyy zzzzzzzzzzz\n"),
-            "a\\verb\\\n x yyyyyyyyy zzzzzzzzzzz\n");
+            "a\\verb\\\nx yyyyyyyyy\nzzzzzzzzzzz\n");
 }
 
 // A braced group that holds such a command and runs over lines keeps its line breaks in every
 // wrap mode: filled (reflow), `{\verb+` NL `x+}` became `{\verb+ x+}`, where the command takes
-// ` x` as its argument. (A paragraph that holds the command keeps its text as written.)
+// ` x` as its argument.
 TEST(ProseOpenVerbatim, AGroupThatHoldsTheCommandKeepsItsLineBreaks) {
   const OpenVerbatimCase cases[] = {
-      {"a.tex", "{\\verb+\nx+}\n", "{\\verb+\nx+}\n"},
-      {"a.tex", "a {b \\verb+ c\nd+ e} f\n", "{b \\verb+ c\nd+ e} f\n"},
-      {"a.tex", "{\n\\verb+ c\nd+}\n", "{\n\\verb+ c\nd+}\n"},
+      {"a.tex", "{\\verb+\nx+}\n", "{\\verb+\n  x+}\n"},
+      {"a.tex", "a {b \\verb+ c\nd+ e} f\n", "{b \\verb+ c\n  d+ e} f\n"},
+      {"a.tex", "{\n\\verb+ c\nd+}\n", "{\n  \\verb+ c\n  d+}\n"},
   };
   Sandbox tree;
   for (const OpenVerbatimCase& c : cases) {

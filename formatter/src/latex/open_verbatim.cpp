@@ -4,6 +4,8 @@
 #include "latex/node_predicates.hpp"
 #include "latex/tree_access.hpp"
 
+#include <cstddef>
+
 namespace quorvel::formatter::core {
 
 namespace {
@@ -25,6 +27,9 @@ struct VerbatimLine {
   bool waiting = false;
   // A command before it got none: another command came first.
   bool open = false;
+  // The nodes entered since then that are not yet left: a line break inside one of them is
+  // inside a construct that starts on the command's line and goes on past it.
+  std::size_t nested = 0;
 };
 
 // Recursive: the tree's nesting is bounded by the parser.
@@ -37,8 +42,13 @@ bool open_line_below(const tree::GreenNode& node, const FormatContext& context,
       // argument, a command of its own.
       if (green_kind(*child) == SyntaxKind::VERB && !text.starts_with('\\')) {
         line.waiting = false;
+        line.nested = 0;
       } else if ((line.waiting || line.open) && holds_line_break(text)) {
-        return true;
+        // A line that ends at this level ends the command's line: the layouts keep that line
+        // break, and the next line starts afresh. Inside a construct that started after the
+        // command, the construct's layout could join the lines.
+        if (line.nested > 0) return true;
+        line = VerbatimLine{};
       }
       continue;
     }
@@ -48,7 +58,10 @@ bool open_line_below(const tree::GreenNode& node, const FormatContext& context,
       line.open = line.open || line.waiting;
       line.waiting = true;
     }
+    const bool counted = line.waiting || line.open;
+    if (counted) ++line.nested;
     if (open_line_below(inner, context, line)) return true;
+    if (counted && line.nested > 0) --line.nested;
   }
   return false;
 }

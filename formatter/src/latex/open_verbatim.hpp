@@ -10,11 +10,14 @@
 
 namespace quorvel::formatter::core {
 
-// Such a line among the node's lines, read in document order from the green tree: a command
-// that takes such an argument waits for it, the next verbatim argument closes it (unless another
-// such command comes first), and a line break or the node's end while one waits finds such a
-// line. The environments below the node are left out: their bodies are paragraphs of their own,
-// which their layouts look at one by one.
+// Such a line among the node's lines, read in document order from the green tree, where a
+// construct (a group, an argument, a formula) that starts on the line after the command goes on
+// past the line's end, or the node ends: a command that takes such an argument waits for it, the
+// next verbatim argument closes it (unless another such command comes first), and a line break
+// inside a node entered while one waits finds such a line. A line that ends outside such a
+// construct keeps its line break in every layout, and the next line starts afresh. The environments
+// below the node are left out: their bodies are paragraphs of their own, which their layouts look
+// at one by one.
 bool holds_open_verbatim_line(const tree::GreenNode& node, const FormatContext& context);
 
 } // namespace quorvel::formatter::core

@@ -152,10 +152,9 @@ TEST(InlineFlow, VerbatimArguments) {
   };
   for (const auto& [input, expected] : nested)
     EXPECT_EQ(format_text(input, options(WrapMode::Reflow, 80)), expected) << input;
-  // A paragraph that holds a command without its argument keeps its lines as written, also
-  // where a `\\` after the command would end the line first.
+  // A `\\` after it ends the line first: the lines after it are joined as any others.
   EXPECT_EQ(format_text("\\verb\"\\\\e\na\n", options(WrapMode::Reflow, 80)),
-            "\\verb\"\\\\e\na\n");
+            "\\verb\"\\\\\ne a\n");
 
   const char* code = "\\def\\@makeother#1{\\@makeother}\n"
                      "\\def\\x{%\n  \\lst@makeletter ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij\\relax\n"
