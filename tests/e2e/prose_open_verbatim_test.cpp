@@ -29,6 +29,8 @@ TEST(ProseOpenVerbatim, TheRestOfTheCommandsLineStaysOnItInEveryWrapMode) {
       {"a.tex", "\\textbf{a\\verb;bbbbbbbbbbbbbbbbbbb foumx\nf}\n",
        "a\\verb;bbbbbbbbbbbbbbbbbbb foumx\nf}\n"},
       {"a.tex", "x yyyyyyyyy zzzzzz a{\\verb;b} c dddd eeee\nf\n", "a{\\verb;b} c dddd eeee\nf\n"},
+      // A whole `\verb|y|` after the command is a command of its own, not its argument.
+      {"a.tex", "a \\verb+ \\verb|y| d\ne\n", "a \\verb+ \\verb|y| d\ne\n"},
       // A comment ends the command's line.
       {"a.tex", "a\\verb;b cccccccccccccccccc %c\nf\n", "a\\verb;b cccccccccccccccccc %c\nf\n"},
       // A backslash that holds its line break ends the command's line: the blanks after it are

@@ -339,8 +339,11 @@ private:
     for (; open_scan_.next < to && open_scan_.next < elements_.size(); ++open_scan_.next) {
       const SyntaxElement& element = elements_[open_scan_.next];
       if (element.is_token()) {
-        // A backslash that holds its line break ends the source line as a newline does.
-        if (kind_of(element) == SyntaxKind::VERB || ends_with_escaped_line_break(element)) {
+        // A backslash that holds its line break ends the source line as a newline does. A
+        // verbatim token that starts with a backslash is a whole command with its argument, not
+        // the argument of the one before.
+        if ((kind_of(element) == SyntaxKind::VERB && !element.token().text().starts_with('\\')) ||
+            ends_with_escaped_line_break(element)) {
           open_scan_.open = false;
         }
         continue;
@@ -372,7 +375,8 @@ private:
       if (child->is_token()) {
         // An argument closes the command; a line break in the node ends the command's line.
         const SyntaxKind kind = green_kind(*child);
-        if (kind == SyntaxKind::VERB || kind == SyntaxKind::NEWLINE ||
+        if ((kind == SyntaxKind::VERB && !child->as_token()->text().starts_with('\\')) ||
+            kind == SyntaxKind::NEWLINE ||
             (kind == SyntaxKind::CONTROL_SYMBOL && holds_line_break(child->as_token()->text()))) {
           open = false;
         }

@@ -44,10 +44,12 @@ bool open_line_below(const tree::GreenNode& node, const FormatContext& context,
         line.waiting = false;
         line.nested = 0;
       } else if ((line.waiting || line.open) && holds_line_break(text)) {
-        // A line that ends at this level ends the command's line: the layouts keep that line
-        // break, and the next line starts afresh. Inside a construct that started after the
-        // command, the construct's layout could join the lines.
-        if (line.nested > 0) return true;
+        // A line that ends at this level after a command that waits for its argument ends the
+        // command's line: the flows keep that line break, and the next line starts afresh.
+        // Inside a construct that started after the command, the construct's layout could join
+        // the lines; after a command that got no argument because another came first, the flows
+        // would not see that the line must end there.
+        if (line.nested > 0 || line.open) return true;
         line = VerbatimLine{};
       }
       continue;
