@@ -31,6 +31,8 @@ TEST(ProseOpenVerbatim, TheRestOfTheCommandsLineStaysOnItInEveryWrapMode) {
       {"a.tex", "x yyyyyyyyy zzzzzz a{\\verb;b} c dddd eeee\nf\n", "a{\\verb;b} c dddd eeee\nf\n"},
       // A whole `\verb|y|` after the command is a command of its own, not its argument.
       {"a.tex", "a \\verb+ \\verb|y| d\ne\n", "a \\verb+ \\verb|y| d\ne\n"},
+      // After `\xdef\verb` the command is the document's, but the lexer still reads `\verb`.
+      {"a.tex", "\\be a \\xdef\\verb+xab\n{+  } c\n", "\\xdef\\verb+xab\n{+  } c\n"},
       // A comment ends the command's line.
       {"a.tex", "a\\verb;b cccccccccccccccccc %c\nf\n", "a\\verb;b cccccccccccccccccc %c\nf\n"},
       // A backslash that holds its line break ends the command's line: the blanks after it are

@@ -9,6 +9,7 @@
 #include "latex/green_walk.hpp"
 #include "latex/inline_pieces.hpp"
 #include "latex/node_predicates.hpp"
+#include "latex/open_verbatim.hpp"
 #include "latex/prose_arguments.hpp"
 #include "latex/regions.hpp"
 #include "latex/statement_layout.hpp"
@@ -391,9 +392,7 @@ private:
 
   // A command whose argument any character may delimit.
   bool opens_verbatim(const tree::GreenNode& node) const {
-    if (green_kind(node) != SyntaxKind::COMMAND) return false;
-    const semantic::CommandSignature* signature = command_signature(node, context_);
-    return signature && signature->verbatim && signature->verbatim_delimited;
+    return takes_delimited_verbatim(node, context_);
   }
 
   // Whether a single source line break before the element at `next` stays a line break.

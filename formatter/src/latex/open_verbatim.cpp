@@ -8,10 +8,6 @@
 
 namespace quorvel::formatter::core {
 
-namespace {
-
-// A command whose verbatim argument any character may delimit. The lexer reads `\verb` so
-// whatever the document defines it to be.
 bool takes_delimited_verbatim(const tree::GreenNode& node, const FormatContext& context) {
   if (green_kind(node) != SyntaxKind::COMMAND) return false;
   const tree::GreenElement* name = node.child_count() > 0 ? node.child(0) : nullptr;
@@ -19,6 +15,8 @@ bool takes_delimited_verbatim(const tree::GreenNode& node, const FormatContext& 
   const semantic::CommandSignature* signature = command_signature(node, context);
   return signature && signature->verbatim && signature->verbatim_delimited;
 }
+
+namespace {
 
 // What the walk has read of the current source line.
 struct VerbatimLine {

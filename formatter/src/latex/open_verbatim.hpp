@@ -10,6 +10,10 @@
 
 namespace quorvel::formatter::core {
 
+// A command whose verbatim argument any character may delimit. The lexer reads `\verb` so
+// whatever the document defines it to be.
+bool takes_delimited_verbatim(const tree::GreenNode& node, const FormatContext& context);
+
 // Such a line among the node's lines, read in document order from the green tree, where a
 // construct (a group, an argument, a formula) that starts on the line after the command goes on
 // past the line's end, or the node ends: a command that takes such an argument waits for it, the
