@@ -9,6 +9,7 @@
 #include "latex/ir_list_pool.hpp"
 #include "latex/layout_memo.hpp"
 #include "latex/regions.hpp"
+#include "latex/short_verbs.hpp"
 #include "latex/tree_access.hpp"
 
 #include <algorithm>
@@ -315,6 +316,10 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
       return copy_as_written(node);
     }
     if (is_guard_paragraph(node)) return guard_paragraph(node);
+    // A paragraph holding a short verbatim character that found no partner on its line keeps
+    // its lines and copies its constructs: a line that a layout joined onto that line could
+    // give it one, and a line break that it added could leave it one.
+    if (holds_lone_short_verb(node, context)) return paragraph_as_written(node, context);
   }
   if (root && context.mode.tag == FormatMode::Tag::Range) return format_range_root(node, context);
   if (!context.expl3_regions.empty()) {

@@ -66,10 +66,12 @@ std::optional<Ir> format_math_body(bool is_token, const tree::SyntaxElement& ele
 void cell_elements(std::vector<tree::SyntaxElement>& out, const tree::SyntaxElement& element,
                    const FormatContext& context);
 
-// Paragraphs: prose, and documentation prose of a documented source.
+// Paragraphs: prose, documentation prose of a documented source, and a paragraph that keeps
+// its lines with its constructs (groups, commands, environments, formulas) copied as written.
 std::optional<Ir> format_paragraph(const SyntaxNode& paragraph, const FormatContext& context);
 std::optional<Ir> format_paragraph_checked(const SyntaxNode& paragraph,
                                            const FormatContext& context);
+Ir paragraph_as_written(const SyntaxNode& paragraph, const FormatContext& context);
 
 // Environments: the layout of one whose `\begin` stands alone on a margin line, of math
 // alignments, of `align` environments and environments with `&`, of lists, and the generic one.

@@ -158,6 +158,10 @@ std::optional<Ir> format_paragraph_checked(const SyntaxNode& paragraph,
         paragraph, inline_flow(paragraph, prose_context(context), InlineFlowKind::DocProse).layout);
   }
   // Documentation that cannot be reflowed keeps its lines; its constructs are copied.
+  return paragraph_as_written(paragraph, context);
+}
+
+Ir paragraph_as_written(const SyntaxNode& paragraph, const FormatContext& context) {
   FormatContext copied = context;
   copied.verbatim_constructs = true;
   return Ir::concat(block_elements(paragraph, copied));
