@@ -28,6 +28,7 @@ class EnvironmentSignatureCache;
 class DocIndex;
 class IrListPool;
 class LayoutMemo;
+struct ShortVerbChange;
 
 // A node of one tree, identified by its green node and its place.
 struct NodeKey {
@@ -100,6 +101,9 @@ struct FormatContext {
   bool trial_flow = false;
   // How many `format_node` calls enclose this one (see `kMaxLayoutDepth`).
   std::uint32_t depth = 0;
+  // Where the document's short verbatim characters are made or taken back, in order
+  // (short_verbs.hpp). Shared by all copies.
+  std::span<const ShortVerbChange> short_verb_changes;
   // Where the margins, guards and line breaks of a documented source lie (none for other
   // documents): the tests on documented sources search it instead of walking the tree. Shared
   // by all copies, like the memo table.

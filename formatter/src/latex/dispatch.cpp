@@ -10,6 +10,7 @@
 #include "latex/layout_memo.hpp"
 #include "latex/open_verbatim.hpp"
 #include "latex/regions.hpp"
+#include "latex/short_verbs.hpp"
 #include "latex/tree_access.hpp"
 
 #include <algorithm>
@@ -320,11 +321,16 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
     }
     if (is_guard_paragraph(node)) return guard_paragraph(node);
     // A paragraph holding a `\verb`-like command without its argument (TeX stops there with an
-    // error at the end of the line) keeps its lines and copies its constructs, also in expl3
-    // code: a line break that a layout took away inside a group that goes on from the command's
-    // line (`\verb+x {a` NL `+ b}`) could give the command its delimiter, and one that it added
-    // would move the text after the command onto the next line.
+    // error at the end of the line), before a construct that goes on past the command's line,
+    // keeps its lines and copies its constructs, also in expl3 code: a line break that a layout
+    // took away inside a group that goes on from the command's line (`\verb+x {a` NL `+ b}`)
+    // could give the command its delimiter, and one that it added would move the text after the
+    // command onto the next line.
     if (holds_open_verbatim_line(node.green(), context)) return paragraph_as_written(node, context);
+    // A paragraph holding a short verbatim character that found no partner on its line keeps
+    // its lines and copies its constructs: a line that a layout joined onto that line could
+    // give it one, and a line break that it added could leave it one.
+    if (holds_lone_short_verb(node, context)) return paragraph_as_written(node, context);
   }
   if (root && context.mode.tag == FormatMode::Tag::Range) return format_range_root(node, context);
   if (!context.expl3_regions.empty()) {

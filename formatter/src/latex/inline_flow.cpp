@@ -775,6 +775,10 @@ private:
     if (!space_pending_ && !sectioning && !block_ends_line_ && after_block_) {
       builder_.add_trailing(std::move(layout));
     } else if (doc_prose || (!builder_.word_in_progress() && !inline_math)) {
+      // Documentation whose block is written right after a word, with no white space between
+      // them (a `$` before a formula, which together open display math): the block would start
+      // a line of its own here, apart from the word, so the lines are kept as written.
+      if (doc_prose && builder_.word_in_progress()) non_prose_ = true;
       builder_.flush_line();
       if (lead_in) {
         builder_.push_item(Ir::concat(std::move(*lead_in), std::move(layout)));

@@ -65,6 +65,10 @@ DocumentFacts document_facts(const SyntaxNode& root) {
     case SyntaxKind::CONTROL_WORD: {
       const std::string_view text = walk.token().text();
       if (!facts.expl3_switch) facts.expl3_switch = expl3_switch_kind(text) != 2;
+      if (text == "\\MakeShortVerb" || text == "\\DeleteShortVerb" || text == "\\documentclass" ||
+          text == "\\LoadClass") {
+        facts.short_verb_sites.push_back(walk.end());
+      }
       if (is_switch_candidate(text)) {
         facts.switch_candidates.push_back(SwitchCandidate{walk.path(), walk.offset(), walk.end()});
       }
@@ -104,6 +108,7 @@ FormatSession::FormatSession(const SyntaxNode& root, const ProseOptions& prose,
   if (found.format_directive) off_regions_ = directives::collect(root).format_regions;
   dtx_ = found.dtx || mode.documented_source;
   if (dtx_) doc_index_ = DocIndex::build(root);
+  short_verb_changes_ = short_verb_changes(root, dtx_, found.short_verb_sites);
 }
 
 FormatContext FormatSession::context() const {
@@ -129,6 +134,7 @@ FormatContext FormatSession::context() const {
       .soft_breaks = false,
       .trial_flow = false,
       .depth = 0,
+      .short_verb_changes = short_verb_changes_,
       .doc_index = doc_index_ ? &*doc_index_ : nullptr,
       .comment_starts = comment_starts_ ? &*comment_starts_ : nullptr,
       .layout_memo = &layout_memo_,

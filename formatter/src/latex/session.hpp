@@ -9,6 +9,7 @@
 #include "latex/ir_list_pool.hpp"
 #include "latex/layout_memo.hpp"
 #include "latex/prose_options.hpp"
+#include "latex/short_verbs.hpp"
 #include "latex/signature_cache.hpp"
 #include "layout/options.hpp"
 #include "semantic/signature.hpp"
@@ -39,6 +40,8 @@ struct DocumentFacts {
   std::optional<std::vector<tree::TextSize>> comment_starts{std::in_place};
   // The control words that may switch expl3 code on or off, in document order.
   std::vector<SwitchCandidate> switch_candidates;
+  // The ends of the control words that may add or take back a short verbatim character.
+  std::vector<tree::TextSize> short_verb_sites;
 };
 
 DocumentFacts document_facts(const tree::SyntaxNode& root);
@@ -77,6 +80,7 @@ private:
       std::make_unique<EnvironmentSignatureCache>(declarations_);
   bool dtx_ = false;
   std::optional<DocIndex> doc_index_;
+  std::vector<ShortVerbChange> short_verb_changes_;
   std::optional<std::vector<tree::TextSize>> comment_starts_;
 };
 

@@ -22,12 +22,6 @@ const declarations::ParseDeclarations& no_declarations() {
   return empty;
 }
 
-// The documentation classes make `|` a short-verbatim character.
-bool is_documentation_class(std::string_view name) {
-  return name == "l3doc" || name == "ltxdoc" || name == "ltnews" || name == "amsldoc" ||
-         name == "ltxguide";
-}
-
 // `lexer::next_context` for every kind but CONTROL_WORD.
 LexContext context_after(LexContext context, SyntaxKind kind) {
   switch (context) {

@@ -124,6 +124,11 @@ std::optional<char32_t> short_verb_argument(std::string_view text) {
   return scan::short_verb_argument(text, 0);
 }
 
+bool is_documentation_class(std::string_view name) {
+  return name == "l3doc" || name == "ltxdoc" || name == "ltnews" || name == "amsldoc" ||
+         name == "ltxguide";
+}
+
 std::optional<std::string_view> class_argument(std::string_view text) {
   scan::PlainFinder finder{text};
   return scan::class_argument(text, 0, finder);

@@ -35,6 +35,9 @@ void lex_plain(std::string_view text, std::vector<Token>& out);
 // `{\c}` (blanks allowed inside the braces) or `\c`. Nothing for any other shape.
 std::optional<char32_t> short_verb_argument(std::string_view text);
 
+// The documentation classes make `|` a short-verbatim character.
+bool is_documentation_class(std::string_view name);
+
 // The class named by \documentclass or \LoadClass: blanks, an optional `[...]` followed by any
 // white space, then `{name}`; the name trimmed of white space.
 std::optional<std::string_view> class_argument(std::string_view text);
