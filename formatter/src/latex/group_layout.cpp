@@ -11,6 +11,7 @@
 #include "latex/layout_services.hpp"
 #include "latex/math_tokens.hpp"
 #include "latex/node_predicates.hpp"
+#include "latex/open_verbatim.hpp"
 #include "latex/token_ir.hpp"
 #include "latex/tree_access.hpp"
 #include "latex/trivia_run.hpp"
@@ -146,8 +147,6 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
   std::optional<std::string> pending;
   bool pending_blank = false;
   bool glue = false; // the pending white space comes before a verbatim argument
-  // The group holds a verbatim command without its argument: asked at the first line break.
-  std::optional<bool> open_verbatim;
   std::size_t i = 0;
   // Only the group's first and last child are its braces.
   if (!elements.empty() && is_token_of(elements.front(), SyntaxKind::L_BRACE)) {
@@ -160,6 +159,10 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
     --end;
   }
   const std::span<const SyntaxElement> inner = elements.first(end);
+  // A verbatim command without its argument among the group's own elements: the word fill
+  // would break the rest of its line where the flows keep it on the command's line, and the
+  // next run would keep that break as the command's.
+  if (holds_open_verbatim_child(group.green(), shared)) return delimited();
   while (i < end) {
     const SyntaxElement& element = inner[i];
     if (element.is_node()) {
@@ -181,13 +184,6 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
     if (is_trivia_run_kind(kind)) {
       std::size_t next = i + 1;
       const TriviaRun run = take_trivia_run(token, SpanSource(inner), next);
-      // A verbatim command without its argument in the group (`\verb+` with no second `+` on
-      // its line): a line break that the fill took away could give it its delimiter on the next
-      // run. The delimited layout keeps the group's line breaks.
-      if (run.newlines > 0 && !open_verbatim) {
-        open_verbatim = holds_open_verbatim(group.green(), shared);
-      }
-      if (run.newlines > 0 && *open_verbatim) return delimited();
       if (!words.started()) {
         // An empty line right after the opening brace ends a paragraph there: the delimited
         // layout keeps it, filling would read it as one space.

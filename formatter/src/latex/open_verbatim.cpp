@@ -16,6 +16,17 @@ bool takes_delimited_verbatim(const tree::GreenNode& node, const FormatContext& 
   return signature && signature->verbatim && signature->verbatim_delimited;
 }
 
+bool holds_open_verbatim_child(const tree::GreenNode& node, const FormatContext& context) {
+  for (const tree::GreenElement* child : node.children()) {
+    if (!child->is_node() || !takes_delimited_verbatim(*child->as_node(), context)) continue;
+    bool argument = false;
+    for (const tree::GreenElement* part : child->as_node()->children())
+      argument = argument || (part->is_token() && green_kind(*part) == SyntaxKind::VERB);
+    if (!argument) return true;
+  }
+  return false;
+}
+
 namespace {
 
 // What the walk has read of the current source line.

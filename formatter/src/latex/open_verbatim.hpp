@@ -14,6 +14,10 @@ namespace quorvel::formatter::core {
 // whatever the document defines it to be.
 bool takes_delimited_verbatim(const tree::GreenNode& node, const FormatContext& context);
 
+// One of the node's own children (not those below them) is a command that takes such an argument
+// and has none: its line ends in the node.
+bool holds_open_verbatim_child(const tree::GreenNode& node, const FormatContext& context);
+
 // Such a line among the node's lines, read in document order from the green tree, where a
 // construct (a group, an argument, a formula) that starts on the line after the command goes on
 // past the line's end, or the node ends: a command that takes such an argument waits for it, the
