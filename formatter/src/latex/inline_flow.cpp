@@ -343,7 +343,7 @@ private:
         // A backslash that holds its line break ends the source line as a newline does. A
         // verbatim token that starts with a backslash is a whole command with its argument, not
         // the argument of the one before.
-        if ((kind_of(element) == SyntaxKind::VERB && !element.token().text().starts_with('\\')) ||
+        if (is_verbatim_argument(kind_of(element), element.token().text()) ||
             ends_with_escaped_line_break(element)) {
           open_scan_.open = false;
         }
@@ -376,8 +376,7 @@ private:
       if (child->is_token()) {
         // An argument closes the command; a line break in the node ends the command's line.
         const SyntaxKind kind = green_kind(*child);
-        if ((kind == SyntaxKind::VERB && !child->as_token()->text().starts_with('\\')) ||
-            kind == SyntaxKind::NEWLINE ||
+        if (is_verbatim_argument(kind, child->as_token()->text()) || kind == SyntaxKind::NEWLINE ||
             (kind == SyntaxKind::CONTROL_SYMBOL && holds_line_break(child->as_token()->text()))) {
           open = false;
         }

@@ -5,6 +5,7 @@
 #include "latex/green_walk.hpp"
 #include "latex/handlers.hpp"
 #include "latex/node_predicates.hpp"
+#include "latex/open_verbatim.hpp"
 #include "latex/token_ir.hpp"
 #include "latex/tree_access.hpp"
 #include "latex/trivia_run.hpp"
@@ -28,10 +29,7 @@ bool open_verbatim_command(const tree::GreenNode& node, const FormatContext& con
   if (green_kind(node) != SyntaxKind::COMMAND) return false;
   const semantic::CommandSignature* signature = command_signature(node, context);
   if (!signature || !signature->verbatim || !signature->verbatim_delimited) return false;
-  for (const tree::GreenElement* child : node.children()) {
-    if (child->is_token() && green_kind(*child) == SyntaxKind::VERB) return false;
-  }
-  return true;
+  return !holds_verbatim_argument(node);
 }
 
 bool is_operator_class(MathClass c) {

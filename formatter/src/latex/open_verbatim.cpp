@@ -16,13 +16,19 @@ bool takes_delimited_verbatim(const tree::GreenNode& node, const FormatContext& 
   return signature && signature->verbatim && signature->verbatim_delimited;
 }
 
+bool holds_verbatim_argument(const tree::GreenNode& command) {
+  for (const tree::GreenElement* part : command.children()) {
+    if (part->is_token() && green_kind(*part) == SyntaxKind::VERB) return true;
+  }
+  return false;
+}
+
 bool holds_open_verbatim_child(const tree::GreenNode& node, const FormatContext& context) {
   for (const tree::GreenElement* child : node.children()) {
-    if (!child->is_node() || !takes_delimited_verbatim(*child->as_node(), context)) continue;
-    bool argument = false;
-    for (const tree::GreenElement* part : child->as_node()->children())
-      argument = argument || (part->is_token() && green_kind(*part) == SyntaxKind::VERB);
-    if (!argument) return true;
+    if (child->is_node() && takes_delimited_verbatim(*child->as_node(), context) &&
+        !holds_verbatim_argument(*child->as_node())) {
+      return true;
+    }
   }
   return false;
 }
@@ -49,7 +55,7 @@ bool open_line_below(const tree::GreenNode& node, const FormatContext& context,
       const std::string_view text = child->as_token()->text();
       // A verbatim argument; a token that starts with a backslash is a whole `\verb` with its
       // argument, a command of its own.
-      if (green_kind(*child) == SyntaxKind::VERB && !text.starts_with('\\')) {
+      if (is_verbatim_argument(green_kind(*child), text)) {
         line.waiting = false;
         line.nested = 0;
       } else if ((line.waiting || line.open) && holds_line_break(text)) {

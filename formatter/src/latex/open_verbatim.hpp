@@ -6,13 +6,25 @@
 // line joined onto it could give the command its delimiter.
 
 #include "latex/context.hpp"
+#include "latex/tree_access.hpp"
 #include "tree/green.hpp"
+
+#include <string_view>
 
 namespace quorvel::formatter::core {
 
 // A command whose verbatim argument any character may delimit. The lexer reads `\verb` so
 // whatever the document defines it to be.
 bool takes_delimited_verbatim(const tree::GreenNode& node, const FormatContext& context);
+
+// A verbatim argument: a token of verbatim text that does not start with a backslash (one that
+// does is a whole `\verb` with its argument, a command of its own).
+inline bool is_verbatim_argument(SyntaxKind kind, std::string_view text) {
+  return kind == SyntaxKind::VERB && !text.starts_with('\\');
+}
+
+// The command node holds its verbatim argument.
+bool holds_verbatim_argument(const tree::GreenNode& command);
 
 // One of the node's own children (not those below them) is a command that takes such an argument
 // and has none: its line ends in the node.
