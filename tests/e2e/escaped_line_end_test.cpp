@@ -275,6 +275,55 @@ TEST(EscapedLineEnd, BeforeALoneCarriageReturnItLaysOutAsBeforeALineFeed) {
   }
 }
 
+// In the code of a documented source, lists and tables keep their lines and take the layout of
+// any other elements: the `\end` follows the body's last line with no white space between. A
+// backslash that ends that line keeps its line end in every wrap mode, or it would escape the
+// `\end` (`\` and `\end` read as `\\end`); a second run changes nothing.
+TEST(EscapedLineEnd, InDocumentedCodeItKeepsItsLineEndBeforeTheEndOfAnEnvironment) {
+  const EscapedEndCase cases[] = {
+      {"a.dtx", "\\begin{itemize}\n\\item c \\\n\\end{itemize}\n",
+       "\\begin{itemize}\n\\item c \\\n\\end{itemize}\n"},
+      {"a.dtx", "\\begin{enumerate}\n\\item c \\\n\\item d \\\n\\end{enumerate}\n",
+       "\\begin{enumerate}\n\\item c \\\n\\item d \\\n\\end{enumerate}\n"},
+      {"a.dtx", "\\begin{description}\n\\item[x] c \\\n\\end{description}\n",
+       "\\begin{description}\n\\item[x] c \\\n\\end{description}\n"},
+      {"a.dtx", "\\begin{tabular}{ll}\na & b \\\n\\end{tabular}\n",
+       "\\begin{tabular}{ll}\na & b \\\n\\end{tabular}\n"},
+      // Line ends of carriage returns: a lone one is written as a line feed, and one with its
+      // line feed stays whole.
+      {"a.dtx", "\\begin{itemize}\n\\item c \\\r\\end{itemize}\r",
+       "\\begin{itemize}\n\\item c \\\n\\end{itemize}\n"},
+      {"a.dtx", "\\begin{itemize}\r\n\\item c \\\r\n\\end{itemize}\r\n",
+       "\\begin{itemize}\r\n\\item c \\\r\n\\end{itemize}\r\n"},
+  };
+  Sandbox tree;
+  for (const EscapedEndCase& c : cases) {
+    for (const char* wrap : kEveryWrap) {
+      const std::string once = format_twice(tree, c.name, wrap, "30", c.text);
+      EXPECT_EQ(once, c.expected) << wrap << ": " << c.text;
+    }
+  }
+  // Where the wrap modes lay the text out differently, each keeps every such line end.
+  const std::pair<std::string, int> laid_out[] = {
+      {"x \\begin{itemize}\n\\item c \\\n\\end{itemize} x\n", 1},
+      {"{\\begin{itemize}\n\\item c \\\n\\end{itemize}}\n", 1},
+      {"\\def\\x{\\begin{tabular}{l}\nc \\\n\\end{tabular}}\n", 1},
+      {"\\begin{itemize}[x]\n\\item c \\\n\\end{itemize}\n", 1},
+      // A group that ends its line with the backslash, and lists one inside another.
+      {"\\begin{itemize}\n\\item c {d \\\n}\\\n\\end{itemize}\n", 2},
+      {"\\begin{center}\n\\begin{itemize}\n\\item c \\\n\\end{itemize}\\\n\\end{center}\n", 2},
+      {"\\begin{itemize}\n\\item \\begin{itemize}\n\\item c \\\n"
+       "\\end{itemize}\\\n\\end{itemize}\n",
+       2},
+  };
+  for (const auto& [text, line_ends] : laid_out) {
+    for (const char* wrap : kEveryWrap) {
+      const std::string once = format_twice(tree, "a.dtx", wrap, "30", text);
+      EXPECT_EQ(escaped_line_ends(once), line_ends) << wrap << ": " << text << "\n" << once;
+    }
+  }
+}
+
 // A blank line ends display math, also after a backslash that ends a line: the text is refused
 // as unparseable, as it is without the backslash, and stays as it was.
 TEST(EscapedLineEnd, AnEmptyLineAfterItEndsDisplayMath) {

@@ -3,11 +3,13 @@
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
 #include "latex/document_flow.hpp"
+#include "latex/edge_trim.hpp"
 #include "latex/element_source.hpp"
 #include "latex/green_walk.hpp"
 #include "latex/layout_services.hpp"
 #include "latex/regions.hpp"
 #include "latex/token_ir.hpp"
+#include "latex/tree_access.hpp"
 #include "latex/trivia_run.hpp"
 
 #include <string>
@@ -59,6 +61,34 @@ std::string spaces_before(const Source& source, std::size_t next) {
   for (std::size_t i = first; i < next; ++i)
     out += source.at(i).token().text();
   return out;
+}
+
+// Whether the node ends with a backslash that holds its line break while its layout ends
+// without one: the flow of its text leaves that break to the element after it (see
+// `inline_flow`), which here follows the node with no white space between. Unwritten, the
+// backslash would escape that element (`\` before `\end` reads as `\\end`). An enclosing layout
+// that writes the break itself says so (`absorbed_break`). Out of line: rarely true.
+[[gnu::noinline]] bool owes_held_line_break(const SyntaxNode& node, const Ir& layout,
+                                            const FormatContext& context) {
+  const tree::GreenToken* last = last_green_token(&node.green());
+  if (!last || green_kind(*last) != SyntaxKind::CONTROL_SYMBOL || !holds_line_break(last->text()))
+    return false;
+  const tree::TextSize end = node_range(node).end();
+  if (context.absorbed_break && *context.absorbed_break == TextRange(end - last->text_len(), end)) {
+    return false;
+  }
+  return !may_end_with_line_break(layout);
+}
+
+// Appends the node's layout, then the line break it owes to the element that follows it in the
+// flow (`followed`).
+template <class Out>
+void push_node_layout(Out& out, const SyntaxNode& node, bool followed,
+                      const FormatContext& context) {
+  Ir layout = format_node(node, context);
+  const bool owed = followed && owes_held_line_break(node, layout, context);
+  out.push_back(std::move(layout));
+  if (owed) out.push_back(Ir::hard_line());
 }
 
 Ir run_layout(const TriviaRun& run) {
@@ -187,7 +217,7 @@ std::vector<Ir> block_flow(const Source& source, std::size_t next, const FormatC
   while (next < source.size()) {
     const SyntaxElement element = source.at(next++);
     if (element.is_node()) {
-      out.push_back(format_node(element.node(), context));
+      push_node_layout(out, element.node(), next < source.size(), context);
     } else {
       flow_token(source, next, element.token(), context, out);
     }
@@ -267,7 +297,7 @@ void green_flow(const SyntaxNode& parent, std::size_t next, const FormatContext&
     const tree::GreenElement* child = green.child(index);
     if (child->is_node()) {
       const SyntaxElement element = parent.child_at(index);
-      out.push_back(format_node(element.node(), context));
+      push_node_layout(out, element.node(), next < count, context);
       continue;
     }
     const SyntaxKind kind = green_kind(*child);
@@ -372,7 +402,7 @@ std::vector<Ir> paragraph_preserve(std::vector<SyntaxElement> elements,
   while (next < source.size()) {
     const SyntaxElement& element = source.at(next++);
     if (element.is_node()) {
-      out.push_back(format_node(element.node(), context));
+      push_node_layout(out, element.node(), next < source.size(), context);
       continue;
     }
     const SyntaxToken& token = element.token();

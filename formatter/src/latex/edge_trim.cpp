@@ -1,6 +1,8 @@
 #include "latex/edge_trim.hpp"
 
+#include <array>
 #include <span>
+#include <string_view>
 
 namespace quorvel::formatter::core {
 
@@ -50,7 +52,77 @@ TrimResult trim(const Ir& layout, bool from_end) {
   return {Ir::concat(std::move(items)), blank};
 }
 
+// What a layout prints last: nothing, a line break (in some choice), or text.
+enum class LastPrinted { Nothing, LineBreak, Text };
+
+// Alternatives: a line break where one of them may end with one, else text where one prints
+// any. Recursive along the layout's last items, as deep as the builders nest them.
+LastPrinted last_of_choices(std::span<const Ir> choices);
+
+LastPrinted last_printed(const Ir& layout) {
+  switch (layout.tag()) {
+  case Ir::Empty:
+    return LastPrinted::Nothing;
+  case Ir::Line:
+  case Ir::SoftLine:
+  case Ir::ZeroWidthLine:
+  case Ir::HardLine:
+  case Ir::BlankLine:
+    return LastPrinted::LineBreak;
+  case Ir::Text:
+  case Ir::Verbatim:
+  case Ir::ZeroWidthVerbatim:
+  case Ir::RawText: {
+    // A carriage return at the end is left for a line feed to complete: the output's line
+    // ending rewrite reads the two as one line end, and a lone one would stay a bare CR.
+    const std::string_view text = layout.str();
+    if (text.empty()) return LastPrinted::Nothing;
+    return text.back() == '\n' ? LastPrinted::LineBreak : LastPrinted::Text;
+  }
+  case Ir::Indent:
+  case Ir::IndentBy:
+  case Ir::Align:
+  case Ir::Group:
+  case Ir::LinePrefixed:
+    return last_printed(layout.child());
+  case Ir::IfFits:
+    return last_of_choices(std::array{layout.first(), layout.second()});
+  case Ir::IfBreak:
+    return last_of_choices(std::array{layout.flat(), layout.broken()});
+  case Ir::ConditionalGroup:
+  case Ir::ConditionalGroupAllLines:
+    return last_of_choices(layout.items());
+  case Ir::Concat:
+  case Ir::Fill:
+  case Ir::FillThenBreakAll:
+  case Ir::FillFirstLine:
+  case Ir::OptimalFill: {
+    const std::span<const Ir> items = layout.items();
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+      const LastPrinted last = last_printed(*item);
+      if (last != LastPrinted::Nothing) return last;
+    }
+    return LastPrinted::Nothing;
+  }
+  }
+  return LastPrinted::Nothing;
+}
+
+LastPrinted last_of_choices(std::span<const Ir> choices) {
+  LastPrinted out = LastPrinted::Nothing;
+  for (const Ir& choice : choices) {
+    const LastPrinted last = last_printed(choice);
+    if (last == LastPrinted::LineBreak) return last;
+    if (last == LastPrinted::Text) out = last;
+  }
+  return out;
+}
+
 } // namespace
+
+bool may_end_with_line_break(const Ir& layout) {
+  return last_printed(layout) == LastPrinted::LineBreak;
+}
 
 bool is_blank_verbatim(const Ir& layout) {
   if (layout.tag() != Ir::Verbatim || layout.has_newline()) return false;

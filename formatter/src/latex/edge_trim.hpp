@@ -30,4 +30,10 @@ Ir trim_blank_edge(std::vector<Ir>& list, bool from_end);
 // A single-line verbatim text of spaces and tabs only (an empty one included).
 bool is_blank_verbatim(const Ir& layout);
 
+// Whether the layout can end its printing with a line break: its last printed piece is a line
+// break, or a text that ends with a line feed, in some choice of its alternatives (a line that
+// may break counts too). False for a layout that prints nothing, and for a text that ends with
+// a carriage return, which a line feed after it completes into one line end.
+bool may_end_with_line_break(const Ir& layout);
+
 } // namespace quorvel::formatter::core

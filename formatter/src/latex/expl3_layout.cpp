@@ -99,16 +99,6 @@ bool padded_group(const SyntaxNode& node) {
   return true;
 }
 
-// The last token at or below a green element; none where an empty node stands last.
-const tree::GreenToken* last_green_token(const tree::GreenElement* element) {
-  while (element->is_node()) {
-    const tree::GreenNode* node = element->as_node();
-    if (node->child_count() == 0) return nullptr;
-    element = node->child(node->child_count() - 1);
-  }
-  return element->as_token();
-}
-
 // The token before the node is `\begin`. It is looked up in the green tree: the node's previous
 // sibling is that token, or a node that ends with it (`\begin` taken as another command's
 // argument). Out of line, to keep the frames of the layouts that ask as they were.

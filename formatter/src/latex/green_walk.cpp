@@ -32,4 +32,13 @@ const tree::GreenToken* first_green_token(const tree::GreenNode& node) {
   }
 }
 
+const tree::GreenToken* last_green_token(const tree::GreenElement* element) {
+  while (element->is_node()) {
+    const tree::GreenNode* node = element->as_node();
+    if (node->child_count() == 0) return nullptr;
+    element = node->child(node->child_count() - 1);
+  }
+  return element->as_token();
+}
+
 } // namespace quorvel::formatter::core

@@ -185,6 +185,9 @@ private:
 // read from the green tree; null for a node without tokens.
 const tree::GreenToken* first_green_token(const tree::GreenNode& node);
 
+// The last token at or below a green element; none where an empty node stands last.
+const tree::GreenToken* last_green_token(const tree::GreenElement* element);
+
 // The token that a walk from `node` reached by `path` (child indices, the last one a token's).
 tree::SyntaxToken token_at_path(const tree::SyntaxNode& node, std::span<const std::uint32_t> path);
 
