@@ -8,6 +8,9 @@
 #include "latex/doc_predicates.hpp"
 #include "latex/expl3_regions.hpp"
 #include "latex/format_error.hpp"
+#include "latex/open_verbatim.hpp"
+#include "latex/session.hpp"
+#include "latex/short_verbs.hpp"
 #include "lex_parse_checks.hpp"
 #include "semantic/signature.hpp"
 #include "syntax/latex/kind.hpp"
@@ -162,8 +165,20 @@ bool in_statement_body(const tree::SyntaxNode& paragraph) {
 }
 
 std::vector<std::size_t> prose_breaks(const tree::GreenNodeRef& green,
-                                      const std::vector<ByteRange>& off_regions) {
+                                      const std::vector<ByteRange>& off_regions,
+                                      discovery::FileKind kind) {
   const tree::SyntaxNode root = tree::SyntaxNode::new_root(green);
+  // The formatter copies a paragraph as written where a line ends in a verbatim command or a
+  // short verbatim character still waiting for its text: joining a line onto it could close it.
+  const formatter::core::FormatSession session(
+      root, {}, {}, semantic::SignatureDb{},
+      formatter::core::FormatMode::document(kind == discovery::FileKind::Dtx));
+  const formatter::core::FormatContext context = session.context();
+  std::vector<ByteRange> kept;
+  const auto kept_as_written = [&](const tree::SyntaxNode& paragraph) {
+    return formatter::core::holds_open_verbatim_line(paragraph.green(), context) ||
+           formatter::core::holds_lone_short_verb(paragraph, context);
+  };
   const formatter::core::Regions expl3 = formatter::core::expl3_regions(root);
   const auto inside = [](const auto& regions, std::size_t offset) {
     for (const auto& r : regions) {
@@ -188,6 +203,12 @@ std::vector<std::size_t> prose_breaks(const tree::GreenNodeRef& green,
     // cells make it.
     if (holds_alignment_tab(paragraph)) continue;
     if (in_statement_body(paragraph)) continue;
+    // Paragraphs inside one copied as written are copied with it.
+    if (!kept.empty() && paragraph.offset() < kept.back().end) continue;
+    if (kept_as_written(paragraph)) {
+      kept.push_back({paragraph.text_range().start(), paragraph.text_range().end()});
+      continue;
+    }
     if (dtx) {
       if (mixed(paragraph)) continue;
       bool inside_mixed = false;
@@ -215,8 +236,9 @@ std::vector<std::size_t> prose_breaks(const tree::GreenNodeRef& green,
 }
 
 std::optional<std::string> check_line_width(std::string_view output,
-                                            const tree::GreenNodeRef& green, std::size_t width) {
-  const std::vector<std::size_t> breaks = prose_breaks(green, format_off_regions(green));
+                                            const tree::GreenNodeRef& green, std::size_t width,
+                                            discovery::FileKind kind) {
+  const std::vector<std::size_t> breaks = prose_breaks(green, format_off_regions(green), kind);
   const std::optional<std::size_t> line = first_unbroken_line(output, breaks, width);
   if (!line) return std::nullopt;
   return fmt::format("line {} is wider than {} characters though its prose could break: {}",
@@ -298,7 +320,7 @@ FormatCheck check_format(std::string_view text, const std::filesystem::path& pat
   }
   if (output_tree.errors.empty() &&
       commands::layout_for(kSettings, kind).wrap == formatter::WrapMode::Reflow) {
-    note(check_line_width(output, output_tree.green, kSettings.layout.line_width));
+    note(check_line_width(output, output_tree.green, kSettings.layout.line_width, kind));
     // expl3 code keeps the statement lines its author wrote: only texts without it.
     if (formatter::core::expl3_regions(tree::SyntaxNode::new_root(output_tree.green)).empty()) {
       note(check_round_trip(output, path, kind, kSettings));
