@@ -332,6 +332,13 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
     // give it one, and a line break that it added could leave it one.
     if (holds_lone_short_verb(node, context)) return paragraph_as_written(node, context);
   }
+  // A group that ends on the line of a `\verb`-like command inside it that has no argument keeps
+  // its text: a layout that put its closing brace on a line of its own would move the rest of
+  // the command's line off it, and the line break the flows keep after the group as the
+  // command's would be a plain one on the next run.
+  if (kind == SyntaxKind::GROUP && holds_open_verbatim_line(node.green(), context)) {
+    return copy_as_written(node);
+  }
   if (root && context.mode.tag == FormatMode::Tag::Range) return format_range_root(node, context);
   if (!context.expl3_regions.empty()) {
     if (std::optional<Ir> ir = expl3_rules(node, kind, context)) return *ir;
