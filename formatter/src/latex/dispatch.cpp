@@ -61,7 +61,9 @@ bool holds_newline(const SyntaxNode& node) {
 // The node goes on from a line of documentation (its line starts with a margin) or a guarded
 // line onto a line that starts without either: code, which docstrip copies. Laid out, its text
 // could move between the two lines (or its braces onto lines of their own, which the next run
-// joins again), so it keeps its text.
+// joins again; or, for a formula, its line break could become a space, which joins the code line
+// to the documentation line, so that a formula on it is laid out as documentation on the next
+// run), so it keeps its text.
 [[gnu::noinline]] bool reaches_code_line(const SyntaxNode& node) {
   // The node's line starts with a margin or a guard.
   bool documentation = false;
@@ -310,8 +312,9 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
       holds_guard(node, context)) {
     return copy_as_written(node);
   }
-  if ((kind == SyntaxKind::COMMAND || kind == SyntaxKind::GROUP) && context.dtx &&
-      !context.margins_absorbed && reaches_code_line(node)) {
+  if ((kind == SyntaxKind::COMMAND || kind == SyntaxKind::GROUP ||
+       kind == SyntaxKind::INLINE_MATH || kind == SyntaxKind::DISPLAY_MATH) &&
+      context.dtx && !context.margins_absorbed && reaches_code_line(node)) {
     return copy_as_written(node);
   }
   if (kind == SyntaxKind::PARAGRAPH) {
