@@ -324,6 +324,34 @@ TEST(EscapedLineEnd, InDocumentedCodeItKeepsItsLineEndBeforeTheEndOfAnEnvironmen
   }
 }
 
+// A backslash before a CRLF line end lays out as before a line feed: the carriage return is half
+// of the line break, not a column of the backslash's line. The fuzzer's text ends its other lines
+// with line feeds, in which the output writes every line end; a text of CRLF lines comes out with
+// them throughout.
+TEST(EscapedLineEnd, BeforeACrlfLineEndItLaysOutAsBeforeALineFeed) {
+  const std::string texts[] = {
+      // The text the fuzzer found: the line with the backslash fills the width exactly.
+      "{cverb\n} n \\l_tmpa\\fi_tl {#1} \\\r\ntl\n",
+      "a\nn bbbbbbbbbbbbbbbbbb \\\r\ntl\n",
+      "a\r\nn bbbbbbbbbbbbbbbbbb \\\r\ntl\r\n",
+      "\\foo{a\nbbbbbbbbbbbbbb \\\r\n}\n",
+      "{a\nbbbbbbbbbbbbbbbbbb \\\r\n}\n",
+  };
+  Sandbox tree;
+  for (const std::string& text : texts) {
+    std::string line_feeds;
+    for (const char c : text) {
+      if (c != '\r') line_feeds += c;
+    }
+    const bool crlf_lines = text.find("\r\n") < text.find('\n');
+    for (const char* wrap : kEveryWrap) {
+      std::string once = format_twice(tree, "a.tex", wrap, "20", text);
+      if (crlf_lines) std::erase(once, '\r');
+      EXPECT_EQ(once, format_stdin(tree, "a.tex", wrap, "20", line_feeds)) << wrap << ": " << text;
+    }
+  }
+}
+
 // A blank line ends display math, also after a backslash that ends a line: the text is refused
 // as unparseable, as it is without the backslash, and stays as it was.
 TEST(EscapedLineEnd, AnEmptyLineAfterItEndsDisplayMath) {

@@ -115,8 +115,11 @@ std::optional<ListParts> split_list_elements(std::span<const SyntaxElement> chil
         parts.pieces.push_back(Ir::verbatim_borrowed(text));
       }
       after_comma = !text.empty() && text.back() == ',';
-      // In a key-value list a comma directly followed by a construct (`a,\b`) may break too.
-      if (declared && after_comma && i + 1 < last && children[i + 1].is_node()) {
+      // In a key-value list a comma directly followed by a construct (`a,\b`) or another token
+      // (`a,&c`) may break too: the list prints no space at a break it does not take, and the
+      // next run must find the same break after the comma where white space was taken out.
+      if (declared && after_comma && i + 1 < last &&
+          (children[i + 1].is_node() || !is_trivia_run_kind(kind_of(children[i + 1])))) {
         parts.pieces.push_back(Ir::soft_line());
         ++parts.breaks;
       }

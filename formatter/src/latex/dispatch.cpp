@@ -61,7 +61,9 @@ bool holds_newline(const SyntaxNode& node) {
 // The node goes on from a line of documentation (its line starts with a margin) or a guarded
 // line onto a line that starts without either: code, which docstrip copies. Laid out, its text
 // could move between the two lines (or its braces onto lines of their own, which the next run
-// joins again), so it keeps its text.
+// joins again; or, for a formula, its line break could become a space, which joins the code line
+// to the documentation line, so that a formula on it is laid out as documentation on the next
+// run), so it keeps its text.
 [[gnu::noinline]] bool reaches_code_line(const SyntaxNode& node) {
   // The node's line starts with a margin or a guard.
   bool documentation = false;
@@ -310,8 +312,9 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
       holds_guard(node, context)) {
     return copy_as_written(node);
   }
-  if ((kind == SyntaxKind::COMMAND || kind == SyntaxKind::GROUP) && context.dtx &&
-      !context.margins_absorbed && reaches_code_line(node)) {
+  if ((kind == SyntaxKind::COMMAND || kind == SyntaxKind::GROUP ||
+       kind == SyntaxKind::INLINE_MATH || kind == SyntaxKind::DISPLAY_MATH) &&
+      context.dtx && !context.margins_absorbed && reaches_code_line(node)) {
     return copy_as_written(node);
   }
   if (kind == SyntaxKind::PARAGRAPH) {
@@ -331,6 +334,13 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
     // its lines and copies its constructs: a line that a layout joined onto that line could
     // give it one, and a line break that it added could leave it one.
     if (holds_lone_short_verb(node, context)) return paragraph_as_written(node, context);
+  }
+  // A group that ends on the line of a `\verb`-like command inside it that has no argument keeps
+  // its text: a layout that put its closing brace on a line of its own would move the rest of
+  // the command's line off it, and the line break the flows keep after the group as the
+  // command's would be a plain one on the next run.
+  if (kind == SyntaxKind::GROUP && holds_open_verbatim_line(node.green(), context)) {
+    return copy_as_written(node);
   }
   if (root && context.mode.tag == FormatMode::Tag::Range) return format_range_root(node, context);
   if (!context.expl3_regions.empty()) {

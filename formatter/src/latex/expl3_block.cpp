@@ -421,7 +421,10 @@ private:
   // block, `layout` receives its layout as `format_node` gives it, whenever the parts make it.
   bool brace_block(const SyntaxNode& node, std::size_t i, std::optional<Ir>& layout) {
     if (!lines_.segment.empty() || lines_.statement.empty()) return false;
-    if (expl3_has_comment(node, context_) || expl3_count(node) == 0) return false;
+    if (expl3_has_comment(node, context_) || expl3_count(node) == 0 ||
+        expl3_group_keeps_text(node)) {
+      return false;
+    }
     if (!ends_statement(i) || argument_before(i) || expl3_prev_sibling(node)) return false;
     Expl3Delimited parts =
         expl3_delimited(node, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, context_);

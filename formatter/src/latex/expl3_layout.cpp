@@ -11,6 +11,7 @@
 #include "latex/handlers.hpp"
 #include "latex/inline_flow.hpp"
 #include "latex/ir_list_pool.hpp"
+#include "latex/node_predicates.hpp"
 #include "latex/paragraph_layout.hpp"
 #include "latex/regions.hpp"
 #include "latex/token_ir.hpp"
@@ -124,6 +125,16 @@ bool padded_group(const SyntaxNode& node) {
 
 } // namespace
 
+bool expl3_group_keeps_text(const SyntaxNode& group) {
+  // The siblings before the group, back to the bracket that opens it.
+  for (std::optional<SyntaxElement> before = group.prev_sibling_or_token(); before;
+       before = before->prev_sibling_or_token()) {
+    if (is_token_of(*before, SyntaxKind::R_BRACKET)) return false;
+    if (is_token_of(*before, SyntaxKind::L_BRACKET)) return holds_empty_line(group);
+  }
+  return false;
+}
+
 bool expl3_environment_name(const SyntaxNode& group) {
   // The shape first: it is cheap, and most groups of expl3 code fail it.
   const tree::GreenNode& green = group.green();
@@ -236,7 +247,10 @@ Ir expl3_group_layout(const SyntaxNode& node, SyntaxKind open, SyntaxKind close,
   // `\begin` takes as its argument is not padded anyway; one after a `\begin` that another
   // command took as its argument would be, or broken across lines. (The statement layout takes
   // apart only groups that hold a command, never such a name.)
-  if (open == SyntaxKind::L_BRACE && expl3_environment_name(node)) return kept_as_written(node);
+  if (open == SyntaxKind::L_BRACE &&
+      (expl3_environment_name(node) || expl3_group_keeps_text(node))) {
+    return kept_as_written(node);
+  }
   return expl3_group_layout(expl3_delimited(node, open, close, context));
 }
 

@@ -53,6 +53,13 @@ std::optional<std::pair<Ir, std::size_t>>
 expl3_command_at(std::span<const tree::SyntaxElement> elements, std::size_t index,
                  const FormatContext& context);
 
+// The group holds an empty line and stands inside brackets that the parser did not take as an
+// optional argument (their opening bracket is a token before it among its siblings): the empty
+// line keeps it from doing so. The layout of expl3 code takes an empty line at a group's edge
+// away, after which the next formatting would read the brackets as an argument and lay them out
+// otherwise; such a group keeps its text.
+bool expl3_group_keeps_text(const tree::SyntaxNode& group);
+
 // The group is the name of an environment written right after `\begin`: `{`, one word, `}`. The
 // lexer reads a verbatim environment's body as such only after `\begin{name}` written so (and
 // makes the name one word), so such a group is kept as written and on the line of `\begin`:

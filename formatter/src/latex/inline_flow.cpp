@@ -280,12 +280,19 @@ private:
       }
       return;
     }
-    if (newlines == 0 && !after_block_ && next < elements_.size() &&
+    if (newlines == 0 && (!after_block_ || !block_ends_line_) && next < elements_.size() &&
         !is_token_of(elements_[next], SyntaxKind::COMMENT) && open_verbatim_before(at)) {
       // A space after a verbatim command without its argument on the same source line: the
       // line break that ends that line stays (see `open_verbatim_before`), and one made here
       // would end the command's line earlier, so that the next run kept that break instead and
       // joined the rest of the line to the next. The rest of the line stays on the command's.
+      // After a block (a group kept as written whose last line holds the command), the space
+      // joins the block's last line, and so does what follows it.
+      if (after_block_) {
+        builder_.add_trailing(Ir::verbatim_borrowed(" "));
+        space_pending_ = false;
+        return;
+      }
       builder_.append(Ir::verbatim_borrowed(" "), " ");
       block_ends_line_ = false;
       space_pending_ = false;

@@ -1,5 +1,6 @@
 #include "latex/node_predicates.hpp"
 
+#include "latex/green_walk.hpp"
 #include "latex/signature_cache.hpp"
 #include "latex/tree_access.hpp"
 
@@ -25,6 +26,19 @@ bool has_token_child(const SyntaxNode& node, SyntaxKind kind) {
 
 bool has_verbatim_body(const SyntaxNode& node) {
   return has_token_child(node, SyntaxKind::VERBATIM_BODY);
+}
+
+bool holds_empty_line(const SyntaxNode& node) {
+  std::size_t line_ends = 0;
+  return any_green_token(node.green(),
+                         [&line_ends](const tree::GreenToken& token, SyntaxKind kind) {
+                           if (kind == SyntaxKind::WHITESPACE) return false;
+                           if (kind != SyntaxKind::NEWLINE && !holds_line_break(token.text())) {
+                             line_ends = 0;
+                             return false;
+                           }
+                           return ++line_ends >= 2;
+                         });
 }
 
 bool has_newline_child(const SyntaxNode& node) {

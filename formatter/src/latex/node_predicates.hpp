@@ -21,6 +21,11 @@ bool has_verbatim_body(const tree::SyntaxNode& node);
 bool verbatim_argument_at(std::span<const tree::SyntaxElement> elements, std::size_t blank,
                           std::size_t next);
 
+// An empty line somewhere in the node (two line ends with only blanks between them): a paragraph
+// break, which TeX does not allow in math, and which keeps the parser from reading brackets
+// around it as an optional argument.
+bool holds_empty_line(const tree::SyntaxNode& node);
+
 // A direct token child is a NEWLINE.
 bool has_newline_child(const tree::SyntaxNode& node);
 

@@ -36,22 +36,6 @@ private:
   bool plain_ = false;
 };
 
-// An empty line somewhere in the formula (two line ends with only blanks between them): a
-// paragraph break, which TeX does not allow in math. The math layouts read it as a single line
-// break or none, which would take the break away; the formula keeps its text.
-bool holds_empty_line(const SyntaxNode& node) {
-  std::size_t line_ends = 0;
-  return any_green_token(node.green(),
-                         [&line_ends](const tree::GreenToken& token, SyntaxKind kind) {
-                           if (kind == SyntaxKind::WHITESPACE) return false;
-                           if (kind != SyntaxKind::NEWLINE && !holds_line_break(token.text())) {
-                             line_ends = 0;
-                             return false;
-                           }
-                           return ++line_ends >= 2;
-                         });
-}
-
 std::optional<Ir> route_group(const SyntaxNode& node, const FormatContext& context, Plain& plain) {
   if (plain && context.wrap == WrapMode::Reflow && !line_starts_with_margin(node, context)) {
     if (std::optional<Ir> ir = format_group(node, context)) return ir;
@@ -173,7 +157,8 @@ std::optional<Ir> route_by_kind(const SyntaxNode& node, const FormatContext& con
       return copy_as_written(node);
     }
     // A formula holding a `\verb`-like command without its argument keeps its text: a line
-    // break the layout added or took away there could give the command its delimiter.
+    // break the layout added or took away there could give the command its delimiter. So does
+    // one holding an empty line, a paragraph break the math layouts would take away.
     if (is_version_keyword(node) || holds_empty_line(node) ||
         holds_open_verbatim(node.green(), context)) {
       return copy_as_written(node);

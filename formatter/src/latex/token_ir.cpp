@@ -14,7 +14,7 @@ Ir token_ir(SyntaxKind kind, std::string_view text, TextRange range, const Forma
     if (text.empty() || (text.back() != '\n' && text.back() != '\r')) {
       base::internal_error("absorbed control symbol must end in a newline");
     }
-    return Ir::verbatim_borrowed(text.substr(0, text.size() - 1));
+    return Ir::verbatim_borrowed(text.substr(0, first_line_end(text)));
   }
   // Blanks at the end of a comment are not printed; measured, they would make its line look
   // longer than it comes out, and the next pass would lay it out differently.

@@ -90,12 +90,14 @@ inline bool ends_with_lone_backslash(std::span<const SyntaxElement> elements) {
   return false;
 }
 
-// Where the text's first line break is, npos without one: its first line feed (a carriage
-// return before it stays with the text, for the output's line-ending rewrite to drop), or else
-// its first lone carriage return.
+// Where the text's first line break is, npos without one: its first line feed, or the carriage
+// return right before it (a CRLF line end is one line break, which the printer writes in the
+// output's line ending; a carriage return kept before it would be measured as one more column),
+// or else its first lone carriage return.
 inline std::size_t first_line_end(std::string_view text) {
   const std::size_t feed = text.find('\n');
-  return feed != std::string_view::npos ? feed : text.find('\r');
+  if (feed == std::string_view::npos) return text.find('\r');
+  return feed > 0 && text[feed - 1] == '\r' ? feed - 1 : feed;
 }
 
 // The node's half-open text range.
