@@ -176,7 +176,7 @@ std::vector<std::size_t> prose_breaks(const tree::GreenNodeRef& green,
   const formatter::core::FormatContext context = session.context();
   std::vector<ByteRange> kept;
   const auto kept_as_written = [&](const tree::SyntaxNode& paragraph) {
-    return formatter::core::holds_open_verbatim_line(paragraph.green(), context) ||
+    return formatter::core::holds_open_verbatim_line(paragraph, context) ||
            formatter::core::holds_lone_short_verb(paragraph, context);
   };
   const formatter::core::Regions expl3 = formatter::core::expl3_regions(root);

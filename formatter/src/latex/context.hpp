@@ -113,6 +113,11 @@ struct FormatContext {
   // a subtree holds one is then a binary search, not a walk over the subtree for every group of
   // a nest. Shared by all copies.
   const std::vector<tree::TextSize>* comment_starts = nullptr;
+  // The starts of the document's commands whose verbatim argument any character may delimit
+  // (`takes_delimited_verbatim`), in order: whether a subtree holds one is a binary search, so
+  // the tests for such a command without its argument walk only the subtrees that hold one.
+  // None: not known, every test walks its subtree. Shared by all copies.
+  const std::vector<tree::TextSize>* delimited_verbatim_commands = nullptr;
   // Layouts of subtrees that several routines lay out, per node and setting (layout_memo.hpp).
   // Shared by all copies; `format_node` consults it while `memo_layouts` is set, which the
   // routines that lay a subtree out more than once set in the copies they pass down.

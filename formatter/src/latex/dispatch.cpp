@@ -329,7 +329,7 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
     // took away inside a group that goes on from the command's line (`\verb+x {a` NL `+ b}`)
     // could give the command its delimiter, and one that it added would move the text after the
     // command onto the next line.
-    if (holds_open_verbatim_line(node.green(), context)) return paragraph_as_written(node, context);
+    if (holds_open_verbatim_line(node, context)) return paragraph_as_written(node, context);
     // A paragraph holding a short verbatim character that found no partner on its line keeps
     // its lines and copies its constructs: a line that a layout joined onto that line could
     // give it one, and a line break that it added could leave it one.
@@ -339,7 +339,7 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
   // its text: a layout that put its closing brace on a line of its own would move the rest of
   // the command's line off it, and the line break the flows keep after the group as the
   // command's would be a plain one on the next run.
-  if (kind == SyntaxKind::GROUP && holds_open_verbatim_line(node.green(), context)) {
+  if (kind == SyntaxKind::GROUP && holds_open_verbatim_line(node, context)) {
     return copy_as_written(node);
   }
   if (root && context.mode.tag == FormatMode::Tag::Range) return format_range_root(node, context);

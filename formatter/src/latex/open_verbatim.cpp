@@ -4,6 +4,7 @@
 #include "latex/node_predicates.hpp"
 #include "latex/tree_access.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace quorvel::formatter::core {
@@ -83,12 +84,35 @@ bool open_line_below(const tree::GreenNode& node, const FormatContext& context,
   return false;
 }
 
+// Recursive: the tree's nesting is bounded by the parser.
+void collect_delimited_verbatim(const tree::GreenNode& node, tree::TextSize offset,
+                                const FormatContext& context, std::vector<tree::TextSize>& out) {
+  if (takes_delimited_verbatim(node, context)) out.push_back(offset);
+  for (const tree::GreenElement* child : node.children()) {
+    if (child->is_node()) collect_delimited_verbatim(*child->as_node(), offset, context, out);
+    offset += child->text_len();
+  }
+}
+
 } // namespace
 
-bool holds_open_verbatim_line(const tree::GreenNode& node, const FormatContext& context) {
+bool holds_open_verbatim_line(const tree::SyntaxNode& node, const FormatContext& context) {
+  if (const std::vector<tree::TextSize>* starts = context.delimited_verbatim_commands) {
+    const tree::TextRange range = node.text_range();
+    const auto first = std::lower_bound(starts->begin(), starts->end(), range.start());
+    if (first == starts->end() || *first >= range.end()) return false;
+  }
+  const tree::GreenNode& green = node.green();
   VerbatimLine line;
-  line.waiting = takes_delimited_verbatim(node, context);
-  return open_line_below(node, context, line) || line.waiting || line.open;
+  line.waiting = takes_delimited_verbatim(green, context);
+  return open_line_below(green, context, line) || line.waiting || line.open;
+}
+
+std::vector<tree::TextSize> delimited_verbatim_commands(const tree::SyntaxNode& root,
+                                                        const FormatContext& context) {
+  std::vector<tree::TextSize> out;
+  collect_delimited_verbatim(root.green(), root.offset(), context, out);
+  return out;
 }
 
 } // namespace quorvel::formatter::core

@@ -10,6 +10,7 @@
 #include "tree/green.hpp"
 
 #include <string_view>
+#include <vector>
 
 namespace quorvel::formatter::core {
 
@@ -38,6 +39,11 @@ bool holds_open_verbatim_child(const tree::GreenNode& node, const FormatContext&
 // construct keeps its line break in every layout, and the next line starts afresh. The environments
 // below the node are left out: their bodies are paragraphs of their own, which their layouts look
 // at one by one.
-bool holds_open_verbatim_line(const tree::GreenNode& node, const FormatContext& context);
+bool holds_open_verbatim_line(const tree::SyntaxNode& node, const FormatContext& context);
+
+// The starts of the commands below `root` (itself included) that take such an argument, in
+// document order: what `FormatContext::delimited_verbatim_commands` holds.
+std::vector<tree::TextSize> delimited_verbatim_commands(const tree::SyntaxNode& root,
+                                                        const FormatContext& context);
 
 } // namespace quorvel::formatter::core

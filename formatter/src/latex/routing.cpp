@@ -71,7 +71,7 @@ std::optional<Ir> route_environment(const SyntaxNode& node, const FormatContext&
   // A `\begin` whose arguments hold a `\verb`-like command without its argument: the argument
   // layouts could join the lines after the command, so the environment keeps its text.
   if (const std::optional<SyntaxNode> begin = syntax::first_begin(node);
-      begin && holds_open_verbatim_line(begin->green(), context)) {
+      begin && holds_open_verbatim_line(*begin, context)) {
     return copy_as_written(node);
   }
   const semantic::EnvironmentSignature* signature = environment_signature(node, context);
@@ -84,7 +84,7 @@ std::optional<Ir> route_environment(const SyntaxNode& node, const FormatContext&
   // `\verb`-like command without its argument takes the generic layout, whose paragraphs keep
   // their lines (see `layout_node`).
   const bool rows = (signature && (signature->align || signature->list)) || has_ampersand(node);
-  if (rows && holds_open_verbatim_line(node.green(), context)) {
+  if (rows && holds_open_verbatim_line(node, context)) {
     if (plain) return format_environment(node, context);
     return std::nullopt;
   }

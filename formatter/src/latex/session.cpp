@@ -5,6 +5,7 @@
 #include "latex/expl3_regions.hpp"
 #include "latex/green_walk.hpp"
 #include "latex/language_profile.hpp"
+#include "latex/open_verbatim.hpp"
 #include "latex/tree_access.hpp"
 #include "semantic/define/scan_signatures.hpp"
 
@@ -109,6 +110,8 @@ FormatSession::FormatSession(const SyntaxNode& root, const ProseOptions& prose,
   dtx_ = found.dtx || mode.documented_source;
   if (dtx_) doc_index_ = DocIndex::build(root);
   short_verb_changes_ = short_verb_changes(root, dtx_, found.short_verb_sites);
+  // Last: the look-ups use the signature caches of the context.
+  delimited_verbatim_commands_ = delimited_verbatim_commands(root, context());
 }
 
 FormatContext FormatSession::context() const {
@@ -137,6 +140,7 @@ FormatContext FormatSession::context() const {
       .short_verb_changes = short_verb_changes_,
       .doc_index = doc_index_ ? &*doc_index_ : nullptr,
       .comment_starts = comment_starts_ ? &*comment_starts_ : nullptr,
+      .delimited_verbatim_commands = &delimited_verbatim_commands_,
       .layout_memo = &layout_memo_,
       .memo_layouts = false,
       .ir_list_pool = &ir_list_pool_,

@@ -82,6 +82,7 @@ private:
   std::optional<DocIndex> doc_index_;
   std::vector<ShortVerbChange> short_verb_changes_;
   std::optional<std::vector<tree::TextSize>> comment_starts_;
+  std::vector<tree::TextSize> delimited_verbatim_commands_;
 };
 
 // `math_wrap` with `Auto` resolved: preserve when prose is preserved, else break.
