@@ -111,9 +111,11 @@ bool is_indented_comment(const SyntaxToken& token) {
   if (kind_of(token) != SyntaxKind::COMMENT) return false;
   const std::optional<SyntaxToken> space = token.prev_token();
   if (!space || kind_of(*space) != SyntaxKind::WHITESPACE) return false;
-  // The blanks start a line: the first one too.
+  // The blanks start a line: the first one too, and one after a backslash that holds the line
+  // break before them.
   const std::optional<SyntaxToken> line_break = space->prev_token();
-  return !line_break || kind_of(*line_break) == SyntaxKind::NEWLINE;
+  return !line_break || kind_of(*line_break) == SyntaxKind::NEWLINE ||
+         ends_with_escaped_line_break(*line_break);
 }
 
 bool holds_indented_comment(const SyntaxNode& node) {
