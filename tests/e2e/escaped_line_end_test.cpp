@@ -80,6 +80,25 @@ TEST(EscapedLineEnd, InDocumentationALineWithoutAMarginAfterItStaysAsWritten) {
   }
 }
 
+// In a documented source, a comment line indented after a backslash that ends the line before it
+// keeps its indentation: docstrip copies a line that does not start with `%` to the files it
+// writes, and drops one that does.
+TEST(EscapedLineEnd, InADocumentedSourceAnIndentedCommentAfterItKeepsItsIndentation) {
+  const std::string texts[] = {
+      "a \\\n   %x\nb\n",
+      "a \\\r\n   %x\r\nb\r\n",
+      "\\foo{a \\\n  %x\nb}\n",
+      // The text the fuzzer found.
+      "\\ExplSyntaxOj\na \\\n   %=/x>%<*x>\nb\n%</x>\n",
+  };
+  Sandbox tree;
+  for (const std::string& text : texts) {
+    for (const char* wrap : kEveryWrap) {
+      EXPECT_EQ(format_twice(tree, "a.dtx", wrap, "30", text), text) << wrap << ": " << text;
+    }
+  }
+}
+
 // Before a switch to expl3 syntax (or back) with nothing between them, the backslash keeps its
 // line break: without it, `\` and the switch's backslash would read as the control symbol `\\`.
 TEST(EscapedLineEnd, BeforeASyntaxSwitchItKeepsItsLineEnd) {

@@ -6,7 +6,7 @@
 // which gave the command a delimiter on the next run (`\verb+x {a +` and a stray `}`), and a
 // line break that a layout put before the group moved the group off the command's line. The
 // row and item layouts of tables and lists take the paragraph's rule too, and an environment
-// whose `\begin` holds such a command keeps its text.
+// whose `\begin` holds such a command keeps its text. A conditional is such a construct too.
 #include "e2e/format_stdin.hpp"
 
 #include <gtest/gtest.h>
@@ -50,6 +50,11 @@ TEST(OpenVerbatimParagraph, TheLinesAfterAVerbatimCommandWithoutItsArgumentStay)
       {"a.tex", "a \\xdef\\verb+x {a\n+ b} c\n", "\\verb+x {a\n+ b}"},
       // A paragraph that goes on into expl3 code (the text a fuzzer found).
       {"a.tex", "\\verb+x {a\nb+b}\n\\ExplSyntaxOn\n", "\\verb+x {a\nb+b}\n"},
+      // A conditional that goes on from the command's line, and one that starts on it (the
+      // text a fuzzer found).
+      {"a.tex", "\\verb+x \\ifx a b\nc + \\fi\n", "\\verb+x \\ifx a b\nc + \\fi\n"},
+      {"a.tex", "\\verb\\if\n\\fi{\n}\n", "\\verb\\if\n\\fi{\n}\n"},
+      {"a.tex", "\\verb\\if\r\n\\fi{\r\n}\r\n", "\\verb\\if\r\n\\fi{\r\n}\r\n"},
       // Documentation of a documented source.
       {"a.dtx", "% \\begin{quote}\n% a \\verb+x {a\n% + b} c\n% d\n% \\end{quote}\n",
        "\\verb+x {a\n% + b}"},

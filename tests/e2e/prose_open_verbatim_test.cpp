@@ -41,6 +41,11 @@ TEST(ProseOpenVerbatim, TheRestOfTheCommandsLineStaysOnItInEveryWrapMode) {
       // A line break in a group ends the command's line there: the text after the group is
       // filled (the text a fuzzer found, whose second run filled what the first kept).
       {"a.tex", "{\\verb\n} n \\l_tmpa_tl {#1} \\tl\n", "{\\verb\n}"},
+      // A sectioning command on the line takes no paragraph breaks around it (the text a fuzzer
+      // found, which the second run joined to the next line).
+      {"a.tex", "\\verb\\section{}x\nb\n", "\\verb\\section{}x\nb\n"},
+      {"a.tex", "\\verb+x \\part{y} z\nb\n", "\\verb+x \\part{y} z\nb\n"},
+      {"a.dtx", "% \\verb+\\part{y} z\n% b\n", "% \\verb+\\part{y} z\n% b\n"},
       // Documentation prose and code of a documented source.
       {"a.dtx", "% a\\verb;b ccccccccc ddddddd eeeeeee\n% f\n",
        "% a\\verb;b ccccccccc ddddddd eeeeeee\n% f\n"},

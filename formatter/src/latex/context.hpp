@@ -88,7 +88,8 @@ struct FormatContext {
   // Never `Auto`: resolved by the driver.
   MathWrap math_wrap = MathWrap::Break;
   ItemIndent item_indent = ItemIndent::Hang;
-  // Groups, optional arguments, commands, environments and math are copied as written.
+  // Groups, optional arguments, commands, environments, conditionals and math are copied as
+  // written.
   bool verbatim_constructs = false;
   // An enclosing comment block writes the documentation margins; margin tokens are dropped.
   bool margins_absorbed = false;

@@ -130,6 +130,7 @@ bool copied_construct(SyntaxKind kind) {
   case SyntaxKind::OPTIONAL:
   case SyntaxKind::COMMAND:
   case SyntaxKind::ENVIRONMENT:
+  case SyntaxKind::CONDITIONAL:
   case SyntaxKind::INLINE_MATH:
   case SyntaxKind::DISPLAY_MATH:
   case SyntaxKind::MATH:

@@ -2,6 +2,7 @@
 
 #include "latex/doc_predicates.hpp"
 #include "latex/green_walk.hpp"
+#include "latex/tree_access.hpp"
 
 #include <algorithm>
 
@@ -25,9 +26,11 @@ bool any_in(const std::vector<TextSize>& offsets, TextRange range) {
 
 DocIndex DocIndex::build(const SyntaxNode& root) {
   DocIndex index;
-  // The kinds of the two tokens before the current one, for the indented comments.
+  // For the indented comments: the kind of the token before the current one, and whether the
+  // token before that one ends a line (the first line's start counts as one).
   std::optional<SyntaxKind> before = std::nullopt;
-  std::optional<SyntaxKind> before_that = std::nullopt;
+  bool line_ended_before_that = true;
+  bool line_ended_before = true;
   GreenTokenWalk walk(root);
   while (walk.next()) {
     const SyntaxKind kind = walk.kind();
@@ -48,15 +51,16 @@ DocIndex DocIndex::build(const SyntaxNode& root) {
     case SyntaxKind::COMMENT:
       if (empty) index.usable_ = false;
       // Indented at a line start, the first line's included.
-      if (before == SyntaxKind::WHITESPACE &&
-          (!before_that || before_that == SyntaxKind::NEWLINE)) {
+      if (before == SyntaxKind::WHITESPACE && line_ended_before_that) {
         index.indented_comments_.push_back(offset);
       }
       break;
     default:
       break;
     }
-    before_that = before;
+    line_ended_before_that = line_ended_before;
+    line_ended_before = kind == SyntaxKind::NEWLINE || (kind == SyntaxKind::CONTROL_SYMBOL &&
+                                                        holds_line_break(walk.token().text()));
     before = kind;
   }
 

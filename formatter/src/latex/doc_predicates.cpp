@@ -111,9 +111,11 @@ bool is_indented_comment(const SyntaxToken& token) {
   if (kind_of(token) != SyntaxKind::COMMENT) return false;
   const std::optional<SyntaxToken> space = token.prev_token();
   if (!space || kind_of(*space) != SyntaxKind::WHITESPACE) return false;
-  // The blanks start a line: the first one too.
+  // The blanks start a line: the first one too, and one after a backslash that holds the line
+  // break before them.
   const std::optional<SyntaxToken> line_break = space->prev_token();
-  return !line_break || kind_of(*line_break) == SyntaxKind::NEWLINE;
+  return !line_break || kind_of(*line_break) == SyntaxKind::NEWLINE ||
+         ends_with_escaped_line_break(*line_break);
 }
 
 bool holds_indented_comment(const SyntaxNode& node) {
@@ -285,9 +287,11 @@ bool is_doc_block_env(const SyntaxNode& node, bool margins_absorbed, bool dtx) {
   while (walk.next()) {
     const SyntaxKind kind = walk.kind();
     if (walk.element().is_node()) {
-      if (kind == SyntaxKind::ENVIRONMENT &&
-          is_verbatim_name(environment_name(cursors.at(walk.path())))) {
-        return false;
+      // A macrocode body is code, and its end is read only after a margin and four spaces:
+      // laid out as documentation, its lines would take the block's margin and indentation.
+      if (kind == SyntaxKind::ENVIRONMENT) {
+        const SyntaxNode inner = cursors.at(walk.path());
+        if (is_verbatim_name(environment_name(inner)) || is_macrocode(inner)) return false;
       }
       if (kind == SyntaxKind::BEGIN &&
           any_green_token(*walk.element().as_node(), [](const tree::GreenToken&, SyntaxKind k) {

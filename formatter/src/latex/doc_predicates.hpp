@@ -29,8 +29,9 @@ bool line_starts_with_margin(const tree::SyntaxNode& node, bool margins_absorbed
 // Some token under the node is a DOC_MARGIN or GUARD.
 bool holds_margin_or_guard(const tree::SyntaxNode& node, bool margins_absorbed, bool dtx);
 
-// A COMMENT whose previous token is WHITESPACE and the one before that a NEWLINE: a comment on a
-// line of its own after indentation.
+// A COMMENT whose previous token is WHITESPACE and the one before that a NEWLINE (or a control
+// symbol that holds the line break after its backslash): a comment on a line of its own after
+// indentation.
 bool is_indented_comment(const tree::SyntaxToken& token);
 
 // Some token under the node is an indented comment.

@@ -666,7 +666,11 @@ private:
                                                                   : format_node(node, context_);
     const bool breaks = layout.will_break();
     const bool command = kind == SyntaxKind::COMMAND;
-    const bool sectioning = command && is_sectioning_command(node, context_);
+    // A sectioning command on the line of a verbatim command without its argument stays on that
+    // line, as the rest of the line does (see `open_verbatim_before`): the paragraph breaks made
+    // around it would end the command's line, and the next run would join what follows it.
+    const bool sectioning =
+        command && is_sectioning_command(node, context_) && !open_verbatim_before(at);
     const bool sectioning_in_paragraph = sectioning && in_vertical_paragraph(node);
     const bool label_after_sectioning = command && is_command_named(elements_[at], "label") &&
                                         label_follows_sectioning(elements_, at, context_);
