@@ -6,7 +6,9 @@
 // which gave the command a delimiter on the next run (`\verb+x {a +` and a stray `}`), and a
 // line break that a layout put before the group moved the group off the command's line. The
 // row and item layouts of tables and lists take the paragraph's rule too, and an environment
-// whose `\begin` holds such a command keeps its text. A conditional is such a construct too.
+// whose `\begin` holds such a command keeps its text. A conditional is such a construct too. In
+// expl3 code a paragraph with such a command among its own elements keeps its lines wherever the
+// command's line ends.
 #include "e2e/format_stdin.hpp"
 
 #include <gtest/gtest.h>
@@ -55,6 +57,10 @@ TEST(OpenVerbatimParagraph, TheLinesAfterAVerbatimCommandWithoutItsArgumentStay)
       {"a.tex", "\\verb+x \\ifx a b\nc + \\fi\n", "\\verb+x \\ifx a b\nc + \\fi\n"},
       {"a.tex", "\\verb\\if\n\\fi{\n}\n", "\\verb\\if\n\\fi{\n}\n"},
       {"a.tex", "\\verb\\if\r\n\\fi{\r\n}\r\n", "\\verb\\if\r\n\\fi{\r\n}\r\n"},
+      // In expl3 code, whose layout broke a group that fitted on the command's line (the text a
+      // fuzzer found): the paragraph keeps its lines wherever the command's line ends.
+      {"a.tex", "\\ExplSyntaxOn\n\\verb+\\cegin{verbatim}xb\n{}c\n",
+       "\\verb+\\cegin{verbatim}xb\n{}c\n"},
       // Documentation of a documented source.
       {"a.dtx", "% \\begin{quote}\n% a \\verb+x {a\n% + b} c\n% d\n% \\end{quote}\n",
        "\\verb+x {a\n% + b}"},

@@ -335,6 +335,14 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
     // its lines and copies its constructs: a line that a layout joined onto that line could
     // give it one, and a line break that it added could leave it one.
     if (holds_lone_short_verb(node, context)) return paragraph_as_written(node, context);
+    // In expl3 code, whose layouts break a group that fitted on its line, such a command among
+    // the paragraph's own elements keeps the paragraph's lines wherever its line ends: a group
+    // broken after it would go on past its line, where the next run finds the command waiting
+    // and copies the paragraph. One inside a definition's argument is left to that group.
+    if (overlaps_region(context.expl3_regions, node_range(node)) &&
+        holds_open_verbatim_child(node.green(), context)) {
+      return paragraph_as_written(node, context);
+    }
   }
   // A group that ends on the line of a `\verb`-like command inside it that has no argument keeps
   // its text: a layout that put its closing brace on a line of its own would move the rest of

@@ -84,6 +84,15 @@ bool open_line_below(const tree::GreenNode& node, const FormatContext& context,
   return false;
 }
 
+// Whether a command that takes such an argument may start in the range: none when the context's
+// list says so.
+bool may_hold_delimited_verbatim(tree::TextRange range, const FormatContext& context) {
+  const std::vector<tree::TextSize>* starts = context.delimited_verbatim_commands;
+  if (!starts) return true;
+  const auto first = std::lower_bound(starts->begin(), starts->end(), range.start());
+  return first != starts->end() && *first < range.end();
+}
+
 // Recursive: the tree's nesting is bounded by the parser.
 void collect_delimited_verbatim(const tree::GreenNode& node, tree::TextSize offset,
                                 const FormatContext& context, std::vector<tree::TextSize>& out) {
@@ -97,11 +106,7 @@ void collect_delimited_verbatim(const tree::GreenNode& node, tree::TextSize offs
 } // namespace
 
 bool holds_open_verbatim_line(const tree::SyntaxNode& node, const FormatContext& context) {
-  if (const std::vector<tree::TextSize>* starts = context.delimited_verbatim_commands) {
-    const tree::TextRange range = node.text_range();
-    const auto first = std::lower_bound(starts->begin(), starts->end(), range.start());
-    if (first == starts->end() || *first >= range.end()) return false;
-  }
+  if (!may_hold_delimited_verbatim(node.text_range(), context)) return false;
   const tree::GreenNode& green = node.green();
   VerbatimLine line;
   line.waiting = takes_delimited_verbatim(green, context);
