@@ -40,5 +40,34 @@ TEST(GroupOpenVerbatimLineEnd, TheGroupAndTheRestOfTheLineStayInEveryWrapMode) {
   }
 }
 
+// A group or optional argument whose last line ends with such a command, right before its closing
+// delimiter: the line break stays before the delimiter in every wrap mode and width, or the
+// command would read the delimiter as its own (`\url}`) and the output would not parse. Prose
+// arguments, opened into the paragraph's flow or laid out on their own, keep their text.
+TEST(GroupOpenVerbatimLineEnd, TheLineBreakBeforeTheClosingDelimiterStays) {
+  const std::pair<std::string, std::string> cases[] = {
+      // The text a fuzzer found, with a line feed, a lone CR and a CRLF pair.
+      {"y.\n\\emph{aaa bbb \\url\n}c{ abcc ddd eee fff gcg hhh}\n", "\\url\n}c{"},
+      {"y.\n\\emph{aaa bbb \\url\r}c{ abcc ddd eee fff gcg hhh}\n", "\\url\r}c{"},
+      {"\\textbf{a \\url\r\n} b\n", "\\url\r\n}"},
+      {"a \\textbf{\\emph{b \\verb\n}} c\n", "\\verb\n}}"},
+      {"a \\footnote{b \\verb\n} c\n", "\\verb\n}"},
+      {"\\section{a \\url\n} b\n", "\\url\n}"},
+      {"{a \\verb\n  }\n", "\\verb\n  }"},
+      {"\\foo[a \\url\n]{b}\n", "\\url\n]"},
+  };
+  Sandbox tree;
+  for (const auto& [text, kept] : cases) {
+    for (const char* wrap : kEveryWrap) {
+      for (const char* width : {"20", "30", "80"}) {
+        const std::string once = format_twice(tree, "a.tex", wrap, width, text);
+        EXPECT_NE(once.find(kept), std::string::npos)
+            << wrap << " " << width << ": " << text << "\n"
+            << once;
+      }
+    }
+  }
+}
+
 } // namespace
 } // namespace quorvel::testing

@@ -11,6 +11,7 @@
 #include "latex/inline_flow.hpp"
 #include "latex/math_tokens.hpp"
 #include "latex/node_predicates.hpp"
+#include "latex/open_verbatim.hpp"
 #include "latex/token_ir.hpp"
 #include "latex/tree_access.hpp"
 #include "latex/trivia_run.hpp"
@@ -99,6 +100,9 @@ bool ends_with_escaped_line_end(const SyntaxNode& group, SyntaxKind close) {
 // A prose argument: reflowed between its braces, on one line when it fits, else the text
 // indented on lines of its own between them.
 Ir prose_argument(const SyntaxNode& group, const FormatContext& context) {
+  // Its flow would join the closing brace onto a last line that ends with a verbatim command
+  // without its argument, which would read the brace as its own.
+  if (ends_with_open_verbatim_line(group.green(), context)) return copy_as_written(group);
   const Delimiters d = delimiters_of(group);
   OpenedGroup parts = open_group(argument_children(group, context), d, context);
   bool comment_after_open = false;

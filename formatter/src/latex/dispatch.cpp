@@ -351,6 +351,13 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
   if (kind == SyntaxKind::GROUP && holds_open_verbatim_line(node, context)) {
     return copy_as_written(node);
   }
+  // So does a group or an optional argument whose last line ends with such a command: the trim
+  // of the white space at its end would join its closing delimiter onto the command's line,
+  // where the command reads it as its own.
+  if ((kind == SyntaxKind::GROUP || kind == SyntaxKind::OPTIONAL) &&
+      ends_with_open_verbatim_line(node.green(), context)) {
+    return copy_as_written(node);
+  }
   if (root && context.mode.tag == FormatMode::Tag::Range) return format_range_root(node, context);
   if (!context.expl3_regions.empty()) {
     if (std::optional<Ir> ir = expl3_rules(node, kind, context)) return *ir;

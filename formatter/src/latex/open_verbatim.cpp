@@ -113,6 +113,37 @@ bool holds_open_verbatim_line(const tree::SyntaxNode& node, const FormatContext&
   return open_line_below(green, context, line) || line.waiting || line.open;
 }
 
+bool ends_with_open_verbatim_line(const tree::GreenNode& node, const FormatContext& context) {
+  bool line_break = false;
+  for (std::size_t i = node.child_count(); i-- > 0;) {
+    const tree::GreenElement* child = node.child(i);
+    if (child->is_node()) {
+      const tree::GreenNode& command = *child->as_node();
+      return line_break && takes_delimited_verbatim(command, context) &&
+             !holds_verbatim_argument(command);
+    }
+    const SyntaxKind kind = green_kind(*child);
+    if (kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::NEWLINE) {
+      line_break = line_break || holds_line_break(child->as_token()->text());
+    } else if (i + 1 != node.child_count()) {
+      return false; // text after the command's line, or no delimiter
+    }
+  }
+  return false;
+}
+
+bool argument_ends_with_open_verbatim_line(const tree::SyntaxNode& command,
+                                           const FormatContext& context) {
+  if (!may_hold_delimited_verbatim(command.text_range(), context)) return false;
+  for (const tree::GreenElement* child : command.green().children()) {
+    if (child->is_node() && green_kind(*child->as_node()) == SyntaxKind::GROUP &&
+        ends_with_open_verbatim_line(*child->as_node(), context)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::vector<tree::TextSize> delimited_verbatim_commands(const tree::SyntaxNode& root,
                                                         const FormatContext& context) {
   std::vector<tree::TextSize> out;

@@ -41,6 +41,16 @@ bool holds_open_verbatim_child(const tree::GreenNode& node, const FormatContext&
 // at one by one.
 bool holds_open_verbatim_line(const tree::SyntaxNode& node, const FormatContext& context);
 
+// The node's last elements before its closing delimiter are such a command without its argument
+// and a line break: the layouts trim the white space at a group's end, which would join the
+// delimiter onto the command's line (`\url` NL `}` read as `\url}`).
+bool ends_with_open_verbatim_line(const tree::GreenNode& node, const FormatContext& context);
+
+// One of the command's group arguments ends so: the flows leave it closed, laid out (and so
+// copied) as a group of its own.
+bool argument_ends_with_open_verbatim_line(const tree::SyntaxNode& command,
+                                           const FormatContext& context);
+
 // The starts of the commands below `root` (itself included) that take such an argument, in
 // document order: what `FormatContext::delimited_verbatim_commands` holds.
 std::vector<tree::TextSize> delimited_verbatim_commands(const tree::SyntaxNode& root,

@@ -1,6 +1,7 @@
 #include "latex/prose_arguments.hpp"
 
 #include "latex/node_predicates.hpp"
+#include "latex/open_verbatim.hpp"
 #include "latex/tree_access.hpp"
 
 #include <algorithm>
@@ -34,10 +35,13 @@ std::optional<ArgKind> argument_kind(const SyntaxElement& element) {
   return std::nullopt;
 }
 
-// A command whose prose arguments the opening opens.
+// A command whose prose arguments the opening opens. An argument whose last line ends with a
+// verbatim command without its argument stays closed: the flow would join its closing brace onto
+// that line, where the command reads it as its own.
 bool opened_command(const SyntaxNode& command, const FormatContext& context) {
   const semantic::CommandSignature* signature = command_signature(command, context);
-  return signature && signature->is_inline && has_prose_argument(*signature);
+  return signature && signature->is_inline && has_prose_argument(*signature) &&
+         !argument_ends_with_open_verbatim_line(command, context);
 }
 
 class Opener {
