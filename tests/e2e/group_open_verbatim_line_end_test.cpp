@@ -41,9 +41,10 @@ TEST(GroupOpenVerbatimLineEnd, TheGroupAndTheRestOfTheLineStayInEveryWrapMode) {
 }
 
 // A group or optional argument whose last line ends with such a command, right before its closing
-// delimiter: the line break stays before the delimiter in every wrap mode and width, or the
-// command would read the delimiter as its own (`\url}`) and the output would not parse. Prose
-// arguments, opened into the paragraph's flow or laid out on their own, keep their text.
+// delimiter, with or without text after it on its line: the line break stays before the delimiter
+// in every wrap mode and width, or the command would read the delimiter as its own (`\url}`) and
+// the output would not parse. Prose arguments, opened into the paragraph's flow or laid out on
+// their own, keep their text.
 TEST(GroupOpenVerbatimLineEnd, TheLineBreakBeforeTheClosingDelimiterStays) {
   const std::pair<std::string, std::string> cases[] = {
       // The text a fuzzer found, with a line feed, a lone CR and a CRLF pair.
@@ -55,6 +56,10 @@ TEST(GroupOpenVerbatimLineEnd, TheLineBreakBeforeTheClosingDelimiterStays) {
       {"\\section{a \\url\n} b\n", "\\url\n}"},
       {"{a \\verb\n  }\n", "\\verb\n  }"},
       {"\\foo[a \\url\n]{b}\n", "\\url\n]"},
+      // Text after the command on its line, and the command deeper in the group.
+      {"x \\textbf{\\url[ c\n} d [e f\n", "\\url[ c\n}"},
+      {"x \\emph{a \\url| b {c} d\n  } e\n", "\\url| b {c} d\n  }"},
+      {"x \\emph{a {\\bfseries \\url| b} d\n} e\n", "\\url| b} d\n}"},
   };
   Sandbox tree;
   for (const auto& [text, kept] : cases) {

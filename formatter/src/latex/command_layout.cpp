@@ -102,7 +102,7 @@ bool ends_with_escaped_line_end(const SyntaxNode& group, SyntaxKind close) {
 Ir prose_argument(const SyntaxNode& group, const FormatContext& context) {
   // Its flow would join the closing brace onto a last line that ends with a verbatim command
   // without its argument, which would read the brace as its own.
-  if (ends_with_open_verbatim_line(group.green(), context)) return copy_as_written(group);
+  if (ends_with_open_verbatim_line(group, context)) return copy_as_written(group);
   const Delimiters d = delimiters_of(group);
   OpenedGroup parts = open_group(argument_children(group, context), d, context);
   bool comment_after_open = false;

@@ -355,7 +355,7 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
   // of the white space at its end would join its closing delimiter onto the command's line,
   // where the command reads it as its own.
   if ((kind == SyntaxKind::GROUP || kind == SyntaxKind::OPTIONAL) &&
-      ends_with_open_verbatim_line(node.green(), context)) {
+      ends_with_open_verbatim_line(node, context)) {
     return copy_as_written(node);
   }
   if (root && context.mode.tag == FormatMode::Tag::Range) return format_range_root(node, context);

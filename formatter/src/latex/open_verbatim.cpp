@@ -103,6 +103,53 @@ void collect_delimited_verbatim(const tree::GreenNode& node, tree::TextSize offs
   }
 }
 
+// Whether a command that takes such an argument waits for it after the element, given whether
+// one waited before it: a verbatim argument closes it, a line break ends its line (and a line
+// that ends inside a construct is the walk above's), and an environment's body is lines of its
+// own. Recursive: the tree's nesting is bounded by the parser.
+bool waits_after(const tree::GreenElement& element, const FormatContext& context, bool waiting) {
+  if (element.is_token()) {
+    const std::string_view text = element.as_token()->text();
+    if (is_verbatim_argument(green_kind(element), text) || holds_line_break(text)) return false;
+    return waiting;
+  }
+  const tree::GreenNode& node = *element.as_node();
+  if (green_kind(node) == SyntaxKind::ENVIRONMENT) return false;
+  waiting = waiting || takes_delimited_verbatim(node, context);
+  for (const tree::GreenElement* child : node.children())
+    waiting = waits_after(*child, context, waiting);
+  return waiting;
+}
+
+bool ends_with_open_line(const tree::GreenNode& green, const FormatContext& context) {
+  if (green.child_count() < 2) return false;
+  // The white space before the closing delimiter, which must hold a line break.
+  const std::size_t close = green.child_count() - 1;
+  std::size_t tail = close;
+  bool line_break = false;
+  while (tail > 0) {
+    const tree::GreenElement* child = green.child(tail - 1);
+    const SyntaxKind kind = green_kind(*child);
+    if (!child->is_token() || (kind != SyntaxKind::WHITESPACE && kind != SyntaxKind::NEWLINE)) {
+      break;
+    }
+    line_break = line_break || holds_line_break(child->as_token()->text());
+    --tail;
+  }
+  if (!line_break) return false;
+  // The last line at this level starts after its last line break before that white space.
+  std::size_t start = tail;
+  while (start > 0) {
+    const tree::GreenElement* child = green.child(start - 1);
+    if (child->is_token() && holds_line_break(child->as_token()->text())) break;
+    --start;
+  }
+  bool waiting = false;
+  for (std::size_t i = start; i < tail; ++i)
+    waiting = waits_after(*green.child(i), context, waiting);
+  return waiting;
+}
+
 } // namespace
 
 bool holds_open_verbatim_line(const tree::SyntaxNode& node, const FormatContext& context) {
@@ -113,23 +160,9 @@ bool holds_open_verbatim_line(const tree::SyntaxNode& node, const FormatContext&
   return open_line_below(green, context, line) || line.waiting || line.open;
 }
 
-bool ends_with_open_verbatim_line(const tree::GreenNode& node, const FormatContext& context) {
-  bool line_break = false;
-  for (std::size_t i = node.child_count(); i-- > 0;) {
-    const tree::GreenElement* child = node.child(i);
-    if (child->is_node()) {
-      const tree::GreenNode& command = *child->as_node();
-      return line_break && takes_delimited_verbatim(command, context) &&
-             !holds_verbatim_argument(command);
-    }
-    const SyntaxKind kind = green_kind(*child);
-    if (kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::NEWLINE) {
-      line_break = line_break || holds_line_break(child->as_token()->text());
-    } else if (i + 1 != node.child_count()) {
-      return false; // text after the command's line, or no delimiter
-    }
-  }
-  return false;
+bool ends_with_open_verbatim_line(const tree::SyntaxNode& node, const FormatContext& context) {
+  return may_hold_delimited_verbatim(node.text_range(), context) &&
+         ends_with_open_line(node.green(), context);
 }
 
 bool argument_ends_with_open_verbatim_line(const tree::SyntaxNode& command,
@@ -137,7 +170,7 @@ bool argument_ends_with_open_verbatim_line(const tree::SyntaxNode& command,
   if (!may_hold_delimited_verbatim(command.text_range(), context)) return false;
   for (const tree::GreenElement* child : command.green().children()) {
     if (child->is_node() && green_kind(*child->as_node()) == SyntaxKind::GROUP &&
-        ends_with_open_verbatim_line(*child->as_node(), context)) {
+        ends_with_open_line(*child->as_node(), context)) {
       return true;
     }
   }

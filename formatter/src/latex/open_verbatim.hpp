@@ -41,10 +41,11 @@ bool holds_open_verbatim_child(const tree::GreenNode& node, const FormatContext&
 // at one by one.
 bool holds_open_verbatim_line(const tree::SyntaxNode& node, const FormatContext& context);
 
-// The node's last elements before its closing delimiter are such a command without its argument
-// and a line break: the layouts trim the white space at a group's end, which would join the
-// delimiter onto the command's line (`\url` NL `}` read as `\url}`).
-bool ends_with_open_verbatim_line(const tree::GreenNode& node, const FormatContext& context);
+// The node's last line ends with a line break before its closing delimiter, and such a command
+// on that line (at any depth) waits for its argument: the layouts trim the white space at a
+// group's end, which would join the delimiter onto the command's line (`\url[ c` NL `}` read as
+// `\url[ c}`).
+bool ends_with_open_verbatim_line(const tree::SyntaxNode& node, const FormatContext& context);
 
 // One of the command's group arguments ends so: the flows leave it closed, laid out (and so
 // copied) as a group of its own.
