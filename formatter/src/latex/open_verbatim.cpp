@@ -136,7 +136,10 @@ bool ends_with_open_line(const tree::GreenNode& green, const FormatContext& cont
     line_break = line_break || holds_line_break(child->as_token()->text());
     --tail;
   }
-  if (!line_break) return false;
+  // A comment ends the line itself, and no layout joins a line onto it.
+  if (!line_break || (tail > 0 && green_kind(*green.child(tail - 1)) == SyntaxKind::COMMENT)) {
+    return false;
+  }
   // The last line at this level starts after its last line break before that white space.
   std::size_t start = tail;
   while (start > 0) {
