@@ -42,6 +42,11 @@ void push_split_word(std::string_view text, ListParts& parts, bool text_before) 
   }
 }
 
+// A blank printed as it is but measured as nothing.
+Ir without_width(Ir blank) {
+  return blank.tag() == Ir::Verbatim ? Ir::zero_width_verbatim(std::string(blank.str())) : blank;
+}
+
 } // namespace
 
 std::vector<SyntaxElement> children_without_delimiters(const SyntaxNode& node, SyntaxKind open,
@@ -156,6 +161,13 @@ Ir list_layout(ListParts parts, bool break_after_open, bool break_before_close, 
     trail = Ir::empty();
   }
   Ir inner = Ir::concat(std::move(parts.pieces));
+  if (parts.breaks > 0) {
+    // The blanks at the edges print only on one line, and the broken list drops them: they must
+    // not decide whether the list fits, or the list broken for their sake would fit on the next
+    // run, which found them gone.
+    lead = without_width(std::move(lead));
+    trail = without_width(std::move(trail));
+  }
   if (parts.breaks == 0) {
     return Ir::concat(std::move(parts.open), std::move(lead), std::move(inner), std::move(trail),
                       std::move(parts.close));
