@@ -79,12 +79,16 @@ TEST(ProseOpenVerbatim, ALineWithoutAnOpenCommandIsFilledAsBefore) {
 
 // A braced group that holds such a command and runs over lines keeps its line breaks in every
 // wrap mode: filled (reflow), `{\verb+` NL `x+}` became `{\verb+ x+}`, where the command takes
-// ` x` as its argument.
+// ` x` as its argument. So does one that holds it deeper, in an argument or a group.
 TEST(ProseOpenVerbatim, AGroupThatHoldsTheCommandKeepsItsLineBreaks) {
   const OpenVerbatimCase cases[] = {
       {"a.tex", "{\\verb+\nx+}\n", "{\\verb+\n  x+}\n"},
       {"a.tex", "a {b \\verb+ c\nd+ e} f\n", "{b \\verb+ c\n  d+ e} f\n"},
       {"a.tex", "{\n\\verb+ c\nd+}\n", "{\n  \\verb+ c\n  d+}\n"},
+      // The command inside an argument or a group on its line.
+      {"a.tex", "d {\\a{\\verb+x}\n+ b}\n", "{\\a{\\verb+x}\n  + b}\n"},
+      {"a.tex", "d {\\textbf{\\verb+x}\n+ b}\n", "{\\textbf{\\verb+x}\n  + b}\n"},
+      {"a.tex", "{t {u \\verb+x} v\n+ b}\n", "\\verb+x} v\n  + b}\n"},
   };
   Sandbox tree;
   for (const OpenVerbatimCase& c : cases) {

@@ -159,10 +159,11 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
     --end;
   }
   const std::span<const SyntaxElement> inner = elements.first(end);
-  // A verbatim command without its argument among the group's own elements: the word fill
-  // would break the rest of its line where the flows keep it on the command's line, and the
-  // next run would keep that break as the command's.
-  if (holds_open_verbatim_child(group.green(), shared)) return delimited();
+  // A verbatim command without its argument in the group, also inside an argument or a group
+  // on its line: the word fill would break the rest of its line where the flows keep it on the
+  // command's line, and the next run would keep that break as the command's; it would also join
+  // the next line onto the command's, where the command could find its delimiter.
+  if (holds_open_verbatim_command(group, shared)) return delimited();
   while (i < end) {
     const SyntaxElement& element = inner[i];
     if (element.is_node()) {

@@ -153,6 +153,17 @@ bool ends_with_open_line(const tree::GreenNode& green, const FormatContext& cont
   return waiting;
 }
 
+// Recursive: the tree's nesting is bounded by the parser.
+bool open_command_below(const tree::GreenNode& node, const FormatContext& context) {
+  for (const tree::GreenElement* child : node.children()) {
+    if (!child->is_node()) continue;
+    const tree::GreenNode& inner = *child->as_node();
+    if (takes_delimited_verbatim(inner, context) && !holds_verbatim_argument(inner)) return true;
+    if (open_command_below(inner, context)) return true;
+  }
+  return false;
+}
+
 } // namespace
 
 bool holds_open_verbatim_line(const tree::SyntaxNode& node, const FormatContext& context) {
@@ -161,6 +172,11 @@ bool holds_open_verbatim_line(const tree::SyntaxNode& node, const FormatContext&
   VerbatimLine line;
   line.waiting = takes_delimited_verbatim(green, context);
   return open_line_below(green, context, line) || line.waiting || line.open;
+}
+
+bool holds_open_verbatim_command(const tree::SyntaxNode& node, const FormatContext& context) {
+  return may_hold_delimited_verbatim(node.text_range(), context) &&
+         open_command_below(node.green(), context);
 }
 
 bool ends_with_open_verbatim_line(const tree::SyntaxNode& node, const FormatContext& context) {

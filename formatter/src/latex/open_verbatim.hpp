@@ -31,6 +31,9 @@ bool holds_verbatim_argument(const tree::GreenNode& command);
 // and has none: its line ends in the node.
 bool holds_open_verbatim_child(const tree::GreenNode& node, const FormatContext& context);
 
+// Such a command without its argument anywhere below the node.
+bool holds_open_verbatim_command(const tree::SyntaxNode& node, const FormatContext& context);
+
 // Such a line among the node's lines, read in document order from the green tree, where a
 // construct (a group, an argument, a formula) that starts on the line after the command goes on
 // past the line's end, or the node ends: a command that takes such an argument waits for it, the
