@@ -219,9 +219,9 @@ TEST(EscapedLineEnd, InExpl3SyntaxItKeepsItsLineEndAndTheEmptyLinesAfterIt) {
   }
 }
 
-// At the end of an argument or group the backslash keeps its line end before the closing brace,
-// an empty line after it stays (TeX's paragraph end inside the group), and a second run changes
-// nothing.
+// At the end of an argument or group the backslash keeps its line end before the closing brace
+// (also where blanks come before the brace), an empty line after it stays (TeX's paragraph end
+// inside the group), and a second run changes nothing.
 TEST(EscapedLineEnd, BeforeAClosingBraceItKeepsItsLineEnd) {
   const char* const texts[] = {
       "\\textbf{a \\\n\n}\n",
@@ -234,6 +234,10 @@ TEST(EscapedLineEnd, BeforeAClosingBraceItKeepsItsLineEnd) {
       "{{\n\\\n\n}\n}\n",
       "{{\n    \\\n  }\n}\n",
       "{{\r\\\r\r}\r}\n",
+      // Blanks before the closing brace, in an argument inside a group: the line end stays.
+      "{x \\textbf{a\\\n }}\n",
+      "{{{\\textbf{{}\\\n }}}}\n",
+      "{\\textbf{a}\\\n  }\n",
   };
   Sandbox tree;
   for (const char* text : texts) {

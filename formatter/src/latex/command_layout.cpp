@@ -116,6 +116,16 @@ Ir prose_argument(const SyntaxNode& group, const FormatContext& context) {
   const bool blank_start = !comment_after_open && edge_holds_empty_line(parts.inner, false);
   const bool blank_end = edge_holds_empty_line(parts.inner, true);
   const bool lone_backslash_end = ends_with_lone_backslash(parts.inner);
+  // The line break of a final control symbol is the one before the closing delimiter. A lone
+  // backslash stands before an empty line: the flow writes its line break, the empty line's
+  // first, and one more completes it.
+  const bool escaped_end = ends_with_escaped_line_end(group, d.close);
+  // Blanks after that line break are the indentation of the closing delimiter's line, which
+  // the layout writes itself: the flow must end with the control symbol to keep its line break.
+  if (escaped_end) {
+    while (!parts.inner.empty() && is_token_of(parts.inner.back(), SyntaxKind::WHITESPACE))
+      parts.inner.pop_back();
+  }
   Ir flow = inline_flow(std::move(parts.inner), context, InlineFlowKind::Argument).layout;
   if (flow.is_empty()) {
     if (blank_start || blank_end)
@@ -123,10 +133,6 @@ Ir prose_argument(const SyntaxNode& group, const FormatContext& context) {
     return Ir::concat(std::move(parts.open), comment_after_open ? Ir::hard_line() : Ir::empty(),
                       std::move(parts.close));
   }
-  // The line break of a final control symbol is the one before the closing delimiter. A lone
-  // backslash stands before an empty line: the flow writes its line break, the empty line's
-  // first, and one more completes it.
-  const bool escaped_end = ends_with_escaped_line_end(group, d.close);
   const bool hard = comment_after_open || comment_at_end || escaped_end;
   const auto edge = [&](bool blank) {
     return blank ? Ir::blank_line() : hard ? Ir::hard_line() : Ir::zero_width_line();
