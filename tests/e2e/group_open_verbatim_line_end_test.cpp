@@ -60,6 +60,10 @@ TEST(GroupOpenVerbatimLineEnd, TheLineBreakBeforeTheClosingDelimiterStays) {
       {"x \\textbf{\\url[ c\n} d [e f\n", "\\url[ c\n}"},
       {"x \\emph{a \\url| b {c} d\n  } e\n", "\\url| b {c} d\n  }"},
       {"x \\emph{a {\\bfseries \\url| b} d\n} e\n", "\\url| b} d\n}"},
+      // Arguments of other kinds: math, a token list, a key-value list.
+      {"\\frac{{}\\url\r}{}\n", "\\url\r}{}"},
+      {"$\\frac{\\url\n}{}$\n", "\\url\n}{}"},
+      {"\\usepackage[a,\\url\n]{x}\n", "\\url\n]{x}"},
   };
   Sandbox tree;
   for (const auto& [text, kept] : cases) {

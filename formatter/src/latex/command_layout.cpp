@@ -216,6 +216,9 @@ bool has_math_domain(const semantic::CommandSignature& signature) {
 
 Ir argument_layout(const SyntaxNode& node, const semantic::ArgSpec* arg, bool has_math, bool math,
                    const FormatContext& context) {
+  // Each layout below trims the white space before the closing delimiter, which would join it
+  // onto a last line that ends with a verbatim command without its argument.
+  if (ends_with_open_verbatim_line(node, context)) return copy_as_written(node);
   if (has_math) {
     if (arg && arg->domain == semantic::ArgDomain::Math) return math_argument(node, context, math);
     return copy_as_written(node);
