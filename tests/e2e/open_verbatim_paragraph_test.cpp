@@ -57,6 +57,10 @@ TEST(OpenVerbatimParagraph, TheLinesAfterAVerbatimCommandWithoutItsArgumentStay)
       {"a.tex", "\\verb+x \\ifx a b\nc + \\fi\n", "\\verb+x \\ifx a b\nc + \\fi\n"},
       {"a.tex", "\\verb\\if\n\\fi{\n}\n", "\\verb\\if\n\\fi{\n}\n"},
       {"a.tex", "\\verb\\if\r\n\\fi{\r\n}\r\n", "\\verb\\if\r\n\\fi{\r\n}\r\n"},
+      // A conditional that holds the command: its one-line form would give the command the
+      // next line as its argument (the text a fuzzer found).
+      {"a.tex", "\\if\\verb+\n{+}\n\\fi\n", "\\if\\verb+\n{+}\n\\fi\n"},
+      {"a.tex", "\\if x\\verb+\nx+\n\\else y\\fi\n", "\\if x\\verb+\nx+\n"},
       // In expl3 code, whose layout broke a group that fitted on the command's line (the text a
       // fuzzer found): the paragraph keeps its lines wherever the command's line ends.
       {"a.tex", "\\ExplSyntaxOn\n\\verb+\\cegin{verbatim}xb\n{}c\n",

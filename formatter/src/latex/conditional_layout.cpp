@@ -7,6 +7,7 @@
 #include "latex/doc_predicates.hpp"
 #include "latex/handlers.hpp"
 #include "latex/inline_flow.hpp"
+#include "latex/open_verbatim.hpp"
 #include "latex/token_ir.hpp"
 #include "latex/tree_access.hpp"
 #include "latex/trivia_run.hpp"
@@ -140,7 +141,11 @@ std::optional<Ir> format_conditional(const SyntaxNode& conditional, const Format
   broken.push_back(close);
   Ir broken_form = Ir::concat(std::move(broken));
 
-  if (close.will_break()) return Ir::concat(std::move(opening), std::move(broken_form));
+  // A verbatim command without its argument ends its line where TeX stops: the one-line form
+  // would give it the text after it as its argument.
+  if (close.will_break() || holds_open_verbatim_command(conditional, shared)) {
+    return Ir::concat(std::move(opening), std::move(broken_form));
+  }
   // The one-line form keeps runs of spaces as written; the broken form prints every such run as
   // one space. When the written spaces make the line too long, the line with single spaces is
   // tried before the broken form: the broken form's output would fit on one line next time.
