@@ -69,5 +69,19 @@ TEST(ShortVerbLine, LinesWithoutSuchACharacterAreFilledAsBefore) {
   }
 }
 
+// `\MakeShortVerb \\` makes the backslash itself a short verbatim character; its argument starts
+// with a backslash and stays on the command's line (the text a fuzzer found): a line break
+// between them would part them for the lexer, and the next run could not parse the text.
+TEST(ShortVerbLine, ABackslashMadeShortVerbatimStaysWithTheCommand) {
+  Sandbox tree;
+  for (const char* wrap : kEveryWrap) {
+    for (const char* width : {"20", "80"}) {
+      EXPECT_EQ(format_twice(tree, "a.tex", wrap, width, "\\MakeShortVerb \\\\\\ {\\\n"),
+                "\\MakeShortVerb \\\\\\ {\\\n")
+          << wrap << " " << width;
+    }
+  }
+}
+
 } // namespace
 } // namespace quorvel::testing

@@ -1,6 +1,7 @@
 #include "latex/node_predicates.hpp"
 
 #include "latex/green_walk.hpp"
+#include "latex/open_verbatim.hpp"
 #include "latex/signature_cache.hpp"
 #include "latex/tree_access.hpp"
 
@@ -142,8 +143,7 @@ bool verbatim_argument_at(std::span<const tree::SyntaxElement> elements, std::si
   if (next >= elements.size() || blank == 0 || !is_token_of(elements[next], SyntaxKind::VERB)) {
     return false;
   }
-  const std::string_view text = elements[next].token().text();
-  if (text.empty() || text.front() == '\\') return false;
+  if (!is_verbatim_argument(SyntaxKind::VERB, elements[next].token().text())) return false;
   const tree::SyntaxElement& before = elements[blank - 1];
   if (before.is_node()) {
     if (kind_of(before) == SyntaxKind::COMMAND) return true;

@@ -18,10 +18,15 @@ namespace quorvel::formatter::core {
 // whatever the document defines it to be.
 bool takes_delimited_verbatim(const tree::GreenNode& node, const FormatContext& context);
 
-// A verbatim argument: a token of verbatim text that does not start with a backslash (one that
-// does is a whole `\verb` with its argument, a command of its own).
+// A verbatim argument: a token of verbatim text that is not a whole `\verb` with its argument,
+// a command of its own, which starts with a backslash and a letter. A backslash before another
+// character is the argument of `\MakeShortVerb` (`\MakeShortVerb \\` makes the backslash a short
+// verbatim character).
 inline bool is_verbatim_argument(SyntaxKind kind, std::string_view text) {
-  return kind == SyntaxKind::VERB && !text.starts_with('\\');
+  if (kind != SyntaxKind::VERB) return false;
+  if (text.size() < 2 || text[0] != '\\') return true;
+  const auto c = static_cast<unsigned char>(text[1]);
+  return !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '@' || c >= 0x80);
 }
 
 // The command node holds its verbatim argument.
