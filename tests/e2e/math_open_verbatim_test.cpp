@@ -32,6 +32,9 @@ TEST(MathOpenVerbatim, TheLineBreakAfterAVerbatimCommandWithoutItsArgumentStays)
       {"\\(\\verb\\x\n\\) a\n", "\\(\\verb\\x\n\\) a\n"},
       {"$a{\\verb\\x\n}\\b$ a\n", "$a{\\verb\\x\n}\\b$ a\n"},
       {"$\\left(\\verb\\x\n\\right)$\n", "\\verb\\x\n"},
+      // After `\def`, which gives `\verb` a definition of the document's own: the lexer still
+      // reads it as verbatim (the text a fuzzer found).
+      {"$\\def\\verb+\n{}$\n", "$\\def\\verb+\n{}$\n"},
       // A line break the layout would add after `\\` (the text a fuzzer found).
       {"<$\\verb;\\\\ifnumx\n$\\\n$\n", "<$\\verb;\\\\ifnumx\n$\\\n$\n"},
       // A line without such a command is joined as before.

@@ -23,13 +23,11 @@ bool is_blank(const SyntaxElement& element) {
   return element.is_token() && is_trivia_run_kind(kind_of(element));
 }
 
-// A command whose verbatim argument any character may delimit (as with `\verb`), without that
-// argument: the lexer found no delimiter for it on its line.
+// A command whose verbatim argument any character may delimit (as with `\verb`, whatever the
+// document defines it to be), without that argument: the lexer found no delimiter for it on its
+// line.
 bool open_verbatim_command(const tree::GreenNode& node, const FormatContext& context) {
-  if (green_kind(node) != SyntaxKind::COMMAND) return false;
-  const semantic::CommandSignature* signature = command_signature(node, context);
-  if (!signature || !signature->verbatim || !signature->verbatim_delimited) return false;
-  return !holds_verbatim_argument(node);
+  return takes_delimited_verbatim(node, context) && !holds_verbatim_argument(node);
 }
 
 bool is_operator_class(MathClass c) {
