@@ -401,6 +401,21 @@ bool is_picture_coordinates(std::string_view text) {
   return groups > 0;
 }
 
+std::optional<SyntaxToken> comment_after_coordinates(const SyntaxNode& paragraph,
+                                                     const SyntaxToken& coordinates) {
+  bool after = false;
+  for (const SyntaxElement& child : node_children(paragraph)) {
+    if (!after) {
+      after = child.is_token() && child.token() == coordinates;
+      continue;
+    }
+    if (is_token_of(child, SyntaxKind::WHITESPACE)) continue;
+    if (is_token_of(child, SyntaxKind::COMMENT)) return child.token();
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 // The `\begin` stands on a line that starts with a docstrip guard.
@@ -454,6 +469,13 @@ EnvironmentParts format_arguments(const SyntaxNode& environment, const FormatCon
           is_picture_coordinates(first.token().text())) {
         parts.begin = Ir::concat(std::move(parts.begin), token_ir(first.token(), shared));
         parts.picture_coordinates = first.token();
+        if (std::optional<SyntaxToken> comment =
+                comment_after_coordinates(paragraph, first.token())) {
+          const bool spaced = comment->offset() != first.token().text_range().end();
+          parts.begin =
+              Ir::concat(std::move(parts.begin), spaced ? Ir::verbatim_borrowed(" ") : Ir::empty(),
+                         token_ir(*comment, shared));
+        }
       }
     }
   }

@@ -40,4 +40,9 @@ std::optional<tree::SyntaxToken> leading_comment(std::span<const tree::SyntaxEle
 // One or two coordinate groups, "(w,h)" then "(x,y)", and nothing else.
 bool is_picture_coordinates(std::string_view text);
 
+// The comment right after a picture's coordinates on their line (after blanks, if any): it stays
+// with them on the `\begin` line, where a `%` ends the line without a space.
+std::optional<tree::SyntaxToken> comment_after_coordinates(const tree::SyntaxNode& paragraph,
+                                                           const tree::SyntaxToken& coordinates);
+
 } // namespace quorvel::formatter::core

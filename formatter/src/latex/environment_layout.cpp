@@ -120,9 +120,14 @@ Ir format_environment_body(std::span<const SyntaxElement> elements, std::size_t 
                            const FormatContext& context) {
   if (picture_coordinates && !elements.empty() && elements.front().is_node()) {
     const SyntaxNode& paragraph = elements.front().node();
+    // The coordinates, and a comment after them, are on the `\begin` line.
+    const std::optional<SyntaxToken> comment =
+        comment_after_coordinates(paragraph, *picture_coordinates);
+    const tree::TextSize begin_line_end =
+        comment ? comment->text_range().end() : picture_coordinates->text_range().end();
     std::vector<SyntaxElement> children;
     for (const SyntaxElement& child : node_children(paragraph)) {
-      if (child.is_token() && child.token() == *picture_coordinates) continue;
+      if (child.text_range().end() <= begin_line_end) continue;
       children.push_back(child);
     }
     std::vector<Ir> out;
