@@ -12,14 +12,14 @@
 namespace quorvel::testing {
 namespace {
 
-struct OpenVerbatimCase {
+struct ProseVerbatimCase {
   const char* file;
   std::string text;
   std::string kept; // in the output of every wrap mode and width
 };
 
 TEST(ProseOpenVerbatim, TheRestOfTheCommandsLineStaysOnItInEveryWrapMode) {
-  const OpenVerbatimCase cases[] = {
+  const ProseVerbatimCase cases[] = {
       // The text the fuzzer found.
       {"a.tex", "&0\\verb;&x$&On \\foumx\nf\n", "&0\\verb;&x$&On \\foumx\nf\n"},
       {"a.tex", "a\\verb;bbbbbbbbbbbbbbbbbbb foumx\nf\n", "a\\verb;bbbbbbbbbbbbbbbbbbb foumx\nf\n"},
@@ -54,7 +54,7 @@ TEST(ProseOpenVerbatim, TheRestOfTheCommandsLineStaysOnItInEveryWrapMode) {
        "a\\verb;b ccccccccc ddddddd eeeeeee\nf\n"},
   };
   Sandbox tree;
-  for (const OpenVerbatimCase& c : cases) {
+  for (const ProseVerbatimCase& c : cases) {
     for (const char* wrap : kEveryWrap) {
       for (const char* width : {"20", "80"}) {
         const std::string once = format_twice(tree, c.file, wrap, width, c.text);
@@ -81,7 +81,7 @@ TEST(ProseOpenVerbatim, ALineWithoutAnOpenCommandIsFilledAsBefore) {
 // wrap mode: filled (reflow), `{\verb+` NL `x+}` became `{\verb+ x+}`, where the command takes
 // ` x` as its argument. So does one that holds it deeper, in an argument or a group.
 TEST(ProseOpenVerbatim, AGroupThatHoldsTheCommandKeepsItsLineBreaks) {
-  const OpenVerbatimCase cases[] = {
+  const ProseVerbatimCase cases[] = {
       {"a.tex", "{\\verb+\nx+}\n", "{\\verb+\n  x+}\n"},
       {"a.tex", "a {b \\verb+ c\nd+ e} f\n", "{b \\verb+ c\n  d+ e} f\n"},
       {"a.tex", "{\n\\verb+ c\nd+}\n", "{\n  \\verb+ c\n  d+}\n"},
@@ -91,7 +91,7 @@ TEST(ProseOpenVerbatim, AGroupThatHoldsTheCommandKeepsItsLineBreaks) {
       {"a.tex", "{t {u \\verb+x} v\n+ b}\n", "\\verb+x} v\n  + b}\n"},
   };
   Sandbox tree;
-  for (const OpenVerbatimCase& c : cases) {
+  for (const ProseVerbatimCase& c : cases) {
     for (const char* wrap : kEveryWrap) {
       for (const char* width : {"20", "80"}) {
         const std::string once = format_twice(tree, c.file, wrap, width, c.text);
