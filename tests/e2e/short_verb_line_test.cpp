@@ -21,6 +21,10 @@ TEST(ShortVerbLine, TheLineOfAShortVerbatimCharacterWithoutItsPartnerKeepsItsBre
   const LineCase cases[] = {
       // Documentation lines.
       {"a.dtx", "% Text |a\n% b| more.\n", "|a\n% b|"},
+      // A paragraph that starts after an empty documentation line keeps the margin of its first
+      // line (it was dropped, which made the line code, as the fuzzer found).
+      {"a.dtx", "% x\n%\n% a |b\n% c\n", "%\n% a |b\n% c\n"},
+      {"a.dtx", "\r\r%|^^A{\n", "\n\n%|^^A{\n"},
       // The join would have put the comment's `%` inside the verbatim text (as the fuzzer
       // found).
       {"a.dtx", "x |a\nb %c|\n", "x |a\nb %c|\n"},

@@ -7,6 +7,8 @@
 #include "latex/handlers.hpp"
 #include "latex/layout_memo.hpp"
 #include "latex/node_predicates.hpp"
+#include "latex/open_verbatim.hpp"
+#include "latex/short_verbs.hpp"
 #include "latex/tree_access.hpp"
 
 namespace quorvel::formatter::core {
@@ -119,7 +121,11 @@ bool nested_env_test(const SyntaxNode& paragraph, const FormatContext& context) 
   ReflowMemo& memo = context.reflow_memo.get();
   const NodeKey key = NodeKey::of(paragraph);
   if (const auto it = memo.find(key); it != memo.end()) return it->second;
-  if (holds_comment_after_margin(paragraph)) {
+  // A paragraph that the layouts keep as written (a verbatim command or a short verbatim
+  // character whose line ends before its delimiter) is copied without its first margin, which
+  // stands before it: the margin stays where it is.
+  if (holds_comment_after_margin(paragraph) || holds_open_verbatim_line(paragraph, context) ||
+      holds_lone_short_verb(paragraph, context)) {
     memo.emplace(key, false);
     return false;
   }
