@@ -6,8 +6,6 @@
 #include "latex/regions.hpp"
 #include "latex/tree_access.hpp"
 
-#include <algorithm>
-
 namespace quorvel::formatter::core {
 
 namespace {
@@ -20,34 +18,21 @@ bool in_excluded(const SyntaxNode& node, const FormatContext& context) {
   return in_expl3(node, context) || within_region(context.off_regions, node_range(node));
 }
 
-// The documentation comment that opens the statement (its elements without the options that the
-// enclosing environment printed on its `\begin` line), when it is placed before it: only the
-// line break that ends the line before the statement comes first.
-std::optional<SyntaxNode> leading_doc_comment(const std::vector<SyntaxElement>& elements,
+// The documentation comment that opens the statement, when it is placed before it.
+std::optional<SyntaxNode> leading_doc_comment(const SyntaxNode& statement,
                                               const FormatContext& context) {
-  const auto first_ink = std::find_if(elements.begin(), elements.end(), [](const SyntaxElement& e) {
-    return e.is_node() || !is_trivia_run_kind(kind_of(e));
-  });
-  if (first_ink == elements.end() || !first_ink->is_node()) return std::nullopt;
-  const SyntaxNode& first = first_ink->node();
-  if (in_excluded(first, context)) return std::nullopt;
-  if (context.dtx && holds_indented_comment(first, context)) return std::nullopt;
-  const std::optional<SyntaxNode> comment = first.first_child();
+  const std::optional<SyntaxNode> first = statement.first_child();
+  if (!first || in_excluded(*first, context)) return std::nullopt;
+  if (context.dtx && holds_indented_comment(*first, context)) return std::nullopt;
+  const std::optional<SyntaxNode> comment = first->first_child();
   if (!comment || kind_of(*comment) != SyntaxKind::DOC_COMMENT) return std::nullopt;
-  if (in_excluded(*comment, context)) return std::nullopt;
+  if (comment->offset() != statement.offset() || in_excluded(*comment, context)) {
+    return std::nullopt;
+  }
   return comment;
 }
 
-// The elements from `first` up to `end` are white space.
-bool only_blanks_since(const std::vector<SyntaxElement>& elements, std::size_t first,
-                       std::size_t end) {
-  for (std::size_t i = first; i < end; ++i) {
-    if (!elements[i].is_token() || !is_trivia_run_kind(kind_of(elements[i]))) return false;
-  }
-  return true;
-}
-
-// The end of the leading lines that each hold a comment, after a command or alone.
+// The end of the leading lines that each hold a command and a comment.
 std::size_t comment_lines_end(const std::vector<SyntaxElement>& elements,
                               const FormatContext& context) {
   bool after_command = false;
@@ -61,7 +46,7 @@ std::size_t comment_lines_end(const std::vector<SyntaxElement>& elements,
         if (after_command) break;
         continue;
       }
-      if (kind == SyntaxKind::COMMENT && (after_command || only_blanks_since(elements, split, i))) {
+      if (kind == SyntaxKind::COMMENT && after_command) {
         if (within_region(context.expl3_regions, element.text_range())) break;
         after_command = false;
         split = i + 1;
@@ -81,19 +66,10 @@ std::size_t comment_lines_end(const std::vector<SyntaxElement>& elements,
 } // namespace
 
 Ir format_statement(const SyntaxNode& statement, const FormatContext& context) {
-  std::vector<SyntaxElement> elements = node_children(statement);
-  if (context.skip_options) {
-    // Options that the enclosing environment printed on its `\begin` line: a comment after them
-    // starts the statement.
-    const TextRange skip = *context.skip_options;
-    std::erase_if(elements, [skip](const SyntaxElement& element) {
-      const TextRange range = element.text_range();
-      return skip.start() <= range.start() && range.end() <= skip.end();
-    });
-  }
-  const std::optional<SyntaxNode> doc_comment = leading_doc_comment(elements, context);
+  const std::optional<SyntaxNode> doc_comment = leading_doc_comment(statement, context);
   FormatContext derived = context;
   if (doc_comment) derived.skip_doc_comment = node_range(*doc_comment);
+  const std::vector<SyntaxElement> elements = node_children(statement);
   const std::size_t split = comment_lines_end(elements, context);
   if (!doc_comment && split == 0) {
     return Ir::indent(inline_flow(elements, context, InlineFlowKind::PathStatement).layout);
