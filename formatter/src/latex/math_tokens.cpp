@@ -23,13 +23,6 @@ bool is_blank(const SyntaxElement& element) {
   return element.is_token() && is_trivia_run_kind(kind_of(element));
 }
 
-// A command whose verbatim argument any character may delimit (as with `\verb`, whatever the
-// document defines it to be), without that argument: the lexer found no delimiter for it on its
-// line.
-bool open_verbatim_command(const tree::GreenNode& node, const FormatContext& context) {
-  return takes_delimited_verbatim(node, context) && !holds_verbatim_argument(node);
-}
-
 bool is_operator_class(MathClass c) {
   return c == MathClass::Binary || c == MathClass::Relation;
 }
@@ -486,16 +479,6 @@ Ir math_tokens(const SyntaxNode& node, const FormatContext& context, bool compac
 Ir math_tokens(std::span<const SyntaxElement> elements, const FormatContext& context,
                bool compact) {
   return MathRun(context, compact).run(collect_elements(elements, context.margins_absorbed));
-}
-
-// Recursive: the nodes below one formula are a few levels deep (the tree's nesting is bounded
-// by the parser).
-bool holds_open_verbatim(const tree::GreenNode& node, const FormatContext& context) {
-  if (open_verbatim_command(node, context)) return true;
-  for (const tree::GreenElement* child : node.children()) {
-    if (child->is_node() && holds_open_verbatim(*child->as_node(), context)) return true;
-  }
-  return false;
 }
 
 bool ends_after_open_verbatim(std::span<const SyntaxElement> elements,

@@ -49,10 +49,6 @@ Ir math_tokens(const tree::SyntaxNode& node, const FormatContext& context, bool 
 Ir math_tokens(std::span<const tree::SyntaxElement> elements, const FormatContext& context,
                bool compact);
 
-// The node or one below it is a command whose verbatim argument any character may delimit (as
-// with `\verb`), written without that argument: the lexer found no delimiter on its line.
-bool holds_open_verbatim(const tree::GreenNode& node, const FormatContext& context);
-
 // The elements end with a line break after a line that holds a command whose verbatim argument
 // any character may delimit (as with `\verb`), written without that argument: the lexer found no
 // delimiter on its line. What closes the math must then stay on the next line, as written; joined

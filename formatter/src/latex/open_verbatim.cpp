@@ -153,18 +153,23 @@ bool ends_with_open_line(const tree::GreenNode& green, const FormatContext& cont
   return waiting;
 }
 
-// Recursive: the tree's nesting is bounded by the parser.
 bool open_command_below(const tree::GreenNode& node, const FormatContext& context) {
   for (const tree::GreenElement* child : node.children()) {
-    if (!child->is_node()) continue;
-    const tree::GreenNode& inner = *child->as_node();
-    if (takes_delimited_verbatim(inner, context) && !holds_verbatim_argument(inner)) return true;
-    if (open_command_below(inner, context)) return true;
+    if (child->is_node() && holds_open_verbatim(*child->as_node(), context)) return true;
   }
   return false;
 }
 
 } // namespace
+
+// Recursive: the tree's nesting is bounded by the parser.
+bool holds_open_verbatim(const tree::GreenNode& node, const FormatContext& context) {
+  if (takes_delimited_verbatim(node, context) && !holds_verbatim_argument(node)) return true;
+  for (const tree::GreenElement* child : node.children()) {
+    if (child->is_node() && holds_open_verbatim(*child->as_node(), context)) return true;
+  }
+  return false;
+}
 
 bool holds_open_verbatim_line(const tree::SyntaxNode& node, const FormatContext& context) {
   if (!may_hold_delimited_verbatim(node.text_range(), context)) return false;

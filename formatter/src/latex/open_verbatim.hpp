@@ -36,6 +36,10 @@ bool holds_verbatim_argument(const tree::GreenNode& command);
 // and has none: its line ends in the node.
 bool holds_open_verbatim_child(const tree::GreenNode& node, const FormatContext& context);
 
+// The node, or one below it, is a command whose verbatim argument any character may delimit (as
+// with `\verb`), written without that argument: the lexer found no delimiter on its line.
+bool holds_open_verbatim(const tree::GreenNode& node, const FormatContext& context);
+
 // Such a command without its argument anywhere below the node.
 bool holds_open_verbatim_command(const tree::SyntaxNode& node, const FormatContext& context);
 
