@@ -103,10 +103,16 @@ std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
                                   close > 0 && run_has_newline(list, close - 1, true), true)
                     : Ir::concat(block_elements(list, context));
   std::size_t next = close + 1;
-  // A comment right after the list stays with it at the end of the `\begin` line.
-  if (next < children.size() && is_token_of(children[next], SyntaxKind::COMMENT)) {
-    layout = Ir::concat(std::move(layout), token_ir(children[next].token(), context));
-    ++next;
+  // A comment on the list's line, right after it or after spaces, stays with it at the end of
+  // the `\begin` line (after one space where spaces came first).
+  std::size_t comment = next;
+  while (comment < children.size() && is_token_of(children[comment], SyntaxKind::WHITESPACE))
+    ++comment;
+  if (comment < children.size() && is_token_of(children[comment], SyntaxKind::COMMENT) &&
+      !overlaps_region(context.off_regions, children[comment].text_range())) {
+    if (comment > next) layout = Ir::concat(std::move(layout), Ir::verbatim_borrowed(" "));
+    layout = Ir::concat(std::move(layout), token_ir(children[comment].token(), context));
+    next = comment + 1;
   }
   tree::TextSize end = children[next - 1].text_range().end();
   // Under the preserve wrap mode what follows the list on its line stays there: the list is

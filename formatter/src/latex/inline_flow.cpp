@@ -580,8 +580,19 @@ private:
   void node(const SyntaxNode& node, std::size_t at) {
     const SyntaxKind kind = kind_of(node);
     if (kind == SyntaxKind::STATEMENT) {
+      // A comment that ends the line of the statement before this one stays on that line,
+      // though the parser put it into this statement.
+      std::optional<SyntaxToken> comment;
+      if (at > 0 && after_block_ && is_node_of(elements_[at - 1], SyntaxKind::STATEMENT)) {
+        comment = same_line_comment(node, context_);
+      }
+      if (comment) {
+        builder_.add_trailing(Ir::verbatim_borrowed(" "));
+        builder_.add_trailing(Ir::verbatim_borrowed(comment_text(*comment)));
+      }
+      const bool comment_taken = comment.has_value();
       builder_.flush_line();
-      builder_.push_item(format_statement(node, context_));
+      builder_.push_item(format_statement(node, context_, comment_taken));
       after_block_ = true;
       block_ends_line_ = true;
       same_line_ = false;

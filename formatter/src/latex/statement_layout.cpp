@@ -5,6 +5,12 @@
 #include "latex/inline_flow.hpp"
 #include "latex/regions.hpp"
 #include "latex/tree_access.hpp"
+#include "latex/trivia_run.hpp"
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+#include <vector>
 
 namespace quorvel::formatter::core {
 
@@ -33,7 +39,7 @@ std::optional<SyntaxNode> leading_doc_comment(const SyntaxNode& statement,
 }
 
 // The end of the leading lines that each hold a command and a comment.
-std::size_t comment_lines_end(const std::vector<SyntaxElement>& elements,
+std::size_t comment_lines_end(std::span<const SyntaxElement> elements,
                               const FormatContext& context) {
   bool after_command = false;
   std::size_t split = 0;
@@ -63,28 +69,132 @@ std::size_t comment_lines_end(const std::vector<SyntaxElement>& elements,
   return split;
 }
 
+// A comment's text without the blanks at its end (the printer writes none at a line's end).
+std::string_view comment_text(const SyntaxElement& comment) {
+  std::string_view text = comment.token().text();
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+    text.remove_suffix(1);
+  return text;
+}
+
+// The comments before the statement's first command or word: the lines of comments written
+// before it (comment tokens, and the documentation comment that the parser puts into its first
+// command), and a comment on the line where the statement before it ends. Each goes on a line of
+// its own at the statement's indentation; only the statement's own lines after its first are
+// indented further, however the parser split the comments between the statement and its first
+// command.
+struct LeadingComments {
+  std::vector<std::string_view> lines;
+  std::optional<SyntaxNode> doc_comment;
+  // The first element after them.
+  std::size_t end = 0;
+};
+
+std::optional<LeadingComments> leading_comments(std::span<const SyntaxElement> elements,
+                                                const FormatContext& context,
+                                                bool first_comment_taken) {
+  if (context.dtx || context.margins_absorbed) return std::nullopt;
+  LeadingComments lead;
+  bool skip = first_comment_taken;
+  std::size_t i = 0;
+  for (; i < elements.size(); ++i) {
+    const SyntaxElement& element = elements[i];
+    if (element.is_token()) {
+      const SyntaxKind kind = kind_of(element);
+      if (is_trivia_run_kind(kind)) continue;
+      if (kind != SyntaxKind::COMMENT) break;
+      if (overlaps_region(context.expl3_regions, element.text_range()) ||
+          overlaps_region(context.off_regions, element.text_range())) {
+        return std::nullopt;
+      }
+      if (!skip) lead.lines.push_back(comment_text(element));
+      skip = false;
+      continue;
+    }
+    const SyntaxNode& node = element.node();
+    if (in_excluded(node, context)) return std::nullopt;
+    if (kind_of(node) == SyntaxKind::COMMAND) {
+      const std::optional<SyntaxNode> comment = node.first_child();
+      if (comment && kind_of(*comment) == SyntaxKind::DOC_COMMENT) {
+        if (overlaps_region(context.expl3_regions, node_range(*comment)) ||
+            overlaps_region(context.off_regions, node_range(*comment))) {
+          return std::nullopt;
+        }
+        lead.doc_comment = comment;
+      }
+    }
+    break;
+  }
+  if (lead.lines.empty() && !lead.doc_comment && !first_comment_taken) return std::nullopt;
+  lead.end = i;
+  return lead;
+}
+
 } // namespace
 
-Ir format_statement(const SyntaxNode& statement, const FormatContext& context) {
-  const std::optional<SyntaxNode> doc_comment = leading_doc_comment(statement, context);
-  FormatContext derived = context;
-  if (doc_comment) derived.skip_doc_comment = node_range(*doc_comment);
-  const std::vector<SyntaxElement> elements = node_children(statement);
-  const std::size_t split = comment_lines_end(elements, context);
-  if (!doc_comment && split == 0) {
-    return Ir::indent(inline_flow(elements, context, InlineFlowKind::PathStatement).layout);
+std::optional<tree::SyntaxToken> same_line_comment(const SyntaxNode& statement,
+                                                   const FormatContext& context) {
+  if (context.dtx || context.margins_absorbed) return std::nullopt;
+  for (const SyntaxElement& element : node_children(statement)) {
+    if (is_token_of(element, SyntaxKind::WHITESPACE)) continue;
+    if (!is_token_of(element, SyntaxKind::COMMENT) ||
+        overlaps_region(context.expl3_regions, element.text_range()) ||
+        overlaps_region(context.off_regions, element.text_range())) {
+      return std::nullopt;
+    }
+    return element.token();
   }
+  return std::nullopt;
+}
+
+Ir format_statement(const SyntaxNode& statement, const FormatContext& context,
+                    bool first_comment_taken) {
+  std::vector<SyntaxElement> elements = node_children(statement);
+  if (context.skip_options) {
+    // Options that the enclosing environment printed on its `\begin` line.
+    const TextRange skip = *context.skip_options;
+    std::erase_if(elements, [skip](const SyntaxElement& element) {
+      const TextRange range = element.text_range();
+      return skip.start() <= range.start() && range.end() <= skip.end();
+    });
+  }
+  std::optional<LeadingComments> lead = leading_comments(elements, context, first_comment_taken);
+  std::optional<SyntaxNode> doc_comment;
+  std::size_t start = 0;
   std::vector<Ir> head;
-  if (doc_comment) head.push_back(join_comments(Ir::hard_line(), *doc_comment));
+  if (lead) {
+    for (const std::string_view line : lead->lines) {
+      if (!head.empty()) head.push_back(Ir::hard_line());
+      head.push_back(Ir::verbatim_borrowed(line));
+    }
+    doc_comment = lead->doc_comment;
+    start = lead->end;
+  } else {
+    doc_comment = leading_doc_comment(statement, context);
+  }
+  FormatContext derived = context;
+  if (doc_comment) {
+    derived.skip_doc_comment = node_range(*doc_comment);
+    if (!head.empty()) head.push_back(Ir::hard_line());
+    head.push_back(join_comments(Ir::hard_line(), *doc_comment));
+  }
+  const std::span<const SyntaxElement> body = std::span(elements).subspan(start);
+  const std::size_t split = comment_lines_end(body, context);
+  if (head.empty() && split == 0) {
+    return Ir::indent(inline_flow(body, context, InlineFlowKind::PathStatement).layout);
+  }
   if (split > 0) {
     if (!head.empty()) head.push_back(Ir::hard_line());
-    head.push_back(
-        inline_flow(std::span(elements).first(split), derived, InlineFlowKind::PathStatement)
-            .layout);
+    head.push_back(inline_flow(body.first(split), derived, InlineFlowKind::PathStatement).layout);
   }
-  Ir rest = inline_flow(std::span(elements).subspan(split), derived, InlineFlowKind::PathStatement)
-                .layout;
-  return Ir::concat(Ir::concat(std::move(head)), Ir::hard_line(), Ir::indent(std::move(rest)));
+  const std::span<const SyntaxElement> rest = body.subspan(split);
+  if (std::all_of(rest.begin(), rest.end(), [](const SyntaxElement& element) {
+        return element.is_token() && is_trivia_run_kind(kind_of(element));
+      })) {
+    return Ir::concat(std::move(head));
+  }
+  Ir flow = inline_flow(rest, derived, InlineFlowKind::PathStatement).layout;
+  return Ir::concat(Ir::concat(std::move(head)), Ir::hard_line(), Ir::indent(std::move(flow)));
 }
 
 } // namespace quorvel::formatter::core
