@@ -61,9 +61,10 @@ TEST(ShortVerbLine, LinesWithoutSuchACharacterAreFilledAsBefore) {
       {"a.dtx", "% Some |b| and\n% more text.\n", "% Some |b| and more text.\n"},
       // Where no short verbatim character is made, `|` is an ordinary word.
       {"a.tex", "Some |b\nc| more.\n", "Some |b c| more.\n"},
-      // Before `\MakeShortVerb` names it, and after `\DeleteShortVerb` takes it back.
+      // Before `\MakeShortVerb` names it (whose line of its own stays), and after
+      // `\DeleteShortVerb` takes it back.
       {"a.tex", "Some +b\nc+ more.\n\\MakeShortVerb{\\+}\n",
-       "Some +b c+ more. \\MakeShortVerb{\\+}\n"},
+       "Some +b c+ more.\n\\MakeShortVerb{\\+}\n"},
       {"a.tex", "\\MakeShortVerb{\\+}\n\n\\DeleteShortVerb{\\+}\n\nSome +b\nc+ more.\n",
        "\\MakeShortVerb{\\+}\n\n\\DeleteShortVerb{\\+}\n\nSome +b c+ more.\n"},
   };

@@ -245,12 +245,14 @@ std::optional<std::string> check_line_width(std::string_view output,
                      line_of(output, *line), width, snippet(output, *line, 40));
 }
 
-// Reflow does not depend on the authored line breaks: the output laid out at a narrower width
-// and then at the run's width again is the output.
-std::optional<std::string> check_round_trip(std::string_view output,
-                                            const std::filesystem::path& path,
-                                            discovery::FileKind kind,
-                                            const commands::FormatSettings& settings) {
+// The breaks that reflow makes at a narrower width are breaks an author could write: the output
+// laid out at three quarters of the width and then at the run's width again is a fixed point of
+// the formatter at that width. (It need not be the output: a line that the narrow fill left
+// holding only commands keeps its line, as such a line written by an author does.)
+std::optional<std::string> check_narrow_round_trip(std::string_view output,
+                                                   const std::filesystem::path& path,
+                                                   discovery::FileKind kind,
+                                                   const commands::FormatSettings& settings) {
   commands::FormatSettings narrow = settings;
   narrow.layout.line_width = settings.layout.line_width * 3 / 4;
   const commands::TextFormatResult narrowed =
@@ -262,12 +264,17 @@ std::optional<std::string> check_round_trip(std::string_view output,
     return "reflow at a narrower width gives text that cannot be formatted: " +
            commands::text_format_error_message(back.error());
   }
-  const auto at = first_difference(output, *back);
+  const commands::TextFormatResult again = commands::format_file_text(*back, path, kind, settings);
+  if (!again) {
+    return "laid out at a narrower width and back, the text cannot be formatted again: " +
+           commands::text_format_error_message(again.error());
+  }
+  const auto at = first_difference(*back, *again);
   if (!at) return std::nullopt;
-  return fmt::format("reflow depends on the authored breaks: laid out at width {} and back, the "
-                     "output changes at {}: {} becomes {}",
-                     narrow.layout.line_width, where(output, *at), snippet(output, *at),
-                     snippet(*back, *at));
+  return fmt::format("laid out at width {} and back, the text is not a fixed point: formatting "
+                     "it again changes it at {}: {} becomes {}",
+                     narrow.layout.line_width, where(*back, *at), snippet(*back, *at),
+                     snippet(*again, *at));
 }
 
 std::optional<std::string> check_output_parses(const parser::ParseOutput& parsed) {
@@ -323,7 +330,7 @@ FormatCheck check_format(std::string_view text, const std::filesystem::path& pat
     note(check_line_width(output, output_tree.green, kSettings.layout.line_width, kind));
     // expl3 code keeps the statement lines its author wrote: only texts without it.
     if (formatter::core::expl3_regions(tree::SyntaxNode::new_root(output_tree.green)).empty()) {
-      note(check_round_trip(output, path, kind, kSettings));
+      note(check_narrow_round_trip(output, path, kind, kSettings));
     }
   }
   note(check_text_kept(text, token_ranges(*input_tree.green, SyntaxKind::DOC_MARGIN), output,

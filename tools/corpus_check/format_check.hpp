@@ -30,8 +30,7 @@ struct FormatCheck {
 // (e) under `reflow`, no output line is wider than the line width where the prose on it could
 //     have broken (`first_unbroken_line`), and, outside texts with expl3 code (whose layout
 //     keeps the statement lines its author wrote), the output laid out at three quarters of the
-//     width and then at the width again is the output (reflow does not depend on the authored
-//     line breaks);
+//     width and then at the width again is a fixed point of the formatter at that width;
 // (f) no line break moves code into a comment or a documentation line, or out of one.
 // A text that does not parse cleanly is skipped with the formatter's own message.
 // `math_wrap` replaces the math-wrap mode of a run without configuration (`auto`).

@@ -69,30 +69,21 @@ bool is_command_named(const SyntaxElement& element, std::string_view name) {
   return false;
 }
 
-namespace {
-
-// The command at `index` gets an output line of its own whatever its source line holds: a
-// sectioning command, or a block command with white space (or the end of the run) on both sides.
-bool stands_alone(ElementSpan elements, std::size_t index, const FormatContext& context) {
-  const SyntaxNode& command = elements[index].node();
-  if (is_sectioning_command(command, context)) return true;
-  if (!is_block_command(command, context)) return false;
-  if (index > 0 && !is_blank(elements[index - 1])) return false;
-  return index + 1 >= elements.size() || is_blank(elements[index + 1]) ||
-         is_token_of(elements[index + 1], SyntaxKind::COMMENT);
-}
-
-} // namespace
-
-bool command_line_follows(ElementSpan elements, std::size_t start, const FormatContext& context,
-                          bool need_block) {
-  bool command = false;
-  bool seen = false;
+bool command_line_follows(ElementSpan elements, std::size_t start, const FormatContext& context) {
+  std::optional<SyntaxNode> last;
+  bool line_ended = false; // a line break since the last command
   for (std::size_t i = start; i < elements.size(); ++i) {
     const SyntaxElement& element = elements[i];
     if (element.is_token()) {
       const SyntaxKind kind = kind_of(element);
-      if (kind == SyntaxKind::NEWLINE || kind == SyntaxKind::COMMENT) break;
+      if (kind == SyntaxKind::NEWLINE) {
+        // A reader waiting for tokens takes those of the next line: the line goes on there (a
+        // blank line ends it).
+        if (line_ended || !last || !leaves_reader_waiting(*last)) break;
+        line_ended = true;
+        continue;
+      }
+      if (kind == SyntaxKind::COMMENT) break;
       if (kind == SyntaxKind::WHITESPACE) continue;
       if (kind == SyntaxKind::DOC_MARGIN && context.dtx) continue;
       return false;
@@ -100,13 +91,10 @@ bool command_line_follows(ElementSpan elements, std::size_t start, const FormatC
     if (kind_of(element) != SyntaxKind::COMMAND || is_inline_command(element.node(), context)) {
       return false;
     }
-    // Where lines are filled, a command that stands alone after others ends their output line:
-    // formatted again, they form a line by themselves, so only they decide the break.
-    if (need_block && seen && stands_alone(elements, i, context)) return command;
-    seen = true;
-    command = command || !need_block || is_block_command(element.node(), context);
+    last = element.node();
+    line_ended = false;
   }
-  return command;
+  return last && !leaves_reader_waiting(*last);
 }
 
 bool in_vertical_paragraph(const SyntaxNode& node) {

@@ -38,13 +38,10 @@ bool is_command_named(const tree::SyntaxElement& element, std::string_view name)
 
 // From `start` to the next NEWLINE or COMMENT token (or the end), only white space (and, in a
 // documented source, margins) and at least one command, none of them declared `inline`: the line
-// holds only commands that stand as blocks. With `need_block`, one of them must be a block
-// command (`is_block_command`): where lines are filled, a command that is not may end up on a line
-// of its own, and that line must not keep its breaks when the text is formatted again. For the
-// same reason the line then ends at a command that gets a line of its own (a sectioning command,
-// a block command between white space) after other commands: only those before it count.
-bool command_line_follows(ElementSpan elements, std::size_t start, const FormatContext& context,
-                          bool need_block);
+// holds only commands that stand as blocks. Where a command leaves a reader of tokens waiting
+// for what follows (`leaves_reader_waiting`), the line goes on after the line break; it must not
+// end so.
+bool command_line_follows(ElementSpan elements, std::size_t start, const FormatContext& context);
 
 // The node's parent is a paragraph of the document itself, between whose paragraphs a blank line
 // may go: no group, argument, conditional or math holds it.

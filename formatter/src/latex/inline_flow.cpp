@@ -13,6 +13,7 @@
 #include "latex/prose_arguments.hpp"
 #include "latex/regions.hpp"
 #include "latex/statement_layout.hpp"
+#include "latex/token_arguments.hpp"
 #include "latex/token_ir.hpp"
 #include "latex/tree_access.hpp"
 #include "semantic/tikz.hpp"
@@ -93,6 +94,7 @@ public:
       const std::size_t at = index_++;
       const SyntaxElement& element = elements_[at];
       if (!context_.off_regions.empty() && copied_region(at)) continue;
+      if (!is_blank(element)) command_block_line_ = false;
       if (element.is_node()) {
         node(element.node(), at);
       } else {
@@ -136,30 +138,8 @@ private:
     return true;
   }
 
-  // The run lies in an environment whose signature declares its body code (`macrocode`).
-  // Decided when first asked: most runs never ask.
-  bool code() {
-    if (!code_) code_ = in_code_environment();
-    return *code_;
-  }
-
-  bool in_code_environment() const {
-    if (elements_.empty()) return false;
-    const std::optional<SyntaxNode> parent = elements_.front().parent();
-    if (!parent) return false;
-    for (const SyntaxNode& ancestor : parent->ancestors()) {
-      if (kind_of(ancestor) != SyntaxKind::ENVIRONMENT) continue;
-      const semantic::EnvironmentSignature* signature = environment_signature(ancestor, context_);
-      if (signature && signature->code) return true;
-    }
-    return false;
-  }
-
   // A source line break was handled: the next line holds only commands so far.
-  void reset_command_line() {
-    command_line_ = true;
-    block_on_line_ = false;
-  }
+  void reset_command_line() { command_line_ = true; }
 
   // Flag changes shared by several rules.
   void after_line_end() {
@@ -312,7 +292,7 @@ private:
     if (newlines == 1) {
       const bool open = open_verbatim_before(at);
       line_first_ = next;
-      if (hard_break(next) || open) {
+      if (hard_break(at, next) || open) {
         hard_newline();
       } else {
         builder_.finish_word();
@@ -321,8 +301,17 @@ private:
         // words after it continue the block's last line, as after a space (`resume_line`).
         // (Only where lines are filled: elsewhere the words start a line of their own.)
         const bool resume = filled_ && after_block_ && !block_ends_line_ && !builder_.has_prefix();
+        // Where a reader of tokens waits for the next line, that line goes on the one before:
+        // whether it holds only commands is decided for both together.
+        const bool goes_on = reader_waits(at);
+        const bool same_line = same_line_;
+        const bool command_line = command_line_;
         line_start_ = false;
         after_line_end();
+        if (goes_on) {
+          same_line_ = same_line;
+          command_line_ = command_line;
+        }
         resume_block_line_ = resume;
       }
       return;
@@ -401,20 +390,27 @@ private:
     return takes_delimited_verbatim(node, context_);
   }
 
-  // Whether a single source line break before the element at `next` stays a line break.
-  bool hard_break(std::size_t next) {
+  // The line that ends with the white space from `at` leaves a definition or another reader of
+  // tokens waiting for what follows (`\def\foo`, then its parameters and body): it goes on with
+  // the next line.
+  bool reader_waits(std::size_t at) const {
+    return at > 0 && is_node_of(elements_[at - 1], SyntaxKind::COMMAND) &&
+           leaves_reader_waiting(elements_[at - 1].node());
+  }
+
+  // Whether a single source line break (the white space from `at`) before the element at `next`
+  // stays a line break.
+  bool hard_break(std::size_t at, std::size_t next) {
     const bool semantic = context_.wrap == WrapMode::Semantic;
     if (kind_ == InlineFlowKind::Argument || kind_ == InlineFlowKind::PathStatement) {
       return semantic;
     }
     if (kind_ == InlineFlowKind::Lines || semantic) return true;
-    // The line before holds only commands that stand as blocks. Where lines are filled, one of
-    // them must be a block command: the fill may have put other commands on a line of their
-    // own, and reflow must not depend on the breaks it made itself.
-    // Code (a `macrocode` body) keeps its lines of commands.
-    const bool need_block = filled_ && !code();
-    if (same_line_ && command_line_ && (block_on_line_ || !need_block)) return true;
-    return command_line_follows(elements_, next, context_, need_block);
+    if (reader_waits(at)) return false;
+    // A line of commands that stand as blocks keeps its own line: the line before, or the line
+    // after.
+    if ((same_line_ || command_block_line_) && command_line_) return true;
+    return command_line_follows(elements_, next, context_);
   }
 
   // A comment's text without the blanks at its end: a comment ends its line, where the printer
@@ -765,12 +761,13 @@ private:
     space_pending_ = false;
     same_line_ = true;
     command_line_ = command_line_ && command && !is_inline_command(node, context_);
-    if (block_command) block_on_line_ = true;
   }
 
   // A node whose layout breaks: display math, environments, material over several lines.
   void block(Ir layout, const SyntaxNode& node, SyntaxKind kind, std::size_t at, bool sectioning,
              bool sectioning_in_paragraph, bool label_alone, bool standalone) {
+    command_block_line_ =
+        kind == SyntaxKind::COMMAND && command_line_ && !is_inline_command(node, context_);
     if (sectioning_in_paragraph) {
       builder_.flush_line();
       builder_.paragraph_break();
@@ -869,8 +866,6 @@ private:
   std::size_t index_ = 0;
   // Lines are filled (wrap reflow or stable).
   bool filled_ = false;
-  // The run is code: the body of an environment declared so (unknown until `code` asks).
-  std::optional<bool> code_;
   // The first element of the current source line.
   std::size_t line_first_ = 0;
   // How far `open_verbatim_before` has read the source line that starts at `first`.
@@ -888,8 +883,9 @@ private:
   bool space_pending_ = false;
   bool same_line_ = false;
   bool command_line_ = true;
-  // A block command was placed since the last source line break.
-  bool block_on_line_ = false;
+  // The last element placed is a command laid out over several lines, on a line that holds
+  // only commands before it: the line it ends holds only commands, as when it fits on one.
+  bool command_block_line_ = false;
   // A soft line break followed a block that does not end its line (`resume_line`).
   bool resume_block_line_ = false;
   bool line_start_ = true;

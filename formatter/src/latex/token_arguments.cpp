@@ -139,7 +139,15 @@ bool has_argument(const SyntaxNode& command) {
 
 } // namespace
 
-bool is_token_argument(const SyntaxNode& command) {
+namespace {
+
+// How a command stands to a reader of command tokens before it.
+struct ReaderMatch {
+  bool token_argument = false; // the reader reads it as a token
+  bool waits = false;          // and reads more after it (a definition's body, more tokens)
+};
+
+ReaderMatch match_reader(const SyntaxNode& command) {
   int before = 0; // tokens between the reader and the command
   // Past a `#`, the command stands in the parameter text of a definition, if it is one.
   bool parameters = false;
@@ -161,30 +169,52 @@ bool is_token_argument(const SyntaxNode& command) {
     if (!name) {
       // Parameter text holds any tokens but braces and blank lines.
       if (!parameters || !element->is_token() || kind_of(*element) != SyntaxKind::WORD) {
-        return false;
+        return {};
       }
     } else if (*name == "endcsname") {
-      // A constructed name counts as one token.
+      // A constructed name counts as one token; a group after it is a definition's body.
+      body_passed = body_passed || has_argument(element->node());
       while (element) {
         const std::optional<std::string_view> inner = name_of(*element, storage);
         if (inner && *inner == "csname") break;
         element = element->prev_sibling_or_token();
       }
-      if (!element) return false;
+      if (!element) return {};
     } else if (const int count = tokens_read(*name); count > 0) {
+      // A reader that holds an argument has read what it reads (`\newcommand{\a}{b}`): a
+      // command after it is its own.
+      if (has_argument(element->node())) return {};
       // All that stands between `\def` and its body is the name and the parameter text.
       // (A group after a name passed on the way is that definition's body.)
       if (semantic::define::definition_kind(*name) == semantic::define::DefinitionKind::TexMacro) {
-        return !body_passed;
+        return {!body_passed, !body_passed};
       }
-      if (parameters) return false;
-      if (before < count) return true;
+      if (parameters) return {};
+      if (before < count) {
+        return {true, before + 1 < count || semantic::define::is_definition_command(*name)};
+      }
     }
     if (!element->is_token()) body_passed = body_passed || has_argument(element->node());
     ++before;
     element = element->prev_sibling_or_token();
   }
-  return false;
+  return {};
+}
+
+} // namespace
+
+bool is_token_argument(const SyntaxNode& command) {
+  return match_reader(command).token_argument;
+}
+
+bool leaves_reader_waiting(const SyntaxNode& command) {
+  std::optional<tree::CompactString> storage;
+  const std::optional<std::string_view> name = name_of(SyntaxElement(command), storage);
+  if (has_argument(command)) return false; // a definition's name with its body, say
+  // A command read as a token (`\noexpand` in `\let\a=\noexpand`) reads nothing itself.
+  const ReaderMatch match = match_reader(command);
+  if (match.token_argument) return match.waits;
+  return name && tokens_read(*name) > 0;
 }
 
 } // namespace quorvel::formatter::core

@@ -15,4 +15,9 @@ namespace quorvel::formatter::core {
 // names, reads as one of its leading token arguments.
 bool is_token_argument(const tree::SyntaxNode& command);
 
+// A line that ends with the command leaves a reader waiting for what follows: the command reads
+// command tokens and has none (`\def`, `\let`), or a reader before it reads more after it (the
+// parameter text and body after `\def\foo`, the second token after `\let\a`).
+bool leaves_reader_waiting(const tree::SyntaxNode& command);
+
 } // namespace quorvel::formatter::core

@@ -175,8 +175,12 @@ TEST(Handlers, ConditionalsOnOneLineOrBranchByBranch) {
   const std::string block = "\\begin{center}\n\\ifx\\a\\b\nfoo\n\\else\nbar\n\\fi\n\\end{center}\n";
   EXPECT_EQ(format_text(block),
             "\\begin{center}\n  \\ifx\\a\\b foo \\else bar \\fi\n\\end{center}\n");
-  // Inside a paragraph the branches keep the paragraph's flow; each ends its line.
+  // Inside a paragraph the branches keep the paragraph's flow; each ends its line, and a line
+  // that holds only commands (`\ifx\a\b`, `\else`) keeps its own.
   EXPECT_EQ(format_text(block, width(20)),
+            "\\begin{center}\n  \\ifx\\a\\b\n  foo\n  \\else\n  bar\n  \\fi\n\\end{center}\n");
+  const std::string joined = "\\begin{center}\n\\ifx\\a\\b foo\n\\else bar\n\\fi\n\\end{center}\n";
+  EXPECT_EQ(format_text(joined, width(20)),
             "\\begin{center}\n  \\ifx\\a\\b foo\n  \\else bar\n  \\fi\n\\end{center}\n");
   // A branch that ends right before `\else` keeps the conditional as written.
   const std::string glued = "\\ifx\\a\\b foo\\else bar\\fi\n";

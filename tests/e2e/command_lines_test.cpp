@@ -1,0 +1,75 @@
+// Lines that hold only commands (none of them declared inline) keep their own lines in every wrap
+// mode: a figure's `\centering`, `\includegraphics`, `\caption` and `\label`, a preamble's
+// `\usetikzlibrary` and `\makeatletter` lines, a `\vspace` between the lines of a paragraph.
+// They were joined into running text where no block command (`\usepackage`, `\newcommand`, ...)
+// stood on them. A line that leaves a definition waiting for what follows (`\def\foo`, then its
+// parameters and body on the next line) is not such a line: it goes on with the next.
+#include "e2e/format_stdin.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace quorvel::testing {
+namespace {
+
+TEST(CommandLines, LinesOfCommandsStayAsWritten) {
+  const std::string document = "\\documentclass{book}\n"
+                               "\\usetikzlibrary{calc}\n"
+                               "\\usetikzlibrary{arrows}\n"
+                               "\\makeatletter\n"
+                               "\\def\\R{\\mathbb{R}}\n"
+                               "\\let\\oldsection\\section\n"
+                               "\\makeatother\n"
+                               "\\begin{document}\n"
+                               "\\input{chapter1}\n"
+                               "\\input{chapter2}\n"
+                               "\\begin{figure}\n"
+                               "  \\centering\n"
+                               "  \\includegraphics{x}\n"
+                               "  \\caption{A caption}\n"
+                               "  \\label{fig:x}\n"
+                               "\\end{figure}\n"
+                               "Words of a paragraph\n"
+                               "\\vspace{1em}\n"
+                               "and more words.\n"
+                               "\\end{document}\n";
+  Sandbox tree;
+  for (const char* wrap : kEveryWrap) {
+    for (const char* width : {"30", "80"}) {
+      EXPECT_EQ(format_twice(tree, "a.tex", wrap, width, document), document)
+          << wrap << " " << width;
+    }
+  }
+}
+
+TEST(CommandLines, DefinitionsAndTheTokensTheyRead) {
+  struct CommandLineCase {
+    std::string text;
+    std::string reflowed; // under reflow at width 80, in a package
+  };
+  const CommandLineCase cases[] = {
+      // A command after a definition that has its arguments is a command of its own: the
+      // `\newlength` line was joined to the `\newcommand` line before it.
+      {"\\newcommand{\\a}{center}\n\\newlength{\\b}\n\\setlength{\\b}{1em}\n",
+       "\\newcommand{\\a}{center}\n\\newlength{\\b}\n\\setlength{\\b}{1em}\n"},
+      // `\def\foo` waits for its parameters and body: the next line goes on it.
+      {"\\def\\foo\n  #1{\\hbox{#1}}\n\\relax\n", "\\def\\foo #1{\\hbox{#1}}\n\\relax\n"},
+      {"\\let\\a\n\\b\n\\relax\n", "\\let\\a \\b\n\\relax\n"},
+      // `\noexpand` read by `\let` reads nothing itself.
+      {"\\let\\a=\\noexpand\n\\newtoks\\t\n", "\\let\\a=\\noexpand\n\\newtoks\\t\n"},
+      // The body of a definition of a constructed name ends the definition.
+      {"\\expandafter\\def\\csname x\\endcsname{y}\n\\relax\n",
+       "\\expandafter\\def\\csname x\\endcsname{y}\n\\relax\n"},
+  };
+  Sandbox tree;
+  for (const CommandLineCase& c : cases) {
+    EXPECT_EQ(format_twice(tree, "a.sty", "reflow", "80", c.text), c.reflowed) << c.text;
+    for (const char* wrap : kEveryWrap) {
+      for (const char* width : {"20", "80"})
+        format_twice(tree, "a.sty", wrap, width, c.text);
+    }
+  }
+}
+
+} // namespace
+} // namespace quorvel::testing
