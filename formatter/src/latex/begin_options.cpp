@@ -8,6 +8,8 @@
 #include "latex/tree_access.hpp"
 #include "latex/trivia_run.hpp"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace quorvel::formatter::core {
@@ -35,6 +37,45 @@ bool run_has_newline(std::span<const SyntaxElement> elements, std::size_t at, bo
   return false;
 }
 
+// The elements hold no comment and no blank line.
+bool without_comments(std::span<const SyntaxElement> elements) {
+  for (const SyntaxElement& element : elements) {
+    if (element.is_token()) {
+      if (kind_of(element) == SyntaxKind::COMMENT) return false;
+      continue;
+    }
+    if (element.node().text().find('%') != std::string::npos) return false;
+  }
+  std::string text;
+  for (const SyntaxElement& element : elements)
+    text += element.is_token() ? std::string(element.token().text()) : element.node().text();
+  std::size_t newlines = 0;
+  for (const char c : text) {
+    if (c == '\n') {
+      if (++newlines == 2) return false;
+    } else if (c != ' ' && c != '\t' && c != '\r') {
+      newlines = 0;
+    }
+  }
+  return true;
+}
+
+// The elements' text as written, one space between words, broken where it is too long only at
+// the white space it holds (a line break there reads as the space it replaces).
+Ir words_as_written(std::span<const SyntaxElement> elements) {
+  std::string text;
+  for (const SyntaxElement& element : elements)
+    text += element.is_token() ? std::string(element.token().text()) : element.node().text();
+  std::vector<Ir> words;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find_first_of(" \t\r\n", start), text.size());
+    if (end > start) words.push_back(Ir::verbatim_owned(text.substr(start, end - start)));
+    start = end + 1;
+  }
+  return Ir::fill(std::move(words));
+}
+
 } // namespace
 
 std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
@@ -42,9 +83,9 @@ std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
                                           const FormatContext& context) {
   if (context.margins_absorbed || context.dtx) return std::nullopt;
   const bool preserve = context.wrap == WrapMode::Preserve;
-  if (!declares_leading_options(environment_signature(environment, context))) {
-    return std::nullopt;
-  }
+  // A statement body's key-value options are laid out as a list; any other bracket group
+  // written right after the name stays there as written.
+  const bool keyval = declares_leading_options(environment_signature(environment, context));
   std::optional<SyntaxNode> begin;
   for (const SyntaxElement& child : node_children(environment)) {
     if (is_node_of(child, SyntaxKind::BEGIN)) {
@@ -84,6 +125,7 @@ std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
   }
   if (close == children.size()) return std::nullopt;
   const std::span<const SyntaxElement> list = std::span(children).first(close + 1);
+  if (!keyval && !without_comments(list)) return std::nullopt;
   const tree::TextRange list_range(list.front().text_range().start(),
                                    list.back().text_range().end());
   if (overlaps_region(context.off_regions, list_range) ||
@@ -91,7 +133,7 @@ std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
     return std::nullopt;
   }
   std::optional<ListParts> parts =
-      commented || preserve
+      commented || preserve || !keyval
           ? std::nullopt
           : split_list_elements(list, SyntaxKind::L_BRACKET, SyntaxKind::R_BRACKET, context, true);
   // Even a single key may go on a line of its own between the brackets, where the `\begin`
@@ -99,9 +141,10 @@ std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
   if (parts && parts->breaks == 0) parts->breaks = 1;
   // A list that holds comments (or a construct that must break), and any list under the
   // preserve wrap mode, keeps its lines as written: only the indentation is laid out.
-  Ir layout = parts ? list_layout(std::move(*parts), run_has_newline(list, 1, false),
-                                  close > 0 && run_has_newline(list, close - 1, true), true)
-                    : Ir::concat(block_elements(list, context));
+  Ir layout = parts                ? list_layout(std::move(*parts), run_has_newline(list, 1, false),
+                                                 close > 0 && run_has_newline(list, close - 1, true), true)
+              : keyval || preserve ? Ir::concat(block_elements(list, context))
+                                   : words_as_written(list);
   std::size_t next = close + 1;
   // A comment on the list's line, right after it or after spaces, stays with it at the end of
   // the `\begin` line (after one space where spaces came first).

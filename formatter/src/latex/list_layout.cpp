@@ -3,6 +3,7 @@
 // space, and its continuation lines indented as the item-indent option says. Items are
 // separated by a line break, or by a blank line where the source had one; text before the
 // first `\item` stays in front of the items.
+#include "latex/begin_options.hpp"
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
 #include "latex/environment_arguments.hpp"
@@ -229,7 +230,20 @@ std::optional<Ir> format_list_env(const SyntaxNode& environment, const FormatCon
   }
   EnvironmentParts parts = format_arguments(environment, context);
   const FormatContext body_context = line_before(context, parts.body, parts.body.size());
-  const std::vector<Entry> entries = flatten_body(parts.body, parts.begin_comment);
+  std::vector<Entry> entries = flatten_body(parts.body, parts.begin_comment);
+  // Options written right after `\begin{name}` (`\begin{enumerate}[label=(\alph*)]`) stay on
+  // the `\begin` line.
+  if (parts.moved_count == 0 && !parts.begin_comment && !parts.picture_coordinates) {
+    if (std::optional<BeginOptions> options =
+            begin_options(environment, parts.body, body_context)) {
+      parts.begin = Ir::concat(std::move(parts.begin), Ir::indent(std::move(options->layout)));
+      const TextRange covered = options->covered;
+      std::erase_if(entries, [covered](const Entry& entry) {
+        return entry && covered.start() <= entry->text_range().start() &&
+               entry->text_range().end() <= covered.end();
+      });
+    }
+  }
 
   std::vector<Group> preamble(1);
   std::vector<ListItem> items;
