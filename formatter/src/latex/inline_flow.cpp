@@ -817,9 +817,15 @@ private:
         builder_.flush_line();
       }
     }
+    // What is written right after an environment's `\end` stays on that line: a line break
+    // there would be a space (`\end{minipage}\begin{minipage}`, `\end{tikzpicture},`).
+    const bool environment_ends_line =
+        kind == SyntaxKind::ENVIRONMENT &&
+        (at + 1 >= elements_.size() || is_blank(elements_[at + 1]) ||
+         is_token_of(elements_[at + 1], SyntaxKind::COMMENT));
     block_ends_line_ = (kind == SyntaxKind::DISPLAY_MATH &&
                         (kind_ == InlineFlowKind::Prose || kind_ == InlineFlowKind::Argument)) ||
-                       kind == SyntaxKind::ENVIRONMENT || label_alone || standalone;
+                       environment_ends_line || label_alone || standalone;
     if (sectioning_in_paragraph && !next_is_label(elements_, at, context_.dtx)) {
       builder_.paragraph_break();
     }
