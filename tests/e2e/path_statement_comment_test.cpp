@@ -61,6 +61,16 @@ TEST(PathStatementComment, CommentLinesKeepTheStatementsIndentation) {
        "    \\draw (1,1);\n"
        "  \\end{scope}\n"
        "\\end{tikzpicture}\n"},
+      // A comment that ends the `\begin` line: the statements after it keep one line each
+      // (they were joined as running text).
+      {"\\begin{tikzpicture} % main picture\n"
+       "  \\draw (0,0) -- (1,1);\n"
+       "  \\node at (0,0) {A};\n"
+       "\\end{tikzpicture}\n",
+       "\\begin{tikzpicture}% main picture\n"
+       "  \\draw (0,0) -- (1,1);\n"
+       "  \\node at (0,0) {A};\n"
+       "\\end{tikzpicture}\n"},
       // A comment line after the options' line, then the statement.
       {"\\begin{scope}[x=1cm]\n"
        "% note\n"

@@ -64,7 +64,9 @@ void push_without_comment(std::vector<Ir>& out, std::span<const SyntaxElement> e
     std::vector<SyntaxElement> rest(children.begin() + static_cast<std::ptrdiff_t>(c),
                                     children.end());
     if (kind_of(node) == SyntaxKind::PARAGRAPH && context.wrap != WrapMode::Preserve) {
-      out.push_back(inline_flow(std::move(rest), context, InlineFlowKind::Prose).layout);
+      // The paragraph's own flow: a statement body keeps one statement per line.
+      out.push_back(
+          inline_flow(std::move(rest), context, statement_body_kind(node, context)).layout);
     } else {
       for (Ir& ir : block_elements(rest, context))
         out.push_back(std::move(ir));
