@@ -64,6 +64,8 @@ TEST(VerbatimEnvironments, BodiesComeOutByteForByte) {
       {"\\usepackage{sagetex}\n", "\\begin{sageblock}", "\\end{sageblock}"},
       {"\\usepackage{markdown}\n", "\\begin{markdown}", "\\end{markdown}"},
       {"\\usepackage{luacode}\n", "\\begin{luacode}", "\\end{luacode}"},
+      {"\\usepackage{pyluatex}\n", "\\begin{python}", "\\end{python}"},
+      {"\\usepackage{pyluatex}\n", "\\begin{pythonq}", "\\end{pythonq}"},
       {"\\usepackage{asymptote}\n", "\\begin{asy}", "\\end{asy}"},
       {"\\usepackage{gnuplottex}\n", "\\begin{gnuplot}[terminal=pdf]", "\\end{gnuplot}"},
       {"\\usepackage{comment}\n", "\\begin{comment}", "\\end{comment}"},
