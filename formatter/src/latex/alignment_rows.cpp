@@ -15,6 +15,7 @@
 #include "syntax/latex/nodes.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace quorvel::formatter::core {
 
@@ -67,6 +68,32 @@ bool starts_rule(const SyntaxElement& element, const FormatContext& context) {
     return is_rule_name(control_name(element.token().text()), context);
   }
   return is_node_of(element, SyntaxKind::COMMAND) && is_rule_command(element.node(), context);
+}
+
+// Commands that stand between rows rather than in a cell: longtable's head and foot ends, text
+// set between the rows of an alignment, and the page-break requests of a long table.
+constexpr std::array<std::string_view, 10> kBetweenRows{
+    "endhead",        "endfirsthead", "endfoot",   "endlastfoot", "intertext",
+    "shortintertext", "noalign",      "pagebreak", "nopagebreak", "newpage"};
+
+bool is_between_rows(const SyntaxElement& element) {
+  std::string_view text;
+  if (is_token_of(element, SyntaxKind::CONTROL_WORD)) {
+    text = element.token().text();
+  } else if (is_node_of(element, SyntaxKind::COMMAND)) {
+    const std::optional<SyntaxElement> first = element.node().first_child_or_token();
+    if (!first || !is_token_of(*first, SyntaxKind::CONTROL_WORD)) return false;
+    text = first->token().text();
+  } else {
+    return false;
+  }
+  const std::string_view name = control_name(text);
+  return std::find(kBetweenRows.begin(), kBetweenRows.end(), name) != kBetweenRows.end();
+}
+
+// A rule, or a command that stands between rows, starts a line of its own.
+bool starts_row_line(const SyntaxElement& element, const FormatContext& context) {
+  return starts_rule(element, context) || is_between_rows(element);
 }
 
 std::optional<std::size_t> span_of(const SyntaxNode& command) {
@@ -295,7 +322,8 @@ struct RowBuilder {
     pending.clear();
   }
 
-  // A rule line or a comment line at `index`, at the start of a row: the index after what it
+  // A rule line (or a line of commands that stand between rows) or a comment line at `index`, at
+  // the start of a row: the index after what it
   // consumed, or nothing.
   std::optional<std::size_t> full_line(std::span<const SyntaxElement> elements, std::size_t index) {
     std::size_t end = index;
@@ -303,7 +331,7 @@ struct RowBuilder {
     if (is_token_of(elements[index], SyntaxKind::COMMENT)) {
       comment = true;
       end = index + 1;
-    } else if (starts_rule(elements[index], context)) {
+    } else if (starts_row_line(elements[index], context)) {
       end = index + 1;
       while (end < elements.size()) {
         const SyntaxElement& e = elements[end];
@@ -312,7 +340,7 @@ struct RowBuilder {
           ++end;
           break;
         }
-        if (is_token_of(e, SyntaxKind::WHITESPACE) || starts_rule(e, context) ||
+        if (is_token_of(e, SyntaxKind::WHITESPACE) || starts_row_line(e, context) ||
             is_cmidrule_trim(e) || is_node_of(e, SyntaxKind::GROUP)) {
           ++end;
           continue;
