@@ -71,5 +71,25 @@ TEST(CommandLines, DefinitionsAndTheTokensTheyRead) {
   }
 }
 
+// A group written over several lines (a definition's body, where the parser builds no
+// environments) keeps its lines under reflow too; they were joined as running text.
+TEST(CommandLines, ABodyWrittenOverSeveralLinesKeepsThem) {
+  const std::string text = "\\newcommand{\\twoitems}{%\n"
+                           "  \\begin{itemize}\n"
+                           "    \\item one\n"
+                           "    \\item two\n"
+                           "  \\end{itemize}\n"
+                           "}\n";
+  const std::string formatted = "\\newcommand{\\twoitems}{%\n"
+                                "  \\begin{itemize}\n"
+                                "  \\item one\n"
+                                "  \\item two\n"
+                                "  \\end{itemize}\n"
+                                "}\n";
+  Sandbox tree;
+  for (const char* wrap : {"reflow", "stable"})
+    EXPECT_EQ(format_twice(tree, "a.tex", wrap, "80", text), formatted) << wrap;
+}
+
 } // namespace
 } // namespace quorvel::testing

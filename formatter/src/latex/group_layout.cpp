@@ -275,11 +275,9 @@ std::optional<Ir> format_delimited_group(const SyntaxNode& node, SyntaxKind open
   const bool ends_directly = !force_breaks && direct(inner.empty() ? nullptr : &inner.back());
   Ir content;
   bool escaped_end = false;
-  // Under reflow the content is filled like any prose, so that its layout does not depend on
-  // where its lines were broken; under stable its source line breaks stay.
-  if (!brackets && context.wrap == WrapMode::Reflow) {
-    content = inline_flow(std::move(inner), context, InlineFlowKind::Argument).layout;
-  } else if (!brackets && context.wrap == WrapMode::Stable) {
+  // Under reflow and stable the content keeps its source lines (a definition's body, code in a
+  // group written over several lines), each filled to the width when it is too long.
+  if (!brackets && (context.wrap == WrapMode::Reflow || context.wrap == WrapMode::Stable)) {
     content = inline_flow(std::move(inner), context, InlineFlowKind::Lines).layout;
   } else {
     // A last token that holds its line break (a backslash before it) is written without it:
