@@ -94,6 +94,8 @@ const Case kCases[] = {
     {"\\AtBeginDocument\\maketitle"},
     {"\\AtBeginDocument{\\maketitle}"},
     {"\\patchcmd\\section{a}{b}{}{}"},
+    {"\\titlespacing\\section{0pt}{12pt}{4pt}"},
+    {"\\titleformat\\section{\\bfseries}{\\thesection}{1em}{}"},
     {"\\pretocmd\\section{a}{}{}"},
     {"\\apptocmd\\section{a}{}{}"},
     {"\\robustify\\section"},

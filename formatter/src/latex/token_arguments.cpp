@@ -16,7 +16,7 @@ namespace {
 
 // Commands that read command tokens after them as tokens, with how many they read. Definition
 // commands (`\def`, `\newcommand`, `\NewDocumentCommand` and their kin) read one, the name.
-constexpr std::array<std::pair<std::string_view, int>, 64> kTokenReaders{{
+constexpr std::array<std::pair<std::string_view, int>, 67> kTokenReaders{{
     {"let", 2},
     {"futurelet", 3},
     {"expandafter", 2},
@@ -77,6 +77,10 @@ constexpr std::array<std::pair<std::string_view, int>, 64> kTokenReaders{{
     {"ifdefequal", 2},
     {"ifdefstrequal", 2},
     {"@ifdefinable", 1},
+    // titlesec's settings of a sectioning command (`\titlespacing\section{0pt}{12pt}{4pt}`).
+    {"titleformat", 1},
+    {"titlespacing", 1},
+    {"titleclass", 1},
     // Prefixes of an assignment read the command they apply to.
     {"global", 1},
     {"long", 1},
