@@ -71,6 +71,22 @@ TEST(CommandLines, DefinitionsAndTheTokensTheyRead) {
   }
 }
 
+// Commands that set words of running text (`\texttt`, `\LaTeX`, `\url`, ...) are words of the
+// sentence: a line of them is filled with the rest of the paragraph.
+TEST(CommandLines, ALineOfTextCommandsIsPartOfItsSentence) {
+  const std::string text = "These bibstrings currently are\n"
+                           "\\texttt{column,} \\texttt{line,} \\texttt{page,}\n"
+                           "\\texttt{section,} and \\texttt{verse}, all used by\n"
+                           "\\textsf{biblatex} styles, \\LaTeX{} and\n"
+                           "\\url{https://ctan.org}\n"
+                           "too.\n";
+  Sandbox tree;
+  EXPECT_EQ(format_twice(tree, "a.tex", "reflow", "80", text),
+            "These bibstrings currently are \\texttt{column,} \\texttt{line,} \\texttt{page,}\n"
+            "\\texttt{section,} and \\texttt{verse}, all used by \\textsf{biblatex} styles,\n"
+            "\\LaTeX{} and \\url{https://ctan.org} too.\n");
+}
+
 // A group written over several lines (a definition's body, where the parser builds no
 // environments) keeps its lines under reflow too; they were joined as running text.
 TEST(CommandLines, ABodyWrittenOverSeveralLinesKeepsThem) {

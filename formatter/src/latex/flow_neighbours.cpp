@@ -88,7 +88,7 @@ bool command_line_follows(ElementSpan elements, std::size_t start, const FormatC
       if (kind == SyntaxKind::DOC_MARGIN && context.dtx) continue;
       return false;
     }
-    if (kind_of(element) != SyntaxKind::COMMAND || is_inline_command(element.node(), context)) {
+    if (kind_of(element) != SyntaxKind::COMMAND || is_text_command(element.node(), context)) {
       return false;
     }
     last = element.node();

@@ -760,14 +760,14 @@ private:
     block_ends_line_ = false;
     space_pending_ = false;
     same_line_ = true;
-    command_line_ = command_line_ && command && !is_inline_command(node, context_);
+    command_line_ = command_line_ && command && !is_text_command(node, context_);
   }
 
   // A node whose layout breaks: display math, environments, material over several lines.
   void block(Ir layout, const SyntaxNode& node, SyntaxKind kind, std::size_t at, bool sectioning,
              bool sectioning_in_paragraph, bool label_alone, bool standalone) {
     command_block_line_ =
-        kind == SyntaxKind::COMMAND && command_line_ && !is_inline_command(node, context_);
+        kind == SyntaxKind::COMMAND && command_line_ && !is_text_command(node, context_);
     if (sectioning_in_paragraph) {
       builder_.flush_line();
       builder_.paragraph_break();
@@ -819,10 +819,9 @@ private:
     }
     // What is written right after an environment's `\end` stays on that line: a line break
     // there would be a space (`\end{minipage}\begin{minipage}`, `\end{tikzpicture},`).
-    const bool environment_ends_line =
-        kind == SyntaxKind::ENVIRONMENT &&
-        (at + 1 >= elements_.size() || is_blank(elements_[at + 1]) ||
-         is_token_of(elements_[at + 1], SyntaxKind::COMMENT));
+    const bool environment_ends_line = kind == SyntaxKind::ENVIRONMENT &&
+                                       (at + 1 >= elements_.size() || is_blank(elements_[at + 1]) ||
+                                        is_token_of(elements_[at + 1], SyntaxKind::COMMENT));
     block_ends_line_ = (kind == SyntaxKind::DISPLAY_MATH &&
                         (kind_ == InlineFlowKind::Prose || kind_ == InlineFlowKind::Argument)) ||
                        environment_ends_line || label_alone || standalone;

@@ -161,4 +161,83 @@ bool is_inline_command(const SyntaxNode& command, const FormatContext& context) 
   return signature && signature->is_inline;
 }
 
+namespace {
+
+// Commands that set words of running text (fonts, logos, links, quotes, units, acronyms): a
+// source line of them is part of a sentence, not a line of commands.
+constexpr std::array<std::string_view, 58> kTextCommands{"AA",
+                                                         "AE",
+                                                         "BibTeX",
+                                                         "Gls",
+                                                         "Glspl",
+                                                         "LaTeX",
+                                                         "LaTeXe",
+                                                         "LuaTeX",
+                                                         "OE",
+                                                         "SI",
+                                                         "TeX",
+                                                         "XeTeX",
+                                                         "aa",
+                                                         "ac",
+                                                         "acf",
+                                                         "acl",
+                                                         "acp",
+                                                         "acrfull",
+                                                         "acrlong",
+                                                         "acrshort",
+                                                         "acs",
+                                                         "ae",
+                                                         "ang",
+                                                         "colorbox",
+                                                         "dots",
+                                                         "enquote",
+                                                         "fbox",
+                                                         "fcolorbox",
+                                                         "foreignquote",
+                                                         "framebox",
+                                                         "gls",
+                                                         "glspl",
+                                                         "href",
+                                                         "hyperlink",
+                                                         "hyperref",
+                                                         "ldots",
+                                                         "makebox",
+                                                         "mbox",
+                                                         "nolinkurl",
+                                                         "num",
+                                                         "oe",
+                                                         "qty",
+                                                         "si",
+                                                         "ss",
+                                                         "textcolor",
+                                                         "textellipsis",
+                                                         "textmd",
+                                                         "textquote",
+                                                         "textsc",
+                                                         "textsf",
+                                                         "textsl",
+                                                         "textsubscript",
+                                                         "textsuperscript",
+                                                         "texttt",
+                                                         "textup",
+                                                         "today",
+                                                         "unit",
+                                                         "url"};
+
+} // namespace
+
+bool is_text_command(const SyntaxNode& command, const FormatContext& context) {
+  if (is_inline_command(command, context)) return true;
+  const tree::GreenNode& green = command.green();
+  for (std::uint32_t i = 0; i < green.child_count(); ++i) {
+    const tree::GreenElement* child = green.child(i);
+    if (!child->is_token() || child->kind() != syntax::to_raw(SyntaxKind::CONTROL_WORD)) continue;
+    std::string_view name = child->as_token()->text();
+    while (!name.empty() && name.front() == '\\')
+      name.remove_prefix(1);
+    return std::find(kTextCommands.begin(), kTextCommands.end(), name) != kTextCommands.end();
+  }
+  return false;
+}
+
 } // namespace quorvel::formatter::core

@@ -65,4 +65,9 @@ bool has_structured_argument(const semantic::CommandSignature& signature);
 // The command's signature is declared inline.
 bool is_inline_command(const tree::SyntaxNode& command, const FormatContext& context);
 
+// The command is declared inline, or it is one of the commands that set words of running text
+// (`\texttt`, `\LaTeX`, `\url`, `\SI`, ...): a line of such commands belongs to a sentence, and
+// the flows do not keep it as a line of commands.
+bool is_text_command(const tree::SyntaxNode& command, const FormatContext& context);
+
 } // namespace quorvel::formatter::core
