@@ -164,7 +164,7 @@ bool is_inline_command(const SyntaxNode& command, const FormatContext& context) 
 namespace {
 
 // Commands that set words of running text (fonts, logos, links, quotes, units, acronyms): a
-// source line of them is part of a sentence, not a line of commands.
+// source line of them is part of a sentence, not a line of commands. Sorted, for the search.
 constexpr std::array<std::string_view, 58> kTextCommands{"AA",
                                                          "AE",
                                                          "BibTeX",
@@ -223,6 +223,7 @@ constexpr std::array<std::string_view, 58> kTextCommands{"AA",
                                                          "today",
                                                          "unit",
                                                          "url"};
+static_assert(std::is_sorted(kTextCommands.begin(), kTextCommands.end()));
 
 } // namespace
 
@@ -235,7 +236,7 @@ bool is_text_command(const SyntaxNode& command, const FormatContext& context) {
     std::string_view name = child->as_token()->text();
     while (!name.empty() && name.front() == '\\')
       name.remove_prefix(1);
-    return std::find(kTextCommands.begin(), kTextCommands.end(), name) != kTextCommands.end();
+    return std::binary_search(kTextCommands.begin(), kTextCommands.end(), name);
   }
   return false;
 }
