@@ -37,8 +37,16 @@ bool run_has_newline(std::span<const SyntaxElement> elements, std::size_t at, bo
   return false;
 }
 
-// The elements hold no comment and no blank line.
-bool without_comments(std::span<const SyntaxElement> elements) {
+// The elements' source text.
+std::string source_text(std::span<const SyntaxElement> elements) {
+  std::string text;
+  for (const SyntaxElement& element : elements)
+    text += element.is_token() ? std::string(element.token().text()) : element.node().text();
+  return text;
+}
+
+// The elements (whose source text is `text`) hold no comment and no blank line.
+bool without_comments(std::span<const SyntaxElement> elements, std::string_view text) {
   for (const SyntaxElement& element : elements) {
     if (element.is_token()) {
       if (kind_of(element) == SyntaxKind::COMMENT) return false;
@@ -46,9 +54,6 @@ bool without_comments(std::span<const SyntaxElement> elements) {
     }
     if (element.node().text().find('%') != std::string::npos) return false;
   }
-  std::string text;
-  for (const SyntaxElement& element : elements)
-    text += element.is_token() ? std::string(element.token().text()) : element.node().text();
   std::size_t newlines = 0;
   for (const char c : text) {
     if (c == '\n') {
@@ -60,17 +65,15 @@ bool without_comments(std::span<const SyntaxElement> elements) {
   return true;
 }
 
-// The elements' text as written, one space between words, broken where it is too long only at
-// the white space it holds (a line break there reads as the space it replaces).
-Ir words_as_written(std::span<const SyntaxElement> elements) {
-  std::string text;
-  for (const SyntaxElement& element : elements)
-    text += element.is_token() ? std::string(element.token().text()) : element.node().text();
+// A text as written, one space between words, broken where it is too long only at the white
+// space it holds (a line break there reads as the space it replaces).
+Ir words_as_written(std::string_view text) {
   std::vector<Ir> words;
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t end = std::min(text.find_first_of(" \t\r\n", start), text.size());
-    if (end > start) words.push_back(Ir::verbatim_owned(text.substr(start, end - start)));
+    if (end > start)
+      words.push_back(Ir::verbatim_owned(std::string(text.substr(start, end - start))));
     start = end + 1;
   }
   return Ir::fill(std::move(words));
@@ -125,7 +128,9 @@ std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
   }
   if (close == children.size()) return std::nullopt;
   const std::span<const SyntaxElement> list = std::span(children).first(close + 1);
-  if (!keyval && !without_comments(list)) return std::nullopt;
+  // Outside statement bodies the list is written as its text.
+  const std::string text = keyval ? std::string() : source_text(list);
+  if (!keyval && !without_comments(list, text)) return std::nullopt;
   const tree::TextRange list_range(list.front().text_range().start(),
                                    list.back().text_range().end());
   if (overlaps_region(context.off_regions, list_range) ||
@@ -144,7 +149,7 @@ std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
   Ir layout = parts                ? list_layout(std::move(*parts), run_has_newline(list, 1, false),
                                                  close > 0 && run_has_newline(list, close - 1, true), true)
               : keyval || preserve ? Ir::concat(block_elements(list, context))
-                                   : words_as_written(list);
+                                   : words_as_written(text);
   std::size_t next = close + 1;
   // A comment on the list's line, right after it or after spaces, stays with it at the end of
   // the `\begin` line (after one space where spaces came first).

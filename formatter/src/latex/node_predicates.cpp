@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -94,20 +95,30 @@ const semantic::CommandSignature* command_signature(const SyntaxNode& command,
   return command_signature(command.green(), context);
 }
 
-const semantic::CommandSignature* command_signature(const tree::GreenNode& green,
-                                                    const FormatContext& context) {
-  // The command's name as `syntax::Command::name` reads it (its first CONTROL_WORD child
-  // without the backslashes), borrowed from the tree.
+namespace {
+
+// The command's name as `syntax::Command::name` reads it (its first CONTROL_WORD child without
+// the backslashes), borrowed from the tree.
+std::optional<std::string_view> command_name(const tree::GreenNode& green) {
   for (std::uint32_t i = 0; i < green.child_count(); ++i) {
     const tree::GreenElement* child = green.child(i);
     if (!child->is_token() || child->kind() != syntax::to_raw(SyntaxKind::CONTROL_WORD)) continue;
     std::string_view name = child->as_token()->text();
     while (!name.empty() && name.front() == '\\')
       name.remove_prefix(1);
-    if (context.command_cache) return context.command_cache->find(name);
-    return semantic::resolve_command(context.signatures(), name);
+    return name;
   }
-  return nullptr;
+  return std::nullopt;
+}
+
+} // namespace
+
+const semantic::CommandSignature* command_signature(const tree::GreenNode& green,
+                                                    const FormatContext& context) {
+  const std::optional<std::string_view> name = command_name(green);
+  if (!name) return nullptr;
+  if (context.command_cache) return context.command_cache->find(*name);
+  return semantic::resolve_command(context.signatures(), *name);
 }
 
 const semantic::EnvironmentSignature* environment_signature(const SyntaxNode& node,
@@ -229,16 +240,8 @@ static_assert(std::is_sorted(kTextCommands.begin(), kTextCommands.end()));
 
 bool is_text_command(const SyntaxNode& command, const FormatContext& context) {
   if (is_inline_command(command, context)) return true;
-  const tree::GreenNode& green = command.green();
-  for (std::uint32_t i = 0; i < green.child_count(); ++i) {
-    const tree::GreenElement* child = green.child(i);
-    if (!child->is_token() || child->kind() != syntax::to_raw(SyntaxKind::CONTROL_WORD)) continue;
-    std::string_view name = child->as_token()->text();
-    while (!name.empty() && name.front() == '\\')
-      name.remove_prefix(1);
-    return std::binary_search(kTextCommands.begin(), kTextCommands.end(), name);
-  }
-  return false;
+  const std::optional<std::string_view> name = command_name(command.green());
+  return name && std::binary_search(kTextCommands.begin(), kTextCommands.end(), *name);
 }
 
 } // namespace quorvel::formatter::core
