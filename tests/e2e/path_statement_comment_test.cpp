@@ -106,5 +106,30 @@ TEST(PathStatementComment, ContinuationLinesAfterCommentLinesAreIndentedOnce) {
             "\\end{tikzpicture}\n");
 }
 
+// Lines of commands before a command line that ends in a comment, all in one statement (TikZ
+// reads up to the `;`). Reflow joins them, and the joined line is a command line with a comment:
+// the path after it goes at the statement's indentation in the first run as in the second (the
+// first run had indented it as a continuation line, the second did not).
+TEST(PathStatementComment, JoinedCommandLinesBeforeACommentEndTheirOwnLine) {
+  const std::string text = "\\begin{tikzpicture}\n"
+                           "  \\pgfmathsetmacro{\\r}{2}\n"
+                           "  \\pgfmathsetmacro{\\s}{3}% radius\n"
+                           "  \\draw (0,0) circle (\\r);\n"
+                           "\\end{tikzpicture}\n";
+  Sandbox tree;
+  for (const char* wrap : kEveryWrap) {
+    const bool joined = std::string(wrap) == "reflow";
+    EXPECT_EQ(
+        format_twice(tree, "a.tex", wrap, "80", text),
+        "\\begin{tikzpicture}\n" +
+            std::string(joined ? "  \\pgfmathsetmacro{\\r}{2} \\pgfmathsetmacro{\\s}{3}% radius\n"
+                               : "  \\pgfmathsetmacro{\\r}{2}\n"
+                                 "  \\pgfmathsetmacro{\\s}{3}% radius\n") +
+            "  \\draw (0,0) circle (\\r);\n"
+            "\\end{tikzpicture}\n")
+        << wrap;
+  }
+}
+
 } // namespace
 } // namespace quorvel::testing

@@ -1,5 +1,6 @@
 // Every wrap mode through the command line (`--wrap MODE`) and through `[format] wrap` of a
 // discovered quorvel.toml; the command line wins over the file.
+#include "e2e/format_stdin.hpp"
 #include "e2e/run_binary.hpp"
 #include "e2e/sandbox.hpp"
 
@@ -169,6 +170,19 @@ TEST(WrapModes, ACitationBrokenInItsKeyListFormatsToItself) {
       EXPECT_EQ(format(once), once) << wrap << ": " << keys;
     }
   }
+}
+
+// Under stable wrap a group at the end of a line looks ahead only along that line. It had read
+// the word that the optimal fill put on the next line, broke `\textbf{T}` open for it (a space
+// before and after the letter in the typeset text), and a second run joined it again.
+TEST(WrapModes, StableKeepsAGroupAtTheEndOfALineWhole) {
+  const std::string text =
+      "\\def\\Sun{\\textbf{S}} \\def\\Mon{\\textbf{M}} \\def\\Tue{\\textbf{T}} "
+      "\\def\\Wen{\\textbf{W}}\n";
+  Sandbox tree;
+  EXPECT_EQ(format_twice(tree, "a.tex", "stable", "72", text),
+            "\\def\\Sun{\\textbf{S}} \\def\\Mon{\\textbf{M}} \\def\\Tue{\\textbf{T}}\n"
+            "\\def\\Wen{\\textbf{W}}\n");
 }
 
 } // namespace

@@ -38,7 +38,9 @@ std::optional<SyntaxNode> leading_doc_comment(const SyntaxNode& statement,
   return comment;
 }
 
-// The end of the leading lines that each hold a command and a comment.
+// The end of the leading lines that hold commands and end in a comment. Lines of commands
+// without a comment count when a line of commands with one follows: the statement's flow joins
+// such lines, and the joined line must read the same way when formatted again.
 std::size_t comment_lines_end(std::span<const SyntaxElement> elements,
                               const FormatContext& context) {
   bool after_command = false;
@@ -47,11 +49,7 @@ std::size_t comment_lines_end(std::span<const SyntaxElement> elements,
     const SyntaxElement& element = elements[i];
     if (element.is_token()) {
       const SyntaxKind kind = kind_of(element);
-      if (kind == SyntaxKind::WHITESPACE) continue;
-      if (kind == SyntaxKind::NEWLINE) {
-        if (after_command) break;
-        continue;
-      }
+      if (kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::NEWLINE) continue;
       if (kind == SyntaxKind::COMMENT && after_command) {
         if (within_region(context.expl3_regions, element.text_range())) break;
         after_command = false;

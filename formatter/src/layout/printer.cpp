@@ -85,7 +85,7 @@ void Printer::break_line(const Command& cmd) {
 // Look-ahead over what is still on the stack.
 
 bool Printer::rest_fits(std::size_t column) const {
-  return fits_rest(session_, options_, column, {}, stack_);
+  return fits_rest(session_, options_, column, {}, stack_, breaks_);
 }
 
 std::optional<std::size_t> Printer::pick_all_lines(const Ir& node, std::size_t indent,
@@ -513,7 +513,7 @@ std::size_t pick_candidate(Session& session, const PrintOptions& options, const 
   std::size_t chosen = last;
   for (std::size_t i = 0; i < last; ++i) {
     const Entry entry{&candidates[i], 1, false, PrintMode::Flat};
-    if (fits_rest(session, options, column, {&entry, 1}, {})) {
+    if (fits_rest(session, options, column, {&entry, 1}, {}, {})) {
       chosen = i;
       break;
     }

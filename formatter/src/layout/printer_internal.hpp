@@ -44,6 +44,8 @@ struct Entry {
   std::size_t count;
   bool forced_flat;
   PrintMode mode;
+  bool spaced = false;   // a space goes before each of the nodes (items of an optimal fill)
+  bool line_end = false; // no nodes: a line break that an optimal fill chose
 };
 
 struct TrialKey {
@@ -93,9 +95,11 @@ inline FitResult measure_item(const Ir& item) {
 FitResult fits_walk(std::size_t width, std::size_t column, const Ir& node, FitMode mode);
 
 // Whether the look-ahead entries, followed by the pending commands (the last one is printed
-// next), fit from `column` up to their next line break.
+// next), fit from `column` up to their next line break. `breaks` is the pool of break flags that
+// the pending optimal fills index.
 bool fits_rest(Session& session, const PrintOptions& options, std::size_t column,
-               std::span<const Entry> entries, std::span<const Command> pending);
+               std::span<const Entry> entries, std::span<const Command> pending,
+               std::span<const std::uint8_t> breaks);
 
 // `first` printed in mode Break into a scratch layout: whether every line after the first
 // fits. Memoised per place; beyond the nesting bound it fails without a trial.

@@ -36,7 +36,8 @@ private:
 } // namespace
 
 bool fits_rest(Session& session, const PrintOptions& options, std::size_t column,
-               std::span<const Entry> initial, std::span<const Command> pending) {
+               std::span<const Entry> initial, std::span<const Command> pending,
+               std::span<const std::uint8_t> breaks) {
   const std::size_t W = options.line_width;
   EntryStack stack(session);
   std::vector<Entry>& entries = *stack;
@@ -61,22 +62,45 @@ bool fits_rest(Session& session, const PrintOptions& options, std::size_t column
       case CommandKind::FillRest:
         push(cmd.node, cmd.remaining, flat, cmd.mode);
         break;
-      case CommandKind::OptimalFillRest:
-        // Only the item to be printed next; its separator and later items are not read.
-        push(cmd.node + cmd.remaining, 1, flat, cmd.mode);
+      case CommandKind::OptimalFillRest: {
+        // The items that the fill puts on this line from the next one on, a space before each
+        // but the fill's first; a break that the fill chose ends the look-ahead there. (Reading
+        // the next item whatever its separator broke a group of the last item on a line open
+        // for an item that goes on the next line.)
+        const auto breaks_before = [&](std::size_t k) {
+          return cmd.mode == PrintMode::Break && cmd.breaks != kNoBreaks &&
+                 breaks[cmd.breaks + k - 1] == 1;
+        };
+        const std::size_t first = cmd.remaining;
+        if (first > 0 && breaks_before(first)) return column <= W;
+        std::size_t end = first + 1;
+        while (end < cmd.count && !breaks_before(end))
+          ++end;
+        if (end < cmd.count) entries.push_back(Entry{nullptr, 1, false, cmd.mode, false, true});
+        if (end > first + 1) {
+          entries.push_back(Entry{cmd.node + first + 1, end - first - 1, flat, cmd.mode, true});
+        }
+        entries.push_back(Entry{cmd.node + first, 1, flat, cmd.mode, first > 0});
         break;
+      }
       }
       continue;
     }
 
     Entry& top = entries.back();
+    if (top.line_end) return column <= W;
     const Ir& ir = *top.items;
     const bool forced_flat = top.forced_flat;
     const PrintMode mode = top.mode;
+    const bool spaced = top.spaced;
     if (--top.count == 0) {
       entries.pop_back();
     } else {
       ++top.items;
+    }
+    if (spaced) {
+      column = sat_add(column, 1);
+      if (column > W) return false;
     }
 
     // Content that is printed flat without any decision adds its flat width at once.

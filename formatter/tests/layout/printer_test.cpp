@@ -244,6 +244,23 @@ TEST(Printer, OptimalFillBreaksKeepIndentAndPrefix) {
   EXPECT_EQ(printer::print(PrintOptions{10, 2}, forced), "aa\nb\nc\ndd");
 }
 
+// A group in an item looks ahead along the items that the fill put on its line: up to the break
+// the fill chose, with the space before each.
+TEST(Printer, OptimalFillGroupSeesItsOwnLine) {
+  const Ir group = Ir::group(Ir::concat(t("b"), line(), t("c")));
+  // "aaaa b c" then "dddd": the group ends its line and stays flat.
+  EXPECT_EQ(printer::print(PrintOptions{10, 2},
+                           Ir::optimal_fill_items(10, {t("aaaa"), group, t("dddd")}, {0, 0})),
+            "aaaa b c\ndddd");
+  // "aa b c d" on one line: the space before the item after the group counts.
+  EXPECT_EQ(printer::print(PrintOptions{8, 2},
+                           Ir::optimal_fill_items(8, {t("aa"), group, t("d")}, {0, 0})),
+            "aa b c d");
+  EXPECT_EQ(printer::print(PrintOptions{7, 2},
+                           Ir::optimal_fill_items(7, {t("aa"), group, t("dd"), t("e")}, {0, 0, 0})),
+            "aa b c\ndd e");
+}
+
 TEST(PrinterFits, ModesAndLenience) {
   using printer::fits;
   const Ir wide = t("aaaaaaaaaa");
