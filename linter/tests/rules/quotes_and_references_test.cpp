@@ -29,6 +29,20 @@ TEST(StraightQuotes, PairsAndSingles) {
                                  });
 }
 
+// babel's shorthands for German and its kin are not quotation marks: the German quotes "` and "',
+// the break point "", the hyphenation marks and the guillemets, inside a word or at its edge.
+TEST(StraightQuotes, BabelShorthandsAreNotQuotes) {
+  check_cases("straight-quotes", {
+                                     {"\"`Gute Frau,\"' sagt er.\n", {}},
+                                     {"Zucker\"=Ersatz und Ein\"-/Ausgabe\n", {}},
+                                     {"\\Macro{sffamily}\"\"\\Macro{bfseries}\n", {}},
+                                     {"Bild\"~Nr. und A\"|B\n", {}},
+                                     {"\"<Salut\"> dit-il.\n", {}},
+                                     // A quotation beside them is still one.
+                                     {"\"`Ja\"' und \"nein\"\n", {"\"nein\""}},
+                                 });
+}
+
 // The character before a quote is decoded whole: after "é" the quote closes, after a no-break
 // space it opens (a byte test would see a continuation byte in both cases).
 TEST(StraightQuotes, MultiByteCharacterBeforeTheQuote) {

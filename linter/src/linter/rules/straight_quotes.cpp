@@ -17,8 +17,9 @@ one fix for both ends; a quote without a partner before the paragraph ends is re
 own. The fix is unsafe because the direction is inferred: a quote after white space, a line
 break, `(`, `[`, `{`, a backtick or the start of the document opens, anything else closes.
 
-Single quotes are left alone; comments, verbatim, math, TeX hexadecimal constants (`"2D`), Lua
-code, `\pdfmapline` font maps and package and class code are never touched.
+Single quotes are left alone; comments, verbatim, math, TeX hexadecimal constants (`"2D`),
+babel's shorthands (`"`` and `"'` for German quotes, `""`, `"-`, `"=`, `"~`, `"|`, `"<`, `">`),
+Lua code, `\pdfmapline` font maps and package and class code are never touched.
 )";
 
 constexpr std::array kStraightQuotesExamples{
@@ -38,6 +39,35 @@ bool is_hex_constant(std::string_view t, std::size_t quote) {
     ++end;
   if (end == quote + 1) return false;
   return end == t.size() || !is_ascii_letter(static_cast<unsigned char>(t[end]));
+}
+
+// Characters that make a `"` before them one of babel's shorthands for German, Dutch and the
+// other languages where `"` is active: `"`` and `"'` are low and high quotes, `""` a break
+// point, `"-`, `"=`, `"~` and `"|` hyphenation marks, `"<` and `">` guillemets. A quotation mark
+// is never written so.
+bool follows_in_shorthand(char c) {
+  return c == '`' || c == '\'' || c == '"' || c == '-' || c == '=' || c == '~' || c == '|' ||
+         c == '<' || c == '>';
+}
+
+// The character next to the quote at `k` of the token's text `t`, in the token itself or in its
+// neighbour; 0 when there is none.
+char char_after(const SyntaxToken& token, std::string_view t, std::size_t k) {
+  if (k + 1 < t.size()) return t[k + 1];
+  const std::optional<SyntaxToken> next = token.next_token();
+  return next && !next->text().empty() ? next->text().front() : '\0';
+}
+
+char char_before(const SyntaxToken& token, std::string_view t, std::size_t k) {
+  if (k > 0) return t[k - 1];
+  const std::optional<SyntaxToken> before = token.prev_token();
+  return before && !before->text().empty() ? before->text().back() : '\0';
+}
+
+// The quote at `k` is part of a babel shorthand: `"` before one of the characters above, or the
+// second `"` of `""`.
+bool is_shorthand(const SyntaxToken& token, std::string_view t, std::size_t k) {
+  return follows_in_shorthand(char_after(token, t, k)) || char_before(token, t, k) == '"';
 }
 
 bool opens_after(char32_t c) {
@@ -73,7 +103,7 @@ public:
     // In package and class code a `"` belongs to a string of Lua, JavaScript or a file name.
     if (is_macro_code(context)) return;
     for (std::size_t k = t.find('"'); k != std::string_view::npos; k = t.find('"', k + 1)) {
-      if (is_hex_constant(t, k)) continue;
+      if (is_hex_constant(t, k) || is_shorthand(token, t, k)) continue;
       // The character before the quote, decoded whole: a quote after "é" closes, one after a
       // no-break space opens.
       bool opening = true;
