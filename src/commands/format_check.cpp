@@ -44,7 +44,12 @@ std::string FormatError::message() const {
             return out;
           },
           [](const BibFormatFailed& e) {
-            return fmt::format("failed to format {}: {}", display_path(e.path), e.error.message());
+            const std::string path = display_path(e.path);
+            std::string out = fmt::format("failed to format {}: {}", path, e.error.message());
+            if (auto first = first_parse_error(TextFormatError(e.error), path)) {
+              out += "\nquorvel: " + *first;
+            }
+            return out;
           },
       },
       reason);

@@ -43,7 +43,11 @@ std::optional<std::string> first_parse_error(const TextFormatError& error, std::
   if (const auto* latex = std::get_if<formatter::core::FormatError>(&error)) {
     return first_parse_error(*latex, path);
   }
-  return std::nullopt;
+  const auto& bib = std::get<bib::formatter::BibFormatError>(error);
+  const auto* parse = std::get_if<bib::formatter::BibFormatError::ParseErrors>(&bib.reason);
+  if (parse == nullptr || !parse->first) return std::nullopt;
+  return fmt::format("{}:{}:{}: {}", path, parse->first->line, parse->first->column,
+                     parse->first->message);
 }
 
 std::string format_failure_lines(std::string_view headline, const TextFormatError& error,

@@ -47,7 +47,8 @@ TEST(FormatBib, WriteBackAlongsideLaTeX) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "quorvel: cannot format doc/broken.bib: input contains 1 parser diagnostic(s); "
-                   "formatter only supports parseable input\n");
+                   "formatter only supports parseable input\n"
+                   "quorvel: doc/broken.bib:2:1: unterminated entry\n");
   EXPECT_EQ(read(tree.path("doc/refs.bib")), kFormatted);
   EXPECT_EQ(read(tree.path("doc/crlf.bib")), "@misc{k,\r\n  title = {T}\r\n}\r\n");
   EXPECT_EQ(read(tree.path("doc/broken.bib")), "@misc{k, title = {T}\n");

@@ -70,7 +70,7 @@ TEST(FormatCommand, StandardInputGoesToStandardOutput) {
        "@misc{k, a = }",
        1,
        "",
-       "quorvel: " + kParseError + "\n"},
+       "quorvel: " + kParseError + "\nquorvel: <stdin>:1:14: expected a value\n"},
       {{"format"},
        "a {b\n",
        1,
@@ -144,7 +144,8 @@ TEST(FormatCommand, WriteBackReportsEachFailingFile) {
     expected += "quorvel: cannot format " + name + ": " + kParseError + "\n" + "quorvel: " + name +
                 ":1:1: `\\end` without matching `\\begin`\n";
   }
-  expected += "quorvel: cannot format docs/refs.bib: " + kParseError + "\n";
+  expected += "quorvel: cannot format docs/refs.bib: " + kParseError + "\n" +
+              "quorvel: docs/refs.bib:1:14: expected a value\n";
   EXPECT_EQ(r.err, expected);
   EXPECT_EQ(read(tree.path("docs/good.tex")), "ok\n");
   EXPECT_EQ(read(tree.path("docs/bad.tex")), "a {b\n");
@@ -352,7 +353,8 @@ TEST_F(CheckReport, AFailingFileStopsTheReport) {
   tree.write("docs/refs.bib", "@misc{k, a = }\n");
   r = run_quorvel({"format", "--check", "docs/refs.bib"}, tree.in());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "quorvel: failed to format docs/refs.bib: " + kParseError + "\n");
+  EXPECT_EQ(r.err, "quorvel: failed to format docs/refs.bib: " + kParseError +
+                       "\nquorvel: docs/refs.bib:1:14: expected a value\n");
   expect_untouched();
 }
 

@@ -7,6 +7,7 @@
 #include "layout/line_ending.hpp"
 #include "layout/printer.hpp"
 #include "syntax/bibtex/nodes.hpp"
+#include "text/position.hpp"
 
 #include <optional>
 #include <vector>
@@ -64,7 +65,12 @@ layout::core::ResolvedLineEnding detected_line_ending(const SyntaxNode& root) {
 BibFormatResult format(std::string_view text, const layout::LayoutOptions& options) {
   const Parse parse = bib::parse(text);
   if (!parse.errors.empty()) {
-    return tl::unexpected(BibFormatError::parse_errors(parse.errors.size()));
+    const bib::ParseError& first = parse.errors.front();
+    const text::LineCol at =
+        text::PositionMapper(text, text::PositionEncoding::Utf8).line_col(first.start);
+    return tl::unexpected(BibFormatError::parse_errors(
+        parse.errors.size(),
+        BibFormatError::ParseErrors::First{at.line, at.column, std::string(first.message)}));
   }
   return format_root(parse.syntax(), options);
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <fmt/format.h>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -13,7 +14,16 @@ namespace quorvel::bib::formatter {
 struct BibFormatError {
   // The parse reported errors; nothing is formatted.
   struct ParseErrors {
+    // Where the first error is (line and column from 1, columns in characters) and what it
+    // says, so that a refusal can point at it.
+    struct First {
+      std::size_t line = 0;
+      std::size_t column = 0;
+      std::string message;
+      friend bool operator==(const First&, const First&) = default;
+    };
     std::size_t count = 0;
+    std::optional<First> first;
     friend bool operator==(const ParseErrors&, const ParseErrors&) = default;
   };
   // The tree holds a node the formatter cannot lay out (an ERROR node).
@@ -25,7 +35,10 @@ struct BibFormatError {
 
   std::variant<ParseErrors, Unsupported> reason;
 
-  static BibFormatError parse_errors(std::size_t count) { return {ParseErrors{count}}; }
+  static BibFormatError parse_errors(std::size_t count,
+                                     std::optional<ParseErrors::First> first = std::nullopt) {
+    return {ParseErrors{count, std::move(first)}};
+  }
   static BibFormatError unsupported(SyntaxKind kind, std::string text) {
     return {Unsupported{kind, std::move(text)}};
   }
