@@ -38,6 +38,10 @@ TEST(BibTitleCapitalization, Runs) {
       // A letter beyond ASCII counts as a letter before a capital.
       {"title = {éB}", {"B"}},
       {"origtitle = {DNA}", {}},
+      // Capitals in a command's name: the braces go around the whole command, which a
+      // lower-casing style would otherwise turn into an undefined one.
+      {"title = {The \\KOMAScript\\ book}", {"\\KOMAScript"}},
+      {"title = {Using \\fooBAR and \\LaTeX}", {"\\fooBAR"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(flagged("@foo{k, " + c.field + "}"), c.expected) << c.field;
@@ -48,6 +52,13 @@ TEST(BibTitleCapitalization, Message) {
   EXPECT_EQ(lint_described("@foo{k, Title = {DNA}}", "title-capitalization"),
             Strings{"title-capitalization `DNA`: unprotected capitals `DNA` in `title`; wrap in "
                     "braces (`{DNA}`) to keep case under title-lowercasing styles"});
+}
+
+TEST(BibTitleCapitalization, ACommandIsWrappedWhole) {
+  EXPECT_EQ(lint_described("@foo{k, title = {\\KOMAScript}}", "title-capitalization"),
+            Strings{"title-capitalization `\\KOMAScript`: unprotected capitals `\\KOMAScript` in "
+                    "`title`; wrap in braces (`{\\KOMAScript}`) to keep case under "
+                    "title-lowercasing styles"});
 }
 
 TEST(BibEncodingHints, Runs) {

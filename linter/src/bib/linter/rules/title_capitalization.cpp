@@ -8,6 +8,7 @@
 
 #include <array>
 #include <fmt/format.h>
+#include <optional>
 
 namespace quorvel::bib::linter::rules {
 
@@ -38,6 +39,22 @@ bool is_capital(char c) {
   return c >= 'A' && c <= 'Z';
 }
 
+bool is_ascii_letter(char c) {
+  return is_capital(c) || (c >= 'a' && c <= 'z');
+}
+
+// The control word around a capital run at [start, end) of `inner`, when the run is part of one
+// (`\KOMAScript`): the braces go around the whole command, not around letters of its name.
+std::optional<std::pair<std::size_t, std::size_t>>
+control_word_around(std::string_view inner, std::size_t start, std::size_t end) {
+  while (start > 0 && is_ascii_letter(inner[start - 1]))
+    --start;
+  if (start == 0 || inner[start - 1] != '\\') return std::nullopt;
+  while (end < inner.size() && is_ascii_letter(inner[end]))
+    ++end;
+  return std::pair{start - 1, end};
+}
+
 // The unprotected capital runs of one part's inner text, as offsets into it.
 std::vector<std::pair<std::size_t, std::size_t>> capital_runs(std::string_view inner) {
   std::vector<std::pair<std::size_t, std::size_t>> runs;
@@ -66,7 +83,14 @@ std::vector<std::pair<std::size_t, std::size_t>> capital_runs(std::string_view i
       std::size_t end = pos + 1;
       while (end < inner.size() && is_capital(inner[end]))
         ++end;
-      if (end - pos >= 2 || (letter_before && !capital_in_word)) runs.emplace_back(pos, end);
+      if (end - pos >= 2 || (letter_before && !capital_in_word)) {
+        if (const auto command = control_word_around(inner, pos, end)) {
+          runs.push_back(*command);
+          end = command->second;
+        } else {
+          runs.emplace_back(pos, end);
+        }
+      }
       letter_before = true;
       capital_in_word = true;
       pos = end;
