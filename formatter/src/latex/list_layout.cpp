@@ -88,9 +88,18 @@ std::string print_flat(const Ir& layout) {
                         PrintMode::Flat);
 }
 
+// The label text of a node written into an `\item` label, on one line: its line breaks are
+// spaces there, as in running text, whatever the wrap mode keeps elsewhere. A node that must
+// break (a comment in it) keeps its text as written.
+std::string label_text_of(const SyntaxElement& element, const FormatContext& context) {
+  FormatContext flat = context;
+  flat.wrap = WrapMode::Reflow;
+  const Ir layout = format_node(element.node(), flat);
+  return layout.will_break() ? clone_text(element) : print_flat(layout);
+}
+
 // The label from the `\item` node's children; the children after it open the first group.
-// Nothing when the label cannot stay on one line.
-std::optional<ListItem> item_of(const SyntaxNode& command, const FormatContext& context) {
+ListItem item_of(const SyntaxNode& command, const FormatContext& context) {
   ListItem item;
   item.groups.emplace_back();
   std::vector<Ir> parts;
@@ -105,9 +114,7 @@ std::optional<ListItem> item_of(const SyntaxNode& command, const FormatContext& 
       parts.push_back(Ir::verbatim(child.token().text()));
       item.hang_width += text_width(child.token().text());
     } else if (child.is_node() && kind == SyntaxKind::OPTIONAL) {
-      Ir layout = format_node(child.node(), context);
-      if (layout.will_break()) return std::nullopt;
-      parts.push_back(std::move(layout));
+      parts.push_back(Ir::verbatim(label_text_of(child, context)));
     } else if (child.is_node() && kind == SyntaxKind::DOC_COMMENT) {
       for (const SyntaxElement& e : child.node().descendants_with_tokens()) {
         if (is_token_of(e, SyntaxKind::COMMENT)) item.doc_lines.emplace_back(e.token().text());
@@ -123,10 +130,18 @@ std::optional<ListItem> item_of(const SyntaxNode& command, const FormatContext& 
   return item;
 }
 
+// The text of an element of a label that the grammar left outside the `\item` command: a node
+// written over several lines is set on one line as the label's own white space is.
+std::string label_text(const SyntaxElement& element, const FormatContext& context) {
+  std::string text = clone_text(element);
+  if (!element.is_node() || text.find_first_of("\r\n") == std::string::npos) return text;
+  return label_text_of(element, context);
+}
+
 // A bracketed label from `index` (white space skipped): its text up to the bracket that closes
 // the first, with one space for each run of white space; the index after it.
-std::optional<std::pair<std::string, std::size_t>> bracketed_label(std::span<const Entry> entries,
-                                                                   std::size_t index) {
+std::optional<std::pair<std::string, std::size_t>>
+bracketed_label(std::span<const Entry> entries, std::size_t index, const FormatContext& context) {
   while (index < entries.size() && entries[index] && is_blank_token(*entries[index]))
     ++index;
   if (index >= entries.size() || !entries[index] ||
@@ -143,7 +158,7 @@ std::optional<std::pair<std::string, std::size_t>> bracketed_label(std::span<con
       continue;
     }
     if (is_token_of(element, SyntaxKind::L_BRACKET)) ++depth;
-    text += clone_text(element);
+    text += label_text(element, context);
     if (is_token_of(element, SyntaxKind::R_BRACKET) && --depth == 0) {
       return std::pair{std::move(text), index + 1};
     }
@@ -165,7 +180,8 @@ std::optional<std::pair<std::string, std::size_t>> overlay_at(std::span<const En
 
 // The overlay and bracketed label after an `\item` node (`<2->[Label]<3>`, or `[Label]` that
 // the grammar left outside the command), appended to the label; the index after them.
-std::size_t take_overlay(ListItem& item, std::span<const Entry> entries, std::size_t index) {
+std::size_t take_overlay(ListItem& item, std::span<const Entry> entries, std::size_t index,
+                         const FormatContext& context) {
   const std::size_t start = index;
   std::optional<std::pair<std::string, std::size_t>> overlay = overlay_at(entries, index);
   if (overlay) {
@@ -173,7 +189,7 @@ std::size_t take_overlay(ListItem& item, std::span<const Entry> entries, std::si
     index = overlay->second;
   }
   if (std::optional<std::pair<std::string, std::size_t>> bracket =
-          bracketed_label(entries, index)) {
+          bracketed_label(entries, index, context)) {
     item.label += bracket->first;
     index = bracket->second;
     if (overlay) {
@@ -209,9 +225,14 @@ Ir item_ir(const ListItem& item, const FormatContext& context) {
     case ItemIndent::None:
       break;
     }
+    // After a label kept on several lines (a comment in it), whose last line may be long, the
+    // text starts a line of its own.
+    const bool own_line =
+        !item.comment_follows && item.label.find_first_of("\r\n") != std::string::npos;
+    if (own_line) body = Ir::concat(Ir::hard_line(), std::move(body));
     if (amount != 0) body = Ir::indent_by(amount, std::move(body));
-    result = Ir::concat(std::move(result), item.comment_follows ? Ir::empty() : Ir::verbatim(" "),
-                        std::move(body));
+    Ir separator = item.comment_follows || own_line ? Ir::empty() : Ir::verbatim(" ");
+    result = Ir::concat(std::move(result), std::move(separator), std::move(body));
   }
   if (item.doc_lines.empty()) return result;
   return Ir::concat(Ir::join_strings(Ir::hard_line(), item.doc_lines), Ir::hard_line(),
@@ -259,13 +280,10 @@ std::optional<Ir> format_list_env(const SyntaxNode& environment, const FormatCon
       ++i;
       continue;
     }
-    std::optional<ListItem> item = item_of(entries[i]->node(), body_context);
-    if (!item) return std::nullopt;
-    item->blank_before = i > 0 && !entries[i - 1];
-    i = take_overlay(*item, entries, i + 1);
-    // A label is one line: an overlay that spans a line break is not one.
-    if (item->label.find_first_of("\r\n") != std::string::npos) return std::nullopt;
-    items.push_back(std::move(*item));
+    ListItem item = item_of(entries[i]->node(), body_context);
+    item.blank_before = i > 0 && !entries[i - 1];
+    i = take_overlay(item, entries, i + 1, body_context);
+    items.push_back(std::move(item));
   }
   if (items.empty()) return format_environment(environment, context);
 
