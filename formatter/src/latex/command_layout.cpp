@@ -97,8 +97,11 @@ bool ends_with_escaped_line_end(const SyntaxNode& group, SyntaxKind close) {
   return false;
 }
 
-// A prose argument: reflowed between its braces, on one line when it fits, else the text
-// indented on lines of its own between them.
+// A prose argument: reflowed between its braces, its continuation lines indented. The braces
+// stay on the text's first and last lines: a line break after the opening brace or before the
+// closing one would be a space in the typeset text (at the start of a heading, a caption or a
+// title, it moves the text). An edge breaks only after a comment or at an empty line, where a
+// line break adds no space.
 Ir prose_argument(const SyntaxNode& group, const FormatContext& context) {
   // Its flow would join the closing brace onto a last line that ends with a verbatim command
   // without its argument, which would read the brace as its own.
@@ -133,16 +136,17 @@ Ir prose_argument(const SyntaxNode& group, const FormatContext& context) {
     return Ir::concat(std::move(parts.open), comment_after_open ? Ir::hard_line() : Ir::empty(),
                       std::move(parts.close));
   }
-  const bool hard = comment_after_open || comment_at_end || escaped_end;
-  const auto edge = [&](bool blank) {
-    return blank ? Ir::blank_line() : hard ? Ir::hard_line() : Ir::zero_width_line();
-  };
+  // Each edge breaks only where the break adds no space: after a comment, or where an empty
+  // line stands.
+  Ir lead = blank_start ? Ir::blank_line() : comment_after_open ? Ir::hard_line() : Ir::empty();
+  Ir trail = lone_backslash_end ? Ir::hard_line()
+             : escaped_end      ? Ir::empty()
+             : blank_end        ? Ir::blank_line()
+             : comment_at_end   ? Ir::hard_line()
+                                : Ir::empty();
   return Ir::group(Ir::concat(std::move(parts.open),
-                              Ir::indent(Ir::concat(edge(blank_start), std::move(flow))),
-                              lone_backslash_end ? Ir::hard_line()
-                              : escaped_end      ? Ir::empty()
-                                                 : edge(blank_end),
-                              std::move(parts.close)));
+                              Ir::indent(Ir::concat(std::move(lead), std::move(flow))),
+                              std::move(trail), std::move(parts.close)));
 }
 
 // A token list: kept on one line, blanks next to the braces removed. None when a comment, a
