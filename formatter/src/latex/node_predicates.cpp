@@ -4,6 +4,7 @@
 #include "latex/open_verbatim.hpp"
 #include "latex/signature_cache.hpp"
 #include "latex/tree_access.hpp"
+#include "semantic/define/definition_kind.hpp"
 
 #include <algorithm>
 #include <array>
@@ -242,6 +243,13 @@ bool is_text_command(const SyntaxNode& command, const FormatContext& context) {
   if (is_inline_command(command, context)) return true;
   const std::optional<std::string_view> name = command_name(command.green());
   return name && std::binary_search(kTextCommands.begin(), kTextCommands.end(), *name);
+}
+
+bool is_definition_body(const SyntaxNode& group) {
+  const std::optional<SyntaxNode> parent = group.parent();
+  if (!parent || kind_of(*parent) != SyntaxKind::COMMAND) return false;
+  const std::optional<std::string_view> name = command_name(parent->green());
+  return name && semantic::define::is_definition_command(*name);
 }
 
 } // namespace quorvel::formatter::core

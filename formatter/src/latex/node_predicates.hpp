@@ -70,4 +70,8 @@ bool is_inline_command(const tree::SyntaxNode& command, const FormatContext& con
 // the flows do not keep it as a line of commands.
 bool is_text_command(const tree::SyntaxNode& command, const FormatContext& context);
 
+// The group is an argument of a definition command (`\newcommand`, `\def`, `\newenvironment`,
+// ...): the body of a macro, laid out as code rather than as running text.
+bool is_definition_body(const tree::SyntaxNode& group);
+
 } // namespace quorvel::formatter::core
