@@ -107,27 +107,5 @@ TEST(CommandLines, ABodyWrittenOverSeveralLinesKeepsThem) {
     EXPECT_EQ(format_twice(tree, "a.tex", wrap, "80", text), formatted) << wrap;
 }
 
-// The same body written without the `%` after its opening brace: the group was filled as words,
-// which put the whole body on one line. A group that is not a macro's body is still filled.
-TEST(CommandLines, ABodyWithoutACommentAfterItsBraceKeepsItsLines) {
-  const std::string text = "\\newcommand{\\foo}[1]{\n"
-                           "  \\begin{figure}\n"
-                           "    \\includegraphics{#1}\n"
-                           "  \\end{figure}\n"
-                           "}\n"
-                           "\n"
-                           "Text \\mbox{\\phantom{x}\n"
-                           "  more} end.\n";
-  const std::string formatted = "\\newcommand{\\foo}[1]{\n"
-                                "  \\begin{figure}\n"
-                                "  \\includegraphics{#1}\n"
-                                "  \\end{figure}\n"
-                                "}\n"
-                                "\n"
-                                "Text \\mbox{\\phantom{x} more} end.\n";
-  Sandbox tree;
-  EXPECT_EQ(format_twice(tree, "a.tex", "reflow", "80", text), formatted);
-}
-
 } // namespace
 } // namespace quorvel::testing

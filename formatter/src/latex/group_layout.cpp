@@ -5,7 +5,6 @@
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
 #include "latex/edge_trim.hpp"
-#include "latex/flow_neighbours.hpp"
 #include "latex/handlers.hpp"
 #include "latex/inline_flow.hpp"
 #include "latex/ir_list_pool.hpp"
@@ -165,9 +164,6 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
   // command's line, and the next run would keep that break as the command's; it would also join
   // the next line onto the command's, where the command could find its delimiter.
   if (holds_open_verbatim_command(group, shared)) return delimited();
-  // The first element of the current source line, and whether the group is a macro's body.
-  std::size_t line_start = i;
-  const bool body = is_definition_body(group);
   while (i < end) {
     const SyntaxElement& element = inner[i];
     if (element.is_node()) {
@@ -189,15 +185,6 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
     if (is_trivia_run_kind(kind)) {
       std::size_t next = i + 1;
       const TriviaRun run = take_trivia_run(token, SpanSource(inner), next);
-      // In a macro's body a line of commands that stand as blocks keeps its line, as in a
-      // paragraph: a body written one command a line (`\begin{figure}`, then
-      // `\includegraphics{...}`) keeps its lines.
-      if (body && run.newlines == 1 && words.started() &&
-          (command_line_follows(inner, line_start, shared) ||
-           (next < end && command_line_follows(inner, next, shared)))) {
-        return delimited();
-      }
-      if (run.newlines > 0) line_start = next;
       if (!words.started()) {
         // An empty line right after the opening brace ends a paragraph there: the delimited
         // layout keeps it, filling would read it as one space.

@@ -78,7 +78,10 @@ bool is_version_keyword(const SyntaxNode& inline_math) {
   }
   if (end == text.size() || (text[end] != ':' && text[end] != '$')) return false;
   const std::string_view word = std::string_view(text).substr(1, end - 1);
-  return std::find(kKeywords.begin(), kKeywords.end(), word) != kKeywords.end();
+  // Keywords a project defines for itself end in one of the standard ones
+  // (`$StyleRevision: 2.6 $`).
+  return std::any_of(kKeywords.begin(), kKeywords.end(),
+                     [word](std::string_view keyword) { return word.ends_with(keyword); });
 }
 
 bool has_ampersand(const SyntaxNode& environment) {
@@ -245,11 +248,46 @@ bool is_text_command(const SyntaxNode& command, const FormatContext& context) {
   return name && std::binary_search(kTextCommands.begin(), kTextCommands.end(), *name);
 }
 
-bool is_definition_body(const SyntaxNode& group) {
-  const std::optional<SyntaxNode> parent = group.parent();
-  if (!parent || kind_of(*parent) != SyntaxKind::COMMAND) return false;
-  const std::optional<std::string_view> name = command_name(parent->green());
+namespace {
+
+bool is_definition_command_node(const SyntaxNode& command) {
+  const std::optional<std::string_view> name = command_name(command.green());
   return name && semantic::define::is_definition_command(*name);
+}
+
+// A definition command stands before the node among its siblings (in its paragraph, say): the
+// node may be the body of `\def\name#1{...}` or `\def\name $#1${...}`, which the parser reads
+// as the name's argument or as the paragraph's next group. Line breaks do not end the search:
+// the formatter moves them, and the answer must not change with them.
+bool after_definition(const SyntaxNode& node) {
+  for (std::optional<SyntaxElement> before = node.prev_sibling_or_token(); before;
+       before = before->prev_sibling_or_token()) {
+    if (before->is_node() && kind_of(before->node()) == SyntaxKind::COMMAND &&
+        is_definition_command_node(before->node())) {
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
+bool in_definition_or_statement(const SyntaxNode& node) {
+  // The node itself may be a definition's parameter text (`\def\foo\[#1\]{...}`).
+  if (after_definition(node)) return true;
+  for (std::optional<SyntaxNode> up = node.parent(); up; up = up->parent()) {
+    const SyntaxKind kind = kind_of(*up);
+    if (kind == SyntaxKind::STATEMENT) return true;
+    if (kind == SyntaxKind::COMMAND && is_definition_command_node(*up)) return true;
+    if (kind != SyntaxKind::GROUP) continue;
+    const std::optional<SyntaxNode> holder = up->parent();
+    if (holder && kind_of(*holder) == SyntaxKind::COMMAND) {
+      if (after_definition(*holder)) return true;
+    } else if (after_definition(*up)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 } // namespace quorvel::formatter::core

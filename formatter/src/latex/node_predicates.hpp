@@ -70,8 +70,9 @@ bool is_inline_command(const tree::SyntaxNode& command, const FormatContext& con
 // the flows do not keep it as a line of commands.
 bool is_text_command(const tree::SyntaxNode& command, const FormatContext& context);
 
-// The group is an argument of a definition command (`\newcommand`, `\def`, `\newenvironment`,
-// ...): the body of a macro, laid out as code rather than as running text.
-bool is_definition_body(const tree::SyntaxNode& group);
+// The node lies inside a definition command (its parameter text or its body) or inside a TikZ
+// path statement. There `$` is often no math delimiter (a parameter's delimiter, an RCS keyword,
+// TikZ's `($(a)!0.5!(b-|c)$)`), and the math layout's spacing would change what TeX reads.
+bool in_definition_or_statement(const tree::SyntaxNode& node);
 
 } // namespace quorvel::formatter::core
