@@ -254,8 +254,13 @@ std::optional<Ir> format_delimited_group(const SyntaxNode& node, SyntaxKind open
   const bool brackets = open_kind == SyntaxKind::L_BRACKET;
   // An empty line at either edge is a paragraph end inside the group (as in `{\centering text`,
   // empty line, `}`): it stays, one empty line for any number of them.
-  const bool blank_start = edge_holds_empty_line(inner, false);
+  bool blank_start = edge_holds_empty_line(inner, false);
   const bool blank_end = edge_holds_empty_line(inner, true);
+  // A group of white space alone (`{` and `}` on two lines, a macro whose body is a space) is a
+  // space token: it stays one.
+  const bool only_blanks =
+      !inner.empty() && std::all_of(inner.begin(), inner.end(),
+                                    [](const SyntaxElement& e) { return is_trivia_token(e); });
   // Under reflow and stable the flow writes a final lone backslash with its line break, the
   // first of the empty line: one more line break completes it.
   const bool flow_writes_break =
@@ -266,10 +271,14 @@ std::optional<Ir> format_delimited_group(const SyntaxNode& node, SyntaxKind open
     open = Ir::concat(std::move(open), token_ir(inner.front().token(), context));
     inner.erase(inner.begin());
     moved_comment = true;
+    // An empty line right after that comment is a paragraph end in the group (the comment's
+    // own line break comes first): it stays.
+    blank_start = edge_holds_empty_line(inner, false);
   }
   const auto direct = [&](const SyntaxElement* e) { return !e || !is_trivia_token(*e); };
-  bool starts_directly =
-      !force_breaks && !brackets && direct(inner.empty() ? nullptr : &inner.front());
+  // Content written right after the opening delimiter stays there: a line break after it would
+  // be a space at the start of the group (of a citation's note, say).
+  bool starts_directly = !force_breaks && direct(inner.empty() ? nullptr : &inner.front());
   // A comment moved onto the opening line ends that line.
   if (moved_comment) starts_directly = false;
   const bool ends_directly = !force_breaks && direct(inner.empty() ? nullptr : &inner.back());
@@ -302,6 +311,7 @@ std::optional<Ir> format_delimited_group(const SyntaxNode& node, SyntaxKind open
     if (blank_start || blank_end)
       return Ir::concat(std::move(open), Ir::blank_line(), std::move(close));
     if (moved_comment) return Ir::concat(std::move(open), Ir::hard_line(), std::move(close));
+    if (only_blanks) return Ir::concat(std::move(open), Ir::verbatim(" "), std::move(close));
     return Ir::concat(std::move(open), std::move(close));
   }
   Ir first = blank_start ? Ir::blank_line() : starts_directly ? Ir::empty() : Ir::hard_line();
