@@ -369,6 +369,11 @@ public:
     std::size_t ink_end = elements_.size();
     while (ink_end > 0 && is_blank(elements_[ink_end - 1]))
       --ink_end;
+    // The white space before the first segment is the line break that the paragraph's
+    // container writes itself (after `\begin{macrocode}`, say): written again by the segment,
+    // it would make an empty line, a line that docstrip copies into the files it writes.
+    while (i < ink_end && is_blank(elements_[i]))
+      ++i;
     while (i < elements_.size()) {
       if (!out.empty()) {
         // The white space at the cut between two segments.
