@@ -4,6 +4,7 @@
 #include "latex/open_verbatim.hpp"
 #include "latex/signature_cache.hpp"
 #include "latex/tree_access.hpp"
+#include "latex/trivia_run.hpp"
 #include "semantic/define/definition_kind.hpp"
 
 #include <algorithm>
@@ -271,6 +272,36 @@ bool after_definition(const SyntaxNode& node) {
 }
 
 } // namespace
+
+bool is_inline_environment(const SyntaxNode& environment) {
+  const std::optional<SyntaxNode> begin = syntax::first_begin(environment);
+  std::optional<SyntaxNode> end;
+  for (const SyntaxNode& child : environment.children()) {
+    if (kind_of(child) == SyntaxKind::END) end = child;
+  }
+  if (!begin || !end) return false;
+  const std::optional<SyntaxToken> begin_last = begin->last_token();
+  const std::optional<SyntaxToken> end_first = end->first_token();
+  if (!begin_last || !end_first) return false;
+  const std::optional<SyntaxToken> first = begin_last->next_token();
+  const std::optional<SyntaxToken> last = end_first->prev_token();
+  // An empty body, or one that starts or ends with white space or a comment, is a block's.
+  if (!first || !last || first->offset() >= end_first->offset()) return false;
+  const auto spacing = [](const SyntaxToken& token) {
+    const SyntaxKind kind = kind_of(token);
+    return is_trivia_run_kind(kind) || kind == SyntaxKind::COMMENT ||
+           kind == SyntaxKind::DOC_MARGIN;
+  };
+  if (spacing(*first) || spacing(*last)) return false;
+  // Inside a word: a word of the line touches `\begin` or `\end`. (An environment that a macro's
+  // body opens, `{\begin{box}...`, is laid out as a block as before.)
+  const std::optional<SyntaxToken> before =
+      begin->first_token() ? begin->first_token()->prev_token() : std::nullopt;
+  const std::optional<SyntaxToken> end_last = end->last_token();
+  const std::optional<SyntaxToken> after = end_last ? end_last->next_token() : std::nullopt;
+  return (before && kind_of(*before) == SyntaxKind::WORD) ||
+         (after && kind_of(*after) == SyntaxKind::WORD);
+}
 
 bool in_definition_or_statement(const SyntaxNode& node) {
   // The node itself may be a definition's parameter text (`\def\foo\[#1\]{...}`).

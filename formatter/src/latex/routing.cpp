@@ -76,6 +76,12 @@ std::optional<Ir> route_environment(const SyntaxNode& node, const FormatContext&
   }
   const semantic::EnvironmentSignature* signature = environment_signature(node, context);
   const bool math = signature && signature->math;
+  // An environment of running text written inside its line keeps its text: blocks, lists,
+  // alignments and math do not set the white space at their body's edges.
+  const bool sets_text =
+      !signature || !(math || signature->block || signature->list || signature->align ||
+                      signature->statement_body || signature->code || signature->no_indent);
+  if (sets_text && is_inline_environment(node)) return copy_as_written(node);
   if (!context.margins_absorbed && begin_line_alone(node) && !math) {
     return format_env_common(node, context);
   }
