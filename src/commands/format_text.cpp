@@ -31,23 +31,31 @@ std::string text_format_error_message(const TextFormatError& error) {
   return std::get<bib::formatter::BibFormatError>(error).message();
 }
 
-std::optional<std::string> first_parse_error(const formatter::core::FormatError& error,
-                                             std::string_view path) {
-  const auto* parse = std::get_if<formatter::core::FormatError::ParseErrors>(&error.reason);
+namespace {
+
+// "{path}:{line}:{column}: {message}" for the first error of a refusal's parse errors (of either
+// formatter), when the refusal is for parse errors and knows its first one.
+template <class ParseErrors, class Reason>
+std::optional<std::string> first_error_place(const Reason& reason, std::string_view path) {
+  const auto* parse = std::get_if<ParseErrors>(&reason);
   if (parse == nullptr || !parse->first) return std::nullopt;
   return fmt::format("{}:{}:{}: {}", path, parse->first->line, parse->first->column,
                      parse->first->message);
+}
+
+} // namespace
+
+std::optional<std::string> first_parse_error(const formatter::core::FormatError& error,
+                                             std::string_view path) {
+  return first_error_place<formatter::core::FormatError::ParseErrors>(error.reason, path);
 }
 
 std::optional<std::string> first_parse_error(const TextFormatError& error, std::string_view path) {
   if (const auto* latex = std::get_if<formatter::core::FormatError>(&error)) {
     return first_parse_error(*latex, path);
   }
-  const auto& bib = std::get<bib::formatter::BibFormatError>(error);
-  const auto* parse = std::get_if<bib::formatter::BibFormatError::ParseErrors>(&bib.reason);
-  if (parse == nullptr || !parse->first) return std::nullopt;
-  return fmt::format("{}:{}:{}: {}", path, parse->first->line, parse->first->column,
-                     parse->first->message);
+  return first_error_place<bib::formatter::BibFormatError::ParseErrors>(
+      std::get<bib::formatter::BibFormatError>(error).reason, path);
 }
 
 std::string format_failure_lines(std::string_view headline, const TextFormatError& error,

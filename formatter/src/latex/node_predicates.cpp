@@ -275,11 +275,9 @@ bool after_definition(const SyntaxNode& node) {
 
 bool is_inline_environment(const SyntaxNode& environment) {
   const std::optional<SyntaxNode> begin = syntax::first_begin(environment);
-  std::optional<SyntaxNode> end;
-  for (const SyntaxNode& child : environment.children()) {
-    if (kind_of(child) == SyntaxKind::END) end = child;
-  }
-  if (!begin || !end) return false;
+  // The `\end` is the environment's last node (an unclosed environment has none).
+  const std::optional<SyntaxNode> end = environment.last_child();
+  if (!begin || !end || kind_of(*end) != SyntaxKind::END) return false;
   const std::optional<SyntaxToken> begin_last = begin->last_token();
   const std::optional<SyntaxToken> end_first = end->first_token();
   if (!begin_last || !end_first) return false;
