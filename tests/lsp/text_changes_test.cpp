@@ -79,7 +79,8 @@ TEST(TextChanges, EditsAreRecordedUntilTheWholeTextIsReplaced) {
 
 TEST(TextChanges, PositionsCountInTheBuffersEncoding) {
   // a, U+1F600 (four bytes, two UTF-16 units), b.
-  const std::string text = "a\xF0\x9F\x98\x80" "b";
+  const std::string text = "a\xF0\x9F\x98\x80"
+                           "b";
   const struct {
     text::PositionEncoding encoding;
     int character;
@@ -89,7 +90,9 @@ TEST(TextChanges, PositionsCountInTheBuffersEncoding) {
       // Inside the surrogate pair: after the character.
       {text::PositionEncoding::Utf16, 2, "a\xF0\x9F\x98\x80|b"},
       {text::PositionEncoding::Utf8, 5, "a\xF0\x9F\x98\x80|b"},
-      {text::PositionEncoding::Utf8, 1, "a|\xF0\x9F\x98\x80" "b"},
+      {text::PositionEncoding::Utf8, 1,
+       "a|\xF0\x9F\x98\x80"
+       "b"},
   };
   for (const auto& c : cases) {
     const auto result = apply_content_changes(
