@@ -3,6 +3,7 @@
 #include "e2e/run_binary.hpp"
 #include "e2e/sandbox.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -402,6 +403,92 @@ TEST(LanguageServer, AnEndpointThatCannotOpenIsLeftOut) {
   EXPECT_TRUE(notifications(messages, "window/logMessage").empty()) << r.out;
   EXPECT_EQ(response_to(messages, 2)["error"]["code"], -32602);
   EXPECT_TRUE(response_to(messages, 90).contains("result"));
+}
+
+// What the main loop answers itself: the change-environment command's arguments, forward search
+// without a viewer or a file, pulled diagnostics of a client that did not ask for them, and
+// definitions in a bibliography.
+TEST(LanguageServer, AnswersOfTheMainLoop) {
+  Sandbox tree;
+  tree.write("refs.bib", "@book{k, title = {T}}\n");
+  const std::string bib = file_uri(tree.path("refs.bib"));
+  const Json position{{"line", 0}, {"character", 1}};
+  const auto change_environment = [&](int id, Json arguments,
+                                      std::string command = "quorvel.changeEnvironment") {
+    return request(id, "workspace/executeCommand",
+                   Json{{"command", command}, {"arguments", std::move(arguments)}});
+  };
+  const auto rename_argument = [&](const std::string& uri, const std::string& name) {
+    return Json{{"textDocument", {{"uri", uri}}}, {"position", position}, {"newName", name}};
+  };
+  const RunResult r = serve(
+      tree,
+      {initialize(), did_open(bib, "@book{k, title = {T}}\n"),
+       change_environment(2, Json::array({rename_argument(bib, "my env")}), "foo"),
+       change_environment(3, Json::array()),
+       change_environment(4, Json::array({rename_argument(bib, "a{b")})),
+       change_environment(5, Json::array({rename_argument("file:///nowhere.tex", " my env\t")})),
+       request(6, "textDocument/forwardSearch",
+               Json{{"textDocument", {{"uri", "file:///nowhere.tex"}}}, {"position", position}}),
+       request(7, "textDocument/diagnostic", Json{{"textDocument", {{"uri", bib}}}}),
+       request(8, "textDocument/definition",
+               Json{{"textDocument", {{"uri", bib}}}, {"position", position}}),
+       kShutdown, kExit});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<Json> messages = messages_of(r.out);
+  const auto error_of = [&](int id) { return response_to(messages, id)["error"]; };
+  EXPECT_EQ(error_of(2), (Json{{"code", -32602}, {"message", "unknown workspace command: foo"}}));
+  EXPECT_EQ(error_of(3),
+            (Json{{"code", -32602},
+                  {"message",
+                   "changeEnvironment expects one {textDocument, position, newName} argument"}}));
+  EXPECT_EQ(error_of(4),
+            (Json{{"code", -32602}, {"message", "`a{b` is not a valid environment name"}}));
+  // White space around and inside a name passes; the document must be open.
+  EXPECT_EQ(error_of(5),
+            (Json{{"code", -32602}, {"message", "document is not open: file:///nowhere.tex"}}));
+  EXPECT_EQ(response_to(messages, 6)["result"], (Json{{"status", 3}}));
+  EXPECT_EQ(response_to(messages, 7)["result"], (Json{{"kind", "full"}, {"items", Json::array()}}));
+  EXPECT_EQ(response_to(messages, 8)["result"], nullptr);
+
+  // With a viewer configured, a document that is no file cannot be shown.
+  const Json viewer{{"forwardSearch", {{"executable", "true"}, {"args", {"%p"}}}}};
+  const RunResult untitled = serve(
+      tree,
+      {request(1, "initialize",
+               Json{{"capabilities", Json::object()}, {"initializationOptions", viewer}}),
+       request(2, "textDocument/forwardSearch",
+               Json{{"textDocument", {{"uri", "untitled:Untitled-1"}}}, {"position", position}}),
+       kShutdown, kExit});
+  EXPECT_EQ(response_to(messages_of(untitled.out), 2)["result"], (Json{{"status", 2}}));
+}
+
+// The client's capabilities choose the encoding, pulled diagnostics and the registration for
+// watched files, which is the server's first request.
+TEST(LanguageServer, NegotiatedCapabilities) {
+  Sandbox tree;
+  const Json capabilities{
+      {"general", {{"positionEncodings", {"utf-16", "utf-8"}}}},
+      {"textDocument", {{"diagnostic", nullptr}}},
+      {"workspace", {{"didChangeWatchedFiles", {{"dynamicRegistration", true}}}}}};
+  const RunResult r = serve(tree, {initialize(1, capabilities), kShutdown, kExit});
+  const std::vector<Json> messages = messages_of(r.out);
+  const Json result = response_to(messages, 1)["result"]["capabilities"];
+  EXPECT_EQ(result["positionEncoding"], "utf-8");
+  EXPECT_EQ(result["diagnosticProvider"], (Json{{"identifier", "quorvel"},
+                                                {"interFileDependencies", true},
+                                                {"workspaceDiagnostics", false}}));
+  const auto registration = std::find_if(messages.begin(), messages.end(), [](const Json& m) {
+    return m.value("method", "") == "client/registerCapability";
+  });
+  ASSERT_NE(registration, messages.end()) << r.out;
+  EXPECT_EQ((*registration)["id"], 1);
+  EXPECT_EQ((*registration)["params"]["registrations"][0]["id"], "quorvel-watched-files");
+
+  const Json upper{{"general", {{"positionEncodings", {"UTF-8"}}}}};
+  const RunResult other = serve(tree, {initialize(1, upper), kShutdown, kExit});
+  EXPECT_EQ(response_to(messages_of(other.out), 1)["result"]["capabilities"]["positionEncoding"],
+            "utf-16");
 }
 
 } // namespace
