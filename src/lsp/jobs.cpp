@@ -53,6 +53,10 @@ void run_request_job(const incremental::Snapshot& snapshot, const RequestTask& t
       result = found->second(snapshot, task, encoding);
     } catch (const incremental::Cancelled&) {
       result = nullptr;
+    } catch (const std::exception& error) {
+      // Every request is answered, also when its job fails.
+      to_main(ResponseMessage{error_response(task.id, error_code::kInternalError, error.what())});
+      return;
     }
   }
   to_main(ResponseMessage{response(task.id, std::move(result))});
