@@ -109,8 +109,8 @@ void remove_advertisement(const std::filesystem::path& dir, int dir_fd, const Ca
   const std::filesystem::path socket(candidate.advertisement.address);
   if (!socket_is_dead || socket.parent_path() != dir || !socket.has_filename()) return;
   const std::string name = socket.filename().native();
-  if (::fstatat(dir_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-      S_ISSOCK(info.st_mode) && info.st_uid == ::geteuid()) {
+  if (::fstatat(dir_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(info.st_mode) &&
+      info.st_uid == ::geteuid()) {
     ::unlinkat(dir_fd, name.c_str(), 0);
   }
 }
@@ -138,8 +138,8 @@ Outcome ask(const std::filesystem::path& dir, int dir_fd, const Candidate& candi
   }
   // Only a server of the user's own is handed the token and the position.
   if (peer_user(connection->get()) != ::geteuid()) return Outcome::Failed;
-  const auto request = write_request(InverseSearchRequest{
-      position.file.native(), position.line, position.character, advertisement.token});
+  const auto request = write_request(InverseSearchRequest{position.file.native(), position.line,
+                                                          position.character, advertisement.token});
   if (!request || !send_all(connection->get(), *request)) return Outcome::Failed;
   const auto line = read_line(connection->get(), kMaxMessage);
   if (!line) return line.error() == ReadFailure::TimedOut ? Outcome::Slow : Outcome::Failed;
@@ -155,16 +155,18 @@ tl::expected<void, InverseSearchError> inverse_search(const std::filesystem::pat
   using Kind = InverseSearchError::Kind;
   Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   // No directory: no server has ever advertised itself there.
-  if (!dir_fd.valid() && errno == ENOENT) return tl::unexpected(InverseSearchError{Kind::NoServer});
+  if (!dir_fd.valid() && errno == ENOENT)
+    return tl::unexpected(InverseSearchError{Kind::NoServer, {}});
   if (!dir_fd.valid()) {
     return tl::unexpected(InverseSearchError{Kind::DirectoryUnreadable, system_text(errno)});
   }
   const auto names = list_names(dir_fd.get());
   if (!names) {
-    return tl::unexpected(InverseSearchError{Kind::DirectoryUnreadable, system_text(names.error())});
+    return tl::unexpected(
+        InverseSearchError{Kind::DirectoryUnreadable, system_text(names.error())});
   }
   const auto candidates = read_advertisements(dir_fd.get(), *names, position.file);
-  if (candidates.empty()) return tl::unexpected(InverseSearchError{Kind::NoServer});
+  if (candidates.empty()) return tl::unexpected(InverseSearchError{Kind::NoServer, {}});
   const InverseSearchError not_taken{Kind::NotInWorkspace, position.file.string()};
   // A path that is not UTF-8 cannot travel in a request: no server could take it, and no
   // server's advertisement should be removed for it.

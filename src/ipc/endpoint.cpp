@@ -37,7 +37,8 @@ InverseSearchResponse answer(const std::vector<std::filesystem::path>& workspace
     if (shown) return InverseSearchResponse{true, std::nullopt};
     return InverseSearchResponse{false, shown.error()};
   } catch (const std::exception& error) {
-    return InverseSearchResponse{false, fmt::format("the language server failed: {}", error.what())};
+    return InverseSearchResponse{false,
+                                 fmt::format("the language server failed: {}", error.what())};
   } catch (...) {
     return InverseSearchResponse{false, "the language server failed"};
   }
@@ -61,13 +62,13 @@ tl::expected<Endpoint, std::string> Endpoint::open(const std::filesystem::path& 
   auto state = std::make_unique<State>();
   state->listener = std::move(*opened);
   try {
-    state->thread = std::thread(
-        listener_main, state->listener,
-        [workspace = std::move(workspace), reveal = std::move(reveal)](
-            InverseSearchRequest request, Connection connection) {
-          respond(std::move(connection), answer(workspace, reveal, request));
-          return true;
-        });
+    state->thread =
+        std::thread(listener_main, state->listener,
+                    [workspace = std::move(workspace), reveal = std::move(reveal)](
+                        InverseSearchRequest request, Connection connection) {
+                      respond(std::move(connection), answer(workspace, reveal, request));
+                      return true;
+                    });
   } catch (const std::system_error& error) {
     return tl::unexpected(fmt::format("cannot start the inverse-search thread: {}", error.what()));
   }

@@ -131,14 +131,14 @@ struct BindError {
 
 // Binds and listens on a fresh socket in the directory; its name.
 tl::expected<std::string, BindError> bind_socket(const std::filesystem::path& dir, int dir_fd,
-                                                   const std::string& stem, Fd& socket_out) {
+                                                 const std::string& stem, Fd& socket_out) {
   const std::string name = stem + ".sock";
   const std::filesystem::path path = dir / name;
   if (path.native().size() > kSocketPathLimit) {
-    return tl::unexpected(BindError{fmt::format(
-        "the socket path {} is {} bytes, over the {}-byte limit for a Unix socket; set "
-        "`forwardSearch.ipcDir` to a shorter directory",
-        path.string(), path.native().size(), kSocketPathLimit)});
+    return tl::unexpected(BindError{
+        fmt::format("the socket path {} is {} bytes, over the {}-byte limit for a Unix socket; set "
+                    "`forwardSearch.ipcDir` to a shorter directory",
+                    path.string(), path.native().size(), kSocketPathLimit)});
   }
   Fd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!socket.valid()) return tl::unexpected(BindError{system_text(errno)});
@@ -269,8 +269,7 @@ std::optional<ReceivedRequest> next_request(IpcListener& listener) {
     if (listener.stop_.load()) return std::nullopt;
     Clock::time_point now = Clock::now();
     std::erase_if(pending.open, [&](const Reading& r) { return r.deadline <= now; });
-    const bool accepting =
-        pending.open.size() < kMaxOpenConnections && now >= pending.paused_until;
+    const bool accepting = pending.open.size() < kMaxOpenConnections && now >= pending.paused_until;
     watched.clear();
     watched.push_back(pollfd{listener.wake_.get(), POLLIN, 0});
     watched.push_back(pollfd{accepting ? listener.socket_.get() : -1, POLLIN, 0});

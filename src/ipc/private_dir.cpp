@@ -65,8 +65,8 @@ tl::expected<Fd, std::string> open_private_dir(const std::filesystem::path& give
   }
   // Whatever mode the directory had, it is the user's alone from now on.
   if ((info.st_mode & 07777) != kPrivate && ::fchmod(fd.get(), kPrivate) != 0) {
-    return tl::unexpected(fmt::format("cannot make the IPC directory {} private: {}", shown,
-                                      system_text(errno)));
+    return tl::unexpected(
+        fmt::format("cannot make the IPC directory {} private: {}", shown, system_text(errno)));
   }
   return fd;
 }

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view kTarget = "quorvel::lsp::forward_search";
 
-bool is_regular_file(const std::filesystem::path& path) {
+bool is_pdf_file(const std::filesystem::path& path) {
   std::error_code error;
   return std::filesystem::is_regular_file(path, error);
 }
@@ -26,8 +26,8 @@ Json ForwardSearchResult::serialize() const {
   return Json{{"status", static_cast<unsigned>(status)}};
 }
 
-ForwardSearchStart start_forward_search(const ForwardSearchSettings& settings,
-                                        std::string_view uri, std::uint32_t line0) {
+ForwardSearchStart start_forward_search(const ForwardSearchSettings& settings, std::string_view uri,
+                                        std::uint32_t line0) {
   ForwardSearchStart start;
   if (!settings.executable || !settings.args) {
     start.answer = ForwardSearchResult{ForwardSearchResult::NotConfigured};
@@ -49,7 +49,7 @@ ForwardSearchStart start_forward_search(const ForwardSearchSettings& settings,
 Json open_pdf_of(const std::filesystem::path& tex, const ForwardSearchTask& task) {
   const auto pdf = forward_search::pdf_path(tex, task.build);
   if (!pdf) return ForwardSearchResult{ForwardSearchResult::NoPdf}.serialize();
-  if (!is_regular_file(*pdf)) {
+  if (!is_pdf_file(*pdf)) {
     log::info(kTarget, fmt::format("forward search: no PDF at {} (has the document been compiled?)",
                                    pdf->string()));
     return ForwardSearchResult{ForwardSearchResult::NoPdf}.serialize();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "incremental/database.hpp"
+#include "database/database.hpp"
 #include "lsp/messages.hpp"
 #include "lsp/request.hpp"
 
@@ -43,8 +43,8 @@ struct ForwardSearchStart {
   std::optional<ForwardSearchResult> answer; // set: answer at once with this
   ForwardSearchTask task;                    // otherwise: spawn the job with this
 };
-ForwardSearchStart start_forward_search(const ForwardSearchSettings& settings,
-                                        std::string_view uri, std::uint32_t line0);
+ForwardSearchStart start_forward_search(const ForwardSearchSettings& settings, std::string_view uri,
+                                        std::uint32_t line0);
 
 // The project's root document for a document: the first of its project's documents (or the
 // document alone) that the database has and marks as a document root; none when there is none.

@@ -5,9 +5,10 @@
 
 namespace quorvel::lsp {
 
-InverseSearchAnswer answer_inverse_search(const ipc::InverseSearchRequest& request,
-                                          const std::vector<std::filesystem::path>& roots,
-                                          const std::function<bool(std::string_view uri)>& is_open) {
+InverseSearchAnswer
+answer_inverse_search(const ipc::InverseSearchRequest& request,
+                      const std::vector<std::filesystem::path>& roots,
+                      const std::function<bool(std::string_view uri)>& is_open) {
   const std::filesystem::path path(request.path);
   const auto uri = path_to_uri(path);
   if (!uri) return {ipc::InverseSearchResponse{false, "not a representable path"}, std::nullopt};

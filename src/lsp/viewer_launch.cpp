@@ -50,9 +50,12 @@ public:
   // block signals; both would otherwise pass to the viewer). The error number, else 0.
   int prepare() {
     if (!actions_ok_ || !attributes_ok_) return ENOMEM;
-    if (int e = ::posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0)) return e;
-    if (int e = ::posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0)) return e;
-    if (int e = ::posix_spawn_file_actions_addopen(&actions_, 2, "/dev/null", O_WRONLY, 0)) return e;
+    if (int e = ::posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0))
+      return e;
+    if (int e = ::posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0))
+      return e;
+    if (int e = ::posix_spawn_file_actions_addopen(&actions_, 2, "/dev/null", O_WRONLY, 0))
+      return e;
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     if (int e = ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3)) return e;
 #endif
@@ -66,8 +69,12 @@ public:
     return ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   }
 
-  const posix_spawn_file_actions_t* actions() const { return &actions_; }
-  const posix_spawnattr_t* attributes() const { return &attributes_; }
+  const posix_spawn_file_actions_t* actions() const {
+    return &actions_;
+  }
+  const posix_spawnattr_t* attributes() const {
+    return &attributes_;
+  }
 
 private:
   posix_spawn_file_actions_t actions_{};
@@ -98,8 +105,8 @@ std::pair<pid_t, int> spawn(const std::string& executable, std::vector<std::stri
 
 } // namespace
 
-LaunchContext launch_context(const std::filesystem::path& document, const std::filesystem::path& pdf,
-                             std::uint32_t line) {
+LaunchContext launch_context(const std::filesystem::path& document,
+                             const std::filesystem::path& pdf, std::uint32_t line) {
   return LaunchContext{path_argument_text(document), path_argument_text(pdf), line};
 }
 

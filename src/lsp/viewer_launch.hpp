@@ -19,8 +19,8 @@ struct LaunchContext {
 
 // The launch context of two paths and a line. A path that would begin with "-" gets "./" in
 // front, so that no file name can pass for an option of the viewer.
-LaunchContext launch_context(const std::filesystem::path& document, const std::filesystem::path& pdf,
-                             std::uint32_t line);
+LaunchContext launch_context(const std::filesystem::path& document,
+                             const std::filesystem::path& pdf, std::uint32_t line);
 
 // How starting the viewer went: the values are the statuses of a forward search.
 enum class LaunchStatus : std::uint8_t { Started = 0, Failed = 1 };

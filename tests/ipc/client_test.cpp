@@ -12,9 +12,9 @@ const std::string kNoServer =
     "no quorvel language server is listening for inverse search (is your editor running one, and "
     "does it support window/showDocument?)";
 
-class Client : public ::testing::Test {
+class InverseSearchClient : public ::testing::Test {
 protected:
-  Client() {
+  InverseSearchClient() {
     tree.mkdir("ws/sub");
     tree.write("ws/sub/a.tex", "x");
   }
@@ -40,7 +40,7 @@ protected:
   TempTree tree;
 };
 
-TEST_F(Client, TheMostSpecificServerIsAskedFirst) {
+TEST_F(InverseSearchClient, TheMostSpecificServerIsAskedFirst) {
   const TestServer outer(dir(), {ws()});
   const TestServer inner(dir(), {tree.path("elsewhere"), ws() / "sub"}, declining());
   const TestServer unrelated(dir(), {tree.path("elsewhere")});
@@ -58,7 +58,7 @@ TEST_F(Client, TheMostSpecificServerIsAskedFirst) {
   EXPECT_EQ(with_extension(dir(), ".json").size(), 3u);
 }
 
-TEST_F(Client, ServersWithoutTheFileInTheirWorkspaceAreAskedLast) {
+TEST_F(InverseSearchClient, ServersWithoutTheFileInTheirWorkspaceAreAskedLast) {
   // A server can take a file that is open in its editor though outside its roots.
   const TestServer open_elsewhere(dir(), {tree.path("elsewhere")});
   const TestServer declining_holder(dir(), {ws()}, declining());
@@ -67,7 +67,7 @@ TEST_F(Client, ServersWithoutTheFileInTheirWorkspaceAreAskedLast) {
   EXPECT_EQ(open_elsewhere.seen().size(), 1u);
 }
 
-TEST_F(Client, NoServerTakesIt) {
+TEST_F(InverseSearchClient, NoServerTakesIt) {
   const TestServer first(dir(), {ws()}, declining());
   const TestServer second(dir(), {tree.path("elsewhere")}, declining());
   const auto result = ipc::inverse_search(dir(), {file(), 1, 0});
@@ -87,7 +87,7 @@ TEST_F(Client, NoServerTakesIt) {
   EXPECT_EQ(with_extension(dir(), ".json").size(), 2u);
 }
 
-TEST_F(Client, DirectoriesWithoutServers) {
+TEST_F(InverseSearchClient, DirectoriesWithoutServers) {
   // Missing or empty: nobody listens.
   EXPECT_EQ(ipc::inverse_search(dir(), {file(), 1, 0}).error().message(), kNoServer);
   tree.mkdir("ipc");
@@ -98,7 +98,7 @@ TEST_F(Client, DirectoriesWithoutServers) {
             "could not read the IPC directory: Not a directory");
 }
 
-TEST_F(Client, StaleAndUntrustedAdvertisements) {
+TEST_F(InverseSearchClient, StaleAndUntrustedAdvertisements) {
   tree.mkdir("ipc");
   fs::permissions(dir(), fs::perms::owner_all, fs::perm_options::replace);
   // A server that is gone: its socket file is left, but nobody listens on it.
@@ -138,7 +138,7 @@ TEST_F(Client, StaleAndUntrustedAdvertisements) {
   EXPECT_FALSE(fs::exists(dir() / "2-nosocket.json"));
 }
 
-TEST_F(Client, AServerThatRejectsTheTokenLosesItsAdvertisement) {
+TEST_F(InverseSearchClient, AServerThatRejectsTheTokenLosesItsAdvertisement) {
   const TestServer server(dir(), {ws()});
   advertise_at("0-wrong-token.json", server.listener().address(), "unix", "not-the-token");
   EXPECT_TRUE(ipc::inverse_search(dir(), {file(), 1, 0}));
@@ -148,7 +148,7 @@ TEST_F(Client, AServerThatRejectsTheTokenLosesItsAdvertisement) {
 
 // A server that takes the connection but never answers is passed over after the client's
 // time-out; it is alive, so its advertisement stays.
-TEST_F(Client, AServerThatDoesNotAnswer) {
+TEST_F(InverseSearchClient, AServerThatDoesNotAnswer) {
   const TestServer server(dir(), {ws()});
   const int mute = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   const sockaddr_un address = socket_address(dir() / "mute.sock");
@@ -163,7 +163,7 @@ TEST_F(Client, AServerThatDoesNotAnswer) {
 
 // Runs in a child process as the unprivileged user "nobody"; a socket of that user's behind an
 // advertisement of this user's is never handed the token or the position.
-TEST_F(Client, OnlyServersOfTheSameUserAreAsked) {
+TEST_F(InverseSearchClient, OnlyServersOfTheSameUserAreAsked) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   const TestServer server(dir(), {ws()});
   fs::permissions(tree.root(), fs::perms::all, fs::perm_options::replace);

@@ -6,9 +6,9 @@
 namespace quorvel::testing {
 namespace {
 
-class Listener : public ::testing::Test {
+class InverseSearchListener : public ::testing::Test {
 protected:
-  Listener() { tree.mkdir("ws/sub"); }
+  InverseSearchListener() { tree.mkdir("ws/sub"); }
 
   fs::path dir() const { return tree.path("ipc"); }
   fs::path ws() const { return tree.path("ws"); }
@@ -21,7 +21,7 @@ protected:
   TempTree tree;
 };
 
-TEST_F(Listener, AdvertisesPrivatelyAndCleansUp) {
+TEST_F(InverseSearchListener, AdvertisesPrivatelyAndCleansUp) {
   // A directory that exists already is made private.
   tree.mkdir("ipc");
   fs::permissions(dir(), fs::perms::all, fs::perm_options::replace);
@@ -57,7 +57,7 @@ TEST_F(Listener, AdvertisesPrivatelyAndCleansUp) {
   EXPECT_EQ(entries(dir()), std::vector<std::string>{});
 }
 
-TEST_F(Listener, DirectoriesItCannotUse) {
+TEST_F(InverseSearchListener, DirectoriesItCannotUse) {
   tree.mkdir("private");
   tree.symlink("private", "link");
   tree.write("file");
@@ -65,9 +65,8 @@ TEST_F(Listener, DirectoriesItCannotUse) {
                              tree.path("file"), tree.path("file/below")}) {
     const auto opened = ipc::open_listener(at, {ws()});
     ASSERT_FALSE(opened) << at;
-    EXPECT_EQ(opened.error().rfind("inverse search: cannot use the IPC directory " + at.string() +
-                                       ": ",
-                                   0),
+    EXPECT_EQ(opened.error().rfind(
+                  "inverse search: cannot use the IPC directory " + at.string() + ": ", 0),
               0u)
         << opened.error();
     EXPECT_FALSE(ipc::listen(at, {ws()}));
@@ -79,7 +78,7 @@ TEST_F(Listener, DirectoriesItCannotUse) {
   EXPECT_EQ(mode_of(tree.path("new/nested")), 0700u);
 }
 
-TEST_F(Listener, TheSocketPathMustFit104Bytes) {
+TEST_F(InverseSearchListener, TheSocketPathMustFit104Bytes) {
   const std::string name = std::to_string(::getpid()) + "-00000000.sock";
   const std::size_t base = tree.root().string().size() + 1;
   const auto named = [&](std::size_t length) { return tree.path(std::string(length, 'd')); };
@@ -100,14 +99,14 @@ TEST_F(Listener, TheSocketPathMustFit104Bytes) {
   EXPECT_TRUE(entries(too_long).empty());
 }
 
-TEST_F(Listener, ARootThatIsNotUtf8LeavesNothingBehind) {
+TEST_F(InverseSearchListener, ARootThatIsNotUtf8LeavesNothingBehind) {
   const auto opened = ipc::open_listener(dir(), {ws(), ws() / "caf\xE9"});
   ASSERT_FALSE(opened);
   EXPECT_EQ(opened.error(), "");
   EXPECT_TRUE(entries(dir()).empty());
 }
 
-TEST_F(Listener, HandsRequestsWithItsTokenToTheMainLoop) {
+TEST_F(InverseSearchListener, HandsRequestsWithItsTokenToTheMainLoop) {
   std::vector<ipc::InverseSearchRequest> received;
   const TestServer server(dir(), {ws()}, [&](const ipc::InverseSearchRequest& r) {
     return r.line == 7 ? std::optional<std::string>("outside this server's workspace")
@@ -141,8 +140,7 @@ TEST_F(Listener, HandsRequestsWithItsTokenToTheMainLoop) {
       {"{\"path\":\"" + path + "\",\"line\":4294967296,\"character\":0,\"token\":\"" + token +
            "\"}\n",
        ""},
-      {"{\"path\":\"" + path + "\",\"line\":-1,\"character\":0,\"token\":\"" + token + "\"}\n",
-       ""},
+      {"{\"path\":\"" + path + "\",\"line\":-1,\"character\":0,\"token\":\"" + token + "\"}\n", ""},
       {"{\"path\":\"" + path + "\",\"line\":1.5,\"character\":0,\"token\":\"" + token + "\"}\n",
        ""},
       {"{\"path\":7,\"line\":1,\"character\":0,\"token\":\"" + token + "\"}\n", ""},
@@ -171,7 +169,7 @@ TEST_F(Listener, HandsRequestsWithItsTokenToTheMainLoop) {
   EXPECT_EQ(seen[2].line, 2u);
 }
 
-TEST_F(Listener, SlowAndOversizedClientsDoNotHoldUpOthers) {
+TEST_F(InverseSearchListener, SlowAndOversizedClientsDoNotHoldUpOthers) {
   const TestServer server(dir(), {ws()});
   const std::string address = server.listener().address();
   RawConnection silent(address);
@@ -190,7 +188,7 @@ TEST_F(Listener, SlowAndOversizedClientsDoNotHoldUpOthers) {
   EXPECT_EQ(server.seen().size(), 1u);
 }
 
-TEST_F(Listener, EndsWhenStoppedOrWhenTheQueueCloses) {
+TEST_F(InverseSearchListener, EndsWhenStoppedOrWhenTheQueueCloses) {
   auto listener = ipc::listen(dir(), {ws()});
   ASSERT_TRUE(listener);
   // The queue is closed: the request is dropped unanswered and the thread ends.

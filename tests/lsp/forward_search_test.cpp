@@ -1,3 +1,4 @@
+#include "database/database.hpp"
 #include "discovery/temp_tree.hpp"
 #include "lsp/forward_search.hpp"
 #include "lsp/forward_search_pdf.hpp"
@@ -108,9 +109,9 @@ TEST(ForwardSearchStart, TheMainLoopAnswersWhatNeedsNoDocument) {
 }
 
 // A viewer that writes its arguments, one a line, to the file named by its first argument.
-class Viewer : public ::testing::Test {
+class ViewerLaunch : public ::testing::Test {
 protected:
-  Viewer() {
+  ViewerLaunch() {
     tree.write("viewer.sh", "#!/bin/sh\nout=\"$1\"\nshift\nprintf '%s\\n' \"$@\" > \"$out.tmp\" && "
                             "mv \"$out.tmp\" \"$out\"\n");
     ::chmod(tree.path("viewer.sh").c_str(), 0755);
@@ -143,7 +144,7 @@ protected:
   testing::TempTree tree;
 };
 
-TEST_F(Viewer, StartsTheViewerWithOneArgumentPerTemplateArgument) {
+TEST_F(ViewerLaunch, StartsTheViewerWithOneArgumentPerTemplateArgument) {
   const auto result = open_pdf_of(tree.path("p/main.tex"),
                                   task({"%f", "%p", "--line=%l", "\"%l\"", "a b; rm -rf x", ""}));
   EXPECT_EQ(result, Json::parse(R"({"status":0})"));
@@ -156,7 +157,7 @@ TEST_F(Viewer, StartsTheViewerWithOneArgumentPerTemplateArgument) {
   EXPECT_EQ(seen_args(), expected);
 }
 
-TEST_F(Viewer, TheBuildSettingsChooseThePdf) {
+TEST_F(ViewerLaunch, TheBuildSettingsChooseThePdf) {
   tree.write("p/build/out.pdf", "%PDF");
   auto t = task({"%p"});
   t.build.pdf_dir = fs::path("build");
@@ -165,7 +166,7 @@ TEST_F(Viewer, TheBuildSettingsChooseThePdf) {
   EXPECT_EQ(seen_args(), std::vector<std::string>{tree.path("p/build/out.pdf").string()});
 }
 
-TEST_F(Viewer, FailuresAreStatuses) {
+TEST_F(ViewerLaunch, FailuresAreStatuses) {
   // No PDF compiled, or a directory where the PDF should be.
   EXPECT_EQ(open_pdf_of(tree.path("p/other.tex"), task({"%p"})), Json::parse(R"({"status":2})"));
   tree.mkdir("p/dir.pdf");
@@ -186,6 +187,48 @@ TEST_F(Viewer, FailuresAreStatuses) {
   auto failing = task({});
   failing.executable = tree.path("fail.sh").string();
   EXPECT_EQ(open_pdf_of(tree.path("p/main.tex"), failing), Json::parse(R"({"status":0})"));
+}
+
+// A project of a root document and a chapter, in the database as the worker keeps it.
+class ProjectViewer : public ViewerLaunch {
+protected:
+  ProjectViewer() {
+    const std::string main =
+        "\\documentclass{article}\n\\begin{document}\n\\include{chapter}\n\\end{document}\n";
+    tree.write("p/main.tex", main);
+    tree.write("p/chapter.tex", "\\section{One}\n");
+    db.set_file_text(tree.path("p/main.tex").string(), main);
+    db.set_file_text(tree.path("p/chapter.tex").string(), "\\section{One}\n");
+  }
+
+  incremental::IncrementalDb db;
+};
+
+TEST_F(ProjectViewer, AChapterOpensThePdfOfItsRootDocument) {
+  EXPECT_EQ(forward_search_root(db.snapshot(), tree.path("p/chapter.tex")),
+            tree.path("p/main.tex"));
+  auto t = task({"%f", "%p", "%l"});
+  t.line = 12;
+  EXPECT_EQ(handle_forward_search(db.snapshot(), t), Json::parse(R"({"status":0})"));
+  const std::vector<std::string> expected = {tree.path("p/chapter.tex").string(),
+                                             tree.path("p/main.pdf").string(), "12"};
+  EXPECT_EQ(seen_args(), expected);
+}
+
+TEST_F(ProjectViewer, TheBuildRootWinsAndADocumentWithoutRootStandsAlone) {
+  tree.write("p/other.pdf", "%PDF");
+  auto t = task({"%p"});
+  t.build.root = tree.path("p/other.tex");
+  EXPECT_EQ(handle_forward_search(db.snapshot(), t), Json::parse(R"({"status":0})"));
+  EXPECT_EQ(seen_args(), std::vector<std::string>{tree.path("p/other.pdf").string()});
+
+  // A file outside the project is its own root; it has no PDF.
+  tree.write("q/alone.tex", "text");
+  db.set_file_text(tree.path("q/alone.tex").string(), "text");
+  EXPECT_EQ(forward_search_root(db.snapshot(), tree.path("q/alone.tex")), std::nullopt);
+  auto alone = task({"%p"});
+  alone.path = tree.path("q/alone.tex");
+  EXPECT_EQ(handle_forward_search(db.snapshot(), alone), Json::parse(R"({"status":2})"));
 }
 
 } // namespace
