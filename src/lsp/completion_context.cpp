@@ -76,6 +76,18 @@ std::optional<SyntaxNode> enclosing_group(const SyntaxToken& token) {
   return std::nullopt;
 }
 
+// Whether the offset lies between the group's braces: a cursor before its opening brace or after
+// its closing brace stands outside the argument, though a brace token touches it.
+bool inside_braces(const SyntaxNode& group, TextSize offset) {
+  const tree::TextRange range = group.text_range();
+  if (offset <= range.start()) return false;
+  if (offset < range.end()) return true;
+  const std::optional<SyntaxToken> last = group.last_token();
+  if (!last || last->text_range().is_empty()) return true;
+  const SyntaxKind kind = syntax::kind_of_token(*last);
+  return kind != SyntaxKind::R_BRACE || last->parent() != group;
+}
+
 bool is_one_of(std::string_view name, std::initializer_list<std::string_view> names) {
   for (const std::string_view candidate : names)
     if (name == candidate) return true;
@@ -144,7 +156,7 @@ std::optional<CompletionContext>
 group_context(const SyntaxToken& token, TextSize offset,
               const declarations::ResolvedDeclarations& declarations) {
   const std::optional<SyntaxNode> group = enclosing_group(token);
-  if (!group) return std::nullopt;
+  if (!group || !inside_braces(*group, offset)) return std::nullopt;
   const std::optional<SyntaxNode> parent = group->parent();
   if (!parent) return std::nullopt;
   const SyntaxKind parent_kind = syntax::kind_of_node(*parent);

@@ -30,7 +30,7 @@ TEST(CompletionContext, WhereTheCursorStands) {
       {"\\begin{fig|}", ContextKind::Environment, "fig"},
       {"\\begin{|}", ContextKind::Environment, ""},
       {"\\ref{a, b|}", ContextKind::Label, "b"},
-      {"\\ref{x}|", ContextKind::Label, "x"}, // the closing brace still belongs to the group
+      {"\\ref{x|", ContextKind::Label, "x"}, // a group that is not closed yet
       {"\\eqref{|}", ContextKind::Label, ""},
       {"\\cite{a,  b|}", ContextKind::Citation, "b"},
       {"\\gls{ ab|}", ContextKind::GlossaryKey, "ab"},
@@ -43,6 +43,11 @@ TEST(CompletionContext, WhereTheCursorStands) {
       {"\\usetikzlibrary{arrows, cal|}", ContextKind::TikzLibrary, "cal"},
       // Comments and nested groups belong to the group's text; their braces do not.
       {"\\ref{a%c\n{b}|}", ContextKind::Label, "a%c\nb"},
+      // Outside the braces of an argument, though touching them, nothing is completed.
+      {"\\ref{x}|", ContextKind::None, ""},
+      {"\\ref{x}|{y}", ContextKind::None, ""},
+      {"\\ref[p]|{x}", ContextKind::None, ""},
+      {"\\begin{itemize}|", ContextKind::None, ""},
       // Optional arguments, plain text and unknown commands give nothing.
       {"\\usepackage[opt|]{a}", ContextKind::None, ""},
       {"plain text| here", ContextKind::None, ""},
