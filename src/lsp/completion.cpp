@@ -8,6 +8,10 @@
 #include "lsp/latex_completion.hpp"
 #include "lsp/uri.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace quorvel::lsp {
 
 namespace {
@@ -15,8 +19,10 @@ namespace {
 std::uint32_t number_at(const Json& object, const char* key) {
   if (!object.is_object()) return 0;
   const auto found = object.find(key);
-  if (found == object.end() || !found->is_number_unsigned()) return 0;
-  return found->get<std::uint32_t>();
+  if (found == object.end() || !found->is_number_integer()) return 0;
+  const std::int64_t value = found->get<std::int64_t>();
+  return static_cast<std::uint32_t>(
+      std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::uint32_t>::max()));
 }
 
 text::Position position_of_params(const Json& params) {

@@ -50,7 +50,7 @@ TEST(BibCompletion, Contexts) {
       {"@article{k, % note\n |}", BibContextKind::None, ""},
       {"@string{k, |}", BibContextKind::None, ""}, // a comma outside an `@entry` gives no fields
       {"outside | entries", BibContextKind::None, ""},
-      {"", BibContextKind::None, ""},
+      {"|", BibContextKind::None, ""},
   };
   for (const auto& c : cases) {
     const BibCompletionContext context = context_at(c.text);

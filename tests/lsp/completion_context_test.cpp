@@ -53,7 +53,7 @@ TEST(CompletionContext, WhereTheCursorStands) {
       {"plain text| here", ContextKind::None, ""},
       {"\\unknowncommand{x|}", ContextKind::None, ""},
       {"{x|}", ContextKind::None, ""},
-      {"", ContextKind::None, ""},
+      {"|", ContextKind::None, ""},
   };
   for (const Case& c : cases) {
     const CompletionContext context = context_at(c.text);
