@@ -86,6 +86,12 @@ TEST_F(CompletionJob, PackageSignaturesInScopeWhenTheTextIsTheDatabases) {
             (std::vector<std::string>{"zzother"}));
 }
 
+TEST_F(CompletionJob, PackageSourcesReadTheAtSignAsALetter) {
+  EXPECT_EQ(labels(complete("/w/mine.sty", "\\newcommand{\\zz@inner}{x}\n\\zz@|")),
+            (std::vector<std::string>{"zz@inner"}));
+  EXPECT_TRUE(labels(complete("/w/doc.tex", "\\newcommand{\\zz@inner}{x}\n\\zz@|")).empty());
+}
+
 TEST_F(CompletionJob, BibDocumentsAreCompletedFromTheirText) {
   EXPECT_EQ(labels(complete("/w/refs.bib", "@article{k, month = ja|}")),
             (std::vector<std::string>{"jan"}));
