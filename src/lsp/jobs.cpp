@@ -1,5 +1,6 @@
 #include "lsp/jobs.hpp"
 
+#include "lsp/completion.hpp"
 #include "lsp/diagnostics.hpp"
 #include "lsp/formatting.hpp"
 
@@ -39,12 +40,19 @@ Json forward_search(const incremental::Snapshot& snapshot, const RequestTask& ta
   return handle_forward_search(snapshot, *task.forward_search);
 }
 
+Json completion_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                    text::PositionEncoding) {
+  if (!task.document) return nullptr;
+  return completion(snapshot, *task.document, task.params, task.texmf);
+}
+
 using Feature = Json (*)(const incremental::Snapshot&, const RequestTask&, text::PositionEncoding);
 
 const std::unordered_map<std::string_view, Feature>& features() {
   static const std::unordered_map<std::string_view, Feature> table{
       {"textDocument/formatting", formatting},
       {"textDocument/forwardSearch", forward_search},
+      {"textDocument/completion", completion_job},
   };
   return table;
 }
