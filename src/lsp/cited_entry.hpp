@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bib/semantic/model.hpp"
-#include "incremental/database.hpp"
+#include "database/database.hpp"
 #include "tree/cursor.hpp"
 
 #include <memory>

@@ -23,6 +23,8 @@ Json hover(const incremental::Snapshot& snapshot, const DocumentRequest& request
 std::optional<Hover> hover_in_snapshot(const incremental::Snapshot& snapshot,
                                        const DocumentRequest& request, std::size_t offset,
                                        const BuildSettings& build) {
+  // A bibliography has no LaTeX to hover over.
+  if (request.kind == discovery::FileKind::Bib) return std::nullopt;
   const TextBuffer& buffer = *request.buffer;
   const std::string path = request.path.string();
   // The database's analysis serves only when it was made of the text the editor shows.

@@ -171,6 +171,7 @@ std::optional<SignatureHelp> signature_at(const tree::SyntaxNode& root,
 
 std::optional<SignatureHelp> signature_help_at(const incremental::Snapshot& snapshot,
                                                const DocumentRequest& request, std::size_t offset) {
+  if (request.kind == discovery::FileKind::Bib) return std::nullopt; // no commands there
   const TextBuffer& buffer = *request.buffer;
   const std::string path = request.path.string();
   const incremental::SharedText stored = snapshot.text(path);
