@@ -14,7 +14,8 @@ std::vector<std::string> project_documents_of(const project::ResolvedLabels& lab
 std::optional<project::auxfile::AuxData>
 aux_label_numbers(const incremental::Snapshot& snapshot, const project::ResolvedLabels& labels,
                   std::string_view path, const std::optional<std::filesystem::path>& aux_dir) {
-  const std::vector<std::string> documents = project_documents_of(labels, path);
+  const std::string normal = incremental::IncrementalDb::normalize_path(path);
+  const std::vector<std::string> documents = project_documents_of(labels, normal);
   // The `.aux` directory of a project is named relative to its root document's directory.
   std::filesystem::path base;
   for (const std::string& document : documents) {
@@ -24,7 +25,7 @@ aux_label_numbers(const incremental::Snapshot& snapshot, const project::Resolved
       break;
     }
   }
-  if (base.empty()) base = std::filesystem::path(path).parent_path();
+  if (base.empty()) base = std::filesystem::path(normal).parent_path();
   std::optional<std::string> dir;
   if (aux_dir) dir = aux_dir->string();
   return project::auxfile::read_project_aux(documents, base.string(), dir);

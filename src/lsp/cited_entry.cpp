@@ -38,7 +38,8 @@ std::optional<tree::SyntaxNode> entry_node_at(const tree::SyntaxNode& root, tree
 
 std::optional<CitedEntry> find_cited_entry(const incremental::Snapshot& snapshot,
                                            std::string_view document, std::string_view key) {
-  for (const std::string& path : snapshot.resolved_citations().entries_for(document)) {
+  const std::string normal = incremental::IncrementalDb::normalize_path(document);
+  for (const std::string& path : snapshot.resolved_citations().entries_for(normal)) {
     std::shared_ptr<const incremental::BibFacts> file = snapshot.bib(path);
     if (!file) continue;
     for (const bib::semantic::Entry& entry : file->model.entries) {

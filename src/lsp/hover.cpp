@@ -26,7 +26,8 @@ std::optional<Hover> hover_in_snapshot(const incremental::Snapshot& snapshot,
   // A bibliography has no LaTeX to hover over.
   if (request.kind == discovery::FileKind::Bib) return std::nullopt;
   const TextBuffer& buffer = *request.buffer;
-  const std::string path = request.path.string();
+  // The project's results name documents by their normal path.
+  const std::string path = incremental::IncrementalDb::normalize_path(request.path.string());
   // The database's analysis serves only when it was made of the text the editor shows.
   const incremental::SharedText stored = snapshot.text(path);
   const bool current = stored && (stored == buffer.shared() || *stored == buffer.text());

@@ -10,11 +10,13 @@ std::uint32_t unsigned_member(const Json& object, const char* name) {
   const auto found = object.find(name);
   if (found == object.end() || !found->is_number_integer()) return 0;
   if (found->is_number_unsigned()) {
-    const auto value = found->get<std::uint64_t>();
-    return static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(
+        found->get<std::uint64_t>(), std::numeric_limits<std::uint32_t>::max()));
   }
-  return 0; // a negative number
+  const auto value = found->get<std::int64_t>();
+  if (value < 0) return 0;
+  return static_cast<std::uint32_t>(
+      std::min<std::int64_t>(value, std::numeric_limits<std::uint32_t>::max()));
 }
 
 } // namespace

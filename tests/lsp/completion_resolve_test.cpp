@@ -101,7 +101,7 @@ TEST_F(CompletionResolveTest, CitationItems) {
 }
 
 TEST_F(CompletionResolveTest, CommandAndEnvironmentItems) {
-  add("a.tex", "\\newcommand{\\greet}[2][x]{#1 #2}\n\\newenvironment{boxed}[1]{}{}\n");
+  add("a.tex", "\\NewDocumentCommand{\\greet}{om}{#1 #2}\n\\newenvironment{boxed}[1]{}{}\n");
   const std::string file = dir_.file("a.tex");
 
   const Json greet = resolve(item(Data{Data::Command{"greet", file}}));

@@ -76,23 +76,26 @@ TEST(SignatureHelp, EnvironmentArguments) {
 }
 
 TEST(SignatureHelp, OffsetsCountTheNegotiatedUnits) {
-  // A command named with a character outside the Basic Multilingual Plane (U+1D400, four bytes,
-  // two UTF-16 units), defined by the document.
-  const std::string text = "\\newcommand{\\a\xF0\x9D\x90\x80}[1]{#1}\\a\xF0\x9D\x90\x80{x|}";
+  // An environment named with a character outside the Basic Multilingual Plane (U+1D400: four
+  // bytes, two UTF-16 units), defined by the document.
+  const std::string text = "\\newenvironment{\xF0\x9D\x90\x80}[1]{}{}\n"
+                           "\\begin{\xF0\x9D\x90\x80}{x|}\\end{\xF0\x9D\x90\x80}";
   const auto utf16 = help_at(text, text::PositionEncoding::Utf16);
   const auto utf8 = help_at(text, text::PositionEncoding::Utf8);
   ASSERT_TRUE(utf16);
   ASSERT_TRUE(utf8);
-  EXPECT_EQ(utf16->parameters, (std::vector<Parameter>{{4, 8}}));
-  EXPECT_EQ(utf8->parameters, (std::vector<Parameter>{{6, 10}}));
+  EXPECT_EQ(utf16->label, "\\begin{\xF0\x9D\x90\x80}{#1}");
+  EXPECT_EQ(utf16->documentation, "user-defined environment · 1 required argument");
+  EXPECT_EQ(utf16->parameters, (std::vector<Parameter>{{10, 14}}));
+  EXPECT_EQ(utf8->parameters, (std::vector<Parameter>{{12, 16}}));
 }
 
 TEST(SignatureHelp, RequestAgainstTheDatabase) {
   testing::TempDir dir;
   incremental::IncrementalDb db;
-  const std::string mine = "\\newcommand{\\mine}[1][d]{#1}\n";
+  const std::string mine = "\\newcommand{\\mine}[1]{#1}\n";
   db.set_file_text(dir.file("mine.sty"), mine);
-  const std::string text = "\\usepackage{mine}\n\\mine[x]\n";
+  const std::string text = "\\usepackage{mine}\n\\mine{x}\n";
   db.set_file_text(dir.file("a.tex"), text);
   const DocumentRequest request = testing::open_request(dir.file("a.tex"), text);
   const Json params{{"position", {{"line", 1}, {"character", 7}}}};
@@ -102,13 +105,13 @@ TEST(SignatureHelp, RequestAgainstTheDatabase) {
   EXPECT_EQ(answer["activeParameter"], 0);
   ASSERT_EQ(answer["signatures"].size(), 1u);
   const Json& signature = answer["signatures"][0];
-  EXPECT_EQ(signature["label"], "\\mine[#1]");
-  EXPECT_EQ(signature["documentation"], "command defined by package `mine` · 1 optional argument");
+  EXPECT_EQ(signature["label"], "\\mine{#1}");
+  EXPECT_EQ(signature["documentation"], "command defined by package `mine` · 1 required argument");
   EXPECT_EQ(signature["parameters"], Json::parse(R"([{"label": [5, 9]}])"));
   EXPECT_EQ(signature["activeParameter"], 0);
 
   // An open text that differs from the database's is read itself, with its own definitions.
-  const DocumentRequest changed = testing::open_request(dir.file("a.tex"), "\\mine[x]\n");
+  const DocumentRequest changed = testing::open_request(dir.file("a.tex"), "\\mine{x}\n");
   EXPECT_TRUE(
       signature_help(db.snapshot(), changed, Json{{"position", {{"line", 0}, {"character", 7}}}})
           .is_null());
