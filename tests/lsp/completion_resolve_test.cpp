@@ -134,5 +134,14 @@ TEST_F(CompletionResolveTest, ItemsWithoutUsableDataComeBackAsSent) {
   }
 }
 
+TEST_F(CompletionResolveTest, ACancelledResolveAnswersTheItemAsItCame) {
+  add("a.tex", "\\newcommand{\\greet}{hi}\n");
+  const Json sent = item(Data{Data::Command{"greet", dir_.file("a.tex")}});
+  const incremental::Snapshot before = db_.snapshot();
+  db_.cancel_running();
+  EXPECT_EQ(completion_resolve(before, sent), sent);
+  EXPECT_EQ(resolve(sent)["detail"], "\\greet");
+}
+
 } // namespace
 } // namespace quorvel::lsp
