@@ -158,8 +158,9 @@ CompletionItem completion_item_from_candidate(CompletionCandidate candidate,
       (candidate.kind == CandidateKind::Command || candidate.kind == CandidateKind::Environment)) {
     const CompletionResolveData data =
         candidate.kind == CandidateKind::Command
-            ? CompletionResolveData{CommandResolve{candidate.label, *document_path}}
-            : CompletionResolveData{EnvironmentResolve{candidate.label, *document_path}};
+            ? CompletionResolveData{CompletionResolveData::Command{candidate.label, *document_path}}
+            : CompletionResolveData{
+                  CompletionResolveData::Environment{candidate.label, *document_path}};
     item.data = data.to_value();
   }
   item.label = std::move(candidate.label);

@@ -2,56 +2,68 @@
 
 #include "unicode/utf8.hpp"
 
-#include <fmt/format.h>
-
 namespace quorvel::lsp {
 
 namespace {
 
-std::optional<Json> object_of(std::string_view kind, std::string_view first_key,
-                              const std::string& first, std::string_view second_key,
-                              const std::string& second) {
-  if (!unicode::is_valid_utf8(first) || !unicode::is_valid_utf8(second)) return std::nullopt;
-  Json value = Json::object();
-  value["kind"] = kind;
-  value[std::string(first_key)] = first;
-  value[std::string(second_key)] = second;
-  return value;
+std::optional<std::string> utf8_path(const std::filesystem::path& path) {
+  std::string text = path.string();
+  if (!unicode::is_valid_utf8(text)) return std::nullopt;
+  return text;
 }
 
-tl::expected<std::string, std::string> string_member(const Json& value, const char* key) {
-  const auto found = value.find(key);
-  if (found == value.end()) return tl::unexpected(fmt::format("missing field `{}`", key));
-  if (!found->is_string()) return tl::unexpected(fmt::format("field `{}` is not a string", key));
+tl::expected<std::string, std::string> string_field(const Json& value, const char* name) {
+  const auto found = value.find(name);
+  if (found == value.end()) return tl::unexpected(std::string("missing field `") + name + "`");
+  if (!found->is_string()) return tl::unexpected(std::string("field `") + name + "` is no string");
   return found->get<std::string>();
 }
 
 } // namespace
 
 std::optional<Json> CompletionResolveData::to_value() const {
-  if (const auto* citation = std::get_if<CitationResolve>(&target))
-    return object_of("Citation", "lint_path", citation->lint_path, "key", citation->key);
-  if (const auto* command = std::get_if<CommandResolve>(&target))
-    return object_of("Command", "name", command->name, "file", command->file);
-  const auto& environment = std::get<EnvironmentResolve>(target);
-  return object_of("Environment", "name", environment.name, "file", environment.file);
+  struct Writer {
+    std::optional<Json> operator()(const Citation& citation) const {
+      const std::optional<std::string> path = utf8_path(citation.lint_path);
+      if (!path) return std::nullopt; // path contains invalid UTF-8 characters
+      return Json{{"kind", "Citation"}, {"lint_path", *path}, {"key", citation.key}};
+    }
+    std::optional<Json> operator()(const Command& command) const {
+      const std::optional<std::string> path = utf8_path(command.file);
+      if (!path) return std::nullopt;
+      return Json{{"kind", "Command"}, {"name", command.name}, {"file", *path}};
+    }
+    std::optional<Json> operator()(const Environment& environment) const {
+      const std::optional<std::string> path = utf8_path(environment.file);
+      if (!path) return std::nullopt;
+      return Json{{"kind", "Environment"}, {"name", environment.name}, {"file", *path}};
+    }
+  };
+  return std::visit(Writer{}, value);
 }
 
 tl::expected<CompletionResolveData, std::string>
 CompletionResolveData::deserialize(const Json& value) {
-  if (!value.is_object()) return tl::unexpected(std::string("resolve data is not an object"));
-  const auto kind = string_member(value, "kind");
+  if (!value.is_object()) return tl::unexpected(std::string("resolve data is no object"));
+  const auto kind = string_field(value, "kind");
   if (!kind) return tl::unexpected(kind.error());
-  const bool citation = *kind == "Citation";
-  if (!citation && *kind != "Command" && *kind != "Environment")
-    return tl::unexpected(fmt::format("unknown variant `{}`", *kind));
-  const auto first = string_member(value, citation ? "lint_path" : "name");
-  if (!first) return tl::unexpected(first.error());
-  const auto second = string_member(value, citation ? "key" : "file");
-  if (!second) return tl::unexpected(second.error());
-  if (citation) return CompletionResolveData{CitationResolve{*first, *second}};
-  if (*kind == "Command") return CompletionResolveData{CommandResolve{*first, *second}};
-  return CompletionResolveData{EnvironmentResolve{*first, *second}};
+  if (*kind == "Citation") {
+    auto path = string_field(value, "lint_path");
+    if (!path) return tl::unexpected(path.error());
+    auto key = string_field(value, "key");
+    if (!key) return tl::unexpected(key.error());
+    return CompletionResolveData{Citation{std::move(*path), std::move(*key)}};
+  }
+  if (*kind == "Command" || *kind == "Environment") {
+    auto name = string_field(value, "name");
+    if (!name) return tl::unexpected(name.error());
+    auto file = string_field(value, "file");
+    if (!file) return tl::unexpected(file.error());
+    if (*kind == "Command")
+      return CompletionResolveData{Command{std::move(*name), std::move(*file)}};
+    return CompletionResolveData{Environment{std::move(*name), std::move(*file)}};
+  }
+  return tl::unexpected("unknown resolve data kind `" + *kind + "`");
 }
 
 } // namespace quorvel::lsp

@@ -48,7 +48,8 @@ citation_completion_items(const std::vector<const bib::semantic::Model*>& biblio
       CompletionItem item = item_of(entry.key, item_kind::kReference);
       item.sort_text = std::move(lower);
       item.filter_text = filter_text(entry);
-      item.data = CompletionResolveData{CitationResolve{document_path, entry.key}}.to_value();
+      item.data = CompletionResolveData{CompletionResolveData::Citation{document_path, entry.key}}
+                      .to_value();
       items.push_back(std::move(item));
     }
   std::stable_sort(

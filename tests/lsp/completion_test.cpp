@@ -47,8 +47,9 @@ TEST_F(CompletionJob, AnswersAnIncompleteList) {
   ASSERT_FALSE(list.at("items").empty());
   const Json& first = list.at("items").front();
   EXPECT_EQ(first.at("kind"), 3);
-  EXPECT_EQ(CompletionResolveData::deserialize(first.at("data")),
-            (CompletionResolveData{CommandResolve{first.at("label"), "/w/doc.tex"}}));
+  EXPECT_EQ(
+      CompletionResolveData::deserialize(first.at("data")),
+      (CompletionResolveData{CompletionResolveData::Command{first.at("label"), "/w/doc.tex"}}));
   EXPECT_EQ(complete("/w/doc.tex", "plain| text"),
             (Json{{"isIncomplete", true}, {"items", Json::array()}}));
 }
@@ -63,7 +64,7 @@ TEST_F(CompletionJob, CitationKeysOfEveryVisibleBibliography) {
   const Json& beta = list.at("items").at(2);
   EXPECT_EQ(beta.at("filterText"), "beta B Ann and Bob");
   EXPECT_EQ(CompletionResolveData::deserialize(beta.at("data")),
-            (CompletionResolveData{CitationResolve{"/w/doc.tex", "beta"}}));
+            (CompletionResolveData{CompletionResolveData::Citation{"/w/doc.tex", "beta"}}));
 }
 
 TEST_F(CompletionJob, GlossaryKeysOfTheProject) {

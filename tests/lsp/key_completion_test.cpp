@@ -34,7 +34,7 @@ TEST(CitationCompletion, EveryVisibleKeyOnceSortedWithFilterText) {
     EXPECT_EQ(item.kind, item_kind::kReference);
     ASSERT_TRUE(item.data);
     EXPECT_EQ(CompletionResolveData::deserialize(*item.data),
-              (CompletionResolveData{CitationResolve{"/p/doc.tex", item.label}}));
+              (CompletionResolveData{CompletionResolveData::Citation{"/p/doc.tex", item.label}}));
   }
 }
 

@@ -74,7 +74,7 @@ TEST(LatexCompletion, CommandsByPrefixInByteOrderWithResolveData) {
     EXPECT_FALSE(item.insert_text);
     ASSERT_TRUE(item.data);
     EXPECT_EQ(CompletionResolveData::deserialize(*item.data),
-              (CompletionResolveData{CommandResolve{item.label, "/work/doc.tex"}}));
+              (CompletionResolveData{CompletionResolveData::Command{item.label, "/work/doc.tex"}}));
   }
 }
 
@@ -101,8 +101,9 @@ TEST(LatexCompletion, EnvironmentsCloseThemselvesOnlyUnderBegin) {
   EXPECT_EQ(itemize->kind, item_kind::kClass);
   EXPECT_EQ(itemize->insert_text, "itemize}\n\t$0\n\\end{itemize}");
   EXPECT_EQ(itemize->insert_text_format, kSnippetFormat);
-  EXPECT_EQ(CompletionResolveData::deserialize(*itemize->data),
-            (CompletionResolveData{EnvironmentResolve{"itemize", "/work/doc.tex"}}));
+  EXPECT_EQ(
+      CompletionResolveData::deserialize(*itemize->data),
+      (CompletionResolveData{CompletionResolveData::Environment{"itemize", "/work/doc.tex"}}));
 
   for (const CompletionItem& item : Completed("\\begin{itemize}\\end{itemi|}").items()) {
     EXPECT_FALSE(item.insert_text) << item.label;
