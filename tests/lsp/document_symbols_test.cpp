@@ -87,6 +87,22 @@ TEST(DocumentSymbols, AuxFileInTheBuildDirectory) {
   EXPECT_EQ(shape(document_symbols(db.snapshot(), open_document(path, text), build)), "f[7]{14}");
 }
 
+TEST(DocumentSymbols, AnIncludedFileReadsTheAuxFilesOfItsProject) {
+  // The aux directory is relative to the root document's directory, not the included file's.
+  const quorvel::testing::TempTree tree;
+  tree.write("build/main.aux", "\\newlabel{x}{{5}{1}}\n");
+  incremental::IncrementalDb db;
+  db.set_file_text(tree.path("main.tex").string(),
+                   "\\documentclass{article}\\begin{document}\\input{chapters/c1}\\end{document}");
+  const std::string chapter = "\\label{x}\n";
+  db.set_file_text(tree.path("chapters/c1.tex").string(), chapter);
+  BuildSettings build;
+  build.aux_dir = "build";
+  EXPECT_EQ(shape(document_symbols(db.snapshot(),
+                                   open_document(tree.path("chapters/c1.tex"), chapter), build)),
+            "x[5]{14}");
+}
+
 // The sections of `text` named through a table of contents whose entries are (number, title);
 // an entry without a number has the number "-".
 std::string numbered(const std::string& text,
