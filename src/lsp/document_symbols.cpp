@@ -69,9 +69,11 @@ Json latex_symbols(const incremental::Snapshot& snapshot, const DocumentRequest&
   if (!facts) return symbols;
   const std::vector<OutlineItem> items = semantic::document_symbols(facts->root());
   if (items.empty()) return symbols;
-  const std::optional<project::auxfile::AuxData> aux =
-      aux_label_numbers(snapshot, snapshot.resolved_labels(),
-                        incremental::IncrementalDb::normalize_path(path), build.aux_dir);
+  // A document that is no local file (an untitled buffer) was never compiled.
+  std::optional<project::auxfile::AuxData> aux;
+  if (request.path.is_absolute())
+    aux = aux_label_numbers(snapshot, snapshot.resolved_labels(),
+                            incremental::IncrementalDb::normalize_path(path), build.aux_dir);
   std::size_t toc_cursor = 0;
   for (const OutlineItem& item : items)
     symbols.push_back(

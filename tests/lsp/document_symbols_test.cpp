@@ -103,6 +103,20 @@ TEST(DocumentSymbols, AnIncludedFileReadsTheAuxFilesOfItsProject) {
             "x[5]{14}");
 }
 
+TEST(DocumentSymbols, AnUntitledBufferHasNoAuxFile) {
+  // Its path is the URI's text, relative: it must not find `.aux` files in the server's
+  // working directory.
+  const quorvel::testing::TempTree tree;
+  tree.write("untitled:notes.aux", "\\newlabel{x}{{5}{1}}\n");
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(tree.root());
+  incremental::IncrementalDb db;
+  const Json symbols =
+      document_symbols(db.snapshot(), open_document("untitled:notes.tex", "\\label{x}"), {});
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(shape(symbols), "x{14}");
+}
+
 // The sections of `text` named through a table of contents whose entries are (number, title);
 // an entry without a number has the number "-".
 std::string numbered(const std::string& text,
