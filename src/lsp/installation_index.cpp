@@ -4,18 +4,25 @@
 
 namespace quorvel::lsp {
 
-const project::texmf::TexmfIndex& installation_index(const TexmfConfig& config) {
-  project::texmf::TexmfConfig settings;
-  settings.enabled = config.enabled;
-  settings.use_kpsewhich = config.use_kpsewhich;
-  for (const std::filesystem::path& root : config.roots)
-    settings.roots.push_back(root.string());
-  if (!settings.enabled) return project::texmf::shared_index(settings, {});
+namespace {
+
+std::optional<std::string> as_string(const std::optional<std::filesystem::path>& path) {
+  if (!path) return std::nullopt;
+  return path->string();
+}
+
+} // namespace
+
+const project::texmf::TexmfIndex& installation_index(const TexmfConfig& settings) {
+  project::texmf::TexmfConfig config;
+  config.enabled = settings.enabled;
+  config.use_kpsewhich = settings.use_kpsewhich;
+  for (const std::filesystem::path& root : settings.roots)
+    config.roots.push_back(root.string());
   const dirs::Environment environment = dirs::Environment::of_process();
-  project::texmf::IndexPlaces places;
-  if (const auto home = dirs::home_dir(environment)) places.home = home->string();
-  if (const auto cache = dirs::cache_dir(environment)) places.cache_dir = cache->string();
-  return project::texmf::shared_index(settings, places);
+  const project::texmf::IndexPlaces places{as_string(dirs::home_dir(environment)),
+                                           as_string(dirs::cache_dir(environment))};
+  return project::texmf::shared_index(config, places);
 }
 
 } // namespace quorvel::lsp

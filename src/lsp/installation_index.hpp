@@ -5,9 +5,9 @@
 
 namespace quorvel::lsp {
 
-// The index of the TeX installation that jobs consult: the process's one index, built by the
-// first job that needs it with the settings in force then, or the empty index while the
-// editor's `texmf.enabled` is off.
-const project::texmf::TexmfIndex& installation_index(const TexmfConfig& config);
+// The process's index of the TeX installation: built by the first job that asks, with the
+// editor's `texmf` settings in force then, and shared read-only afterwards; later settings do
+// not rebuild it. An empty index while the settings have `enabled` off.
+const project::texmf::TexmfIndex& installation_index(const TexmfConfig& settings);
 
 } // namespace quorvel::lsp
