@@ -33,11 +33,18 @@ Json formatting(const incremental::Snapshot&, const RequestTask& task, text::Pos
   return Json(*edits);
 }
 
+Json forward_search(const incremental::Snapshot& snapshot, const RequestTask& task,
+                    text::PositionEncoding) {
+  if (!task.forward_search) return nullptr;
+  return handle_forward_search(snapshot, *task.forward_search);
+}
+
 using Feature = Json (*)(const incremental::Snapshot&, const RequestTask&, text::PositionEncoding);
 
 const std::unordered_map<std::string_view, Feature>& features() {
   static const std::unordered_map<std::string_view, Feature> table{
       {"textDocument/formatting", formatting},
+      {"textDocument/forwardSearch", forward_search},
   };
   return table;
 }
