@@ -60,9 +60,15 @@ std::vector<text::Position> requested_positions(const Json& params) {
   if (list == params.end() || !list->is_array()) return positions;
   const auto number = [](const Json& position, const char* key) -> std::uint32_t {
     const auto value = position.find(key);
-    if (value == position.end() || !value->is_number_unsigned()) return 0;
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(
-        value->get<std::uint64_t>(), std::numeric_limits<std::uint32_t>::max()));
+    // Any non-negative integer, whether it was read from text or built in code as signed.
+    if (value == position.end() || !value->is_number_integer()) return 0;
+    if (value->is_number_unsigned())
+      return static_cast<std::uint32_t>(std::min<std::uint64_t>(
+          value->get<std::uint64_t>(), std::numeric_limits<std::uint32_t>::max()));
+    const std::int64_t signed_value = value->get<std::int64_t>();
+    if (signed_value < 0) return 0;
+    return static_cast<std::uint32_t>(
+        std::min<std::int64_t>(signed_value, std::numeric_limits<std::uint32_t>::max()));
   };
   for (const Json& position : *list) {
     if (!position.is_object()) {

@@ -116,6 +116,17 @@ TEST(SelectionRanges, GrowFromTheTokenToTheDocument) {
   EXPECT_EQ(chain(answers[2], text).front(), "Intro");
 }
 
+TEST(SelectionRanges, PositionsBuiltInCodeAreReadToo) {
+  // Numbers parsed from a message are unsigned; numbers put into JSON by code are signed.
+  incremental::IncrementalDb db;
+  const Json params = {{"positions", Json::array({Json{{"line", 0}, {"character", 4}},
+                                                  Json{{"line", -1}, {"character", -3}}})}};
+  const Json answers = selection_ranges(db.snapshot(), open_document("/p/a.tex", "ab cd"), params);
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(chain(answers[0], "ab cd").front(), "cd");
+  EXPECT_EQ(chain(answers[1], "ab cd").front(), "ab"); // negative numbers count as 0
+}
+
 TEST(SelectionRanges, EmptyDocumentAndBibFiles) {
   incremental::IncrementalDb db;
   const Json empty = selection_ranges(db.snapshot(), open_document("/p/a.tex", ""), positions({0}));
