@@ -396,8 +396,8 @@ std::vector<OutlineItem> document_symbols(const tree::SyntaxNode& root) {
     for (doc::DocAssociation& association : associations) {
       const bool environment = association.kind == doc::DocKind::EnvironmentEnvironment ||
                                association.kind == doc::DocKind::DescribeEnv;
-      const OutlineItemKind kind = environment ? OutlineItemKind::DocumentedEnvironment
-                                               : OutlineItemKind::DocumentedMacro;
+      const OutlineItemKind kind =
+          environment ? OutlineItemKind::DocumentedEnvironment : OutlineItemKind::DocumentedMacro;
       items.emplace_back(std::move(association.name), association.range, association.name_range,
                          kind);
     }
