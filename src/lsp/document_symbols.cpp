@@ -1,6 +1,6 @@
 #include "lsp/document_symbols.hpp"
 
-#include "lsp/aux_label_numbers.hpp"
+#include "lsp/aux_labels.hpp"
 #include "lsp/outline_symbol_kind.hpp"
 #include "lsp/protocol.hpp"
 #include "lsp/text_range.hpp"
