@@ -35,7 +35,7 @@ std::optional<Json> fix_action(linter::Finding finding, std::size_t start, std::
   Json changes = Json::object();
   for (const linter::FixEdit& edit : fix.edits) {
     if (!edit.path) {
-      changes[document.uri].push_back(text_edit(edit, document.mapper));
+      changes[document.uri].push_back(Json(text_edit(edit, document.mapper)));
       continue;
     }
     auto found = others.find(*edit.path);
@@ -45,10 +45,9 @@ std::optional<Json> fix_action(linter::Finding finding, std::size_t start, std::
       OtherFile other{std::move(registered->uri), std::move(registered->text), nullptr};
       found = others.emplace(*edit.path, std::move(other)).first;
       // The mapper views the text where it now rests: map nodes do not move.
-      found->second.mapper =
-          std::make_unique<text::PositionMapper>(found->second.text, encoding);
+      found->second.mapper = std::make_unique<text::PositionMapper>(found->second.text, encoding);
     }
-    changes[found->second.uri].push_back(text_edit(edit, *found->second.mapper));
+    changes[found->second.uri].push_back(Json(text_edit(edit, *found->second.mapper)));
   }
 
   const Diagnostic diagnostic =

@@ -41,9 +41,8 @@ std::vector<linter::Finding> findings_of(const incremental::Snapshot& snapshot,
 } // namespace
 
 bool kind_matches(std::string_view kind, std::string_view requested) {
-  return kind == requested ||
-         (kind.size() > requested.size() && kind.starts_with(requested) &&
-          kind[requested.size()] == '.');
+  return kind == requested || (kind.size() > requested.size() && kind.starts_with(requested) &&
+                               kind[requested.size()] == '.');
 }
 
 void retain_requested_kinds(std::vector<Json>& actions,
@@ -53,8 +52,9 @@ void retain_requested_kinds(std::vector<Json>& actions,
     const auto kind = action.find("kind");
     if (kind == action.end() || !kind->is_string()) return false;
     const std::string& name = kind->get_ref<const std::string&>();
-    return std::none_of(only->begin(), only->end(),
-                        [&](const std::string& requested) { return kind_matches(name, requested); });
+    return std::none_of(only->begin(), only->end(), [&](const std::string& requested) {
+      return kind_matches(name, requested);
+    });
   });
 }
 
@@ -71,9 +71,8 @@ Json code_actions(const incremental::Snapshot& snapshot, const DocumentRequest& 
   const code_action::FileLookup lookup = [&](std::string_view other) {
     return registered_file_text(snapshot, other);
   };
-  std::vector<Json> actions =
-      code_action::fix_actions(findings_of(snapshot, request, selection), start, end, document,
-                               lookup, buffer.encoding());
+  std::vector<Json> actions = code_action::fix_actions(
+      findings_of(snapshot, request, selection), start, end, document, lookup, buffer.encoding());
 
   if (latex) {
     const incremental::ParsedLatex parsed = incremental::parse_latex(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "incremental/database.hpp"
+#include "database/database.hpp"
 #include "linter/selection.hpp"
 #include "lsp/messages.hpp"
 #include "lsp/request.hpp"

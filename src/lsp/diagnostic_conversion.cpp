@@ -51,9 +51,9 @@ std::optional<std::string> rule_documentation_link(std::string_view rule) {
   return link;
 }
 
-std::optional<DiagnosticRelatedInformation>
-related_information(std::string_view document_path, const text::PositionMapper& mapper,
-                    const linter::RelatedInfo& item) {
+std::optional<DiagnosticRelatedInformation> related_information(std::string_view document_path,
+                                                                const text::PositionMapper& mapper,
+                                                                const linter::RelatedInfo& item) {
   std::optional<std::string> uri = path_to_uri(item.path);
   if (!uri) return std::nullopt;
   const Range range = project::paths::key(item.path) == project::paths::key(document_path)
@@ -80,8 +80,7 @@ Diagnostic finding_to_diagnostic(const text::PositionMapper& mapper, linter::Fin
 }
 
 void parse_errors_to_diagnostics(std::span<const parser::ParseError> errors,
-                                 const text::PositionMapper& mapper,
-                                 std::vector<Diagnostic>& out) {
+                                 const text::PositionMapper& mapper, std::vector<Diagnostic>& out) {
   for (const parser::ParseError& error : errors) {
     Diagnostic diagnostic;
     diagnostic.range = range_of(mapper, error.start, error.end);

@@ -22,9 +22,9 @@ std::optional<std::string> rule_documentation_link(std::string_view rule);
 // A related place of a finding of the document at `document_path`: its range when it lies in
 // the document itself, else the start of the other file (whose text is not read). None when
 // the place's path has no URI.
-std::optional<DiagnosticRelatedInformation>
-related_information(std::string_view document_path, const text::PositionMapper& mapper,
-                    const linter::RelatedInfo& item);
+std::optional<DiagnosticRelatedInformation> related_information(std::string_view document_path,
+                                                                const text::PositionMapper& mapper,
+                                                                const linter::RelatedInfo& item);
 
 // One finding as a diagnostic, its message moved. `link`: the code gets the rule's
 // documentation link (LaTeX findings; BibTeX rules have no page).
@@ -33,7 +33,6 @@ Diagnostic finding_to_diagnostic(const text::PositionMapper& mapper, linter::Fin
 
 // Appends one error diagnostic per parse error, in the parser's order.
 void parse_errors_to_diagnostics(std::span<const parser::ParseError> errors,
-                                 const text::PositionMapper& mapper,
-                                 std::vector<Diagnostic>& out);
+                                 const text::PositionMapper& mapper, std::vector<Diagnostic>& out);
 
 } // namespace quorvel::lsp

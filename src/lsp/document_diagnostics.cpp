@@ -47,20 +47,22 @@ bib_document_diagnostics(const incremental::Snapshot& snapshot, std::string_view
                         facts->path);
 }
 
-std::optional<std::vector<Diagnostic>>
-document_diagnostics(const incremental::Snapshot& snapshot, std::string_view path,
-                     discovery::FileKind kind, const linter::RuleSelection& selection,
-                     text::PositionEncoding encoding) {
+std::optional<std::vector<Diagnostic>> document_diagnostics(const incremental::Snapshot& snapshot,
+                                                            std::string_view path,
+                                                            discovery::FileKind kind,
+                                                            const linter::RuleSelection& selection,
+                                                            text::PositionEncoding encoding) {
   if (kind == discovery::FileKind::Bib) {
     return bib_document_diagnostics(snapshot, path, kind, selection, encoding);
   }
   return latex_document_diagnostics(snapshot, path, kind, selection, encoding);
 }
 
-std::optional<std::vector<Diagnostic>>
-push_diagnostics(const incremental::Snapshot& snapshot, std::string_view path,
-                 discovery::FileKind kind, const linter::RuleSelection& selection,
-                 text::PositionEncoding encoding) {
+std::optional<std::vector<Diagnostic>> push_diagnostics(const incremental::Snapshot& snapshot,
+                                                        std::string_view path,
+                                                        discovery::FileKind kind,
+                                                        const linter::RuleSelection& selection,
+                                                        text::PositionEncoding encoding) {
   try {
     return document_diagnostics(snapshot, path, kind, selection, encoding);
   } catch (const incremental::Cancelled&) {
@@ -68,10 +70,10 @@ push_diagnostics(const incremental::Snapshot& snapshot, std::string_view path,
   }
 }
 
-std::vector<Diagnostic> open_text_diagnostics(std::string_view path, const TextBuffer& buffer,
-                                              discovery::FileKind kind,
-                                              const linter::RuleSelection& selection,
-                                              const declarations::ResolvedDeclarations& declarations) {
+std::vector<Diagnostic>
+open_text_diagnostics(std::string_view path, const TextBuffer& buffer, discovery::FileKind kind,
+                      const linter::RuleSelection& selection,
+                      const declarations::ResolvedDeclarations& declarations) {
   TextLint lint = lint_text(path, buffer.text(), kind, declarations);
   return diagnostics_of(lint.parse_errors, std::move(lint.findings), selection, buffer.mapper(),
                         discovery::is_latex(kind), path);

@@ -18,8 +18,7 @@ void retain_enabled_findings(std::vector<linter::Finding>& findings,
 
 std::vector<linter::Finding> latex_file_findings(const incremental::Snapshot& snapshot,
                                                  const incremental::LatexFacts& facts) {
-  const linter::ProjectInputs project{&snapshot.resolved_labels(),
-                                      &snapshot.resolved_citations(),
+  const linter::ProjectInputs project{&snapshot.resolved_labels(), &snapshot.resolved_citations(),
                                       &snapshot.resolved_package_options()};
   std::optional<std::string_view> text;
   if (facts.text) text = *facts.text;

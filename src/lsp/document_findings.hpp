@@ -1,8 +1,8 @@
 #pragma once
 
+#include "database/database.hpp"
 #include "declarations/resolved.hpp"
 #include "discovery/file_kind.hpp"
-#include "incremental/database.hpp"
 #include "linter/finding.hpp"
 #include "linter/selection.hpp"
 #include "parser/event.hpp"

@@ -46,9 +46,9 @@ std::optional<FormattedText> format_in_database(const incremental::Snapshot& sna
   const std::shared_ptr<const incremental::LatexFacts> facts = snapshot.latex(path);
   if (!facts) return std::nullopt;
   if (!facts->output.errors.empty()) return FormattedText{};
-  auto formatted = formatter::core::format(facts->root(), layout, snapshot.scope_signatures(path),
-                                           options.prose, discovery::is_dtx(request.kind),
-                                           &facts->signatures);
+  auto formatted =
+      formatter::core::format(facts->root(), layout, snapshot.scope_signatures(path), options.prose,
+                              discovery::is_dtx(request.kind), &facts->signatures);
   return formatted ? FormattedText{std::move(*formatted)} : FormattedText{};
 }
 
@@ -61,9 +61,8 @@ FormattedText format_open_text(const incremental::Snapshot& snapshot,
     auto formatted = bib::formatter::format(text, layout);
     return formatted ? FormattedText{std::move(*formatted)} : FormattedText{};
   }
-  auto formatted =
-      incremental::format_latex_for_lsp(text, layout, commands::parse_flags(request.kind),
-                                        options.prose, snapshot.declarations());
+  auto formatted = incremental::format_latex_for_lsp(
+      text, layout, commands::parse_flags(request.kind), options.prose, snapshot.declarations());
   return formatted ? FormattedText{std::move(*formatted)} : FormattedText{};
 }
 
@@ -110,10 +109,9 @@ Json format_part(const incremental::Snapshot& snapshot, const DocumentRequest& r
   const std::optional<TreeToFormat> tree = latex_tree(snapshot, request);
   if (!tree) return nullptr;
   if (!applies(tree->root)) return Json::array();
-  return edits_json(format_range_edits(tree->root, request.buffer->text(), start, end,
-                                       layout_for_kind(options, request.kind), tree->signatures,
-                                       options.prose, discovery::is_dtx(request.kind),
-                                       request.buffer->mapper()));
+  return edits_json(format_range_edits(
+      tree->root, request.buffer->text(), start, end, layout_for_kind(options, request.kind),
+      tree->signatures, options.prose, discovery::is_dtx(request.kind), request.buffer->mapper()));
 }
 
 } // namespace
@@ -121,8 +119,7 @@ Json format_part(const incremental::Snapshot& snapshot, const DocumentRequest& r
 Json formatting(const incremental::Snapshot& snapshot, const DocumentRequest& request,
                 const FormatOptions& options) {
   const formatter::LayoutOptions layout = layout_for_kind(options, request.kind);
-  std::optional<FormattedText> in_database =
-      format_in_database(snapshot, request, layout, options);
+  std::optional<FormattedText> in_database = format_in_database(snapshot, request, layout, options);
   const FormattedText formatted =
       in_database ? std::move(*in_database) : format_open_text(snapshot, request, layout, options);
   const TextBuffer& buffer = *request.buffer;
@@ -147,10 +144,9 @@ Json on_type_formatting(const incremental::Snapshot& snapshot, const DocumentReq
       position_from_json(params.is_object() ? params.value("position", Json()) : Json());
   const std::uint32_t offset = clamped(request.buffer->offset_of(position));
   const std::string& text = request.buffer->text();
-  return format_part(snapshot, request, options, offset, offset,
-                     [&](const tree::SyntaxNode& root) {
-                       return on_type_applies(root, text, offset);
-                     });
+  return format_part(snapshot, request, options, offset, offset, [&](const tree::SyntaxNode& root) {
+    return on_type_applies(root, text, offset);
+  });
 }
 
 } // namespace quorvel::lsp

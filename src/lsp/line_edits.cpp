@@ -1,5 +1,6 @@
 #include "lsp/line_edits.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -31,7 +32,7 @@ std::vector<std::uint32_t> suffix_table(const std::vector<std::string_view>& old
   for (std::size_t i = n; i-- > 0;) {
     for (std::size_t j = m; j-- > 0;) {
       at(i, j) = old_lines[i] == new_lines[j] ? at(i + 1, j + 1) + 1
-                                                : std::max(at(i + 1, j), at(i, j + 1));
+                                              : std::max(at(i + 1, j), at(i, j + 1));
     }
   }
   return table;
@@ -83,7 +84,8 @@ std::vector<ByteEdit> line_edits(std::string_view old_text, std::string_view new
     edit().end = offset + old_lines[i].size();
     offset += old_lines[i].size();
   }
-  for (; j < m; ++j) edit().text.append(new_lines[j]);
+  for (; j < m; ++j)
+    edit().text.append(new_lines[j]);
   close();
   return edits;
 }

@@ -32,14 +32,16 @@ struct SipState {
 
   void absorb(std::uint64_t block, int rounds) {
     v3 ^= block;
-    for (int i = 0; i < rounds; ++i) round();
+    for (int i = 0; i < rounds; ++i)
+      round();
     v0 ^= block;
   }
 };
 
 std::uint64_t read_le64(const unsigned char* bytes, std::size_t count) {
   std::uint64_t value = 0;
-  for (std::size_t i = 0; i < count; ++i) value |= std::uint64_t{bytes[i]} << (8 * i);
+  for (std::size_t i = 0; i < count; ++i)
+    value |= std::uint64_t{bytes[i]} << (8 * i);
   return value;
 }
 
@@ -49,8 +51,8 @@ std::uint64_t siphash(const SipKey& key, std::string_view message, int compressi
                       int finalization_rounds) {
   const std::uint64_t k0 = read_le64(key.data(), 8);
   const std::uint64_t k1 = read_le64(key.data() + 8, 8);
-  SipState state{k0 ^ 0x736f6d6570736575ULL, k1 ^ 0x646f72616e646f6dULL,
-                 k0 ^ 0x6c7967656e657261ULL, k1 ^ 0x7465646279746573ULL};
+  SipState state{k0 ^ 0x736f6d6570736575ULL, k1 ^ 0x646f72616e646f6dULL, k0 ^ 0x6c7967656e657261ULL,
+                 k1 ^ 0x7465646279746573ULL};
   const auto* bytes = reinterpret_cast<const unsigned char*>(message.data());
   const std::size_t whole = message.size() / 8 * 8;
   for (std::size_t i = 0; i < whole; i += 8) {
@@ -60,7 +62,8 @@ std::uint64_t siphash(const SipKey& key, std::string_view message, int compressi
                              (static_cast<std::uint64_t>(message.size() & 0xff) << 56);
   state.absorb(last, compression_rounds);
   state.v2 ^= 0xff;
-  for (int i = 0; i < finalization_rounds; ++i) state.round();
+  for (int i = 0; i < finalization_rounds; ++i)
+    state.round();
   return state.v0 ^ state.v1 ^ state.v2 ^ state.v3;
 }
 
@@ -68,7 +71,8 @@ std::uint64_t length_prefixed_siphash13(std::string_view message) {
   std::string input;
   input.reserve(8 + message.size());
   const auto length = static_cast<std::uint64_t>(message.size());
-  for (int i = 0; i < 8; ++i) input.push_back(static_cast<char>((length >> (8 * i)) & 0xff));
+  for (int i = 0; i < 8; ++i)
+    input.push_back(static_cast<char>((length >> (8 * i)) & 0xff));
   input.append(message);
   return siphash(SipKey{}, input, 1, 3);
 }

@@ -122,7 +122,8 @@ std::optional<std::vector<SyntaxElement>> body_elements(const SyntaxNode& table)
     if (kind == SyntaxKind::PARAGRAPH || kind == SyntaxKind::MATH) {
       if (opened) return std::nullopt;
       opened = true;
-      for (const SyntaxElement& inner : child.node().children_with_tokens()) body.push_back(inner);
+      for (const SyntaxElement& inner : child.node().children_with_tokens())
+        body.push_back(inner);
       continue;
     }
     body.push_back(child);
@@ -182,13 +183,11 @@ RowInsertion row_insertion(const std::vector<SyntaxElement>& elements, std::size
   return std::optional<Insertion>{Insertion{at, " &"}};
 }
 
-std::optional<std::vector<Insertion>> column_insertions(const SyntaxNode& root,
-                                                        std::size_t cursor,
+std::optional<std::vector<Insertion>> column_insertions(const SyntaxNode& root, std::size_t cursor,
                                                         std::string_view text) {
   if (cursor > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
   const semantic::SignatureDb own = semantic::define::scan_signatures(root);
-  const std::optional<SyntaxNode> table =
-      table_at(root, static_cast<std::uint32_t>(cursor), own);
+  const std::optional<SyntaxNode> table = table_at(root, static_cast<std::uint32_t>(cursor), own);
   if (!table) return std::nullopt;
   const auto specification = column_specification(*table);
   if (!specification) return std::nullopt;
@@ -225,7 +224,8 @@ std::optional<Json> add_column_at_end(const SyntaxNode& root, std::size_t cursor
   const std::optional<std::vector<Insertion>> insertions = column_insertions(root, cursor, text);
   if (!insertions) return std::nullopt;
   Json edits = Json::array();
-  for (const Insertion& insertion : *insertions) edits.push_back(insertion_edit(insertion, mapper));
+  for (const Insertion& insertion : *insertions)
+    edits.push_back(insertion_edit(insertion, mapper));
   return Json{{"title", "Add column at end"},
               {"kind", "refactor.rewrite"},
               {"edit", Json{{"changes", Json{{uri, std::move(edits)}}}}}};

@@ -39,8 +39,7 @@ RowInsertion row_insertion(const std::vector<tree::SyntaxElement>& elements, std
 // The insertions of the refactor in document order ("c" in the specification first); none
 // when no usable table holds the cursor.
 std::optional<std::vector<Insertion>> column_insertions(const tree::SyntaxNode& root,
-                                                        std::size_t cursor,
-                                                        std::string_view text);
+                                                        std::size_t cursor, std::string_view text);
 
 // The code action for the cursor (a byte offset) in the document at `uri`; none when no table
 // can take the column.
