@@ -17,10 +17,10 @@ FormatOptions request_format_options(FormatOptions configured, bool indent_fixed
   const auto options = params.find("options");
   if (options == params.end() || !options->is_object()) return configured;
   const auto tab_size = options->find("tabSize");
-  if (tab_size == options->end() || !tab_size->is_number_unsigned()) return configured;
+  if (tab_size == options->end() || !tab_size->is_number_integer()) return configured;
   // A tab size beyond what the configuration accepts as an indent width would have the
   // formatter write lines of millions of blanks: it is passed over like 0.
-  const auto size = tab_size->get<std::uint64_t>();
+  const auto size = tab_size->get<std::int64_t>();
   if (size >= config::kMinWidth && size <= config::kMaxWidth) {
     configured.layout.indent_width = static_cast<std::size_t>(size);
   }

@@ -10,7 +10,8 @@ namespace {
 std::uint32_t unsigned_member(const Json& json, const char* name) {
   if (!json.is_object()) return 0;
   const auto found = json.find(name);
-  if (found == json.end() || !found->is_number_unsigned()) return 0;
+  if (found == json.end() || !found->is_number_integer()) return 0;
+  if (!found->is_number_unsigned() && found->get<std::int64_t>() < 0) return 0;
   const auto value = found->get<std::uint64_t>();
   return value > std::numeric_limits<std::uint32_t>::max()
              ? std::numeric_limits<std::uint32_t>::max()

@@ -15,13 +15,26 @@ bool meets(tree::TextRange node, std::uint32_t start, std::uint32_t end) {
   return node.start() < end && start < node.end();
 }
 
+bool is_document(const tree::SyntaxNode& node) {
+  if (syntax::kind_of_node(node) != SyntaxKind::ENVIRONMENT) return false;
+  const std::optional<std::string> name = syntax::Environment::name(node);
+  return name && *name == "document";
+}
+
+// A paragraph of the root that holds the `document` environment.
+bool holds_document(const tree::SyntaxNode& node) {
+  if (syntax::kind_of_node(node) != SyntaxKind::PARAGRAPH) return false;
+  for (const tree::SyntaxNode& child : node.children()) {
+    if (is_document(child)) return true;
+  }
+  return false;
+}
+
 // What one taken child of the root adds to the cover.
 tree::TextRange contribution(const tree::SyntaxNode& child, std::uint32_t start,
                              std::uint32_t end) {
   const tree::TextRange whole = child.text_range();
-  if (syntax::kind_of_node(child) != SyntaxKind::ENVIRONMENT) return whole;
-  const std::optional<std::string> name = syntax::Environment::name(child);
-  if (!name || *name != "document") return whole;
+  if (!is_document(child)) return whole;
   const std::optional<tree::SyntaxNode> begin = syntax::first_begin(child);
   const std::optional<tree::SyntaxNode> last = syntax::first_end(child);
   if (!begin || !last) return whole;
@@ -41,10 +54,21 @@ tree::TextRange contribution(const tree::SyntaxNode& child, std::uint32_t start,
 std::optional<tree::TextRange> format_cover(const tree::SyntaxNode& root, std::uint32_t start,
                                             std::uint32_t end) {
   std::optional<tree::TextRange> cover;
-  for (const tree::SyntaxNode& child : root.children()) {
-    if (!meets(child.text_range(), start, end)) continue;
-    const tree::TextRange part = contribution(child, start, end);
+  const auto take = [&](const tree::SyntaxNode& node) {
+    if (!meets(node.text_range(), start, end)) return;
+    const tree::TextRange part = contribution(node, start, end);
     cover = cover ? cover->cover(part) : part;
+  };
+  for (const tree::SyntaxNode& child : root.children()) {
+    // The preamble and the `document` environment form one paragraph of the tree, whose
+    // elements the formatter lays out as top-level elements: so are they taken here, else a
+    // range in the body would reformat the whole document.
+    if (holds_document(child)) {
+      for (const tree::SyntaxNode& element : child.children())
+        take(element);
+    } else {
+      take(child);
+    }
   }
   return cover;
 }

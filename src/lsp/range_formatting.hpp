@@ -18,8 +18,10 @@ namespace quorvel::lsp {
 
 // The stretch of the document that formatting the byte range [start, end) rewrites: the
 // smallest range over the root's child nodes that meet it (for an empty range: that hold it,
-// ends included). Inside the `document` environment, between its `\begin` and `\end`, only the
-// environment's children that meet the range count. None when no node meets it.
+// ends included); the nodes of the paragraph that joins the preamble to the `document`
+// environment count as the root's. Inside the `document` environment, between its `\begin` and
+// `\end`, only the environment's children that meet the range count. None when no node meets
+// it.
 std::optional<tree::TextRange> format_cover(const tree::SyntaxNode& root, std::uint32_t start,
                                             std::uint32_t end);
 

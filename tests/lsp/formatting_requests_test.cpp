@@ -107,7 +107,7 @@ TEST(RangeFormatting, InsideTheBodyOnlyTheTouchedParagraphChanges) {
   db.set_file_text("/w/a.tex", std::string(kDocument));
   const DocumentRequest request = open_document("/w/a.tex", std::string(kDocument));
   const Json edits = range_formatting(db.snapshot(), request, kOptions, range_params(4, 3, 4, 1));
-  ASSERT_EQ(edits.size(), 1u);
+  ASSERT_EQ(edits.size(), 1u) << edits.dump();
   EXPECT_EQ(edits[0]["range"]["start"]["line"], 4);
   EXPECT_EQ(edits[0]["range"]["end"]["line"], 4);
   const std::string result = applied(request, edits);
