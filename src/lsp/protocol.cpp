@@ -25,7 +25,7 @@ void to_json(Json& json, const DiagnosticRelatedInformation& related) {
 
 void to_json(Json& json, const Diagnostic& diagnostic) {
   json = Json{{"range", diagnostic.range}, {"severity", diagnostic.severity}};
-  if (diagnostic.code) json["code"] = *diagnostic.code;
+  if (!diagnostic.code.empty()) json["code"] = diagnostic.code;
   if (diagnostic.code_description) {
     json["codeDescription"] = Json{{"href", *diagnostic.code_description}};
   }

@@ -28,11 +28,11 @@ struct DiagnosticRelatedInformation {
 };
 
 // Severity: 1 error, 2 warning, 3 information, 4 hint. Tags: 1 unnecessary, 2 deprecated.
-// Absent optional fields, and empty lists, are left out of the JSON.
+// Absent optional fields, an empty code and empty lists are left out of the JSON.
 struct Diagnostic {
   Range range;
   int severity = 2;
-  std::optional<std::string> code;
+  std::string code; // the rule id; empty for none (a parse error)
   std::string message;
   std::optional<std::string> code_description; // the href of the code's documentation
   std::vector<DiagnosticRelatedInformation> related_information;

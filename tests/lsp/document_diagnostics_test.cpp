@@ -19,7 +19,7 @@ linter::RuleSelection selecting(std::vector<std::string> ids) {
 std::vector<std::string> codes(const std::vector<Diagnostic>& diagnostics) {
   std::vector<std::string> out;
   for (const Diagnostic& diagnostic : diagnostics)
-    out.push_back(diagnostic.code.value_or("-"));
+    out.push_back(diagnostic.code.empty() ? "-" : diagnostic.code);
   return out;
 }
 
