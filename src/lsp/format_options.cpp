@@ -1,9 +1,14 @@
 #include "lsp/format_options.hpp"
 
 #include "commands/format_text.hpp"
-#include "config/config.hpp"
 
 namespace quorvel::lsp {
+
+FormatOptions configured_format_options(const config::FormatConfig& format) {
+  return FormatOptions{
+      format.layout_options(), format.wrap,
+      formatter::core::prose_options_lsp(format.lang, format.no_break_abbreviations)};
+}
 
 formatter::LayoutOptions layout_for_kind(const FormatOptions& options, discovery::FileKind kind) {
   formatter::LayoutOptions layout = options.layout;

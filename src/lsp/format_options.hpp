@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/config.hpp"
 #include "discovery/file_kind.hpp"
 #include "latex/prose_options.hpp"
 #include "layout/options.hpp"
@@ -19,6 +20,10 @@ struct FormatOptions {
 
   friend bool operator==(const FormatOptions&, const FormatOptions&) = default;
 };
+
+// The options of a document's configuration: its `format` table's widths, modes, wrap mode,
+// language and no-break abbreviations.
+FormatOptions configured_format_options(const config::FormatConfig& format);
 
 // The layout for a file of the kind, its wrap mode resolved.
 formatter::LayoutOptions layout_for_kind(const FormatOptions& options, discovery::FileKind kind);

@@ -163,5 +163,20 @@ TEST(FormatOptions, TheRequestTabSizeIndentsUnlessFixed) {
   EXPECT_EQ(indent(false, Json::object()), 2u);
 }
 
+TEST(FormatOptions, TheConfigurationGivesWidthsWrapAndProse) {
+  config::FormatConfig format;
+  format.line_width = 60;
+  format.wrap = formatter::WrapMode::Sentence;
+  format.lang = "de";
+  const FormatOptions options = configured_format_options(format);
+  EXPECT_EQ(options.layout.line_width, 60u);
+  EXPECT_EQ(options.prose.lang, formatter::core::Lang::German);
+  EXPECT_EQ(layout_for_kind(options, discovery::FileKind::Sty).wrap, formatter::WrapMode::Sentence);
+  EXPECT_EQ(layout_for_kind(FormatOptions{}, discovery::FileKind::Sty).wrap,
+            formatter::WrapMode::Preserve);
+  EXPECT_EQ(layout_for_kind(FormatOptions{}, discovery::FileKind::Tex).wrap,
+            formatter::WrapMode::Reflow);
+}
+
 } // namespace
 } // namespace quorvel::lsp
