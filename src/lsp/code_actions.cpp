@@ -30,8 +30,13 @@ std::vector<linter::Finding> findings_of(const incremental::Snapshot& snapshot,
                                          const DocumentRequest& request,
                                          const linter::RuleSelection& selection) {
   const std::string path = request.path.string();
-  if (auto findings = document_findings(snapshot, path, request.kind, selection)) {
-    return std::move(*findings);
+  // The fixes' offsets are read against the open text: the database's findings serve only
+  // when they were found in that very text.
+  const incremental::SharedText stored = snapshot.text(path);
+  if (stored && *stored == request.buffer->text()) {
+    if (auto findings = document_findings(snapshot, path, request.kind, selection)) {
+      return std::move(*findings);
+    }
   }
   TextLint lint = lint_text(path, request.buffer->text(), request.kind, snapshot.declarations());
   retain_enabled_findings(lint.findings, selection);
