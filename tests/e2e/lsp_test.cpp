@@ -4,10 +4,14 @@
 #include "e2e/sandbox.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quorvel::testing {
@@ -531,6 +535,118 @@ TEST(LanguageServer, CompletionThroughTheServer) {
   EXPECT_TRUE(offers(2, "section")) << r.out;
   EXPECT_TRUE(offers(3, "sec:one")) << r.out;
   EXPECT_TRUE(offers(4, "knuth84")) << r.out;
+}
+
+// Every feature answers through the server on a small project: a document that includes a
+// chapter and names a bibliography and a package beside it.
+TEST(LanguageServer, FeaturesThroughTheServer) {
+  Sandbox tree;
+  tree.write("p/refs.bib", "@book{knuth84, title = {The TeXbook}, author = {Knuth, Donald}}\n");
+  tree.write("p/chapter.tex", "\\section{Two}\\label{sec:two}\nSee \\ref{sec:one}.\n");
+  const std::string main = "\\documentclass{article}\n"
+                           "\\usepackage{graphicx}\n"
+                           "\\begin{document}\n"
+                           "\\section{One}\\label{sec:one}\n"
+                           "Text   \\cite{knuth84} and \\ref{sec:two}.\n"
+                           "\\begin{itemize}\n\\item a\n\\end{itemize}\n"
+                           "\\input{chapter}\n"
+                           "\\bibliography{refs}\n"
+                           "\\end{document}\n";
+  tree.write("p/main.tex", main);
+  const std::string uri = file_uri(tree.path("p/main.tex"));
+  const Json document{{"uri", uri}};
+  const auto at = [&](int line, int character) {
+    return Json{{"line", line}, {"character", character}};
+  };
+  const Json options{{"tabSize", 2}, {"insertSpaces", true}};
+  const RunResult r = serve(
+      tree,
+      {initialize(1, Json{{"textDocument", {{"diagnostic", Json::object()}}}}), did_open(uri, main),
+       request(2, "textDocument/hover", Json{{"textDocument", document}, {"position", at(4, 14)}}),
+       request(3, "textDocument/signatureHelp",
+               Json{{"textDocument", document}, {"position", at(3, 10)}}),
+       request(4, "textDocument/documentSymbol", Json{{"textDocument", document}}),
+       request(5, "workspace/symbol", Json{{"query", "sec"}}),
+       request(6, "textDocument/foldingRange", Json{{"textDocument", document}}),
+       request(7, "textDocument/selectionRange",
+               Json{{"textDocument", document}, {"positions", Json::array({at(6, 7)})}}),
+       request(8, "textDocument/documentLink", Json{{"textDocument", document}}),
+       request(9, "textDocument/rangeFormatting",
+               Json{{"textDocument", document},
+                    {"range", {{"start", at(4, 0)}, {"end", at(4, 5)}}},
+                    {"options", options}}),
+       request(10, "textDocument/diagnostic", Json{{"textDocument", document}}),
+       request(11, "textDocument/codeAction",
+               Json{{"textDocument", document},
+                    {"range", {{"start", at(4, 0)}, {"end", at(4, 10)}}},
+                    {"context", {{"diagnostics", Json::array()}}}}),
+       request(12, "completionItem/resolve",
+               Json{{"label", "section"},
+                    {"data",
+                     {{"kind", "Command"},
+                      {"name", "section"},
+                      {"file", tree.path("p/main.tex").string()}}}}),
+       kShutdown, kExit});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<Json> messages = messages_of(r.out);
+  const auto result_of = [&](int id) {
+    const Json answer = response_to(messages, id);
+    EXPECT_FALSE(answer.contains("error")) << answer;
+    return answer.value("result", Json());
+  };
+  EXPECT_NE(result_of(2).dump().find("knuth84"), std::string::npos) << r.out;
+  EXPECT_TRUE(result_of(3).is_object() || result_of(3).is_null());
+  EXPECT_NE(result_of(4).dump().find("One"), std::string::npos);
+  const std::string symbols = result_of(5).dump();
+  EXPECT_NE(symbols.find("sec:one"), std::string::npos) << symbols;
+  EXPECT_NE(symbols.find("sec:two"), std::string::npos) << symbols;
+  EXPECT_FALSE(result_of(6).empty());
+  EXPECT_EQ(result_of(7).size(), 1u);
+  EXPECT_NE(result_of(8).dump().find("chapter.tex"), std::string::npos) << result_of(8);
+  // The three blanks in "Text   \cite" become one; the preamble is left alone.
+  const Json range_edits = result_of(9);
+  ASSERT_FALSE(range_edits.empty());
+  EXPECT_NE(range_edits.dump().find(R"(Text \\cite{knuth84})"), std::string::npos) << range_edits;
+  for (const Json& edit : range_edits)
+    EXPECT_GE(edit["range"]["start"]["line"], 3) << edit;
+  EXPECT_EQ(result_of(10)["kind"], "full");
+  EXPECT_TRUE(result_of(11).is_array());
+  EXPECT_TRUE(result_of(12).contains("documentation") || result_of(12).contains("detail"))
+      << result_of(12);
+  // A client that pulls gets no pushed diagnostics.
+  EXPECT_TRUE(notifications(messages, "textDocument/publishDiagnostics").empty());
+}
+
+// Forward search starts the viewer named in the editor's settings on the document's PDF, with
+// the placeholders filled in, and says so.
+TEST(LanguageServer, ForwardSearchStartsTheViewer) {
+  Sandbox tree;
+  tree.write("p/main.tex", "\\documentclass{article}\n\\begin{document}\nx\n\\end{document}\n");
+  tree.write("p/main.pdf", "%PDF-1.4\n");
+  tree.write("viewer.sh", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/viewer.out\"\n");
+  std::filesystem::permissions(tree.path("viewer.sh"), std::filesystem::perms::owner_all);
+  const std::string uri = file_uri(tree.path("p/main.tex"));
+  const Json viewer{
+      {"forwardSearch",
+       {{"executable", tree.path("viewer.sh").string()}, {"args", {"%p", "%l", "%f"}}}}};
+  const RunResult r = serve(
+      tree, {request(1, "initialize",
+                     Json{{"capabilities", Json::object()}, {"initializationOptions", viewer}}),
+             did_open(uri, "\\documentclass{article}\n\\begin{document}\nx\n\\end{document}\n"),
+             request(2, "textDocument/forwardSearch",
+                     Json{{"textDocument", {{"uri", uri}}},
+                          {"position", {{"line", 2}, {"character", 0}}}}),
+             kShutdown, kExit});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(response_to(messages_of(r.out), 2)["result"], (Json{{"status", 0}})) << r.out;
+  std::string written;
+  for (int i = 0; i < 100 && written.empty(); ++i) {
+    std::ifstream in(tree.path("viewer.out"));
+    written.assign(std::istreambuf_iterator<char>(in), {});
+    if (written.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(written,
+            tree.path("p/main.pdf").string() + "|3|" + tree.path("p/main.tex").string() + "|");
 }
 
 } // namespace
