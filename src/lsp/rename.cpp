@@ -9,8 +9,10 @@
 #include "lsp/reference_at.hpp"
 #include "lsp/related_documents.hpp"
 #include "lsp/uri.hpp"
+#include "project/paths.hpp"
 
 #include <algorithm>
+#include <set>
 
 namespace quorvel::lsp {
 
@@ -42,6 +44,24 @@ bool matches_a_key(std::string_view key, const std::vector<std::string>& keys) {
 
 bool is_ascii_letter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The documents whose citations a key rename must follow. From a `.bib` file, those whose
+// bibliography includes it. From a LaTeX document, those of its project and also every other
+// document that cites from the bibliography files whose keys the rename changes: they would
+// otherwise be left citing a key that no longer exists.
+std::vector<std::string> citing_documents(const project::ResolvedCitations& citations,
+                                          std::string_view path, CitationSource source) {
+  if (source == CitationSource::Bibtex) return citations.documents(path);
+  auto documents = citations.project_documents(path);
+  std::set<std::string> seen;
+  for (const auto& document : documents)
+    seen.insert(project::paths::key(document));
+  for (const auto& bib_path : citations.entries_for(path))
+    for (auto& document : citations.documents(bib_path))
+      if (seen.insert(project::paths::key(document)).second)
+        documents.push_back(std::move(document));
+  return documents;
 }
 
 std::string new_name_param(const Json& params) {
@@ -99,9 +119,7 @@ void rename_citation(EditMap& edits, const incremental::Snapshot& snapshot,
                      const project::ResolvedCitations& citations, std::string_view path,
                      CitationSource source, const std::vector<std::string>& keys,
                      const std::string& new_name, text::PositionEncoding encoding) {
-  const auto documents = source == CitationSource::Bibtex ? citations.documents(path)
-                                                          : citations.project_documents(path);
-  for (const auto& document : documents) {
+  for (const auto& document : citing_documents(citations, path, source)) {
     const auto facts = snapshot.latex(document);
     const auto target = edit_target(snapshot, document, encoding);
     if (!facts || !target) continue;

@@ -53,6 +53,18 @@ TEST_F(Rename, ACiteKeyInEveryCaseAndItsEntry) {
                           "refs.bib 0:9-0:13 -> New"));
 }
 
+TEST_F(Rename, ACiteKeyAlsoFollowsOtherDocumentsOfTheSameBibliography) {
+  // Renaming the entry key in a shared bibliography must not leave another document citing a
+  // key that is gone.
+  ws.add("main.tex", "\\bibliography{refs}\n\\cite{refa}\n");
+  ws.add("other.tex", "\\bibliography{refs}\n\\cite{REFA}\n");
+  ws.add("alone.tex", "\\cite{refa}\n");
+  ws.add("refs.bib", "@article{RefA, title={T}}\n");
+  EXPECT_THAT(edits("main.tex", "k2", "refa", 1),
+              ElementsAre("main.tex 1:6-1:10 -> k2", "other.tex 1:6-1:10 -> k2",
+                          "refs.bib 0:9-0:13 -> k2"));
+}
+
 TEST_F(Rename, AnEntryKeyFromItsBibFile) {
   ws.add("main.tex", "\\bibliography{refs}\n\\cite{refa}\n");
   ws.add("other.tex", "\\bibliography{refs}\n\\cite{REFA}\n");
