@@ -1,6 +1,6 @@
 #pragma once
 
-#include "incremental/database.hpp"
+#include "database/database.hpp"
 #include "text/position.hpp"
 
 #include <cstddef>
@@ -32,7 +32,7 @@ public:
   text::Position position_of(std::size_t offset) const;
   const text::PositionMapper& mapper() const;
 
-  // The buffer with bytes [start, end) replaced; a built line index is updated, not rebuilt.
+  // The buffer with bytes [start, end) replaced; the line index is updated, not rebuilt.
   std::shared_ptr<const TextBuffer> replaced(std::size_t start, std::size_t end,
                                              std::string_view insert) const;
 

@@ -1,5 +1,8 @@
 #include "lsp/uri.hpp"
 
+#include "unicode/utf8.hpp"
+
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace quorvel::lsp {
@@ -28,7 +31,88 @@ bool unreserved(char c) {
          c == '.' || c == '_' || c == '~' || c == '/';
 }
 
+// Valid UTF-8 with every malformed byte replaced by U+FFFD.
+std::string lossy_utf8(std::string_view bytes) {
+  if (unicode::is_valid_utf8(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const std::size_t length = unicode::sequence_length(static_cast<unsigned char>(bytes[pos]));
+    if (pos + length <= bytes.size() && unicode::is_valid_utf8(bytes.substr(pos, length))) {
+      out.append(bytes.substr(pos, length));
+      pos += length;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++pos;
+    }
+  }
+  return out;
+}
+
+bool is_ascii_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool kept_in_uri(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '~' || c == '/' || c == ':';
+}
+
 } // namespace
+
+std::optional<std::filesystem::path> uri_to_path(std::string_view uri) {
+  if (!uri.starts_with("file://")) return std::nullopt;
+  std::string_view rest = uri.substr(7);
+  if (!rest.starts_with('/')) {
+    const std::size_t slash = rest.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(slash);
+  }
+  std::string decoded;
+  decoded.reserve(rest.size());
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '%' && i + 2 < rest.size()) {
+      const int high = hex_value(rest[i + 1]);
+      const int low = hex_value(rest[i + 2]);
+      if (high >= 0 && low >= 0) {
+        // A NUL would cut the path short where the system reads it, naming another file.
+        if (high == 0 && low == 0) return std::nullopt;
+        decoded += static_cast<char>(high * 16 + low);
+        i += 2;
+        continue;
+      }
+    }
+    decoded += rest[i];
+  }
+  std::string path = lossy_utf8(decoded);
+  if (path.size() >= 3 && path[0] == '/' && is_ascii_letter(path[1]) && path[2] == ':' &&
+      (path.size() == 3 || path[3] == '/' || path[3] == '\\')) {
+    path.erase(0, 1);
+  }
+  return std::filesystem::path(path);
+}
+
+std::filesystem::path document_path(std::string_view uri) {
+  if (auto path = uri_to_path(uri)) return std::move(*path);
+  return std::filesystem::path(std::string(uri));
+}
+
+std::optional<std::string> path_to_uri(const std::filesystem::path& path) {
+  std::string text = lossy_utf8(path.native());
+  std::replace(text.begin(), text.end(), '\\', '/');
+  if (text.empty() || text.front() != '/') text.insert(text.begin(), '/');
+  std::string uri = "file://";
+  uri.reserve(uri.size() + text.size());
+  for (const char c : text) {
+    if (kept_in_uri(c)) {
+      uri += c;
+    } else {
+      uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    }
+  }
+  return uri;
+}
 
 std::optional<std::filesystem::path> path_of_uri(std::string_view uri) {
   if (!starts_with_ignoring_case(uri, "file://")) return std::nullopt;

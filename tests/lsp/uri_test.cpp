@@ -36,3 +36,44 @@ TEST(FileUri, FromPathAndBack) {
 
 } // namespace
 } // namespace quorvel::lsp
+
+namespace quorvel::lsp {
+namespace {
+
+TEST(DocumentUri, PathOfAnyFileUri) {
+  const struct {
+    std::string_view uri;
+    std::optional<std::string_view> path;
+  } cases[] = {
+      {"file:///home/u/a%20b.tex", "/home/u/a b.tex"},
+      {"file:///C:/x/y.tex", "C:/x/y.tex"},
+      {"file:///c%3A/x", "c:/x"},
+      {"file://host/share/a.tex", "/share/a.tex"},
+      {"file:///a%zz.tex", "/a%zz.tex"},
+      {"file:///a%2", "/a%2"},
+      {"file:///bad%FF.tex", "/bad\xEF\xBF\xBD.tex"},
+      // A NUL would end the path early where the system reads it.
+      {"file:///a%00b.tex", std::nullopt},
+      {"file://host", std::nullopt},
+      {"untitled:Untitled-1", std::nullopt},
+      {"FILE:///a.tex", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto path = uri_to_path(c.uri);
+    if (!c.path) {
+      EXPECT_FALSE(path) << c.uri;
+    } else {
+      EXPECT_EQ(path, std::filesystem::path(*c.path)) << c.uri;
+    }
+  }
+  EXPECT_EQ(document_path("untitled:Untitled-1"), std::filesystem::path("untitled:Untitled-1"));
+}
+
+TEST(DocumentUri, UriOfPath) {
+  EXPECT_EQ(path_to_uri("/home/u/a b.tex"), "file:///home/u/a%20b.tex");
+  EXPECT_EQ(path_to_uri("C:\\x\\y.tex"), "file:///C:/x/y.tex");
+  EXPECT_EQ(path_to_uri("/x/%#?é"), "file:///x/%25%23%3F%C3%A9");
+}
+
+} // namespace
+} // namespace quorvel::lsp
