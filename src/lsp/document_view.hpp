@@ -1,6 +1,6 @@
 #pragma once
 
-#include "incremental/database.hpp"
+#include "database/database.hpp"
 #include "model/model.hpp"
 #include "tree/cursor.hpp"
 

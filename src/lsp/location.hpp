@@ -1,6 +1,6 @@
 #pragma once
 
-#include "incremental/database.hpp"
+#include "database/database.hpp"
 #include "lsp/protocol.hpp"
 #include "text/position.hpp"
 #include "tree/text_size.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "incremental/database.hpp"
+#include "database/database.hpp"
 #include "lsp/messages.hpp"
 #include "lsp/protocol.hpp"
 #include "lsp/request.hpp"

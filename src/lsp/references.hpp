@@ -1,6 +1,6 @@
 #pragma once
 
-#include "incremental/database.hpp"
+#include "database/database.hpp"
 #include "lsp/location.hpp"
 #include "lsp/messages.hpp"
 #include "lsp/request.hpp"

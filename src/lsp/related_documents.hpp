@@ -1,6 +1,6 @@
 #pragma once
 
-#include "incremental/database.hpp"
+#include "database/database.hpp"
 #include "lsp/symbol_at.hpp"
 #include "project/graph.hpp"
 #include "project/labels.hpp"

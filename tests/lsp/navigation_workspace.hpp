@@ -1,7 +1,7 @@
 #pragma once
 
 #include "discovery/temp_tree.hpp"
-#include "incremental/database.hpp"
+#include "database/database.hpp"
 #include "lsp/messages.hpp"
 #include "lsp/request.hpp"
 #include "lsp/text_buffer.hpp"

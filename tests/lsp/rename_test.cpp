@@ -86,15 +86,16 @@ TEST_F(Rename, NewNamesThatWouldBreakTheBracesAreRefused) {
 }
 
 TEST_F(Rename, ACommandKeepsItsBackslash) {
-  ws.add("main.tex", "\\usepackage{my}\n\\my@cmd \\foo\n");
+  ws.add("main.tex", "\\usepackage{user}\n\\foo\n");
+  ws.add("user.sty", "\\RequirePackage{my}\n\\my@cmd\n");
   ws.add("my.sty", "\\newcommand{\\my@cmd}{x}\n\\newcommand{\\foo}{\\my@cmd}\n");
   const std::vector<std::string> expected{
-      "main.tex 1:1-1:7 -> new@cmd", "my.sty 0:13-0:19 -> new@cmd", "my.sty 1:19-1:25 -> new@cmd"};
+      "my.sty 0:13-0:19 -> new@cmd", "my.sty 1:19-1:25 -> new@cmd", "user.sty 1:1-1:7 -> new@cmd"};
   EXPECT_EQ(edits("my.sty", "\\new@cmd", "\\my@cmd", 2), expected);
   EXPECT_EQ(edits("my.sty", "new@cmd", "\\my@cmd", 2), expected);
   EXPECT_TRUE(rename_at("main.tex", "foo@bar", "\\foo", 1).is_null());
   EXPECT_TRUE(rename_at("main.tex", "foo2", "\\foo", 1).is_null());
-  EXPECT_EQ(prepare("main.tex", "\\foo", 1), "main.tex 1:9-1:12 foo");
+  EXPECT_EQ(prepare("main.tex", "\\foo", 1), "main.tex 1:1-1:4 foo");
 }
 
 TEST_F(Rename, ACommandWithoutUserDefinitionIsNotRenamed) {

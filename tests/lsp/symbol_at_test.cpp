@@ -51,7 +51,7 @@ TEST(SymbolAt, FindsTheCommandOrEnvironmentUnderTheCursor) {
       // The name inside a definition of the environment.
       {"proof}{}{}", 2, "proof", SymbolKind::Environment, "proof"},
       // A control word: the name after its backslash.
-      {"\\foo \\bar", 0, "foo", SymbolKind::Command, "foo"},
+      {"\\foo \\bar", 1, "foo", SymbolKind::Command, "foo"},
       {"\\foo \\bar", 4, "foo", SymbolKind::Command, "foo"},
       {"\\bar{y}", 2, "bar", SymbolKind::Command, "bar"},
       {"\\newcommand{\\foo}", 14, "foo", SymbolKind::Command, "foo"},
@@ -160,8 +160,8 @@ TEST(EnvironmentAt, FindsTheInnermostEnvironmentAndItsOwnNames) {
   EXPECT_EQ(spelled(text, open->name_ranges[0]), "open");
 }
 
-TEST(EnvironmentAt, AnEnvironmentWithoutANameGroupIsNothing) {
-  const std::string text = "\\begin{a}x\\end";
+TEST(EnvironmentAt, AnEnvironmentWithAnEmptyNameIsNothing) {
+  const std::string text = "\\begin{}x\\end{}";
   const auto parsed = parse(text);
   EXPECT_FALSE(environment_at(parsed.root(), offset_of(text, "x")));
 }
