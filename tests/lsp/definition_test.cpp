@@ -92,6 +92,19 @@ TEST_F(Definition, AnUnsavedTextIsParsedAsTheEditorShowsIt) {
   EXPECT_THAT(ws.describe_locations(result), ElementsAre("main.tex 0:12-0:16"));
 }
 
+TEST_F(Definition, RangesInOtherFilesCountTheNegotiatedUnits) {
+  ws.add("main.tex", "\\input{b}\n\\ref{sec}\n");
+  ws.add("b.tex", "\xC3\xA9\xF0\x9F\x98\x80 \\label{sec}\n");
+  for (const auto& [encoding, expected] :
+       {std::pair(text::PositionEncoding::Utf16, "b.tex 0:4-0:15"),
+        std::pair(text::PositionEncoding::Utf8, "b.tex 0:7-0:18")}) {
+    const auto request = ws.open("main.tex", std::nullopt, encoding);
+    const auto result =
+        goto_definition(ws.snapshot(), request, ws.at("main.tex", "sec"), disabled_texmf());
+    EXPECT_THAT(ws.describe_locations(result), ElementsAre(expected));
+  }
+}
+
 TEST_F(Definition, AnEntryKeyOfABibDocumentFindsNothing) {
   ws.add("main.tex", "\\bibliography{refs}\n\\cite{key}\n");
   ws.add("refs.bib", "@article{key, title={T}}\n");
