@@ -4,9 +4,8 @@
 
 namespace quorvel::lsp {
 
-// Whether a new name may replace a label, a cite key, an entry key or an environment name: not
-// empty after trimming white space, and free of line breaks and of the characters that would
-// end or break the braces it stands in (# $ % & , \ ^ { } ~). Other white space is allowed.
+// Whether a name may replace an environment's name: not empty or all white space, and none of
+// line breaks and the characters that TeX reads specially (# $ % & , \ ^ { } ~).
 bool is_valid_environment_name(std::string_view name);
 
 } // namespace quorvel::lsp

@@ -2,9 +2,6 @@
 
 #include "lsp/messages.hpp"
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <string>
 
 namespace quorvel::lsp {
@@ -19,19 +16,6 @@ struct Incoming {
   Kind kind = Kind::Message;
   Json message;
   std::string error;
-};
-
-// A queue from the reader thread to the main loop.
-class Inbox {
-public:
-  void push(Incoming incoming);
-  // Waits for the next item.
-  Incoming pop();
-
-private:
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<Incoming> items_;
 };
 
 } // namespace quorvel::lsp

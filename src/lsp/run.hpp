@@ -5,10 +5,10 @@
 
 namespace quorvel::lsp {
 
-// Serves the language server protocol over standard input and output until the client ends
-// the connection: `exit`, or the end of the input. Success when the client asked for
-// `shutdown` first; else an error with its text (also for a malformed header or a failed
-// read), which the command prints.
+// Serves the language server protocol over standard input and output: waits for `initialize`,
+// then runs the server until `exit` follows `shutdown` or the client's input ends. The error
+// (the input ended or `exit` came before `initialize`, a malformed header, a failed read) is
+// the text the command prints.
 tl::expected<void, std::string> run();
 
 } // namespace quorvel::lsp

@@ -37,9 +37,10 @@ std::optional<std::size_t> offset_of(const text::PositionMapper& mapper, const J
 
 } // namespace
 
-tl::expected<std::string, std::string> apply_changes(std::string_view text, const Json& changes) {
+tl::expected<AppliedChanges, std::string> apply_content_changes(const SharedBuffer& buffer,
+                                                                const Json& changes) {
   if (!changes.is_array()) return tl::unexpected(std::string("`contentChanges` must be a list"));
-  std::string current(text);
+  AppliedChanges applied{buffer, std::vector<parser::Edit>{}};
   for (const Json& change : changes) {
     if (!change.is_object()) return tl::unexpected(std::string("a change must be an object"));
     const auto replacement = change.find("text");
@@ -48,10 +49,12 @@ tl::expected<std::string, std::string> apply_changes(std::string_view text, cons
     }
     const auto range = change.find("range");
     if (range == change.end()) {
-      current = replacement->get<std::string>();
+      applied.buffer = std::make_shared<const TextBuffer>(
+          std::make_shared<const std::string>(replacement->get<std::string>()), buffer->encoding());
+      applied.edits.reset();
       continue;
     }
-    const text::PositionMapper mapper(current, text::PositionEncoding::Utf16);
+    const text::PositionMapper& mapper = applied.buffer->mapper();
     const auto start = range->is_object() && range->contains("start")
                            ? offset_of(mapper, range->at("start"))
                            : std::nullopt;
@@ -61,9 +64,11 @@ tl::expected<std::string, std::string> apply_changes(std::string_view text, cons
     if (!start || !end) return tl::unexpected(std::string("a change has a broken `range`"));
     const std::size_t from = std::min(*start, *end);
     const std::size_t to = std::max(*start, *end);
-    current.replace(from, to - from, replacement->get_ref<const std::string&>());
+    const std::string& text = replacement->get_ref<const std::string&>();
+    applied.buffer = applied.buffer->replaced(from, to, text);
+    if (applied.edits) applied.edits->push_back(parser::Edit{text, from, to});
   }
-  return current;
+  return applied;
 }
 
 } // namespace quorvel::lsp

@@ -121,5 +121,35 @@ TEST(Database, DeclarationsAndAliasesChangeOnlyWhenDifferent) {
   EXPECT_EQ(db.has_bibliography_alias("/p/other.bib"), std::nullopt);
 }
 
+// Edits the editor reported are replayed on the last parse; edits that do not lead to the new
+// text fall back to a full parse. Either way the facts are those of the new text.
+TEST(Database, EditedTextsGetTheTreeOfTheirText) {
+  const std::string before = "Some words here.\n\\section{Title}\nMore text $x^2$.\n";
+  const std::string after = "Some words there.\n\\section{Title}\nMore text $x^2$.\n";
+  const std::size_t at = before.find("here");
+  const struct {
+    std::vector<parser::Edit> edits;
+  } cases[] = {
+      {{parser::Edit{"t", at, at}}},
+      // Edits that describe another change: the text is parsed in full.
+      {{parser::Edit{"zzz", 0, 0}}},
+      {{}},
+  };
+  for (const auto& c : cases) {
+    IncrementalDb db;
+    db.set_file_text("/p/a.tex", before);
+    ASSERT_NE(db.snapshot().latex("/p/a.tex"), nullptr);
+    db.set_file_text("/p/a.tex", after);
+    db.set_file_entries("/p/a.tex", c.edits);
+    const auto facts = db.snapshot().latex("/p/a.tex");
+    ASSERT_NE(facts, nullptr);
+    EXPECT_EQ(facts->root().text(), after);
+    EXPECT_TRUE(facts->output.errors.empty());
+    IncrementalDb fresh;
+    fresh.set_file_text("/p/a.tex", after);
+    EXPECT_EQ(facts->model.labels.size(), fresh.snapshot().latex("/p/a.tex")->model.labels.size());
+  }
+}
+
 } // namespace
 } // namespace quorvel::incremental

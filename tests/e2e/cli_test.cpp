@@ -337,7 +337,7 @@ TEST(CommandLine, AcceptedCommandsReachTheirDriver) {
     int status;
     std::string err;
   } cases[] = {
-      {{"lsp"}, 1, "quorvel: language server error: the input ended without shutdown\n"},
+      {{"lsp"}, 1, "quorvel: language server error: the input ended before initialize\n"},
       {{"inverse-search", "-i", "a.tex", "-l", "7", "--ipc-dir", "/nonexistent/quorvel-ipc"},
        2,
        kNoInverseSearchServer},

@@ -136,7 +136,7 @@ TEST(ConfigDiscovery, ConfigurationErrorsStopTheRun) {
   EXPECT_EQ(inverse.status, 2);
   EXPECT_EQ(inverse.err.find("quorvel: pass --line"), 0u) << inverse.err;
   EXPECT_EQ(run_quorvel({"lsp"}, tree.in()).err,
-            "quorvel: language server error: the input ended without shutdown\n");
+            "quorvel: language server error: the input ended before initialize\n");
 }
 
 } // namespace

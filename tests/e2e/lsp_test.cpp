@@ -3,6 +3,7 @@
 #include "e2e/run_binary.hpp"
 #include "e2e/sandbox.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -105,18 +106,23 @@ TEST(LanguageServer, Lifecycle) {
   ASSERT_TRUE(init.is_object()) << r.out;
   EXPECT_EQ(init["jsonrpc"], "2.0");
   const Json& capabilities = init["result"]["capabilities"];
-  EXPECT_EQ(capabilities["textDocumentSync"], (Json{{"openClose", true}, {"change", 1}}));
+  EXPECT_EQ(capabilities["positionEncoding"], "utf-16");
+  EXPECT_EQ(capabilities["textDocumentSync"], 2);
   EXPECT_EQ(capabilities["documentFormattingProvider"], true);
-  EXPECT_EQ(init["result"]["serverInfo"]["name"], "quorvel");
-  const RunResult version = run_quorvel({"--version"});
-  EXPECT_NE(version.out.find(init["result"]["serverInfo"]["version"].get<std::string>()),
-            std::string::npos)
-      << version.out;
+  EXPECT_EQ(capabilities["completionProvider"],
+            (Json{{"triggerCharacters", {"\\", "{", "/", "@"}}, {"resolveProvider", true}}));
+  EXPECT_EQ(capabilities["executeCommandProvider"]["commands"],
+            (Json{"quorvel.changeEnvironment", "reradu.changeEnvironment"}));
+  EXPECT_EQ(capabilities["experimental"], (Json{{"textDocumentForwardSearch", true}}));
+  // Pull diagnostics only for a client that announced them.
+  EXPECT_FALSE(capabilities.contains("diagnosticProvider"));
+  EXPECT_EQ(init["result"].size(), 1u);
   EXPECT_EQ(response_to(messages, 90), (Json{{"jsonrpc", "2.0"}, {"id", 90}, {"result", nullptr}}));
   EXPECT_EQ(messages.size(), 2u) << r.out;
 }
 
-// How the connection ends decides the status: 0 only after `shutdown`.
+// How the connection ends decides the status: a broken input, or an end before `initialize`,
+// is an error.
 TEST(LanguageServer, EndingsAndBrokenFrames) {
   const struct {
     std::vector<Json> messages;
@@ -126,10 +132,11 @@ TEST(LanguageServer, EndingsAndBrokenFrames) {
   } cases[] = {
       {{initialize(), kShutdown, kExit}, "", 0, ""},
       {{initialize(), kShutdown}, "", 0, ""},
-      {{initialize(), kExit}, "", 1, "the client sent exit without shutdown"},
-      {{kExit}, "", 1, "the client sent exit without shutdown"},
-      {{initialize()}, "", 1, "the input ended without shutdown"},
-      {{}, "", 1, "the input ended without shutdown"},
+      // An `exit` without `shutdown` is ignored: the end of the input ends the server.
+      {{initialize(), kExit}, "", 0, ""},
+      {{initialize()}, "", 0, ""},
+      {{kExit}, "", 1, "the client sent exit before initialize"},
+      {{}, "", 1, "the input ended before initialize"},
       // Whatever follows `exit` is not read.
       {{initialize(), kShutdown, kExit}, "garbage\r\n\r\n", 0, ""},
       {{initialize()},
@@ -183,27 +190,33 @@ TEST(LanguageServer, RequestErrors) {
              notification("$/setTrace", Json{{"value", "off"}}), notification("workspace/unknown"),
              request(5, "textDocument/formatting", Json{{"textDocument", Json{{"uri", 7}}}}),
              request(6, "textDocument/formatting",
-                     Json{{"textDocument", Json{{"uri", "file:///nowhere/a.tex"}}}}),
-             Json{{"jsonrpc", "2.0"}, {"id", 7}}, kShutdown, request(8, "textDocument/formatting"),
-             kExit},
+                     Json{{"textDocument", Json{{"uri", "file:///nowhere/a.tex"}}},
+                          {"options", Json{{"tabSize", 2}, {"insertSpaces", true}}}}),
+             Json{{"jsonrpc", "2.0"}, {"id", 7}}, request(9, "foo/bar"),
+             request(10, "textDocument/hover",
+                     Json{{"textDocument", Json{{"uri", "file:///nowhere/a.tex"}}},
+                          {"position", Json{{"line", 0}, {"character", 0}}}}),
+             kShutdown, request(8, "textDocument/formatting"), kExit},
             "");
   EXPECT_EQ(r.status, 0) << r.err;
   const std::vector<Json> messages = messages_of(r.out);
-  const auto code_of = [&](int id) {
+  const auto error_of = [&](int id) {
     const Json answer = response_to(messages, id);
-    return answer.is_object() && answer.contains("error") ? answer["error"]["code"].get<int>() : 0;
+    return answer.is_object() && answer.contains("error") ? answer["error"] : Json();
   };
-  EXPECT_EQ(code_of(1), -32002);
+  EXPECT_EQ(error_of(1)["code"], -32002);
   EXPECT_TRUE(response_to(messages, 2)["result"].is_object());
-  EXPECT_EQ(code_of(3), -32600);
-  EXPECT_EQ(code_of(4), -32601);
-  EXPECT_EQ(code_of(5), -32602);
-  EXPECT_EQ(code_of(6), -32803);
-  EXPECT_EQ(response_to(messages, 6)["error"]["message"], "file:///nowhere/a.tex is not open");
-  EXPECT_EQ(code_of(7), -32600);
-  EXPECT_EQ(code_of(8), -32600);
+  EXPECT_EQ(error_of(3)["code"], -32600);
+  EXPECT_EQ(error_of(4), (Json{{"code", -32602}, {"message", "invalid hover params"}}));
+  EXPECT_EQ(error_of(5), (Json{{"code", -32602}, {"message", "invalid formatting params"}}));
+  // A document that is not open has nothing to format or show.
+  EXPECT_EQ(response_to(messages, 6)["result"], nullptr);
+  EXPECT_EQ(response_to(messages, 10)["result"], nullptr);
+  EXPECT_EQ(error_of(7)["code"], -32600);
+  EXPECT_EQ(error_of(9), (Json{{"code", -32601}, {"message", "unhandled request: foo/bar"}}));
+  EXPECT_EQ(error_of(8)["code"], -32600);
   // Answers only: no notification came out of the unknown ones or the one before `initialize`.
-  EXPECT_EQ(messages.size(), 9u) << r.out;
+  EXPECT_EQ(messages.size(), 11u) << r.out;
 }
 
 TEST(LanguageServer, InvalidJsonIsAnsweredWithANullId) {
@@ -221,8 +234,7 @@ TEST(LanguageServer, InvalidJsonIsAnsweredWithANullId) {
 }
 
 // Formatting answers with the text `quorvel format` gives the same file, with the configuration
-// found from the file's directory; an unchanged text gives no edits; a refused one the error the
-// command prints.
+// found from the file's directory; an unchanged or a refused text gives null.
 TEST(LanguageServer, Formatting) {
   Sandbox tree;
   tree.write("paper/quorvel.toml", "[format]\nline-width = 30\n");
@@ -263,23 +275,10 @@ TEST(LanguageServer, Formatting) {
   // The whole text: two lines and the empty one after the final line break.
   EXPECT_EQ(edits[0]["range"], (Json{{"start", {{"line", 0}, {"character", 0}}},
                                      {"end", {{"line", 2}, {"character", 0}}}}));
-  EXPECT_EQ(response_to(messages, 3)["result"], Json::array());
-
-  const Json error = response_to(messages, 4)["error"];
-  EXPECT_EQ(error["code"], -32803);
-  std::string expected;
-  for (std::size_t at = 0; at < refused.err.size();) {
-    const std::size_t end = refused.err.find('\n', at);
-    std::string line = refused.err.substr(at, end - at);
-    if (line.rfind("quorvel: ", 0) == 0) line = line.substr(9);
-    expected += (expected.empty() ? "" : "\n") + line;
-    at = end + 1;
-  }
-  // The command names the file as given; the server by its absolute path.
-  std::string message = error["message"];
-  for (std::size_t at; (at = message.find(tree.path("paper").string() + "/")) != std::string::npos;)
-    message.erase(at, tree.path("paper").string().size() + 1);
-  EXPECT_EQ(message, expected);
+  // An unchanged text and a text the formatter refuses have nothing to edit.
+  EXPECT_EQ(response_to(messages, 3)["result"], nullptr);
+  EXPECT_EQ(response_to(messages, 4)["result"], nullptr);
+  EXPECT_FALSE(response_to(messages, 4).contains("error"));
 }
 
 // UTF-16 code units of a text's prefix, counted from the last line start.
@@ -328,6 +327,20 @@ TEST(LanguageServer, Diagnostics) {
   ASSERT_GE(findings.size(), 2u) << lint.out;
 
   const std::string uri = file_uri(tree.path("a.tex"));
+  const RunResult opened = serve(tree, {initialize(), did_open(uri, text), kShutdown, kExit});
+  EXPECT_EQ(opened.status, 0) << opened.err;
+  const std::vector<Json> first =
+      notifications(messages_of(opened.out), "textDocument/publishDiagnostics");
+  ASSERT_EQ(first.size(), 1u) << opened.out;
+  EXPECT_EQ(first[0]["params"]["uri"], uri);
+  // The list names the version of the text it was found in.
+  EXPECT_EQ(first[0]["params"]["version"], 1);
+  const Json& diagnostics = first[0]["params"]["diagnostics"];
+  expect_lint_findings(diagnostics, findings, text);
+  ASSERT_FALSE(diagnostics.empty());
+  // "Café " is 5 units, the mathematical capital 2, then " % ".
+  EXPECT_EQ(diagnostics[0]["range"]["start"], (Json{{"line", 0}, {"character", 10}}));
+
   const RunResult r = serve(
       tree, {initialize(), did_open(uri, text),
              notification("textDocument/didChange",
@@ -338,21 +351,15 @@ TEST(LanguageServer, Diagnostics) {
   EXPECT_EQ(r.status, 0) << r.err;
   const std::vector<Json> published =
       notifications(messages_of(r.out), "textDocument/publishDiagnostics");
-  ASSERT_EQ(published.size(), 3u) << r.out;
-  for (const Json& message : published)
-    EXPECT_EQ(message["params"]["uri"], uri);
-
-  const Json& diagnostics = published[0]["params"]["diagnostics"];
-  expect_lint_findings(diagnostics, findings, text);
-  ASSERT_FALSE(diagnostics.empty());
-  // "Café " is 5 units, the mathematical capital 2, then " % ".
-  EXPECT_EQ(diagnostics[0]["range"]["start"], (Json{{"line", 0}, {"character", 10}}));
-  EXPECT_EQ(published[1]["params"]["diagnostics"], Json::array());
-  EXPECT_EQ(published[2]["params"]["diagnostics"], Json::array());
-  // Each list names the version of the text it was found in.
-  EXPECT_EQ(published[0]["params"]["version"], 1);
-  EXPECT_EQ(published[1]["params"]["version"], 2);
-  EXPECT_FALSE(published[2]["params"].contains("version"));
+  ASSERT_FALSE(published.empty()) << r.out;
+  // Lists of a version the editor has left behind are not published; closing clears the list.
+  for (const Json& message : published) {
+    if (message["params"].contains("version") && message["params"]["version"] == 2) {
+      EXPECT_EQ(message["params"]["diagnostics"], Json::array());
+    }
+  }
+  EXPECT_EQ(published.back()["params"]["diagnostics"], Json::array());
+  EXPECT_FALSE(published.back()["params"].contains("version"));
 }
 
 // A `.bib` file gets the BibTeX linter's findings, with the configuration's rule selection.
@@ -380,8 +387,8 @@ TEST(LanguageServer, BibliographyDiagnostics) {
 }
 
 // A client that can show documents gets the inverse-search endpoint; when it cannot be opened
-// the server says so in a warning and goes on.
-TEST(LanguageServer, AnEndpointThatCannotOpenIsAWarning) {
+// the server goes on without it, silently.
+TEST(LanguageServer, AnEndpointThatCannotOpenIsLeftOut) {
   Sandbox tree;
   tree.write("ipc", "a file where the endpoints' directory should be");
   const Json capabilities{{"window", {{"showDocument", {{"support", true}}}}}};
@@ -393,12 +400,95 @@ TEST(LanguageServer, AnEndpointThatCannotOpenIsAWarning) {
   const RunResult r = run_quorvel({"lsp"}, options);
   EXPECT_EQ(r.status, 0) << r.err;
   const std::vector<Json> messages = messages_of(r.out);
-  const std::vector<Json> logs = notifications(messages, "window/logMessage");
-  ASSERT_EQ(logs.size(), 1u) << r.out;
-  EXPECT_EQ(logs[0]["params"]["type"], 2);
-  EXPECT_EQ(logs[0]["params"]["message"].get<std::string>().rfind("inverse search is off: ", 0), 0u)
-      << logs[0];
+  EXPECT_TRUE(notifications(messages, "window/logMessage").empty()) << r.out;
+  EXPECT_EQ(response_to(messages, 2)["error"]["code"], -32602);
   EXPECT_TRUE(response_to(messages, 90).contains("result"));
+}
+
+// What the main loop answers itself: the change-environment command's arguments, forward search
+// without a viewer or a file, pulled diagnostics of a client that did not ask for them, and
+// definitions in a bibliography.
+TEST(LanguageServer, AnswersOfTheMainLoop) {
+  Sandbox tree;
+  tree.write("refs.bib", "@book{k, title = {T}}\n");
+  const std::string bib = file_uri(tree.path("refs.bib"));
+  const Json position{{"line", 0}, {"character", 1}};
+  const auto change_environment = [&](int id, Json arguments,
+                                      std::string command = "quorvel.changeEnvironment") {
+    return request(id, "workspace/executeCommand",
+                   Json{{"command", command}, {"arguments", std::move(arguments)}});
+  };
+  const auto rename_argument = [&](const std::string& uri, const std::string& name) {
+    return Json{{"textDocument", {{"uri", uri}}}, {"position", position}, {"newName", name}};
+  };
+  const RunResult r = serve(
+      tree,
+      {initialize(), did_open(bib, "@book{k, title = {T}}\n"),
+       change_environment(2, Json::array({rename_argument(bib, "my env")}), "foo"),
+       change_environment(3, Json::array()),
+       change_environment(4, Json::array({rename_argument(bib, "a{b")})),
+       change_environment(5, Json::array({rename_argument("file:///nowhere.tex", " my env\t")})),
+       request(6, "textDocument/forwardSearch",
+               Json{{"textDocument", {{"uri", "file:///nowhere.tex"}}}, {"position", position}}),
+       request(7, "textDocument/diagnostic", Json{{"textDocument", {{"uri", bib}}}}),
+       request(8, "textDocument/definition",
+               Json{{"textDocument", {{"uri", bib}}}, {"position", position}}),
+       kShutdown, kExit});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<Json> messages = messages_of(r.out);
+  const auto error_of = [&](int id) { return response_to(messages, id)["error"]; };
+  EXPECT_EQ(error_of(2), (Json{{"code", -32602}, {"message", "unknown workspace command: foo"}}));
+  EXPECT_EQ(error_of(3),
+            (Json{{"code", -32602},
+                  {"message",
+                   "changeEnvironment expects one {textDocument, position, newName} argument"}}));
+  EXPECT_EQ(error_of(4),
+            (Json{{"code", -32602}, {"message", "`a{b` is not a valid environment name"}}));
+  // White space around and inside a name passes; the document must be open.
+  EXPECT_EQ(error_of(5),
+            (Json{{"code", -32602}, {"message", "document is not open: file:///nowhere.tex"}}));
+  EXPECT_EQ(response_to(messages, 6)["result"], (Json{{"status", 3}}));
+  EXPECT_EQ(response_to(messages, 7)["result"], (Json{{"kind", "full"}, {"items", Json::array()}}));
+  EXPECT_EQ(response_to(messages, 8)["result"], nullptr);
+
+  // With a viewer configured, a document that is no file cannot be shown.
+  const Json viewer{{"forwardSearch", {{"executable", "true"}, {"args", {"%p"}}}}};
+  const RunResult untitled = serve(
+      tree,
+      {request(1, "initialize",
+               Json{{"capabilities", Json::object()}, {"initializationOptions", viewer}}),
+       request(2, "textDocument/forwardSearch",
+               Json{{"textDocument", {{"uri", "untitled:Untitled-1"}}}, {"position", position}}),
+       kShutdown, kExit});
+  EXPECT_EQ(response_to(messages_of(untitled.out), 2)["result"], (Json{{"status", 2}}));
+}
+
+// The client's capabilities choose the encoding, pulled diagnostics and the registration for
+// watched files, which is the server's first request.
+TEST(LanguageServer, NegotiatedCapabilities) {
+  Sandbox tree;
+  const Json capabilities{
+      {"general", {{"positionEncodings", {"utf-16", "utf-8"}}}},
+      {"textDocument", {{"diagnostic", nullptr}}},
+      {"workspace", {{"didChangeWatchedFiles", {{"dynamicRegistration", true}}}}}};
+  const RunResult r = serve(tree, {initialize(1, capabilities), kShutdown, kExit});
+  const std::vector<Json> messages = messages_of(r.out);
+  const Json result = response_to(messages, 1)["result"]["capabilities"];
+  EXPECT_EQ(result["positionEncoding"], "utf-8");
+  EXPECT_EQ(result["diagnosticProvider"], (Json{{"identifier", "quorvel"},
+                                                {"interFileDependencies", true},
+                                                {"workspaceDiagnostics", false}}));
+  const auto registration = std::find_if(messages.begin(), messages.end(), [](const Json& m) {
+    return m.value("method", "") == "client/registerCapability";
+  });
+  ASSERT_NE(registration, messages.end()) << r.out;
+  EXPECT_EQ((*registration)["id"], 1);
+  EXPECT_EQ((*registration)["params"]["registrations"][0]["id"], "quorvel-watched-files");
+
+  const Json upper{{"general", {{"positionEncodings", {"UTF-8"}}}}};
+  const RunResult other = serve(tree, {initialize(1, upper), kShutdown, kExit});
+  EXPECT_EQ(response_to(messages_of(other.out), 1)["result"]["capabilities"]["positionEncoding"],
+            "utf-16");
 }
 
 } // namespace

@@ -5,6 +5,12 @@
 namespace quorvel::lsp {
 namespace {
 
+SharedBuffer buffer(std::string text,
+                    text::PositionEncoding encoding = text::PositionEncoding::Utf16) {
+  return std::make_shared<const TextBuffer>(std::make_shared<const std::string>(std::move(text)),
+                                            encoding);
+}
+
 Json range(int l1, int c1, int l2, int c2) {
   return Json{{"start", {{"line", l1}, {"character", c1}}},
               {"end", {{"line", l2}, {"character", c2}}}};
@@ -33,9 +39,11 @@ TEST(TextChanges, AppliedInOrder) {
       {Json::array(), text},
   };
   for (const auto& c : cases) {
-    const auto result = apply_changes(text, c.changes);
+    const SharedBuffer before = buffer(text);
+    const auto result = apply_content_changes(before, c.changes);
     ASSERT_TRUE(result) << c.changes << result.error();
-    EXPECT_EQ(*result, c.result) << c.changes;
+    EXPECT_EQ(result->buffer->text(), c.result) << c.changes;
+    EXPECT_EQ(before->text(), text);
   }
 }
 
@@ -49,7 +57,50 @@ TEST(TextChanges, BrokenChangesAreErrors) {
       Json::array({Json{{"range", range(0, 0, 0, 0)}, {"text", ""}}, Json{{"text", 3}}}),
   };
   for (const Json& changes : cases)
-    EXPECT_FALSE(apply_changes("text", changes)) << changes;
+    EXPECT_FALSE(apply_content_changes(buffer("text"), changes)) << changes;
+}
+
+TEST(TextChanges, EditsAreRecordedUntilTheWholeTextIsReplaced) {
+  const auto one = apply_content_changes(
+      buffer("ab"), Json::array({Json{{"range", range(0, 1, 0, 1)}, {"text", "X"}}}));
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->buffer->text(), "aXb");
+  ASSERT_TRUE(one->edits);
+  EXPECT_EQ(*one->edits, (std::vector<parser::Edit>{{"X", 1, 1}}));
+
+  const auto mixed = apply_content_changes(
+      buffer("ab"),
+      Json::array({Json{{"range", range(0, 0, 0, 1)}, {"text", "A"}}, Json{{"text", "new\n"}},
+                   Json{{"range", range(1, 0, 1, 0)}, {"text", "end"}}}));
+  ASSERT_TRUE(mixed);
+  EXPECT_EQ(mixed->buffer->text(), "new\nend");
+  EXPECT_FALSE(mixed->edits);
+}
+
+TEST(TextChanges, PositionsCountInTheBuffersEncoding) {
+  // a, U+1F600 (four bytes, two UTF-16 units), b.
+  const std::string text = "a\xF0\x9F\x98\x80"
+                           "b";
+  const struct {
+    text::PositionEncoding encoding;
+    int character;
+    std::string result;
+  } cases[] = {
+      {text::PositionEncoding::Utf16, 3, "a\xF0\x9F\x98\x80|b"},
+      // Inside the surrogate pair: after the character.
+      {text::PositionEncoding::Utf16, 2, "a\xF0\x9F\x98\x80|b"},
+      {text::PositionEncoding::Utf8, 5, "a\xF0\x9F\x98\x80|b"},
+      {text::PositionEncoding::Utf8, 1,
+       "a|\xF0\x9F\x98\x80"
+       "b"},
+  };
+  for (const auto& c : cases) {
+    const auto result = apply_content_changes(
+        buffer(text, c.encoding),
+        Json::array({Json{{"range", range(0, c.character, 0, c.character)}, {"text", "|"}}}));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->buffer->text(), c.result) << c.character;
+  }
 }
 
 } // namespace

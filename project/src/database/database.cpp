@@ -1,6 +1,7 @@
 #include "database/database.hpp"
 
 #include "incremental/parse_latex.hpp"
+#include "parser/reparse/reparse.hpp"
 #include "project/paths.hpp"
 #include "semantic/define/scan_signatures.hpp"
 
@@ -9,6 +10,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <span>
 #include <unordered_map>
 
 namespace quorvel::incremental {
@@ -33,15 +35,33 @@ bool same_text(const SharedText& a, std::string_view b) {
   return a && (a->data() == b.data() || *a == b);
 }
 
+// The parse of an edited text from the parse of the text before the edits, when every edit can
+// be reparsed in place; nothing otherwise.
+std::optional<ParsedLatex> reparse(const LatexFacts& base, std::span<const parser::Edit> edits,
+                                   std::string_view text) {
+  if (edits.empty()) return std::nullopt;
+  const parser::ParseFlags flags = flags_of(base.kind);
+  const parser::reparse::ReparseInput input(*base.text, base.output.errors, base.output.green,
+                                            base.own_declarations, flags.at_letter, flags.dtx);
+  auto output = parser::reparse::apply_edits(input, edits, text);
+  if (!output) return std::nullopt;
+  ParsedLatex parsed;
+  parsed.output.errors = std::move(output->errors);
+  parsed.output.green = std::move(output->green);
+  parsed.declarations = base.own_declarations;
+  return parsed;
+}
+
 std::shared_ptr<const LatexFacts> build_latex(std::string path, SharedText text,
-                                              const declarations::ResolvedDeclarations& run) {
+                                              const declarations::ResolvedDeclarations& run,
+                                              std::optional<ParsedLatex> parsed = std::nullopt) {
   auto facts = std::make_shared<LatexFacts>();
   facts->path = std::move(path);
   facts->kind = kind_of(facts->path);
   facts->text = std::move(text);
-  ParsedLatex parsed = parse_latex(*facts->text, flags_of(facts->kind), run);
-  facts->output = std::move(parsed.output);
-  facts->own_declarations = std::move(parsed.declarations);
+  if (!parsed) parsed = parse_latex(*facts->text, flags_of(facts->kind), run);
+  facts->output = std::move(parsed->output);
+  facts->own_declarations = std::move(parsed->declarations);
   const tree::SyntaxNode root = facts->output.syntax();
   facts->model = semantic::SemanticModel::build(root, run);
   facts->signatures = semantic::define::scan_signatures(root, *facts->text);
@@ -91,6 +111,15 @@ struct FactCache {
     std::shared_future<std::shared_ptr<const LatexFacts>> latex;
     std::shared_future<std::shared_ptr<const BibFacts>> bib;
   };
+  // The last parse of a file and the editor's edits since its text, from which the next text
+  // is reparsed in place instead of in full.
+  struct Reparse {
+    std::shared_ptr<const LatexFacts> base;
+    std::uint64_t declarations = 0;
+    std::vector<parser::Edit> pending;
+    std::size_t pending_bytes = 0;
+  };
+  std::unordered_map<std::string, Reparse> reparses;
   std::mutex mutex;
   std::unordered_map<std::string, Entry> entries;
   // Raised to cancel the computations of every snapshot taken before.
@@ -158,8 +187,33 @@ public:
   }
 
   std::shared_ptr<const LatexFacts> latex(const std::string& path, const SharedText& text) const {
-    return facts<LatexFacts>(path, text, &FactCache::Entry::latex,
-                             [&] { return build_latex(path, text, *declarations); });
+    return facts<LatexFacts>(path, text, &FactCache::Entry::latex, [&] {
+      std::shared_ptr<const LatexFacts> base;
+      std::vector<parser::Edit> edits;
+      {
+        const std::lock_guard lock(cache->mutex);
+        auto found = cache->reparses.find(path);
+        if (found != cache->reparses.end() &&
+            found->second.declarations == declarations_generation) {
+          base = found->second.base;
+          edits = found->second.pending;
+        }
+      }
+      std::optional<ParsedLatex> parsed;
+      if (base) parsed = reparse(*base, edits, *text);
+      auto built = build_latex(path, text, *declarations, std::move(parsed));
+      // The new parse is the base of the next edits; the edits it already holds are used up.
+      const std::lock_guard lock(cache->mutex);
+      FactCache::Reparse& entry = cache->reparses[path];
+      const std::size_t used = std::min(edits.size(), entry.pending.size());
+      entry.pending.erase(entry.pending.begin(), entry.pending.begin() + used);
+      entry.pending_bytes = 0;
+      for (const parser::Edit& edit : entry.pending)
+        entry.pending_bytes += edit.insert.size();
+      entry.base = built;
+      entry.declarations = declarations_generation;
+      return built;
+    });
   }
   std::shared_ptr<const BibFacts> bib(const std::string& path, const SharedText& text) const {
     return facts<BibFacts>(path, text, &FactCache::Entry::bib,
@@ -439,8 +493,29 @@ void IncrementalDb::set_file_text_shared(std::string_view path, SharedText text)
   publish(std::move(next));
 }
 
-void IncrementalDb::set_file_entries(std::string_view, std::optional<std::vector<parser::Edit>>) {
-  // Every text is parsed whole: the facts of a changed file are computed again from its text.
+void IncrementalDb::set_file_entries(std::string_view path,
+                                     std::optional<std::vector<parser::Edit>> edits) {
+  // More than this many edits, or inserted bytes, since the last parse: a full parse is cheaper.
+  constexpr std::size_t kMostEdits = 16;
+  constexpr std::size_t kMostEditBytes = 65536;
+  const std::string normal = normalize_path(path);
+  const std::lock_guard lock(cache_->mutex);
+  if (!edits) {
+    if (auto found = cache_->reparses.find(normal); found != cache_->reparses.end()) {
+      found->second.pending.clear();
+      found->second.pending_bytes = 0;
+    }
+    return;
+  }
+  FactCache::Reparse& entry = cache_->reparses[normal];
+  for (parser::Edit& edit : *edits) {
+    entry.pending_bytes += edit.insert.size();
+    entry.pending.push_back(std::move(edit));
+  }
+  if (entry.pending.size() > kMostEdits || entry.pending_bytes > kMostEditBytes) {
+    entry.pending.clear();
+    entry.pending_bytes = 0;
+  }
 }
 
 bool IncrementalDb::remove_file(std::string_view path) {
@@ -452,6 +527,7 @@ bool IncrementalDb::remove_file(std::string_view path) {
   {
     const std::lock_guard lock(cache_->mutex);
     cache_->entries.erase(normal);
+    cache_->reparses.erase(normal);
   }
   publish(std::move(next));
   return true;

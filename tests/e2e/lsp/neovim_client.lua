@@ -77,10 +77,12 @@ local function run()
       .. table.concat(expected, '\n'))
   end
 
-  -- Formatting the formatted text changes nothing.
+  -- Formatting the formatted text changes nothing: no edits (null).
   responses = vim.lsp.buf_request_sync(buffer, 'textDocument/formatting', params, 20000)
   response = responses and responses[client_id]
-  if not response or response.err or not vim.tbl_isempty(response.result or { 1 }) then
+  if not response or response.err
+      or (response.result ~= nil and response.result ~= vim.NIL
+          and not vim.tbl_isempty(response.result)) then
     return fail('formatting again changed the text: ' .. vim.inspect(responses))
   end
 

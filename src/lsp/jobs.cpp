@@ -1,0 +1,84 @@
+#include "lsp/jobs.hpp"
+
+#include "lsp/diagnostics.hpp"
+#include "lsp/formatting.hpp"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace quorvel::lsp {
+
+namespace {
+
+// A document as the formatter and linter entry points of the commands take it.
+Document document_of(const DocumentRequest& request) {
+  Document document;
+  document.uri = request.uri;
+  if (request.path.is_absolute()) document.path = request.path;
+  document.kind = request.kind;
+  document.text = request.buffer->text();
+  return document;
+}
+
+config::LoadedConfig loaded_of(const RequestTask& task) {
+  config::LoadedConfig loaded;
+  if (task.config) loaded.config = task.config->config;
+  return loaded;
+}
+
+Json formatting(const incremental::Snapshot&, const RequestTask& task, text::PositionEncoding) {
+  if (!task.document) return nullptr;
+  auto edits = format_document(document_of(*task.document), loaded_of(task));
+  if (!edits || edits->empty()) return nullptr;
+  return Json(*edits);
+}
+
+using Feature = Json (*)(const incremental::Snapshot&, const RequestTask&, text::PositionEncoding);
+
+const std::unordered_map<std::string_view, Feature>& features() {
+  static const std::unordered_map<std::string_view, Feature> table{
+      {"textDocument/formatting", formatting},
+  };
+  return table;
+}
+
+} // namespace
+
+void run_request_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                     text::PositionEncoding encoding, const ToMain& to_main) {
+  Json result = nullptr;
+  const auto found = features().find(task.method);
+  if (found != features().end()) {
+    try {
+      result = found->second(snapshot, task, encoding);
+    } catch (const incremental::Cancelled&) {
+      result = nullptr;
+    } catch (const std::exception& error) {
+      // Every request is answered, also when its job fails.
+      to_main(ResponseMessage{error_response(task.id, error_code::kInternalError, error.what())});
+      return;
+    }
+  }
+  to_main(ResponseMessage{response(task.id, std::move(result))});
+}
+
+std::optional<Json> document_diagnostics(const incremental::Snapshot& snapshot,
+                                         const DocumentTask& document, text::PositionEncoding) {
+  const auto text = snapshot.text(document.path.native());
+  if (!text) return std::nullopt;
+  Document open;
+  open.uri = document.uri;
+  if (document.path.is_absolute()) open.path = document.path;
+  open.kind = document.kind;
+  open.text = *text;
+  config::LoadedConfig loaded;
+  std::vector<Diagnostic> diagnostics = diagnose_document(open, loaded);
+  if (document.rules) {
+    std::erase_if(diagnostics, [&](const Diagnostic& diagnostic) {
+      return !document.rules->is_enabled(diagnostic.code);
+    });
+  }
+  return Json(diagnostics);
+}
+
+} // namespace quorvel::lsp
