@@ -1,7 +1,7 @@
 #pragma once
 
-#include "discovery/temp_tree.hpp"
 #include "database/database.hpp"
+#include "discovery/temp_tree.hpp"
 #include "lsp/messages.hpp"
 #include "lsp/request.hpp"
 #include "lsp/text_buffer.hpp"
@@ -31,6 +31,9 @@ public:
   std::string path(const std::string& name) const { return tree_.path(name).string(); }
 
   incremental::Snapshot snapshot() const { return db_.snapshot(); }
+
+  // Asks the computations on the snapshots taken so far to stop.
+  void cancel_running() { db_.cancel_running(); }
 
   // The open document of a registered file, with `text` in place of its database text when
   // given.
