@@ -1,8 +1,9 @@
 #include "lsp/definition.hpp"
 
 #include "lsp/cursor_tokens.hpp"
+#include "lsp/document_links.hpp"
 #include "lsp/document_view.hpp"
-#include "lsp/file_links.hpp"
+#include "lsp/installation_index.hpp"
 #include "lsp/position_param.hpp"
 #include "lsp/reference_at.hpp"
 #include "lsp/related_documents.hpp"
@@ -76,8 +77,8 @@ std::vector<Location> link_definition(const tree::SyntaxNode& root,
                                       std::size_t offset, const project::texmf::TexmfIndex& index) {
   const auto at = tree_offset(offset);
   for (const auto& link : file_links(root, directory, index)) {
-    if (!link.range.contains_inclusive(at) || !link.target) continue;
-    auto uri = path_to_uri(std::filesystem::path(*link.target));
+    if (!link.range.contains_inclusive(at)) continue;
+    auto uri = path_to_uri(std::filesystem::path(link.target));
     if (!uri) return {};
     return {Location{std::move(*uri), Range{}}};
   }

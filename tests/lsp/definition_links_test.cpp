@@ -1,6 +1,6 @@
 #include "discovery/temp_tree.hpp"
 #include "document/parse_document.hpp"
-#include "lsp/file_links.hpp"
+#include "lsp/document_links.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,14 +10,14 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class FileLinks : public ::testing::Test {
+class DefinitionLinks : public ::testing::Test {
 protected:
   // Each link as "clickable text -> file name".
   std::vector<std::string> links(const std::string& text) {
     const auto parsed = document::parse_document(text);
     std::vector<std::string> result;
     for (const auto& link : file_links(parsed.syntax(), tree.root().string(), index)) {
-      std::string target = link.target.value_or("?");
+      std::string target = link.target;
       const auto prefix = tree.root().string() + "/";
       if (target.starts_with(prefix)) target = target.substr(prefix.size());
       result.push_back(text.substr(link.range.start(), link.range.len()) + " -> " + target);
@@ -28,7 +28,7 @@ protected:
   project::texmf::TexmfIndex index;
 };
 
-TEST_F(FileLinks, NamesResolveBesideTheDocument) {
+TEST_F(DefinitionLinks, NamesResolveBesideTheDocument) {
   tree.write("chapter1.tex");
   tree.write("data.old");
   tree.write("mypkg.dtx");
@@ -47,7 +47,7 @@ TEST_F(FileLinks, NamesResolveBesideTheDocument) {
   EXPECT_THAT(links("\\documentclass[main]{subfiles}"), ElementsAre("main -> main.tex"));
 }
 
-TEST_F(FileLinks, OnlyBareNamesAreLookedUpInTheInstallation) {
+TEST_F(DefinitionLinks, OnlyBareNamesAreLookedUpInTheInstallation) {
   index.files = {{"article.cls", "/texmf/article.cls"}, {"intro.tex", "/texmf/intro.tex"}};
   EXPECT_THAT(links("\\documentclass{article}\\input{sub/intro}"),
               ElementsAre("article -> /texmf/article.cls"));

@@ -1,7 +1,5 @@
-#include "lsp/file_links.hpp"
+#include "lsp/document_links.hpp"
 
-#include "dirs/environment.hpp"
-#include "dirs/user_dirs.hpp"
 #include "project/include.hpp"
 #include "project/package.hpp"
 #include "project/paths.hpp"
@@ -85,7 +83,7 @@ std::optional<std::pair<tree::TextRange, std::string>> argument(const tree::Synt
   return syntax::Command::group_text_with_range(command, n);
 }
 
-void link_name(std::vector<FileLink>& links, std::string_view name, tree::TextRange range,
+void link_name(std::vector<LinkRecord>& links, std::string_view name, tree::TextRange range,
                const LinkedCommand& command, const std::optional<std::string>& directory,
                const project::texmf::TexmfIndex& index) {
   const auto trimmed = unicode::trim_white_space(name);
@@ -93,10 +91,10 @@ void link_name(std::vector<FileLink>& links, std::string_view name, tree::TextRa
   const std::vector<std::string_view> extensions(command.extensions.begin(),
                                                  command.extensions.end());
   if (auto target = resolve_linked_file(trimmed, extensions, command.dtx, directory, index))
-    links.push_back(FileLink{range, std::move(target)});
+    links.push_back(LinkRecord{std::move(*target), range});
 }
 
-void link_command(std::vector<FileLink>& links, const tree::SyntaxNode& node,
+void link_command(std::vector<LinkRecord>& links, const tree::SyntaxNode& node,
                   const LinkedCommand& command, const std::optional<std::string>& directory,
                   const project::texmf::TexmfIndex& index) {
   if (command.name == "documentclass" && project::include::is_subfiles_class(node))
@@ -180,10 +178,10 @@ std::optional<std::string> resolve_linked_file(std::string_view name,
   return index.find(*stem, tried);
 }
 
-std::vector<FileLink> file_links(const tree::SyntaxNode& root,
-                                 const std::optional<std::string>& directory,
-                                 const project::texmf::TexmfIndex& index) {
-  std::vector<FileLink> links;
+std::vector<LinkRecord> file_links(const tree::SyntaxNode& root,
+                                   const std::optional<std::string>& directory,
+                                   const project::texmf::TexmfIndex& index) {
+  std::vector<LinkRecord> links;
   for (const auto& node : root.descendants()) {
     if (node.raw_kind() != syntax::to_raw(syntax::SyntaxKind::COMMAND)) continue;
     const auto name = syntax::Command::name(node);
@@ -192,19 +190,6 @@ std::vector<FileLink> file_links(const tree::SyntaxNode& root,
       link_command(links, node, *command, directory, index);
   }
   return links;
-}
-
-const project::texmf::TexmfIndex& installation_index(const TexmfConfig& texmf) {
-  project::texmf::TexmfConfig config;
-  config.enabled = texmf.enabled;
-  config.use_kpsewhich = texmf.use_kpsewhich;
-  for (const auto& root : texmf.roots)
-    config.roots.push_back(root.string());
-  const auto environment = dirs::Environment::of_process();
-  project::texmf::IndexPlaces places;
-  if (auto home = dirs::home_dir(environment)) places.home = home->string();
-  if (auto cache = dirs::cache_dir(environment)) places.cache_dir = cache->string();
-  return project::texmf::shared_index(config, places);
 }
 
 } // namespace quorvel::lsp
