@@ -10,8 +10,12 @@ namespace {
 
 std::uint32_t number_at(const Json& object, const char* name) {
   const auto it = object.find(name);
-  if (it == object.end() || !it->is_number_unsigned()) return 0;
-  const auto value = it->get<std::uint64_t>();
+  if (it == object.end()) return 0;
+  std::uint64_t value = 0;
+  if (it->is_number_unsigned())
+    value = it->get<std::uint64_t>();
+  else if (it->is_number_integer())
+    value = static_cast<std::uint64_t>(std::max<std::int64_t>(it->get<std::int64_t>(), 0));
   return static_cast<std::uint32_t>(
       std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
 }
