@@ -47,7 +47,9 @@ int run_inverse_search(const InverseSearchRun& run, const dirs::Environment& env
   }
   const ipc::Position position{server_path(run.input), *line, run.character};
   const std::filesystem::path dir = run.ipc_dir ? *run.ipc_dir : ipc::default_dir(env);
-  if (auto handed = ipc::inverse_search(dir, position); !handed) return refuse(handed.error());
+  if (auto handed = ipc::inverse_search(dir, position); !handed) {
+    return refuse(handed.error().message());
+  }
   return 0;
 }
 

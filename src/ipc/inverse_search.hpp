@@ -15,10 +15,11 @@ namespace quorvel::ipc {
 // Inverse search: a PDF viewer runs `quorvel inverse-search` with a position in a `.tex` file,
 // and that process hands the position to a running language server whose workspace holds the
 // file; the server asks its editor to show it. The servers advertise themselves in one
-// directory per user.
+// directory per user (listener.hpp).
 
-// The directory of the endpoints: `QUORVEL_IPC_DIR` when it is set, else the runtime directory
-// or, without one, the temporary directory, joined with "quorvel-" and the user id.
+// The directory of the advertisements: `QUORVEL_IPC_DIR` when it is set (whatever its value),
+// else the runtime directory or, without one, the temporary directory (`TMPDIR`, else "/tmp"),
+// joined with "quorvel-" and the real user id.
 std::filesystem::path default_dir(const dirs::Environment& env);
 
 // A position handed over by `inverse-search`: the file (absolute, symbolic links resolved where
@@ -29,18 +30,28 @@ struct Position {
   std::uint32_t character = 0;
 };
 
-// Hands the position to a running language server whose workspace holds the file. The error's
-// text is the one the command prints after "quorvel: ".
-tl::expected<void, std::string> inverse_search(const std::filesystem::path& dir,
-                                               const Position& position);
+// Why no server took the position.
+struct InverseSearchError {
+  enum class Kind { NoServer, NotInWorkspace, DirectoryUnreadable };
+  Kind kind = Kind::NoServer;
+  std::string detail; // the path (NotInWorkspace) or the system's error (DirectoryUnreadable)
+
+  // The text that the command prints after "quorvel: ".
+  std::string message() const;
+};
+
+// Hands the position to the running language servers advertised in `dir`, the most fitting
+// first, until one accepts it.
+tl::expected<void, InverseSearchError> inverse_search(const std::filesystem::path& dir,
+                                                      const Position& position);
 
 // What a server does with a position that reached it: nothing when it was shown, else the text
-// of the refusal. Called on the endpoint's own thread.
+// of the refusal.
 using RevealHandler = std::function<tl::expected<void, std::string>(const Position&)>;
 
-// A running server's endpoint in the directory: it advertises the server's workspace folders and
-// answers inverse searches on a thread of its own until it is destroyed, which removes what it
-// created.
+// A listener with its own thread that answers each position itself: positions in the workspace
+// go to `reveal`, others are refused. For a server without a main loop of its own to answer
+// inverse searches; destroying it stops the thread and removes what it created.
 class Endpoint {
 public:
   static tl::expected<Endpoint, std::string> open(const std::filesystem::path& dir,

@@ -1,5 +1,6 @@
 #include "ipc/messages.hpp"
 
+#include "text/lossy_utf8.hpp"
 #include "unicode/utf8.hpp"
 
 #include <limits>
@@ -12,8 +13,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Parses one JSON object; a repeated member anywhere, or anything but an object, gives none.
-std::optional<Json> parse_object(std::string_view text) {
+// Parses one JSON value with nothing but white space around it; a repeated member in any
+// object gives none.
+std::optional<Json> parse_value(std::string_view text) {
   bool repeated = false;
   std::vector<std::set<std::string>> open_objects;
   const Json::parser_callback_t callback = [&](int, Json::parse_event_t event, Json& parsed) {
@@ -36,83 +38,69 @@ std::optional<Json> parse_object(std::string_view text) {
     return true;
   };
   Json value = Json::parse(text.begin(), text.end(), callback, /*allow_exceptions=*/false);
-  if (repeated || value.is_discarded() || !value.is_object()) return std::nullopt;
+  if (repeated || value.is_discarded()) return std::nullopt;
   return value;
 }
 
-std::optional<std::string> string_member(const Json& object, const char* name) {
+// The member's value; none when it is missing (or the value is not an object's).
+const Json* member(const Json& object, const char* name) {
   const auto found = object.find(name);
-  if (found == object.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
+  return found == object.end() ? nullptr : &*found;
 }
 
-std::optional<std::uint64_t> count_member(const Json& object, const char* name, std::uint64_t max) {
-  const auto found = object.find(name);
-  if (found == object.end() || !found->is_number_integer()) return std::nullopt;
-  if (found->is_number_unsigned()) {
-    const auto value = found->get<std::uint64_t>();
-    if (value <= max) return value;
-    return std::nullopt;
+std::optional<std::string> as_string(const Json* value) {
+  if (value == nullptr || !value->is_string()) return std::nullopt;
+  return value->get<std::string>();
+}
+
+// A whole number from 0 to `max`; none for any other value.
+std::optional<std::uint64_t> as_count(const Json* value, std::uint64_t max) {
+  if (value == nullptr || !value->is_number_integer()) return std::nullopt;
+  if (value->is_number_unsigned()) {
+    const auto count = value->get<std::uint64_t>();
+    return count <= max ? std::optional(count) : std::nullopt;
   }
-  const auto value = found->get<std::int64_t>();
-  if (value < 0 || static_cast<std::uint64_t>(value) > max) return std::nullopt;
-  return static_cast<std::uint64_t>(value);
+  const auto count = value->get<std::int64_t>();
+  if (count < 0 || static_cast<std::uint64_t>(count) > max) return std::nullopt;
+  return static_cast<std::uint64_t>(count);
 }
 
 constexpr std::uint64_t kMaxU32 = std::numeric_limits<std::uint32_t>::max();
 
-std::string line_of(const Json& value) {
-  // Replacement rather than an exception for text that is not UTF-8; the writers' callers keep
-  // such text out, so this only guards against a mistake.
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+std::string compact(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<InverseSearchRequest> request_of(const Json* path, const Json* line,
+                                               const Json* character, const Json* token) {
+  auto path_text = as_string(path);
+  const auto line_number = as_count(line, kMaxU32);
+  const auto column = as_count(character, kMaxU32);
+  auto token_text = as_string(token);
+  if (!path_text || !line_number || !column || !token_text) return std::nullopt;
+  return InverseSearchRequest{std::move(*path_text), static_cast<std::uint32_t>(*line_number),
+                              static_cast<std::uint32_t>(*column), std::move(*token_text)};
 }
 
 } // namespace
 
-bool fits_message(std::string_view text) {
-  return unicode::is_valid_utf8(text);
-}
-
-bool is_plain_name(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-}
-
-std::string write_advertisement(const Advertisement& advertisement) {
-  Json roots = Json::array();
-  for (const std::string& root : advertisement.roots)
-    roots.push_back(root);
-  return line_of(Json{{"pid", advertisement.pid},
-                      {"transport", "unix"},
-                      {"socket", advertisement.socket},
-                      {"roots", std::move(roots)}});
-}
-
-std::string write_request(const Request& request) {
-  return line_of(
-      Json{{"file", request.file}, {"line", request.line}, {"character", request.character}});
-}
-
-std::string write_response(const Response& response) {
-  Json reason = nullptr;
-  if (!response.accepted) reason = response.reason;
-  return line_of(Json{{"accepted", response.accepted}, {"reason", std::move(reason)}});
-}
-
-std::optional<Advertisement> read_advertisement(std::string_view text) {
-  const auto object = parse_object(text);
-  if (!object) return std::nullopt;
-  Advertisement out;
-  const auto pid = count_member(*object, "pid", std::numeric_limits<std::uint64_t>::max());
-  const auto transport = string_member(*object, "transport");
-  auto socket = string_member(*object, "socket");
-  const auto roots = object->find("roots");
-  if (!pid || transport != "unix" || !socket || !is_plain_name(*socket) || roots == object->end() ||
-      !roots->is_array()) {
+std::optional<Advertisement> Advertisement::from_json(std::string_view text) {
+  const auto object = parse_value(text);
+  if (!object || !object->is_object()) return std::nullopt;
+  const auto pid = as_count(member(*object, "pid"), kMaxU32);
+  const auto transport = as_string(member(*object, "transport"));
+  auto address = as_string(member(*object, "address"));
+  auto token = as_string(member(*object, "token"));
+  const Json* roots = member(*object, "roots");
+  if (!pid || !transport || (*transport != "unix" && *transport != "tcp") || !address || !token ||
+      roots == nullptr || !roots->is_array()) {
     return std::nullopt;
   }
-  out.pid = *pid;
-  out.socket = std::move(*socket);
+  Advertisement out;
+  out.pid = static_cast<std::uint32_t>(*pid);
+  out.transport = *transport == "unix" ? Transport::Unix : Transport::Tcp;
+  out.address = std::move(*address);
+  out.token = std::move(*token);
   for (const Json& root : *roots) {
     if (!root.is_string()) return std::nullopt;
     out.roots.push_back(root.get<std::string>());
@@ -120,32 +108,64 @@ std::optional<Advertisement> read_advertisement(std::string_view text) {
   return out;
 }
 
-std::optional<Request> read_request(std::string_view text) {
-  const auto object = parse_object(text);
-  if (!object) return std::nullopt;
-  auto file = string_member(*object, "file");
-  const auto line = count_member(*object, "line", kMaxU32);
-  const auto character = count_member(*object, "character", kMaxU32);
-  if (!file || !line || !character) return std::nullopt;
-  return Request{std::move(*file), static_cast<std::uint32_t>(*line),
-                 static_cast<std::uint32_t>(*character)};
+std::optional<InverseSearchRequest> InverseSearchRequest::from_json(std::string_view text) {
+  const auto value = parse_value(text);
+  if (!value) return std::nullopt;
+  if (value->is_array()) {
+    if (value->size() != 4) return std::nullopt;
+    return request_of(&(*value)[0], &(*value)[1], &(*value)[2], &(*value)[3]);
+  }
+  if (!value->is_object()) return std::nullopt;
+  return request_of(member(*value, "path"), member(*value, "line"), member(*value, "character"),
+                    member(*value, "token"));
 }
 
-std::optional<Response> read_response(std::string_view text) {
-  const auto object = parse_object(text);
-  if (!object) return std::nullopt;
-  const auto accepted = object->find("accepted");
-  if (accepted == object->end() || !accepted->is_boolean()) return std::nullopt;
-  Response out;
+std::optional<InverseSearchResponse> InverseSearchResponse::from_json(std::string_view text) {
+  const auto object = parse_value(text);
+  if (!object || !object->is_object()) return std::nullopt;
+  const Json* accepted = member(*object, "accepted");
+  if (accepted == nullptr || !accepted->is_boolean()) return std::nullopt;
+  InverseSearchResponse out;
   out.accepted = accepted->get<bool>();
-  if (const auto reason = object->find("reason"); reason != object->end()) {
-    if (reason->is_string()) {
-      out.reason = reason->get<std::string>();
-    } else if (!reason->is_null()) {
-      return std::nullopt;
-    }
+  if (const Json* reason = member(*object, "reason"); reason != nullptr && !reason->is_null()) {
+    if (!reason->is_string()) return std::nullopt;
+    out.reason = reason->get<std::string>();
   }
   return out;
+}
+
+tl::expected<std::string, std::string> write_advertisement(const Advertisement& advertisement) {
+  Json roots = Json::array();
+  for (const std::string& root : advertisement.roots) {
+    if (!unicode::is_valid_utf8(root)) return tl::unexpected(std::string(kInvalidUtf8));
+    roots.push_back(root);
+  }
+  Json object;
+  object["pid"] = advertisement.pid;
+  object["transport"] = advertisement.transport == Transport::Unix ? "unix" : "tcp";
+  object["address"] = text::lossy_utf8(advertisement.address);
+  object["token"] = text::lossy_utf8(advertisement.token);
+  object["roots"] = std::move(roots);
+  return compact(object);
+}
+
+tl::expected<std::string, std::string> write_request(const InverseSearchRequest& request) {
+  if (!unicode::is_valid_utf8(request.path) || !unicode::is_valid_utf8(request.token)) {
+    return tl::unexpected(std::string(kInvalidUtf8));
+  }
+  Json object;
+  object["path"] = request.path;
+  object["line"] = request.line;
+  object["character"] = request.character;
+  object["token"] = request.token;
+  return compact(object) + "\n";
+}
+
+std::string write_response(const InverseSearchResponse& response) {
+  Json object;
+  object["accepted"] = response.accepted;
+  object["reason"] = response.reason ? Json(*response.reason) : Json(nullptr);
+  return compact(object) + "\n";
 }
 
 } // namespace quorvel::ipc

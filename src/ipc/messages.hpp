@@ -4,52 +4,69 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
+#include <tl/expected.hpp>
 #include <vector>
 
 namespace quorvel::ipc {
 
-// The messages of inverse search, each one line of compact JSON.
+// The messages of inverse search, each compact JSON.
 
-// What a running endpoint writes beside its socket: the process, the socket's file name in the
-// same directory (never a path: a client joins it with the directory it read, so that an
-// advertisement cannot send it elsewhere) and the workspace folders the server holds.
+// How a client reaches a server: a Unix socket, or an address to dial over TCP (which no part of
+// this program listens on or dials).
+enum class Transport { Unix, Tcp };
+
+// What a listening server writes beside its socket: its process, how to reach it, the secret
+// that a request must carry, and its workspace roots.
 struct Advertisement {
-  std::uint64_t pid = 0;
-  std::string socket;
+  std::uint32_t pid = 0;
+  Transport transport = Transport::Unix;
+  std::string address; // the socket's path
+  std::string token;
   std::vector<std::string> roots;
+
+  // Reads an advertisement file: one JSON object with all five members (in any order; others
+  // are ignored); none when it is not one.
+  static std::optional<Advertisement> from_json(std::string_view text);
 };
 
-// One position handed from the client to an endpoint.
-struct Request {
-  std::string file;
+// One position handed from the client to a server: the source file, its line (from 1), its
+// column (from 0) and the server's token.
+struct InverseSearchRequest {
+  std::string path;
   std::uint32_t line = 1;
   std::uint32_t character = 0;
+  std::string token;
+
+  // Reads a request: a JSON object with the four members (others ignored), or the four values
+  // as an array in that order, and nothing but white space after it.
+  static std::optional<InverseSearchRequest> from_json(std::string_view text);
 };
 
-// The endpoint's answer: accepted, or the refusal's text.
-struct Response {
+// The server's answer: accepted, or not with a reason.
+struct InverseSearchResponse {
   bool accepted = false;
-  std::string reason;
+  std::optional<std::string> reason;
+
+  // Reads an answer line: `accepted` required, `reason` a string, null or missing.
+  static std::optional<InverseSearchResponse> from_json(std::string_view text);
+
+  friend bool operator==(const InverseSearchResponse&, const InverseSearchResponse&) = default;
 };
 
-// Whether a text can travel in a message: JSON strings carry UTF-8 only.
-bool fits_message(std::string_view text);
+// The error of a message with a path that JSON cannot carry.
+inline constexpr std::string_view kInvalidUtf8 = "path contains invalid UTF-8 characters";
 
-// Each writer ends its line with a line feed and writes only UTF-8 text (see `fits_message`:
-// the callers leave out or refuse what does not fit).
-std::string write_advertisement(const Advertisement& advertisement);
-std::string write_request(const Request& request);
-std::string write_response(const Response& response);
+// The advertisement as compact JSON with its members in the order pid, transport, address,
+// token, roots; `kInvalidUtf8` when a root is not UTF-8. The address is written with bytes that
+// are not UTF-8 shown as U+FFFD.
+tl::expected<std::string, std::string> write_advertisement(const Advertisement& advertisement);
 
-// The readers accept one JSON object, with white space around it; members with other names are
-// ignored, and a missing, repeated or mistyped member makes the message unreadable (none).
-std::optional<Advertisement> read_advertisement(std::string_view text);
-std::optional<Request> read_request(std::string_view text);
-std::optional<Response> read_response(std::string_view text);
+// The request as one line of compact JSON (path, line, character, token, then a line feed);
+// `kInvalidUtf8` when the path or the token is not UTF-8.
+tl::expected<std::string, std::string> write_request(const InverseSearchRequest& request);
 
-// Whether a socket name from an advertisement is a plain file name of the directory: not
-// empty, no "/" and no zero byte, neither "." nor "..".
-bool is_plain_name(std::string_view name);
+// The answer as one line of compact JSON (accepted, reason, then a line feed); a reason that is
+// not UTF-8 is written with U+FFFD in place of the bad bytes.
+std::string write_response(const InverseSearchResponse& response);
 
 } // namespace quorvel::ipc

@@ -63,10 +63,10 @@ tl::expected<Fd, std::string> open_private_dir(const std::filesystem::path& give
   if (info.st_uid != ::geteuid()) {
     return tl::unexpected(fmt::format("the IPC directory {} belongs to another user", shown));
   }
-  if ((info.st_mode & 077) != 0) {
-    return tl::unexpected(fmt::format(
-        "the IPC directory {} is open to other users (mode {:04o}); make it private (mode 0700)",
-        shown, info.st_mode & 07777));
+  // Whatever mode the directory had, it is the user's alone from now on.
+  if ((info.st_mode & 07777) != kPrivate && ::fchmod(fd.get(), kPrivate) != 0) {
+    return tl::unexpected(
+        fmt::format("cannot make the IPC directory {} private: {}", shown, system_text(errno)));
   }
   return fd;
 }

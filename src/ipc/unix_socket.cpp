@@ -65,7 +65,9 @@ tl::expected<Fd, ConnectFailure> connect_unix(const std::filesystem::path& path,
                                               std::string_view name,
                                               std::chrono::milliseconds timeout) {
   std::string address = path.native();
-  if (address.size() > kMaxSocketPath || address.find('\0') != std::string::npos) {
+  if (address.find('\0') != std::string::npos) return tl::unexpected(ConnectFailure::Other);
+  if (address.size() > kMaxSocketPath) {
+    if (dir_fd < 0 || name.empty()) return tl::unexpected(ConnectFailure::Other);
     // The directory was opened already; the process's view of its descriptors names it in a
     // path short enough for any socket name that fits a directory entry.
     address = fmt::format("/proc/self/fd/{}/{}", dir_fd, name);
@@ -105,22 +107,24 @@ bool write_whole(int fd, std::string_view text) {
   return true;
 }
 
-std::optional<std::string> read_line(int socket, std::size_t limit) {
+tl::expected<std::string, ReadFailure> read_line(int socket, std::size_t limit) {
   std::string line;
-  char buffer[4096];
+  char buffer[8192];
   while (true) {
     const ssize_t got = ::recv(socket, buffer, sizeof buffer, 0);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return std::nullopt;
+      const bool timed_out = errno == EAGAIN || errno == EWOULDBLOCK;
+      return tl::unexpected(timed_out ? ReadFailure::TimedOut : ReadFailure::Failed);
     }
     if (got == 0) return line;
     line.append(buffer, static_cast<std::size_t>(got));
     if (const auto end = line.find('\n'); end != std::string::npos) {
       line.resize(end + 1);
-      return line.size() <= limit ? std::optional(line) : std::nullopt;
+      if (line.size() > limit) return tl::unexpected(ReadFailure::Failed);
+      return line;
     }
-    if (line.size() > limit) return std::nullopt;
+    if (line.size() > limit) return tl::unexpected(ReadFailure::Failed);
   }
 }
 

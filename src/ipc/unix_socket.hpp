@@ -12,7 +12,7 @@
 namespace quorvel::ipc {
 
 // Owns a file descriptor (a socket, a directory, a file) and closes it; movable, so that the
-// endpoint's state and the client's connections can hand it on.
+// listener and the client's connections can hand it on.
 class Fd {
 public:
   Fd() = default;
@@ -44,9 +44,9 @@ std::optional<uid_t> peer_user(int socket);
 // anything else (a full queue, a time-out, no permission), which says nothing about the server.
 enum class ConnectFailure { Stale, Other };
 
-// Connects a stream socket to the socket at `path`, which is first tried as it is and, when it
-// is too long for a socket address, through the open directory `dir_fd` that holds it (by its
-// name there). Sending and receiving on the connection time out after `timeout`.
+// Connects a stream socket to the socket at `path`; when the path is too long for a socket
+// address and `dir_fd` is an open directory that holds the socket as `name`, through that
+// directory. Sending and receiving on the connection time out after `timeout`.
 tl::expected<Fd, ConnectFailure> connect_unix(const std::filesystem::path& path, int dir_fd,
                                               std::string_view name,
                                               std::chrono::milliseconds timeout);
@@ -59,9 +59,12 @@ bool send_all(int socket, std::string_view text);
 // write fails.
 bool write_whole(int fd, std::string_view text);
 
+// Why reading a line failed.
+enum class ReadFailure { TimedOut, Failed };
+
 // Reads from a connected socket up to and including the first line feed, or to the end of the
-// stream, but never more than `limit` bytes; none when reading fails, times out or the line is
-// longer than the limit.
-std::optional<std::string> read_line(int socket, std::size_t limit);
+// stream, but never more than `limit` bytes; a failure when reading fails or times out, or the
+// line is longer than the limit.
+tl::expected<std::string, ReadFailure> read_line(int socket, std::size_t limit);
 
 } // namespace quorvel::ipc

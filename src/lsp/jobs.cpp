@@ -1,7 +1,11 @@
 #include "lsp/jobs.hpp"
 
+#include "lsp/completion.hpp"
+#include "lsp/completion_resolve.hpp"
 #include "lsp/diagnostics.hpp"
 #include "lsp/formatting.hpp"
+#include "lsp/hover.hpp"
+#include "lsp/signature_help.hpp"
 
 #include <string_view>
 #include <unordered_map>
@@ -33,11 +37,46 @@ Json formatting(const incremental::Snapshot&, const RequestTask& task, text::Pos
   return Json(*edits);
 }
 
+Json forward_search(const incremental::Snapshot& snapshot, const RequestTask& task,
+                    text::PositionEncoding) {
+  if (!task.forward_search) return nullptr;
+  return handle_forward_search(snapshot, *task.forward_search);
+}
+
+Json completion_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                    text::PositionEncoding) {
+  if (!task.document) return nullptr;
+  return completion(snapshot, *task.document, task.params, task.texmf);
+}
+
+Json hover_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+               text::PositionEncoding) {
+  if (!task.document) return nullptr;
+  return hover(snapshot, *task.document, task.params,
+               task.config ? task.config->build : BuildSettings{});
+}
+
+Json signature_help_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                        text::PositionEncoding) {
+  if (!task.document) return nullptr;
+  return signature_help(snapshot, *task.document, task.params);
+}
+
+Json completion_resolve_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                            text::PositionEncoding) {
+  return completion_resolve(snapshot, task.params);
+}
+
 using Feature = Json (*)(const incremental::Snapshot&, const RequestTask&, text::PositionEncoding);
 
 const std::unordered_map<std::string_view, Feature>& features() {
   static const std::unordered_map<std::string_view, Feature> table{
       {"textDocument/formatting", formatting},
+      {"textDocument/forwardSearch", forward_search},
+      {"textDocument/completion", completion_job},
+      {"completionItem/resolve", completion_resolve_job},
+      {"textDocument/hover", hover_job},
+      {"textDocument/signatureHelp", signature_help_job},
   };
   return table;
 }

@@ -6,8 +6,8 @@
 #include "lsp/diagnostics.hpp"
 #include "lsp/editor_settings.hpp"
 #include "lsp/environment_name.hpp"
+#include "lsp/inverse_search_answer.hpp"
 #include "lsp/request_params.hpp"
-#include "lsp/show_document.hpp"
 #include "lsp/task_pool.hpp"
 #include "lsp/text_changes.hpp"
 #include "lsp/uri.hpp"
@@ -109,8 +109,19 @@ private:
     if (show_document_) {
       const std::filesystem::path dir =
           settings_.forward_search.ipc_dir.value_or(ipc::default_dir(env_));
-      if (auto opened = ipc::Endpoint::open(dir, roots_, reveal_in_editor(requests_))) {
-        endpoint_.emplace(std::move(*opened));
+      listener_ = ipc::listen(dir, roots_);
+      if (listener_) {
+        try {
+          listener_thread_ = std::thread(
+              ipc::listener_main, listener_,
+              [events = &events_](ipc::InverseSearchRequest request, ipc::Connection connection) {
+                return events->send(
+                    MainEvent(InverseSearchEvent{std::move(request), std::move(connection)}));
+              });
+        } catch (const std::system_error&) {
+          // Without its thread the listener is left out: inverse search is off.
+          listener_.reset();
+        }
       }
     }
     pool_.emplace("quorvel-lsp-read", commands::available_parallelism());
@@ -124,7 +135,9 @@ private:
   }
 
   void tear_down() {
-    endpoint_.reset();
+    if (listener_) ipc::stop_listener(*listener_);
+    if (listener_thread_.joinable()) listener_thread_.join();
+    listener_.reset();
     requests_.close();
     tasks_.close();
     if (worker_.joinable()) worker_.join();
@@ -133,6 +146,10 @@ private:
 
   tl::expected<void, std::string> loop() {
     while (auto event = events_.receive()) {
+      if (auto* search = std::get_if<InverseSearchEvent>(&*event)) {
+        inverse_search(std::move(*search));
+        continue;
+      }
       if (auto* message = std::get_if<WorkerMessage>(&*event)) {
         if (std::holds_alternative<SettledMessage>(*message)) {
           // Everything asked before `shutdown` is answered: now `shutdown` is.
@@ -265,19 +282,15 @@ private:
       return;
     }
     if (method == "textDocument/forwardSearch") {
-      if (!settings_.forward_search.executable || !settings_.forward_search.args) {
-        outbox_.send(response(id, Json{{"status", 3}}));
+      ForwardSearchStart start = start_forward_search(
+          settings_.forward_search, params["textDocument"]["uri"].get<std::string>(),
+          params["position"]["line"].get<std::uint32_t>());
+      if (start.answer) {
+        outbox_.send(response(id, start.answer->serialize()));
         return;
       }
-      const std::string uri = params["textDocument"]["uri"].get<std::string>();
-      const auto path = uri_to_path(uri);
-      if (!path) {
-        outbox_.send(response(id, Json{{"status", 2}}));
-        return;
-      }
-      task.forward_search = settings_.forward_search;
-      task.document = DocumentRequest{*path, uri, nullptr, kind_of(*path)};
-      task.line = params["position"]["line"].get<std::uint32_t>() + 1;
+      if (config) start.task.build = config->build;
+      task.forward_search = std::move(start.task);
       tasks_.send(Task(std::move(task)));
       return;
     }
@@ -466,6 +479,16 @@ private:
         message);
   }
 
+  void inverse_search(InverseSearchEvent search) {
+    InverseSearchAnswer answer =
+        answer_inverse_search(search.request, roots_, [&](std::string_view uri) {
+          return documents_.contains(std::string(uri));
+        });
+    // The viewer hears first; the editor is then asked to show the place.
+    ipc::respond(std::move(search.connection), answer.response);
+    if (answer.show_document) send_request("window/showDocument", std::move(*answer.show_document));
+  }
+
   void send_request(std::string_view method, Json params) {
     outbox_.send(lsp::request(Json(next_request_id_), method, std::move(params)));
     ++next_request_id_;
@@ -490,7 +513,8 @@ private:
   bool settled_ = false;
   bool exit_requested_ = false;
 
-  std::optional<ipc::Endpoint> endpoint_;
+  std::shared_ptr<ipc::IpcListener> listener_;
+  std::thread listener_thread_;
   Channel<WorkerEvent> tasks_;
   std::optional<TaskPool> pool_;
   ToMain to_main_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dirs/environment.hpp"
+#include "ipc/listener.hpp"
 #include "lsp/channel.hpp"
 #include "lsp/inbox.hpp"
 #include "lsp/messages.hpp"
@@ -17,9 +18,15 @@ namespace quorvel::lsp {
 
 class ClientRequests;
 
-// What reaches the main loop: the client's messages (from the reader thread) and the worker's
-// and jobs' messages, in the order they arrived.
-using MainEvent = std::variant<Incoming, WorkerMessage>;
+// A viewer's position from the inverse-search listener, with the connection to answer on.
+struct InverseSearchEvent {
+  ipc::InverseSearchRequest request;
+  ipc::Connection connection;
+};
+
+// What reaches the main loop: the client's messages (from the reader thread), the worker's and
+// jobs' messages and inverse searches, in the order they arrived.
+using MainEvent = std::variant<Incoming, WorkerMessage, InverseSearchEvent>;
 
 // The client capabilities the server acts on.
 struct ClientDiagnostics {

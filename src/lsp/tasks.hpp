@@ -4,6 +4,7 @@
 #include "discovery/exclude_matcher.hpp"
 #include "linter/selection.hpp"
 #include "lsp/document_config.hpp"
+#include "lsp/forward_search.hpp"
 #include "lsp/messages.hpp"
 #include "lsp/request.hpp"
 #include "parser/edit.hpp"
@@ -56,9 +57,8 @@ struct RequestTask {
   std::shared_ptr<const DocumentConfig> config;
   std::shared_ptr<const linter::RuleSelection> rules;
   TexmfConfig texmf;
-  ForwardSearchSettings forward_search;
-  // Forward search: the line counted from 1.
-  std::uint32_t line = 0;
+  // Forward search: the document, its line counted from 1 and the viewer.
+  std::optional<ForwardSearchTask> forward_search;
 };
 
 // The client asked for `shutdown`: the worker answers with `SettledMessage` once every earlier

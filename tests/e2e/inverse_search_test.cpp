@@ -104,6 +104,7 @@ TEST_F(Viewer, TheDirectoryComesFromTheEnvironmentByDefault) {
 TEST_F(Viewer, Failures) {
   const std::string dir = ipc_dir().string();
   const std::string outside = tree.path("other/b.tex").string();
+  const std::string inside = tree.path("ws/chapter.tex").string();
   const struct {
     std::string name;
     std::vector<std::string> args;
@@ -133,11 +134,12 @@ TEST_F(Viewer, Failures) {
        true,
        std::nullopt,
        "quorvel: no listening quorvel language server has missing.tex in its workspace\n"},
+      // The server's reason is not shown: another server might have taken the file.
       {"refused",
        {"-i", "chapter.tex", "-l", "1", "--ipc-dir", dir},
        true,
        "the editor has no window open",
-       "quorvel: the editor has no window open\n"},
+       "quorvel: no listening quorvel language server has " + inside + " in its workspace\n"},
       {"directory unreadable",
        {"-i", "chapter.tex", "-l", "1", "--ipc-dir", tree.path("ws/chapter.tex").string()},
        false,

@@ -491,5 +491,37 @@ TEST(LanguageServer, NegotiatedCapabilities) {
             "utf-16");
 }
 
+// Completion offers commands by prefix, the document's labels, and the keys of the
+// bibliography it names, which the server reads from its folder when the first document there
+// opens.
+TEST(LanguageServer, CompletionThroughTheServer) {
+  Sandbox tree;
+  tree.write("paper/refs.bib", "@book{knuth84, title = {The TeXbook}}\n");
+  const std::string main = "\\documentclass{article}\n\\begin{document}\n\\sectio\n"
+                           "\\section{One}\\label{sec:one} \\ref{sec:}\n\\cite{}\n"
+                           "\\bibliography{refs}\n\\end{document}\n";
+  tree.write("paper/main.tex", main);
+  const std::string uri = file_uri(tree.path("paper/main.tex"));
+  const auto complete = [&](int id, int line, int character) {
+    return request(id, "textDocument/completion",
+                   Json{{"textDocument", {{"uri", uri}}},
+                        {"position", {{"line", line}, {"character", character}}}});
+  };
+  const RunResult r = serve(tree, {initialize(), did_open(uri, main), complete(2, 2, 7),
+                                   complete(3, 3, 37), complete(4, 4, 6), kShutdown, kExit});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<Json> messages = messages_of(r.out);
+  const auto offers = [&](int id, const std::string& label) {
+    const Json result = response_to(messages, id)["result"];
+    if (!result.is_object()) return false;
+    for (const Json& item : result["items"])
+      if (item["label"] == label) return true;
+    return false;
+  };
+  EXPECT_TRUE(offers(2, "section")) << r.out;
+  EXPECT_TRUE(offers(3, "sec:one")) << r.out;
+  EXPECT_TRUE(offers(4, "knuth84")) << r.out;
+}
+
 } // namespace
 } // namespace quorvel::testing

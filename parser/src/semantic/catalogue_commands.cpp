@@ -1,3 +1,4 @@
+#include "semantic/catalogue_names.hpp"
 #include "semantic/catalogue_shapes.hpp"
 #include "semantic/perfect_hash.hpp"
 
@@ -31,6 +32,10 @@ const CommandSignature* command_entry(const perfect_hash::Key& name) {
 
 std::size_t command_count() {
   return kNameCount;
+}
+
+std::string_view command_name(std::size_t index) {
+  return KnownCommandTable.name_of(KnownCommandTable.entries[index]);
 }
 
 } // namespace quorvel::semantic::catalogue

@@ -1,3 +1,4 @@
+#include "semantic/catalogue_names.hpp"
 #include "semantic/catalogue_shapes.hpp"
 #include "semantic/perfect_hash.hpp"
 
@@ -31,6 +32,10 @@ const EnvironmentSignature* environment_entry(const perfect_hash::Key& name) {
 
 std::size_t environment_count() {
   return kNameCount;
+}
+
+std::string_view environment_name(std::size_t index) {
+  return KnownEnvironmentTable.name_of(KnownEnvironmentTable.entries[index]);
 }
 
 } // namespace quorvel::semantic::catalogue
