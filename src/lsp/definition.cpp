@@ -4,9 +4,9 @@
 #include "lsp/document_links.hpp"
 #include "lsp/document_view.hpp"
 #include "lsp/installation_index.hpp"
-#include "lsp/position_param.hpp"
 #include "lsp/reference_at.hpp"
 #include "lsp/related_documents.hpp"
+#include "lsp/request_position.hpp"
 #include "lsp/uri.hpp"
 #include "semantic/define/definitions.hpp"
 
@@ -15,6 +15,12 @@
 namespace quorvel::lsp {
 
 namespace {
+
+// The directory of a document's path; none when the path has no parent.
+std::optional<std::string> document_directory(const std::filesystem::path& path) {
+  if (!path.has_parent_path()) return std::nullopt;
+  return path.parent_path().string();
+}
 
 char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -117,7 +123,7 @@ std::vector<Location> definitions_at(const incremental::Snapshot& snapshot, std:
 Json goto_definition(const incremental::Snapshot& snapshot, const DocumentRequest& request,
                      const Json& params, const TexmfConfig& texmf) {
   try {
-    const auto offset = request.buffer->offset_of(position_param(params));
+    const auto offset = request.buffer->offset_of(request_position(params));
     return locations_json(definitions_at(snapshot, request.path.string(), *request.buffer, offset,
                                          document_directory(request.path),
                                          installation_index(texmf)));

@@ -4,8 +4,8 @@
 #include "lsp/cursor_tokens.hpp"
 #include "lsp/document_view.hpp"
 #include "lsp/location.hpp"
-#include "lsp/position_param.hpp"
 #include "lsp/reference_at.hpp"
+#include "lsp/request_position.hpp"
 #include "syntax/latex/nodes.hpp"
 
 namespace quorvel::lsp {
@@ -72,7 +72,7 @@ std::vector<DocumentHighlight> highlights_at(const incremental::Snapshot& snapsh
 Json document_highlight(const incremental::Snapshot& snapshot, const DocumentRequest& request,
                         const Json& params) {
   try {
-    const auto offset = request.buffer->offset_of(position_param(params));
+    const auto offset = request.buffer->offset_of(request_position(params));
     Json result = Json::array();
     for (const auto& highlight :
          highlights_at(snapshot, request.path.string(), *request.buffer, offset))

@@ -3,10 +3,10 @@
 #include "discovery/file_kind.hpp"
 #include "lsp/document_view.hpp"
 #include "lsp/location.hpp"
-#include "lsp/position_param.hpp"
 #include "lsp/reference_at.hpp"
 #include "lsp/references.hpp"
 #include "lsp/rename.hpp"
+#include "lsp/request_position.hpp"
 #include "lsp/symbol_at.hpp"
 #include "semantic/define/definitions.hpp"
 
@@ -33,7 +33,7 @@ std::optional<RenameableName> prepare_rename_at(const incremental::Snapshot& sna
 Json prepare_rename(const incremental::Snapshot& snapshot, const DocumentRequest& request,
                     const Json& params) {
   try {
-    const auto offset = request.buffer->offset_of(position_param(params));
+    const auto offset = request.buffer->offset_of(request_position(params));
     const auto name = prepare_rename_at(snapshot, request.path.string(), *request.buffer, offset);
     if (!name) return nullptr;
     return Json{{"range", name->range}, {"placeholder", name->placeholder}};

@@ -6,9 +6,9 @@
 #include "lsp/cursor_tokens.hpp"
 #include "lsp/definition.hpp"
 #include "lsp/document_view.hpp"
-#include "lsp/position_param.hpp"
 #include "lsp/reference_at.hpp"
 #include "lsp/related_documents.hpp"
+#include "lsp/request_position.hpp"
 #include "lsp/uri.hpp"
 #include "semantic/define/definitions.hpp"
 #include "syntax/latex/nodes.hpp"
@@ -226,7 +226,7 @@ std::vector<Location> references_at(const incremental::Snapshot& snapshot, std::
 Json find_references(const incremental::Snapshot& snapshot, const DocumentRequest& request,
                      const Json& params) {
   try {
-    const auto offset = request.buffer->offset_of(position_param(params));
+    const auto offset = request.buffer->offset_of(request_position(params));
     return locations_json(references_at(snapshot, request.path.string(), *request.buffer, offset,
                                         include_declaration_param(params)));
   } catch (const incremental::Cancelled&) {

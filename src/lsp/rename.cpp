@@ -5,9 +5,9 @@
 #include "lsp/document_view.hpp"
 #include "lsp/environment_name.hpp"
 #include "lsp/location.hpp"
-#include "lsp/position_param.hpp"
 #include "lsp/reference_at.hpp"
 #include "lsp/related_documents.hpp"
+#include "lsp/request_position.hpp"
 #include "lsp/uri.hpp"
 #include "project/paths.hpp"
 
@@ -210,7 +210,7 @@ EditMap rename_edits(const incremental::Snapshot& snapshot, std::string_view pat
 Json rename(const incremental::Snapshot& snapshot, const DocumentRequest& request,
             const Json& params) {
   try {
-    const auto offset = request.buffer->offset_of(position_param(params));
+    const auto offset = request.buffer->offset_of(request_position(params));
     auto edits = rename_edits(snapshot, request.path.string(), new_name_param(params),
                               *request.buffer, offset);
     normalize_edits(edits);
