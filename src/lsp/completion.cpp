@@ -6,6 +6,7 @@
 #include "lsp/installation_index.hpp"
 #include "lsp/key_completion.hpp"
 #include "lsp/latex_completion.hpp"
+#include "lsp/request_position.hpp"
 #include "lsp/uri.hpp"
 
 #include <algorithm>
@@ -15,20 +16,6 @@
 namespace quorvel::lsp {
 
 namespace {
-
-std::uint32_t number_at(const Json& object, const char* key) {
-  if (!object.is_object()) return 0;
-  const auto found = object.find(key);
-  if (found == object.end() || !found->is_number_integer()) return 0;
-  const std::int64_t value = found->get<std::int64_t>();
-  return static_cast<std::uint32_t>(
-      std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::uint32_t>::max()));
-}
-
-text::Position position_of_params(const Json& params) {
-  const Json position = params.is_object() ? params.value("position", Json::object()) : Json();
-  return text::Position{number_at(position, "line"), number_at(position, "character")};
-}
 
 std::vector<CompletionItem> citation_items(const incremental::Snapshot& snapshot,
                                            const std::string& path) {
@@ -83,7 +70,7 @@ std::vector<CompletionItem> latex_items(const incremental::Snapshot& snapshot,
 
 Json completion(const incremental::Snapshot& snapshot, const DocumentRequest& request,
                 const Json& params, const TexmfConfig& texmf) {
-  const std::size_t offset = request.buffer->offset_of(position_of_params(params));
+  const std::size_t offset = request.buffer->offset_of(request_position(params));
   if (request.kind == discovery::FileKind::Bib)
     return completion_list(bib_completion(request.buffer->text(), offset));
   return completion_list(latex_items(snapshot, request, offset, texmf));

@@ -50,9 +50,12 @@ std::vector<Diagnostic> diagnose_document(const Document& document,
   std::vector<Diagnostic> diagnostics;
   diagnostics.reserve(findings.size());
   for (const linter::Finding& finding : findings) {
-    diagnostics.push_back(
-        Diagnostic{Range{mapper.position_of(finding.start), mapper.position_of(finding.end)},
-                   severity_of(finding.severity), std::string(finding.rule), finding.message});
+    Diagnostic diagnostic;
+    diagnostic.range = Range{mapper.position_of(finding.start), mapper.position_of(finding.end)};
+    diagnostic.severity = severity_of(finding.severity);
+    diagnostic.code = std::string(finding.rule);
+    diagnostic.message = finding.message;
+    diagnostics.push_back(std::move(diagnostic));
   }
   return diagnostics;
 }

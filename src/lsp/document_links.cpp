@@ -1,56 +1,61 @@
 #include "lsp/document_links.hpp"
 
+#include "lsp/installation_index.hpp"
+#include "lsp/open_document_tree.hpp"
+#include "lsp/text_range.hpp"
+#include "lsp/uri.hpp"
 #include "project/include.hpp"
 #include "project/package.hpp"
 #include "project/paths.hpp"
 #include "syntax/latex/nodes.hpp"
 #include "unicode/properties.hpp"
+#include "unicode/utf8.hpp"
 
 #include <array>
 #include <filesystem>
-#include <span>
 #include <system_error>
 
 namespace quorvel::lsp {
 
 namespace {
 
-namespace paths = project::paths;
+using syntax::Command;
+using syntax::SyntaxKind;
 
-constexpr std::array<std::string_view, 1> kTex{"tex"};
-constexpr std::array<std::string_view, 1> kCls{"cls"};
-constexpr std::array<std::string_view, 1> kSty{"sty"};
-constexpr std::array<std::string_view, 1> kBib{"bib"};
-constexpr std::array<std::string_view, 11> kGraphics{"pdf", "png", "jpg", "jpeg", "eps", "ps",
-                                                     "gif", "svg", "tif", "tiff", "bmp"};
+enum class ArgumentShape : std::uint8_t { OneName, CommaList, DirectoryAndFile };
 
 struct LinkedCommand {
   std::string_view name;
-  std::span<const std::string_view> extensions;
-  bool dtx = false;
-  bool comma_list = false;
-  bool import = false;
+  ArgumentShape shape;
+  std::vector<std::string_view> extensions;
+  bool dtx;
 };
 
-constexpr std::array<LinkedCommand, 14> kCommands{{
-    {"input", kTex},
-    {"include", kTex},
-    {"subfile", kTex},
-    {"subfileinclude", kTex},
-    {"import", kTex, false, false, true},
-    {"subimport", kTex, false, false, true},
-    {"documentclass", kCls, true},
-    {"LoadClass", kCls, true},
-    {"LoadClassWithOptions", kCls, true},
-    {"usepackage", kSty, true, true},
-    {"RequirePackage", kSty, true, true},
-    {"bibliography", kBib, false, true},
-    {"addbibresource", kBib},
-    {"includegraphics", kGraphics},
-}};
+const std::vector<std::string_view> kTex{"tex"};
+const std::vector<std::string_view> kCls{"cls"};
+const std::vector<std::string_view> kSty{"sty"};
+const std::vector<std::string_view> kBib{"bib"};
+const std::vector<std::string_view> kGraphics{"pdf", "png", "jpg", "jpeg", "eps", "ps",
+                                              "gif", "svg", "tif", "tiff", "bmp"};
 
 const LinkedCommand* linked_command(std::string_view name) {
-  for (const auto& command : kCommands)
+  static const std::array<LinkedCommand, 14> commands{{
+      {"input", ArgumentShape::OneName, kTex, false},
+      {"include", ArgumentShape::OneName, kTex, false},
+      {"subfile", ArgumentShape::OneName, kTex, false},
+      {"subfileinclude", ArgumentShape::OneName, kTex, false},
+      {"import", ArgumentShape::DirectoryAndFile, kTex, false},
+      {"subimport", ArgumentShape::DirectoryAndFile, kTex, false},
+      {"documentclass", ArgumentShape::OneName, kCls, true},
+      {"LoadClass", ArgumentShape::OneName, kCls, true},
+      {"LoadClassWithOptions", ArgumentShape::OneName, kCls, true},
+      {"usepackage", ArgumentShape::CommaList, kSty, true},
+      {"RequirePackage", ArgumentShape::CommaList, kSty, true},
+      {"bibliography", ArgumentShape::CommaList, kBib, false},
+      {"addbibresource", ArgumentShape::OneName, kBib, false},
+      {"includegraphics", ArgumentShape::OneName, kGraphics, false},
+  }};
+  for (const LinkedCommand& command : commands)
     if (command.name == name) return &command;
   return nullptr;
 }
@@ -60,117 +65,25 @@ bool is_regular_file(const std::string& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
-bool is_valid_utf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = c < 0x80         ? 1
-                               : (c >> 5) == 6  ? 2
-                               : (c >> 4) == 14 ? 3
-                               : (c >> 3) == 30 ? 4
-                                                : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    i += length;
-  }
-  return true;
+// Where a candidate lies: an absolute one as written, a relative one beside the document. A
+// document that is no file has no place for relative names.
+std::optional<std::string> place_of(const std::string& candidate,
+                                    const std::optional<std::string>& directory) {
+  if (candidate.starts_with('/')) return candidate;
+  if (!directory) return std::nullopt;
+  return project::paths::join(*directory, candidate);
 }
 
-// The argument's plain text with the range of the inside of its braces.
-std::optional<std::pair<tree::TextRange, std::string>> argument(const tree::SyntaxNode& command,
-                                                                std::uint32_t n) {
-  return syntax::Command::group_text_with_range(command, n);
-}
-
-void link_name(std::vector<LinkRecord>& links, std::string_view name, tree::TextRange range,
-               const LinkedCommand& command, const std::optional<std::string>& directory,
-               const project::texmf::TexmfIndex& index) {
-  const auto trimmed = unicode::trim_white_space(name);
-  if (trimmed.empty()) return;
-  const std::vector<std::string_view> extensions(command.extensions.begin(),
-                                                 command.extensions.end());
-  if (auto target = resolve_linked_file(trimmed, extensions, command.dtx, directory, index))
-    links.push_back(LinkRecord{std::move(*target), range});
-}
-
-void link_command(std::vector<LinkRecord>& links, const tree::SyntaxNode& node,
-                  const LinkedCommand& command, const std::optional<std::string>& directory,
-                  const project::texmf::TexmfIndex& index) {
-  if (command.name == "documentclass" && project::include::is_subfiles_class(node))
-    if (auto main = project::include::subfiles_main_file(node))
-      link_name(links, main->first, main->second, LinkedCommand{"", kTex}, directory, index);
-
-  if (command.import) {
-    const auto dir = argument(node, 0);
-    const auto file = argument(node, 1);
-    if (!dir || !file) return;
-    const auto file_name = unicode::trim_white_space(file->second);
-    if (file_name.empty()) return;
-    const auto joined = paths::join(unicode::trim_white_space(dir->second), file_name);
-    link_name(links, joined, file->first, command, directory, index);
-    return;
-  }
-
-  const auto text = argument(node, 0);
-  if (!text) return;
-  if (!command.comma_list) {
-    link_name(links, text->second, text->first, command, directory, index);
-    return;
-  }
-  std::string_view rest = text->second;
-  std::size_t start = 0;
-  while (start <= rest.size()) {
-    const auto comma = rest.find(',', start);
-    const auto end = comma == std::string_view::npos ? rest.size() : comma;
-    const auto piece = rest.substr(start, end - start);
-    const auto trimmed = unicode::trim_white_space(piece);
-    if (!trimmed.empty()) {
-      const auto offset = text->first.start() +
-                          static_cast<tree::TextSize>(start + (trimmed.data() - piece.data()));
-      link_name(links, trimmed,
-                tree::TextRange::at(offset, static_cast<tree::TextSize>(trimmed.size())), command,
-                directory, index);
-    }
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-}
-
-} // namespace
-
-std::optional<std::string> resolve_linked_file(std::string_view name,
-                                               const std::vector<std::string_view>& extensions,
-                                               bool dtx,
-                                               const std::optional<std::string>& directory,
-                                               const project::texmf::TexmfIndex& index) {
-  const auto own_extension = paths::extension(name);
-  std::vector<std::string> candidates;
-  if (own_extension)
-    candidates.emplace_back(name);
-  else
-    for (const auto extension : extensions)
-      candidates.push_back(std::string(name) + "." + std::string(extension));
-  if (dtx) {
-    const auto direct = candidates.size();
-    for (std::size_t i = 0; i < direct; ++i)
-      if (auto source = project::package::dtx_source_for(candidates[i]))
-        candidates.push_back(std::move(*source));
-  }
-  for (const auto& candidate : candidates) {
-    const auto path = std::filesystem::path(candidate).is_absolute() || !directory
-                          ? candidate
-                          : paths::join(*directory, candidate);
-    if (is_regular_file(path)) return path;
-  }
-
-  if (index.files.empty() || !paths::parent(name).empty()) return std::nullopt;
-  const auto stem = paths::stem(name);
-  if (!stem || !is_valid_utf8(*stem)) return std::nullopt;
+std::optional<std::string> find_in_installation(std::string_view name,
+                                                const std::vector<std::string_view>& extensions,
+                                                bool dtx, const project::texmf::TexmfIndex& index) {
+  if (name.find('/') != std::string_view::npos) return std::nullopt;
+  const std::optional<std::string_view> stem = project::paths::stem(name);
+  if (!stem || !unicode::is_valid_utf8(*stem)) return std::nullopt;
   std::vector<std::string_view> tried;
-  if (own_extension) {
-    if (!is_valid_utf8(*own_extension)) return std::nullopt;
-    tried.push_back(*own_extension);
+  if (const std::optional<std::string_view> own = project::paths::extension(name)) {
+    if (!unicode::is_valid_utf8(*own)) return std::nullopt;
+    tried.push_back(*own);
   } else {
     tried = extensions;
   }
@@ -178,17 +91,134 @@ std::optional<std::string> resolve_linked_file(std::string_view name,
   return index.find(*stem, tried);
 }
 
+void link_name(std::string_view text, tree::TextRange range, const LinkedCommand& command,
+               const std::optional<std::string>& directory, const project::texmf::TexmfIndex& index,
+               std::vector<LinkRecord>& out) {
+  const std::string_view name = unicode::trim_white_space(text);
+  if (name.empty()) return;
+  if (auto path = resolve_linked_file(name, command.extensions, command.dtx, directory, index))
+    out.push_back({std::move(*path), range});
+}
+
+void link_directory_and_file(const tree::SyntaxNode& node,
+                             const std::optional<std::string>& directory,
+                             const project::texmf::TexmfIndex& index,
+                             std::vector<LinkRecord>& out) {
+  const auto dir = Command::group_text_with_range(node, 0);
+  const auto file = Command::group_text_with_range(node, 1);
+  if (!dir || !file) return;
+  const std::string_view file_name = unicode::trim_white_space(file->second);
+  if (file_name.empty()) return;
+  const std::string joined =
+      project::paths::join(unicode::trim_white_space(dir->second), file_name);
+  if (auto path = resolve_linked_file(joined, kTex, false, directory, index))
+    out.push_back({std::move(*path), file->first});
+}
+
+void link_command(const tree::SyntaxNode& node, const LinkedCommand& command,
+                  const std::optional<std::string>& directory,
+                  const project::texmf::TexmfIndex& index, std::vector<LinkRecord>& out) {
+  if (command.name == "documentclass" && project::include::is_subfiles_class(node)) {
+    if (const auto main = project::include::subfiles_main_file(node))
+      if (auto path = resolve_linked_file(main->first, kTex, false, directory, index))
+        out.push_back({std::move(*path), main->second});
+  }
+  switch (command.shape) {
+  case ArgumentShape::DirectoryAndFile:
+    link_directory_and_file(node, directory, index, out);
+    break;
+  case ArgumentShape::OneName:
+    if (const auto argument = Command::group_text_with_range(node, 0))
+      link_name(argument->second, argument->first, command, directory, index, out);
+    break;
+  case ArgumentShape::CommaList:
+    if (const auto argument = Command::group_text_with_range(node, 0))
+      for (const auto& [name, range] : split_comma_list(argument->second, argument->first.start()))
+        link_name(name, range, command, directory, index, out);
+    break;
+  }
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, tree::TextRange>> split_comma_list(std::string_view text,
+                                                                      tree::TextSize start) {
+  std::vector<std::pair<std::string, tree::TextRange>> items;
+  std::size_t piece_start = 0;
+  while (piece_start <= text.size()) {
+    std::size_t comma = text.find(',', piece_start);
+    if (comma == std::string_view::npos) comma = text.size();
+    const std::string_view piece = text.substr(piece_start, comma - piece_start);
+    const std::string_view trimmed = unicode::trim_white_space(piece);
+    if (!trimmed.empty()) {
+      const auto offset = static_cast<tree::TextSize>(trimmed.data() - text.data());
+      items.emplace_back(
+          std::string(trimmed),
+          tree::TextRange::at(start + offset, static_cast<tree::TextSize>(trimmed.size())));
+    }
+    piece_start = comma + 1;
+  }
+  return items;
+}
+
+std::optional<std::string> resolve_linked_file(std::string_view name,
+                                               const std::vector<std::string_view>& extensions,
+                                               bool dtx,
+                                               const std::optional<std::string>& directory,
+                                               const project::texmf::TexmfIndex& index) {
+  // The file system reads a name only up to a NUL byte, so such a name would be checked as a
+  // different file than the one linked.
+  if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
+  std::vector<std::string> candidates;
+  if (project::paths::extension(name)) {
+    candidates.emplace_back(name);
+  } else {
+    for (const std::string_view extension : extensions)
+      candidates.push_back(std::string(name) + "." + std::string(extension));
+  }
+  if (dtx) {
+    const std::size_t direct = candidates.size();
+    for (std::size_t i = 0; i < direct; ++i)
+      if (auto source = project::package::dtx_source_for(candidates[i]))
+        candidates.push_back(std::move(*source));
+  }
+  for (const std::string& candidate : candidates)
+    if (const auto place = place_of(candidate, directory); place && is_regular_file(*place))
+      return place;
+  if (index.files.empty()) return std::nullopt;
+  return find_in_installation(name, extensions, dtx, index);
+}
+
 std::vector<LinkRecord> file_links(const tree::SyntaxNode& root,
                                    const std::optional<std::string>& directory,
                                    const project::texmf::TexmfIndex& index) {
   std::vector<LinkRecord> links;
-  for (const auto& node : root.descendants()) {
-    if (node.raw_kind() != syntax::to_raw(syntax::SyntaxKind::COMMAND)) continue;
-    const auto name = syntax::Command::name(node);
+  for (const tree::SyntaxNode& node : root.descendants()) {
+    if (syntax::kind_of_node(node) != SyntaxKind::COMMAND) continue;
+    const std::optional<tree::CompactString> name = Command::name(node);
     if (!name) continue;
-    if (const auto* command = linked_command(name->view()))
-      link_command(links, node, *command, directory, index);
+    if (const LinkedCommand* command = linked_command(name->view()))
+      link_command(node, *command, directory, index, links);
   }
+  return links;
+}
+
+Json document_links(const incremental::Snapshot& snapshot, const DocumentRequest& request,
+                    const TexmfConfig& texmf) {
+  Json links = Json::array();
+  const text::PositionMapper& mapper = request.buffer->mapper();
+  if (request.kind == discovery::FileKind::Bib) {
+    for (const LinkRecord& link : bib_links(bib_tree(snapshot, request)))
+      links.push_back(Json{{"range", range_of(mapper, link.range)}, {"target", link.target}});
+    return links;
+  }
+  std::optional<std::string> directory;
+  if (request.path.has_parent_path()) directory = request.path.parent_path().string();
+  const std::vector<LinkRecord> records =
+      file_links(plain_latex_tree(snapshot, request), directory, installation_index(texmf));
+  for (const LinkRecord& link : records)
+    if (const std::optional<std::string> uri = path_to_uri(link.target))
+      links.push_back(Json{{"range", range_of(mapper, link.range)}, {"target", *uri}});
   return links;
 }
 

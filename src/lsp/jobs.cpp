@@ -4,7 +4,12 @@
 #include "lsp/completion_resolve.hpp"
 #include "lsp/diagnostics.hpp"
 #include "lsp/formatting.hpp"
+#include "lsp/document_links.hpp"
+#include "lsp/document_symbols.hpp"
+#include "lsp/folding_ranges.hpp"
 #include "lsp/hover.hpp"
+#include "lsp/selection_ranges.hpp"
+#include "lsp/workspace_symbols.hpp"
 #include "lsp/signature_help.hpp"
 
 #include <string_view>
@@ -67,6 +72,36 @@ Json completion_resolve_job(const incremental::Snapshot& snapshot, const Request
   return completion_resolve(snapshot, task.params);
 }
 
+Json document_symbols_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                          text::PositionEncoding) {
+  if (!task.document) return nullptr;
+  return document_symbols(snapshot, *task.document,
+                          task.config ? task.config->build : BuildSettings{});
+}
+
+Json workspace_symbols_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                           text::PositionEncoding encoding) {
+  return workspace_symbols(snapshot, task.params, encoding);
+}
+
+Json folding_ranges_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                        text::PositionEncoding) {
+  if (!task.document) return nullptr;
+  return folding_ranges(snapshot, *task.document);
+}
+
+Json selection_ranges_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                          text::PositionEncoding) {
+  if (!task.document) return nullptr;
+  return selection_ranges(snapshot, *task.document, task.params);
+}
+
+Json document_links_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                        text::PositionEncoding) {
+  if (!task.document) return nullptr;
+  return document_links(snapshot, *task.document, task.texmf);
+}
+
 using Feature = Json (*)(const incremental::Snapshot&, const RequestTask&, text::PositionEncoding);
 
 const std::unordered_map<std::string_view, Feature>& features() {
@@ -77,6 +112,11 @@ const std::unordered_map<std::string_view, Feature>& features() {
       {"completionItem/resolve", completion_resolve_job},
       {"textDocument/hover", hover_job},
       {"textDocument/signatureHelp", signature_help_job},
+      {"textDocument/documentSymbol", document_symbols_job},
+      {"workspace/symbol", workspace_symbols_job},
+      {"textDocument/foldingRange", folding_ranges_job},
+      {"textDocument/selectionRange", selection_ranges_job},
+      {"textDocument/documentLink", document_links_job},
   };
   return table;
 }

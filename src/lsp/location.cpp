@@ -24,10 +24,6 @@ void to_json(Json& json, const Location& location) {
   json = Json{{"uri", location.uri}, {"range", location.range}};
 }
 
-Range range_of(const text::PositionMapper& mapper, tree::TextRange range) {
-  return Range{mapper.position_of(range.start()), mapper.position_of(range.end())};
-}
-
 std::optional<FilePositions> FilePositions::of(const incremental::Snapshot& snapshot,
                                                std::string_view path,
                                                text::PositionEncoding encoding) {

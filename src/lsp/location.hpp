@@ -2,6 +2,7 @@
 
 #include "database/database.hpp"
 #include "lsp/protocol.hpp"
+#include "lsp/text_range.hpp"
 #include "text/position.hpp"
 #include "tree/text_size.hpp"
 
@@ -21,9 +22,6 @@ struct Location {
 bool operator==(const Location& a, const Location& b);
 
 void to_json(Json& json, const Location& location);
-
-// The byte range of a text as positions of `mapper`'s encoding.
-Range range_of(const text::PositionMapper& mapper, tree::TextRange range);
 
 // The text of a file in the database with its line index, to turn the file's byte ranges into
 // positions. Keeps the text alive.

@@ -18,12 +18,23 @@ void to_json(Json& json, const TextEdit& edit) {
   json = Json{{"range", edit.range}, {"newText", edit.new_text}};
 }
 
+void to_json(Json& json, const DiagnosticRelatedInformation& related) {
+  json = Json{{"location", Json{{"uri", related.uri}, {"range", related.range}}},
+              {"message", related.message}};
+}
+
 void to_json(Json& json, const Diagnostic& diagnostic) {
-  json = Json{{"range", diagnostic.range},
-              {"severity", diagnostic.severity},
-              {"code", diagnostic.code},
-              {"source", "quorvel"},
-              {"message", diagnostic.message}};
+  json = Json{{"range", diagnostic.range}, {"severity", diagnostic.severity}};
+  if (!diagnostic.code.empty()) json["code"] = diagnostic.code;
+  if (diagnostic.code_description) {
+    json["codeDescription"] = Json{{"href", *diagnostic.code_description}};
+  }
+  json["source"] = "quorvel";
+  json["message"] = diagnostic.message;
+  if (!diagnostic.related_information.empty()) {
+    json["relatedInformation"] = diagnostic.related_information;
+  }
+  if (!diagnostic.tags.empty()) json["tags"] = diagnostic.tags;
 }
 
 } // namespace quorvel::lsp

@@ -1,6 +1,6 @@
 #include "lsp/uri.hpp"
 
-#include "unicode/utf8.hpp"
+#include "text/lossy_utf8.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -29,25 +29,6 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
 bool unreserved(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '.' || c == '_' || c == '~' || c == '/';
-}
-
-// Valid UTF-8 with every malformed byte replaced by U+FFFD.
-std::string lossy_utf8(std::string_view bytes) {
-  if (unicode::is_valid_utf8(bytes)) return std::string(bytes);
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    const std::size_t length = unicode::sequence_length(static_cast<unsigned char>(bytes[pos]));
-    if (pos + length <= bytes.size() && unicode::is_valid_utf8(bytes.substr(pos, length))) {
-      out.append(bytes.substr(pos, length));
-      pos += length;
-    } else {
-      out += "\xEF\xBF\xBD";
-      ++pos;
-    }
-  }
-  return out;
 }
 
 bool is_ascii_letter(char c) {
@@ -85,7 +66,7 @@ std::optional<std::filesystem::path> uri_to_path(std::string_view uri) {
     }
     decoded += rest[i];
   }
-  std::string path = lossy_utf8(decoded);
+  std::string path = text::lossy_utf8(decoded);
   if (path.size() >= 3 && path[0] == '/' && is_ascii_letter(path[1]) && path[2] == ':' &&
       (path.size() == 3 || path[3] == '/' || path[3] == '\\')) {
     path.erase(0, 1);
@@ -99,7 +80,7 @@ std::filesystem::path document_path(std::string_view uri) {
 }
 
 std::optional<std::string> path_to_uri(const std::filesystem::path& path) {
-  std::string text = lossy_utf8(path.native());
+  std::string text = text::lossy_utf8(path.native());
   std::replace(text.begin(), text.end(), '\\', '/');
   if (text.empty() || text.front() != '/') text.insert(text.begin(), '/');
   std::string uri = "file://";

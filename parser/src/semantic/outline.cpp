@@ -394,10 +394,10 @@ std::vector<OutlineItem> document_symbols(const tree::SyntaxNode& root) {
   std::vector<OutlineItem> items = OutlineWalk(&associations).run(root);
   if (!associations.empty()) {
     for (doc::DocAssociation& association : associations) {
+      const bool environment = association.kind == doc::DocKind::EnvironmentEnvironment ||
+                               association.kind == doc::DocKind::DescribeEnv;
       const OutlineItemKind kind =
-          association.kind == doc::DocKind::EnvironmentEnvironment ? OutlineItemKind::Label
-          : association.kind == doc::DocKind::DescribeEnv ? OutlineItemKind::DocumentedEnvironment
-                                                          : OutlineItemKind::DocumentedMacro;
+          environment ? OutlineItemKind::DocumentedEnvironment : OutlineItemKind::DocumentedMacro;
       items.emplace_back(std::move(association.name), association.range, association.name_range,
                          kind);
     }

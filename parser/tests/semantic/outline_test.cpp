@@ -120,7 +120,9 @@ TEST(Outline, DocumentedItemsOfADocumentedSource) {
                            "% \\end{macro}\n"
                            "% \\end{environment}\n";
   const Outline o = outline_of(text, true);
-  EXPECT_EQ(shape(o.items), "Section:Usage(Macro:\\foo Env:bar Label:bar Macro:\\foo)");
+  // An `environment` environment documents an environment, as `\DescribeEnv` does; it is no
+  // label.
+  EXPECT_EQ(shape(o.items), "Section:Usage(Macro:\\foo Env:bar Env:bar Macro:\\foo)");
   EXPECT_EQ(at(text, o.items[0].children[0].selection_range), "{\\foo}");
 }
 
