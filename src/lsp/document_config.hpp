@@ -4,7 +4,6 @@
 #include "declarations/resolved.hpp"
 #include "dirs/environment.hpp"
 #include "discovery/exclude_matcher.hpp"
-#include "lsp/documents.hpp"
 #include "lsp/request.hpp"
 
 #include <chrono>
@@ -69,13 +68,5 @@ DocumentConfig default_document_config(const EditorSettings& settings);
 // The candidates of the upward search from a directory, in search order, up to the first that
 // is a regular file; none when the directory cannot be resolved.
 std::optional<std::vector<ConfigProbe>> config_probes(const std::filesystem::path& directory);
-
-// The configuration of a document, as `format` and `lint` find it for the file: `quorvel.toml`
-// searched upward from the file's directory, then the environment's and the user's files. A
-// buffer without a file searches from the server's working directory. Read again for every
-// use, so that an edited configuration counts at once. The error is the text the commands
-// print after "quorvel: ".
-tl::expected<config::LoadedConfig, std::string> configuration_for(const Document& document,
-                                                                  const dirs::Environment& env);
 
 } // namespace quorvel::lsp

@@ -1,16 +1,19 @@
 #include "lsp/jobs.hpp"
 
+#include "lsp/code_actions.hpp"
 #include "lsp/completion.hpp"
 #include "lsp/completion_resolve.hpp"
-#include "lsp/diagnostics.hpp"
-#include "lsp/formatting.hpp"
+#include "lsp/document_diagnostics.hpp"
 #include "lsp/document_links.hpp"
 #include "lsp/document_symbols.hpp"
 #include "lsp/folding_ranges.hpp"
+#include "lsp/format_options.hpp"
+#include "lsp/formatting_requests.hpp"
 #include "lsp/hover.hpp"
+#include "lsp/pull_diagnostics.hpp"
 #include "lsp/selection_ranges.hpp"
-#include "lsp/workspace_symbols.hpp"
 #include "lsp/signature_help.hpp"
+#include "lsp/workspace_symbols.hpp"
 
 #include <string_view>
 #include <unordered_map>
@@ -19,27 +22,47 @@ namespace quorvel::lsp {
 
 namespace {
 
-// A document as the formatter and linter entry points of the commands take it.
-Document document_of(const DocumentRequest& request) {
-  Document document;
-  document.uri = request.uri;
-  if (request.path.is_absolute()) document.path = request.path;
-  document.kind = request.kind;
-  document.text = request.buffer->text();
-  return document;
+// The rules of the request's document configuration; the default selection without one.
+const linter::RuleSelection& rules_of(const RequestTask& task) {
+  static const linter::RuleSelection defaults = linter::rules::resolve_selection(std::nullopt, {});
+  return task.rules ? *task.rules : defaults;
 }
 
-config::LoadedConfig loaded_of(const RequestTask& task) {
-  config::LoadedConfig loaded;
-  if (task.config) loaded.config = task.config->config;
-  return loaded;
+FormatOptions format_options_of(const RequestTask& task) {
+  const config::FormatConfig format =
+      task.config ? task.config->config.format : config::FormatConfig{};
+  return request_format_options(configured_format_options(format),
+                                task.config && task.config->indent_fixed, task.params);
 }
 
-Json formatting(const incremental::Snapshot&, const RequestTask& task, text::PositionEncoding) {
+Json formatting_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                    text::PositionEncoding) {
   if (!task.document) return nullptr;
-  auto edits = format_document(document_of(*task.document), loaded_of(task));
-  if (!edits || edits->empty()) return nullptr;
-  return Json(*edits);
+  return formatting(snapshot, *task.document, format_options_of(task));
+}
+
+Json range_formatting_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                          text::PositionEncoding) {
+  if (!task.document) return nullptr;
+  return range_formatting(snapshot, *task.document, format_options_of(task), task.params);
+}
+
+Json on_type_formatting_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                            text::PositionEncoding) {
+  if (!task.document) return nullptr;
+  return on_type_formatting(snapshot, *task.document, format_options_of(task), task.params);
+}
+
+Json pull_diagnostics_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                          text::PositionEncoding) {
+  if (!task.document) return nullptr;
+  return pull_diagnostics(snapshot, *task.document, task.params, rules_of(task));
+}
+
+Json code_actions_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                      text::PositionEncoding) {
+  if (!task.document) return nullptr;
+  return code_actions(snapshot, *task.document, task.params, rules_of(task));
 }
 
 Json forward_search(const incremental::Snapshot& snapshot, const RequestTask& task,
@@ -106,7 +129,11 @@ using Feature = Json (*)(const incremental::Snapshot&, const RequestTask&, text:
 
 const std::unordered_map<std::string_view, Feature>& features() {
   static const std::unordered_map<std::string_view, Feature> table{
-      {"textDocument/formatting", formatting},
+      {"textDocument/formatting", formatting_job},
+      {"textDocument/rangeFormatting", range_formatting_job},
+      {"textDocument/onTypeFormatting", on_type_formatting_job},
+      {"textDocument/diagnostic", pull_diagnostics_job},
+      {"textDocument/codeAction", code_actions_job},
       {"textDocument/forwardSearch", forward_search},
       {"textDocument/completion", completion_job},
       {"completionItem/resolve", completion_resolve_job},
@@ -141,23 +168,14 @@ void run_request_job(const incremental::Snapshot& snapshot, const RequestTask& t
   to_main(ResponseMessage{response(task.id, std::move(result))});
 }
 
-std::optional<Json> document_diagnostics(const incremental::Snapshot& snapshot,
-                                         const DocumentTask& document, text::PositionEncoding) {
-  const auto text = snapshot.text(document.path.native());
-  if (!text) return std::nullopt;
-  Document open;
-  open.uri = document.uri;
-  if (document.path.is_absolute()) open.path = document.path;
-  open.kind = document.kind;
-  open.text = *text;
-  config::LoadedConfig loaded;
-  std::vector<Diagnostic> diagnostics = diagnose_document(open, loaded);
-  if (document.rules) {
-    std::erase_if(diagnostics, [&](const Diagnostic& diagnostic) {
-      return !document.rules->is_enabled(diagnostic.code);
-    });
-  }
-  return Json(diagnostics);
+std::optional<Json> push_diagnostics_json(const incremental::Snapshot& snapshot,
+                                          const DocumentTask& document,
+                                          text::PositionEncoding encoding) {
+  static const linter::RuleSelection defaults = linter::rules::resolve_selection(std::nullopt, {});
+  auto diagnostics = push_diagnostics(snapshot, document.path.native(), document.kind,
+                                      document.rules ? *document.rules : defaults, encoding);
+  if (!diagnostics) return std::nullopt;
+  return Json(*diagnostics);
 }
 
 } // namespace quorvel::lsp

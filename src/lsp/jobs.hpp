@@ -18,8 +18,8 @@ void run_request_job(const incremental::Snapshot& snapshot, const RequestTask& t
 
 // The diagnostics of a registered document as a JSON array; none when the document is not in
 // the database or the computation was cancelled.
-std::optional<Json> document_diagnostics(const incremental::Snapshot& snapshot,
-                                         const DocumentTask& document,
-                                         text::PositionEncoding encoding);
+std::optional<Json> push_diagnostics_json(const incremental::Snapshot& snapshot,
+                                          const DocumentTask& document,
+                                          text::PositionEncoding encoding);
 
 } // namespace quorvel::lsp

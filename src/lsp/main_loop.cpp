@@ -3,10 +3,10 @@
 #include "commands/available_parallelism.hpp"
 #include "ipc/inverse_search.hpp"
 #include "lsp/client_requests.hpp"
-#include "lsp/diagnostics.hpp"
 #include "lsp/editor_settings.hpp"
 #include "lsp/environment_name.hpp"
 #include "lsp/inverse_search_answer.hpp"
+#include "lsp/pull_diagnostics.hpp"
 #include "lsp/request_params.hpp"
 #include "lsp/task_pool.hpp"
 #include "lsp/text_changes.hpp"
@@ -278,7 +278,7 @@ private:
     task.texmf = settings_.texmf;
 
     if (method == "textDocument/diagnostic" && !diagnostics_.pull) {
-      outbox_.send(response(id, empty_diagnostic_report()));
+      outbox_.send(respond_empty_diagnostic_report(id));
       return;
     }
     if (method == "textDocument/forwardSearch") {
@@ -306,7 +306,7 @@ private:
         outbox_.send(method == "workspace/executeCommand"
                          ? error_response(id, error_code::kInvalidParams,
                                           fmt::format("document is not open: {}", uri))
-                     : method == "textDocument/diagnostic" ? response(id, empty_diagnostic_report())
+                     : method == "textDocument/diagnostic" ? respond_empty_diagnostic_report(id)
                                                            : response(id, nullptr));
         return;
       }
@@ -417,7 +417,9 @@ private:
     const std::string key = uri.get<std::string>();
     documents_.erase(key);
     tasks_.send(Task(RemoveFileTask{document_path(key)}));
-    if (!diagnostics_.pull) outbox_.send(publish_diagnostics(key, std::nullopt, {}));
+    if (!diagnostics_.pull)
+      outbox_.send(notification("textDocument/publishDiagnostics",
+                                Json{{"uri", key}, {"diagnostics", Json::array()}}));
   }
 
   void watched_files_changed(const Json& params) {

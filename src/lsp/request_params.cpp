@@ -142,8 +142,4 @@ const RequestRow* request_row(std::string_view method) {
   return nullptr;
 }
 
-Json empty_diagnostic_report() {
-  return Json{{"kind", "full"}, {"items", Json::array()}};
-}
-
 } // namespace quorvel::lsp

@@ -22,7 +22,4 @@ const RequestRow* request_row(std::string_view method);
 // `RenameParams`: a text document, a position and a new name.
 bool reads_rename_params(const Json& params);
 
-// The pulled diagnostics of a document that has none: a full report without items.
-Json empty_diagnostic_report();
-
 } // namespace quorvel::lsp

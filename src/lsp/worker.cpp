@@ -194,7 +194,7 @@ private:
                  to_main = to_main_, events = &events_]() mutable {
       std::optional<Json> diagnostics;
       try {
-        diagnostics = document_diagnostics(snapshot, document, encoding);
+        diagnostics = push_diagnostics_json(snapshot, document, encoding);
       } catch (const incremental::Cancelled&) {
       } catch (...) {
         events->send(DiagnosticsDone{document.uri, document.version});

@@ -297,15 +297,25 @@ Json position_at(const std::string& text, std::size_t offset) {
   return Json{{"line", line}, {"character", character}};
 }
 
-// Diagnostics say what the lint findings of a text say, in the same order.
+// Diagnostics say what the lint findings of a text say: its parse errors first (without a
+// code), then the rules' findings in the linter's order.
 void expect_lint_findings(const Json& diagnostics, const Json& findings, const std::string& text) {
-  ASSERT_EQ(diagnostics.size(), findings.size()) << diagnostics.dump(1);
+  Json ordered = Json::array();
+  for (const Json& finding : findings)
+    if (finding["rule"] == "parse") ordered.push_back(finding);
+  for (const Json& finding : findings)
+    if (finding["rule"] != "parse") ordered.push_back(finding);
+  ASSERT_EQ(diagnostics.size(), ordered.size()) << diagnostics.dump(1);
   const std::map<std::string, int> severities{
       {"error", 1}, {"warning", 2}, {"info", 3}, {"hint", 4}};
-  for (std::size_t i = 0; i < findings.size(); ++i) {
-    const Json& finding = findings[i];
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    const Json& finding = ordered[i];
     const Json& diagnostic = diagnostics[i];
-    EXPECT_EQ(diagnostic["code"], finding["rule"]);
+    if (finding["rule"] == "parse") {
+      EXPECT_FALSE(diagnostic.contains("code")) << diagnostic;
+    } else {
+      EXPECT_EQ(diagnostic["code"], finding["rule"]);
+    }
     EXPECT_EQ(diagnostic["message"], finding["message"]);
     EXPECT_EQ(diagnostic["source"], "quorvel");
     EXPECT_EQ(diagnostic["severity"], severities.at(finding["severity"]));
@@ -337,9 +347,9 @@ TEST(LanguageServer, Diagnostics) {
   EXPECT_EQ(first[0]["params"]["version"], 1);
   const Json& diagnostics = first[0]["params"]["diagnostics"];
   expect_lint_findings(diagnostics, findings, text);
-  ASSERT_FALSE(diagnostics.empty());
+  ASSERT_EQ(diagnostics.size(), 2u);
   // "Café " is 5 units, the mathematical capital 2, then " % ".
-  EXPECT_EQ(diagnostics[0]["range"]["start"], (Json{{"line", 0}, {"character", 10}}));
+  EXPECT_EQ(diagnostics[1]["range"]["start"], (Json{{"line", 0}, {"character", 10}}));
 
   const RunResult r = serve(
       tree, {initialize(), did_open(uri, text),
