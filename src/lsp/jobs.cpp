@@ -1,16 +1,23 @@
 #include "lsp/jobs.hpp"
 
+#include "lsp/change_environment.hpp"
 #include "lsp/code_actions.hpp"
 #include "lsp/completion.hpp"
 #include "lsp/completion_resolve.hpp"
+#include "lsp/definition.hpp"
 #include "lsp/document_diagnostics.hpp"
+#include "lsp/document_highlight.hpp"
 #include "lsp/document_links.hpp"
 #include "lsp/document_symbols.hpp"
 #include "lsp/folding_ranges.hpp"
 #include "lsp/format_options.hpp"
 #include "lsp/formatting_requests.hpp"
 #include "lsp/hover.hpp"
+#include "lsp/prepare_rename.hpp"
 #include "lsp/pull_diagnostics.hpp"
+#include "lsp/references.hpp"
+#include "lsp/rename.hpp"
+#include "lsp/request_position.hpp"
 #include "lsp/selection_ranges.hpp"
 #include "lsp/signature_help.hpp"
 #include "lsp/workspace_symbols.hpp"
@@ -125,6 +132,36 @@ Json document_links_job(const incremental::Snapshot& snapshot, const RequestTask
   return document_links(snapshot, *task.document, task.texmf);
 }
 
+Json definition_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                    text::PositionEncoding) {
+  if (!task.document) return nullptr;
+  return goto_definition(snapshot, *task.document, task.params, task.texmf);
+}
+
+Json references_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                    text::PositionEncoding) {
+  if (!task.document) return nullptr;
+  return find_references(snapshot, *task.document, task.params);
+}
+
+Json document_highlight_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                            text::PositionEncoding) {
+  if (!task.document) return nullptr;
+  return document_highlight(snapshot, *task.document, task.params);
+}
+
+Json rename_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                text::PositionEncoding) {
+  if (!task.document) return nullptr;
+  return rename(snapshot, *task.document, task.params);
+}
+
+Json prepare_rename_job(const incremental::Snapshot& snapshot, const RequestTask& task,
+                        text::PositionEncoding) {
+  if (!task.document) return nullptr;
+  return prepare_rename(snapshot, *task.document, task.params);
+}
+
 using Feature = Json (*)(const incremental::Snapshot&, const RequestTask&, text::PositionEncoding);
 
 const std::unordered_map<std::string_view, Feature>& features() {
@@ -144,14 +181,41 @@ const std::unordered_map<std::string_view, Feature>& features() {
       {"textDocument/foldingRange", folding_ranges_job},
       {"textDocument/selectionRange", selection_ranges_job},
       {"textDocument/documentLink", document_links_job},
+      {"textDocument/definition", definition_job},
+      {"textDocument/references", references_job},
+      {"textDocument/documentHighlight", document_highlight_job},
+      {"textDocument/rename", rename_job},
+      {"textDocument/prepareRename", prepare_rename_job},
   };
   return table;
+}
+
+// The change-environment command: an edit for the client to apply, which the main loop sends
+// before it answers the command, or the command's error.
+void run_change_environment(const incremental::Snapshot& snapshot, const RequestTask& task,
+                            const ToMain& to_main) {
+  const Json& argument = task.params["arguments"][0];
+  ChangeEnvironmentOutcome outcome =
+      task.document ? change_environment(snapshot, *task.document, request_position(argument),
+                                         argument["newName"].get<std::string>())
+                    : ChangeEnvironmentOutcome{CommandError{error_code::kRequestFailed,
+                                                            "no environment around the cursor"}};
+  if (auto* edit = std::get_if<ApplyEdit>(&outcome)) {
+    to_main(ApplyEditMessage{std::move(edit->params), task.id});
+    return;
+  }
+  const auto& error = std::get<CommandError>(outcome);
+  to_main(ResponseMessage{error_response(task.id, error.code, error.message)});
 }
 
 } // namespace
 
 void run_request_job(const incremental::Snapshot& snapshot, const RequestTask& task,
                      text::PositionEncoding encoding, const ToMain& to_main) {
+  if (task.method == "workspace/executeCommand") {
+    run_change_environment(snapshot, task, to_main);
+    return;
+  }
   Json result = nullptr;
   const auto found = features().find(task.method);
   if (found != features().end()) {

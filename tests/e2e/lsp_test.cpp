@@ -561,7 +561,8 @@ TEST(LanguageServer, FeaturesThroughTheServer) {
   const Json options{{"tabSize", 2}, {"insertSpaces", true}};
   const RunResult r = serve(
       tree,
-      {initialize(1, Json{{"textDocument", {{"diagnostic", Json::object()}}}}), did_open(uri, main),
+      {initialize(1, Json{{"textDocument", {{"diagnostic", Json::object()}}}}),
+       did_open(uri, main),
        request(2, "textDocument/hover", Json{{"textDocument", document}, {"position", at(4, 14)}}),
        request(3, "textDocument/signatureHelp",
                Json{{"textDocument", document}, {"position", at(3, 10)}}),
@@ -586,7 +587,25 @@ TEST(LanguageServer, FeaturesThroughTheServer) {
                      {{"kind", "Command"},
                       {"name", "section"},
                       {"file", tree.path("p/main.tex").string()}}}}),
-       kShutdown, kExit});
+       request(13, "textDocument/definition",
+               Json{{"textDocument", document}, {"position", at(4, 34)}}),
+       request(14, "textDocument/references",
+               Json{{"textDocument", document},
+                    {"position", at(3, 22)},
+                    {"context", {{"includeDeclaration", true}}}}),
+       request(15, "textDocument/documentHighlight",
+               Json{{"textDocument", document}, {"position", at(3, 22)}}),
+       request(16, "textDocument/prepareRename",
+               Json{{"textDocument", document}, {"position", at(3, 22)}}),
+       request(17, "textDocument/rename",
+               Json{{"textDocument", document}, {"position", at(3, 22)}, {"newName", "sec:first"}}),
+       request(18, "workspace/executeCommand",
+               Json{{"command", "quorvel.changeEnvironment"},
+                    {"arguments", Json::array({Json{{"textDocument", document},
+                                                    {"position", at(6, 3)},
+                                                    {"newName", "enumerate"}}})}}),
+       kShutdown,
+       kExit});
   EXPECT_EQ(r.status, 0) << r.err;
   const std::vector<Json> messages = messages_of(r.out);
   const auto result_of = [&](int id) {
@@ -613,6 +632,24 @@ TEST(LanguageServer, FeaturesThroughTheServer) {
   EXPECT_TRUE(result_of(11).is_array());
   EXPECT_TRUE(result_of(12).contains("documentation") || result_of(12).contains("detail"))
       << result_of(12);
+  // \ref{sec:two} leads to the chapter; sec:one is defined in main.tex and referenced in the
+  // chapter, and renaming it edits both files.
+  const Json definition = result_of(13);
+  ASSERT_EQ(definition.size(), 1u) << definition;
+  EXPECT_EQ(definition[0]["uri"], file_uri(tree.path("p/chapter.tex")));
+  EXPECT_EQ(result_of(14).size(), 2u) << result_of(14);
+  EXPECT_FALSE(result_of(15).empty());
+  EXPECT_EQ(result_of(16)["placeholder"], "sec:one") << result_of(16);
+  const Json changes = result_of(17)["changes"];
+  EXPECT_TRUE(changes.contains(uri)) << changes;
+  EXPECT_TRUE(changes.contains(file_uri(tree.path("p/chapter.tex")))) << changes;
+  // The command is answered once the edit went to the client.
+  EXPECT_EQ(response_to(messages, 18)["result"], nullptr);
+  const auto apply = std::find_if(messages.begin(), messages.end(), [](const Json& m) {
+    return m.value("method", "") == "workspace/applyEdit";
+  });
+  ASSERT_NE(apply, messages.end()) << r.out;
+  EXPECT_EQ((*apply)["params"]["edit"]["changes"][uri].size(), 2u) << *apply;
   // A client that pulls gets no pushed diagnostics.
   EXPECT_TRUE(notifications(messages, "textDocument/publishDiagnostics").empty());
 }
