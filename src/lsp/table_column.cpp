@@ -191,7 +191,8 @@ std::optional<std::vector<Insertion>> column_insertions(const SyntaxNode& root, 
   if (!table) return std::nullopt;
   const auto specification = column_specification(*table);
   if (!specification) return std::nullopt;
-  const auto& [group, columns] = *specification;
+  const auto& group = specification->first;
+  const auto& columns = specification->second;
   const std::optional<std::vector<SyntaxElement>> body = body_elements(*table);
   if (!body) return std::nullopt;
   const std::optional<SyntaxNode> end = syntax::first_end(*table);
