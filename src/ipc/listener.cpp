@@ -20,9 +20,17 @@
 
 namespace quorvel::ipc {
 
-namespace {
-
 using Clock = std::chrono::steady_clock;
+
+// A connection whose request is still being read (named outside the file's own namespace: the
+// listener's pending set, declared in the header, holds it).
+struct Reading {
+  Fd socket;
+  std::string data;
+  Clock::time_point deadline;
+};
+
+namespace {
 
 constexpr std::string_view kTarget = "quorvel::ipc";
 
@@ -33,13 +41,6 @@ constexpr std::size_t kSocketPathLimit = 104;
 // How long the listener stops accepting after accepting failed (no free file descriptor, say),
 // so that a connection left waiting does not keep the thread spinning.
 constexpr std::chrono::milliseconds kAcceptPause{200};
-
-// A connection whose request is still being read.
-struct Reading {
-  Fd socket;
-  std::string data;
-  Clock::time_point deadline;
-};
 
 enum class ReadState { Pending, Complete, Dropped };
 
