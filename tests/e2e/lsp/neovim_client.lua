@@ -86,6 +86,42 @@ local function run()
     return fail('formatting again changed the text: ' .. vim.inspect(responses))
   end
 
+  -- The outline names the section; hovering `\section` documents the command; the reference
+  -- leads to its label.
+  local uri = vim.uri_from_bufnr(buffer)
+  responses = vim.lsp.buf_request_sync(buffer, 'textDocument/documentSymbol',
+    { textDocument = { uri = uri } }, 20000)
+  response = responses and responses[client_id]
+  if not response or response.err or not response.result
+      or not vim.inspect(response.result):find('Intro', 1, true) then
+    return fail('the outline lacks the section: ' .. vim.inspect(responses))
+  end
+
+  lines = vim.api.nvim_buf_get_lines(buffer, 0, -1, false)
+  local section_line, label_line, ref_line, ref_column
+  for index, line in ipairs(lines) do
+    if line:find('\\section', 1, true) then section_line = index - 1 end
+    if line:find('\\label{', 1, true) then label_line = index - 1 end
+    local at = line:find('\\ref{', 1, true)
+    if at then ref_line, ref_column = index - 1, at + 5 end
+  end
+  if not section_line or not label_line or not ref_line then
+    return fail('the formatted buffer lost its section or reference: ' .. table.concat(lines, '\n'))
+  end
+  responses = vim.lsp.buf_request_sync(buffer, 'textDocument/hover',
+    { textDocument = { uri = uri }, position = { line = section_line, character = 2 } }, 20000)
+  response = responses and responses[client_id]
+  if not response or response.err or not response.result or not response.result.contents then
+    return fail('no hover over \\section: ' .. vim.inspect(responses))
+  end
+  responses = vim.lsp.buf_request_sync(buffer, 'textDocument/definition',
+    { textDocument = { uri = uri }, position = { line = ref_line, character = ref_column } }, 20000)
+  response = responses and responses[client_id]
+  local target = response and not response.err and response.result and response.result[1]
+  if not target or target.uri ~= uri or target.range.start.line ~= label_line then
+    return fail('the reference does not lead to its label: ' .. vim.inspect(responses))
+  end
+
   -- A PDF viewer's inverse search reaches the editor through the server: the other file of the
   -- workspace is shown with the cursor on line 3, character 2.
   local inverse_status = nil
