@@ -36,7 +36,7 @@ RowInsertion row_insertion(const std::vector<tree::SyntaxElement>& elements, std
                            std::size_t columns, const semantic::SignatureDb& own,
                            std::string_view text);
 
-// The insertions of the refactor in document order ("c" in the specification first); none
+// The insertions of the refactor in document order (the new "c" column type first); none
 // when no usable table holds the cursor.
 std::optional<std::vector<Insertion>> column_insertions(const tree::SyntaxNode& root,
                                                         std::size_t cursor, std::string_view text);

@@ -220,14 +220,22 @@ public:
                            [&] { return build_bib(path, text); });
   }
 
+  // Calls `use` with the path and facts of every LaTeX file of the project, in path order.
+  template <class Use>
+  void for_each_latex(Use use) const {
+    for (const ProjectFile& file : project) {
+      if (is_bib(file.kind)) continue;
+      check_cancelled();
+      use(file.path, *latex(file.path, files.at(file.path)));
+    }
+  }
+
   const project::graph::IncludeGraph& include() const {
     std::call_once(include_once, [&] {
       std::vector<project::graph::IncludeFacts> facts;
-      for (const ProjectFile& file : project) {
-        if (is_bib(file.kind)) continue;
-        check_cancelled();
-        facts.emplace_back(file.path, latex(file.path, files.at(file.path))->include_edges);
-      }
+      for_each_latex([&](const std::string& path, const LatexFacts& file) {
+        facts.emplace_back(path, file.include_edges);
+      });
       include_graph = project::graph::build_include_graph(facts);
     });
     return include_graph;
@@ -236,11 +244,9 @@ public:
   const project::graph::PackageGraph& packages() const {
     std::call_once(package_once, [&] {
       std::vector<project::graph::PackageFacts> facts;
-      for (const ProjectFile& file : project) {
-        if (is_bib(file.kind)) continue;
-        check_cancelled();
-        facts.emplace_back(file.path, latex(file.path, files.at(file.path))->package_edges);
-      }
+      for_each_latex([&](const std::string& path, const LatexFacts& file) {
+        facts.emplace_back(path, file.package_edges);
+      });
       package_graph = project::graph::build_package_graph(facts);
     });
     return package_graph;
@@ -249,12 +255,9 @@ public:
   const project::ResolvedLabels& resolved_labels() const {
     std::call_once(labels_once, [&] {
       std::vector<project::labels::LabelDocument> documents;
-      for (const ProjectFile& file : project) {
-        if (is_bib(file.kind)) continue;
-        check_cancelled();
-        auto facts = latex(file.path, files.at(file.path));
-        documents.push_back({file.path, facts->labels, facts->references, facts->is_document_root});
-      }
+      for_each_latex([&](const std::string& path, const LatexFacts& file) {
+        documents.push_back({path, file.labels, file.references, file.is_document_root});
+      });
       labels = project::labels::resolve(documents, include());
     });
     return labels;
@@ -262,12 +265,9 @@ public:
 
   const project::ResolvedPackageOptions& package_options() const {
     std::call_once(options_once, [&] {
-      for (const ProjectFile& file : project) {
-        if (is_bib(file.kind)) continue;
-        check_cancelled();
-        auto facts = latex(file.path, files.at(file.path));
-        if (facts->option_facts) options.insert(*facts->option_facts);
-      }
+      for_each_latex([&](const std::string&, const LatexFacts& file) {
+        if (file.option_facts) options.insert(*file.option_facts);
+      });
     });
     return options;
   }
