@@ -1,7 +1,7 @@
 #include "commands/parse_source.hpp"
 
 #include "incremental/package_parse.hpp"
-#include "project/include_scan.hpp"
+#include "project/includer_scan.hpp"
 #include "semantic/define/scan_signatures.hpp"
 
 #include <utility>
@@ -24,15 +24,15 @@ parser::ParseOutput parse_with_local_packages(std::string_view text, std::string
                                               semantic::define::TextFacts* facts) {
   LocalParse parsed = incremental::parse_latex(text, flags, run, facts);
   const tree::SyntaxNode root = parsed.output.syntax();
+  const semantic::SignatureDb own = facts != nullptr
+                                        ? semantic::define::scan_signatures(root, *facts)
+                                        : semantic::define::scan_signatures(root, text);
   const semantic::SignatureDb packages =
-      project::include_scan::package_definitions(root, text, path, run);
+      project::includer_scan::definitions_around(root, text, path, own, run);
   if (packages.commands().empty() && packages.environments().empty() &&
       packages.begin_delimiters().empty() && packages.end_delimiters().empty()) {
     return std::move(parsed.output);
   }
-  const semantic::SignatureDb own = facts != nullptr
-                                        ? semantic::define::scan_signatures(root, *facts)
-                                        : semantic::define::scan_signatures(root, text);
   if (auto again = incremental::reparse_with_packages(text, flags, parsed, packages, own, run)) {
     return std::move(again->output);
   }

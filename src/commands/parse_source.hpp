@@ -24,8 +24,9 @@ LocalParse parse_with_local_declarations(std::string_view text, parser::ParseFla
                                          const declarations::ResolvedDeclarations& run,
                                          semantic::define::TextFacts* facts = nullptr);
 
-// The same parse for a file, which also honours what the local packages it loads declare
-// (`include_scan::package_definitions`): the text is parsed once more when their verbatim
+// The same parse for a file, which also honours what the local packages it loads declare and,
+// for a chapter that names environments it does not define, what the documents including it
+// define (`includer_scan::definitions_around`): the text is parsed once more when their verbatim
 // environments and commands, or delimiter commands, change the sets.
 parser::ParseOutput parse_with_local_packages(std::string_view text, std::string_view path,
                                               parser::ParseFlags flags,

@@ -4,6 +4,7 @@
 #include "incremental/package_parse.hpp"
 #include "incremental/parse_latex.hpp"
 #include "project/include_scan.hpp"
+#include "project/includer_scan.hpp"
 #include "semantic/define/scan_signatures.hpp"
 
 #include <optional>
@@ -93,31 +94,33 @@ struct ScannedDocument {
   semantic::SignatureDb known;
 };
 
-// As `scan_for_format`, with the package scan; the text's definition sites and source index,
-// which the parse and the scans of its trees share, are freed on return as well.
+// As `scan_for_format`, with the scans of the packages the document loads from its directory
+// and, for a file that another document includes, of what that document defines; the text's
+// definition sites and source index, which the parse and the scans of its trees share, are
+// freed on return as well.
 tl::expected<ScannedDocument, FormatError>
 scan_document_for_format(std::string_view text, const std::filesystem::path& path,
                          parser::ParseFlags flags,
                          const declarations::ResolvedDeclarations& configured) {
   semantic::define::TextFacts facts(text, 0);
-  auto parsed = parse_for_format(text, flags, configured, facts);
-  if (!parsed) return tl::unexpected(std::move(parsed.error()));
-  const semantic::SignatureDb packages = project::include_scan::package_definitions(
-      parsed->output.syntax(), text, path.native(), configured);
-  semantic::SignatureDb own = semantic::define::scan_signatures(parsed->output.syntax(), facts);
+  ParsedLatex parsed = parse_latex(text, flags, configured, &facts);
+  const tree::SyntaxNode root = parsed.output.syntax();
+  semantic::SignatureDb own = semantic::define::scan_signatures(root, facts);
+  const semantic::SignatureDb packages =
+      project::includer_scan::definitions_around(root, text, path.native(), own, configured);
   // What the packages declare may change how the document reads (the body of a verbatim
-  // environment that a package defines is not prose): then the text is parsed again with it,
-  // and that parse must be clean too.
+  // environment that a package defines is not prose): then the text is parsed again with it.
+  // Only the parse that the formatter would use must be clean: a code listing that reads as
+  // unbalanced LaTeX does not refuse the file once its environment is known to be verbatim.
   std::optional<ParsedLatex> again =
-      reparse_with_packages(text, flags, *parsed, packages, own, configured);
+      reparse_with_packages(text, flags, parsed, packages, own, configured);
   if (again) {
-    if (auto refused = parse_errors(text, again->output))
-      return tl::unexpected(std::move(*refused));
     own = semantic::define::scan_signatures(again->output.syntax(), facts);
     parsed = std::move(*again);
   }
+  if (auto refused = parse_errors(text, parsed.output)) return tl::unexpected(std::move(*refused));
   semantic::SignatureDb known = project::include_scan::combine(packages, own, configured);
-  return ScannedDocument{std::move(*parsed), std::move(own), std::move(known)};
+  return ScannedDocument{std::move(parsed), std::move(own), std::move(known)};
 }
 
 } // namespace

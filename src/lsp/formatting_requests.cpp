@@ -3,11 +3,13 @@
 #include "bibtex/format.hpp"
 #include "commands/parse_source.hpp"
 #include "incremental/format_latex.hpp"
+#include "incremental/package_parse.hpp"
 #include "incremental/parse_latex.hpp"
 #include "latex/core.hpp"
 #include "lsp/position_params.hpp"
 #include "lsp/protocol.hpp"
 #include "lsp/range_formatting.hpp"
+#include "project/includer_scan.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -26,6 +28,53 @@ bool database_has_open_text(const incremental::Snapshot& snapshot, const std::st
   return text && *text == buffer.text();
 }
 
+// A LaTeX tree of the open text with the signatures to format it with; `own` the definitions
+// of the tree itself when they are known (else the formatter scans for them).
+struct TreeToFormat {
+  tree::SyntaxNode root;
+  semantic::SignatureDb signatures;
+  std::shared_ptr<const incremental::LatexFacts> facts; // keeps `own` alive
+  const semantic::SignatureDb* own = nullptr;
+};
+
+enum class DatabaseTree : std::uint8_t { NotHeld, ParseErrors, Ready };
+
+// The database's tree of the open text with the signatures in its scope. What the packages in
+// scope and the documents that include this one declare may change how the text reads (the
+// body of a verbatim environment they define is no prose): then the text is read again with
+// them, as `format` reads a file. `NotHeld` when the database's text is not the open one.
+DatabaseTree database_tree(const incremental::Snapshot& snapshot, const DocumentRequest& request,
+                           std::optional<TreeToFormat>& out) {
+  const std::string path = request.path.string();
+  if (!database_has_open_text(snapshot, path, *request.buffer)) return DatabaseTree::NotHeld;
+  std::shared_ptr<const incremental::LatexFacts> facts = snapshot.latex(path);
+  if (!facts) return DatabaseTree::NotHeld;
+  const std::string& text = request.buffer->text();
+  const declarations::ResolvedDeclarations& configured = snapshot.declarations();
+  semantic::SignatureDb scope = snapshot.scope_signatures(path);
+  const semantic::SignatureDb* const layers[] = {&scope};
+  if (project::includer_scan::names_unknown_environment(text, layers)) {
+    semantic::SignatureDb around =
+        project::includer_scan::includer_definitions(facts->root(), path, configured);
+    if (!around.commands().empty() || !around.environments().empty()) {
+      semantic::SignatureDb::extend(around, scope);
+      scope = std::move(around);
+    }
+  }
+  const incremental::ParsedLatex stored{facts->output, facts->own_declarations, false};
+  std::optional<incremental::ParsedLatex> again = incremental::reparse_with_packages(
+      text, commands::parse_flags(request.kind), stored, scope, facts->signatures, configured);
+  if (again) {
+    if (!again->output.errors.empty()) return DatabaseTree::ParseErrors;
+    out = TreeToFormat{again->output.syntax(), std::move(scope), nullptr, nullptr};
+    return DatabaseTree::Ready;
+  }
+  if (!facts->output.errors.empty()) return DatabaseTree::ParseErrors;
+  const semantic::SignatureDb* own = &facts->signatures;
+  out = TreeToFormat{facts->root(), std::move(scope), std::move(facts), own};
+  return DatabaseTree::Ready;
+}
+
 // Whole-document formatting from the database's parse; none when the database's text is not
 // the open one, or is one that the formatter must read with a final line break added (as
 // `format` does), which the stored parse was made without.
@@ -33,9 +82,9 @@ std::optional<FormattedText> format_in_database(const incremental::Snapshot& sna
                                                 const DocumentRequest& request,
                                                 const formatter::LayoutOptions& layout,
                                                 const FormatOptions& options) {
-  const std::string path = request.path.string();
-  if (!database_has_open_text(snapshot, path, *request.buffer)) return std::nullopt;
   if (request.kind == discovery::FileKind::Bib) {
+    const std::string path = request.path.string();
+    if (!database_has_open_text(snapshot, path, *request.buffer)) return std::nullopt;
     const std::shared_ptr<const incremental::BibFacts> facts = snapshot.bib(path);
     if (!facts) return std::nullopt;
     if (!facts->parse.errors.empty()) return FormattedText{};
@@ -43,12 +92,17 @@ std::optional<FormattedText> format_in_database(const incremental::Snapshot& sna
     return formatted ? FormattedText{std::move(*formatted)} : FormattedText{};
   }
   if (formatter::core::lacks_final_line_break(request.buffer->text())) return std::nullopt;
-  const std::shared_ptr<const incremental::LatexFacts> facts = snapshot.latex(path);
-  if (!facts) return std::nullopt;
-  if (!facts->output.errors.empty()) return FormattedText{};
-  auto formatted =
-      formatter::core::format(facts->root(), layout, snapshot.scope_signatures(path), options.prose,
-                              discovery::is_dtx(request.kind), &facts->signatures);
+  std::optional<TreeToFormat> tree;
+  switch (database_tree(snapshot, request, tree)) {
+  case DatabaseTree::NotHeld:
+    return std::nullopt;
+  case DatabaseTree::ParseErrors:
+    return FormattedText{};
+  case DatabaseTree::Ready:
+    break;
+  }
+  auto formatted = formatter::core::format(tree->root, layout, tree->signatures, options.prose,
+                                           discovery::is_dtx(request.kind), tree->own);
   return formatted ? FormattedText{std::move(*formatted)} : FormattedText{};
 }
 
@@ -66,28 +120,25 @@ FormattedText format_open_text(const incremental::Snapshot& snapshot,
   return formatted ? FormattedText{std::move(*formatted)} : FormattedText{};
 }
 
-// A LaTeX tree of the open text with the signatures to format it with.
-struct TreeToFormat {
-  tree::SyntaxNode root;
-  semantic::SignatureDb signatures;
-};
-
 // The database's tree when its text is the open one, else a parse of the open text with the
 // configured declarations alone; none when the parse has errors.
 std::optional<TreeToFormat> latex_tree(const incremental::Snapshot& snapshot,
                                        const DocumentRequest& request) {
-  const std::string path = request.path.string();
-  if (database_has_open_text(snapshot, path, *request.buffer)) {
-    if (const std::shared_ptr<const incremental::LatexFacts> facts = snapshot.latex(path)) {
-      if (!facts->output.errors.empty()) return std::nullopt;
-      return TreeToFormat{facts->root(), snapshot.scope_signatures(path)};
-    }
+  std::optional<TreeToFormat> tree;
+  switch (database_tree(snapshot, request, tree)) {
+  case DatabaseTree::Ready:
+    return tree;
+  case DatabaseTree::ParseErrors:
+    return std::nullopt;
+  case DatabaseTree::NotHeld:
+    break;
   }
   const declarations::ResolvedDeclarations& declarations = snapshot.declarations();
   incremental::ParsedLatex parsed = incremental::parse_latex(
       request.buffer->text(), commands::parse_flags(request.kind), declarations);
   if (!parsed.output.errors.empty()) return std::nullopt;
-  return TreeToFormat{parsed.output.syntax(), formatter::core::empty_declarations(declarations)};
+  return TreeToFormat{parsed.output.syntax(), formatter::core::empty_declarations(declarations),
+                      nullptr, nullptr};
 }
 
 std::uint32_t clamped(std::size_t offset) {

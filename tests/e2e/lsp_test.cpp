@@ -265,12 +265,13 @@ TEST(LanguageServer, Formatting) {
                    Json{{"textDocument", Json{{"uri", uri}}},
                         {"options", Json{{"tabSize", 8}, {"insertSpaces", false}}}});
   };
-  const RunResult r = serve(
-      tree, {initialize(), did_open(a, messy), format_request(2, a),
-             notification("textDocument/didChange",
-                          Json{{"textDocument", Json{{"uri", a}, {"version", 2}}},
-                               {"contentChanges", Json::array({Json{{"text", format.out}}})}}),
-             format_request(3, a), did_open(b, broken), format_request(4, b), kShutdown, kExit});
+  // The formatted text is opened as a document of its own: a change to `a` while its request
+  // runs could cancel that request's computation, which then answers null.
+  tree.write("paper/c.tex", format.out);
+  const std::string c = file_uri(tree.path("paper/c.tex"));
+  const RunResult r = serve(tree, {initialize(), did_open(a, messy), format_request(2, a),
+                                   did_open(c, format.out), format_request(3, c),
+                                   did_open(b, broken), format_request(4, b), kShutdown, kExit});
   EXPECT_EQ(r.status, 0) << r.err;
   const std::vector<Json> messages = messages_of(r.out);
   const Json edits = response_to(messages, 2)["result"];
@@ -283,6 +284,37 @@ TEST(LanguageServer, Formatting) {
   EXPECT_EQ(response_to(messages, 3)["result"], nullptr);
   EXPECT_EQ(response_to(messages, 4)["result"], nullptr);
   EXPECT_FALSE(response_to(messages, 4).contains("error"));
+}
+
+// A chapter opened on its own is formatted knowing the environments that its main document's
+// preamble and the package beside it define: its listings keep their bodies.
+TEST(LanguageServer, FormattingAChapterKnowsTheListingsDefinedAroundIt) {
+  Sandbox tree;
+  tree.write("p/main.tex", "\\documentclass{article}\n\\usepackage{fancyvrb,mystyle}\n"
+                           "\\DefineVerbatimEnvironment{code}{Verbatim}{}\n"
+                           "\\begin{document}\n\\include{chapters/one}\n\\end{document}\n");
+  tree.write("p/mystyle.sty", "\\ProvidesPackage{mystyle}\n\\RequirePackage{listings}\n"
+                              "\\lstnewenvironment{py}{}{}\n");
+  const std::string chapter = "\\section{One}\n\n\\begin{code}\n   x   =  1\n\\end{code}\n\n"
+                              "\\begin{py}\ndef f():\n    return   {1\n\\end{py}\n";
+  tree.write("p/chapters/one.tex", chapter);
+  const std::string uri = file_uri(tree.path("p/chapters/one.tex"));
+  const Json document{{"uri", uri}};
+  const Json options{{"tabSize", 2}, {"insertSpaces", true}};
+  const auto whole =
+      Json{{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 10}, {"character", 0}}}};
+  const RunResult r = serve(
+      tree, {initialize(), did_open(uri, chapter),
+             request(2, "textDocument/formatting",
+                     Json{{"textDocument", document}, {"options", options}}),
+             request(3, "textDocument/rangeFormatting",
+                     Json{{"textDocument", document}, {"range", whole}, {"options", options}}),
+             kShutdown, kExit});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<Json> messages = messages_of(r.out);
+  EXPECT_EQ(response_to(messages, 2)["result"], nullptr) << r.out;
+  const Json ranged = response_to(messages, 3)["result"];
+  EXPECT_TRUE(ranged.is_null() || ranged.empty()) << r.out;
 }
 
 // UTF-16 code units of a text's prefix, counted from the last line start.

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "declarations/resolved.hpp"
+#include "semantic/signature.hpp"
+#include "tree/cursor.hpp"
+
+#include <span>
+#include <string_view>
+
+// A chapter of a larger document is usually formatted on its own, but the environments it uses
+// may be defined by the document that includes it: in that document's preamble, in a file its
+// preamble inputs, or in a package beside it. A verbatim environment defined there (a code
+// listing) must be known when the chapter is read, or its body would be laid out as prose. This
+// scan finds the documents that include a file and gathers what they define before their body.
+// Reads the file system straight; keeps nothing between calls.
+namespace quorvel::project::includer_scan {
+
+// Whether an environment name after `\begin{` in the text has no signature in any of `known`
+// nor among the built-in ones. A cheap test on the text, run before any search.
+bool names_unknown_environment(std::string_view text,
+                               std::span<const semantic::SignatureDb* const> known);
+
+// The definitions of the documents that include the file at `path` (whose tree is `root`):
+// - a `subfiles` document: its main document, named by its class option;
+// - any other file that is no document of its own: the `.tex` documents (with
+//   `\documentclass`) that include it directly, found in its directory and up to three
+//   directories above, not above the one holding `.git` or `quorvel.toml`.
+// From each, in order: the definitions of the packages it loads from its directory, those of the
+// files its preamble includes (with their local packages), and its own. Empty when none is
+// found. Never fails; files that cannot be read are passed over.
+semantic::SignatureDb includer_definitions(const tree::SyntaxNode& root, std::string_view path,
+                                           const declarations::ResolvedDeclarations& run);
+
+// What a file knows beyond its own definitions (`own`, of the tree `root` parsed from `text`):
+// the definitions of the packages it loads from its directory, over those of the documents that
+// include it when the text names an environment that neither these nor `own` nor the configured
+// declarations know.
+semantic::SignatureDb definitions_around(const tree::SyntaxNode& root, std::string_view text,
+                                         std::string_view path, const semantic::SignatureDb& own,
+                                         const declarations::ResolvedDeclarations& run);
+
+} // namespace quorvel::project::includer_scan

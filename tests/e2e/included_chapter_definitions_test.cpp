@@ -1,0 +1,123 @@
+// A chapter formatted or linted on its own knows the environments that the document including
+// it defines: a code listing whose environment the main file's preamble (or a file or package
+// that preamble loads) defines as verbatim keeps every byte of its body.
+#include "e2e/run_binary.hpp"
+#include "e2e/sandbox.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace quorvel::testing {
+namespace {
+
+// Already formatted, except that the listings' bodies would be laid out as prose if their
+// environments were not known to be verbatim. The second listing reads as unbalanced LaTeX.
+const std::string kChapter = "\\section{One}\n"
+                             "\n"
+                             "\\begin{code}\n"
+                             "   x   =  1\n"
+                             "      y ... \"quoted\"\n"
+                             "\\end{code}\n"
+                             "\n"
+                             "\\begin{code}\n"
+                             "if (x) {\n"
+                             "\\end{code}\n";
+
+struct Layout {
+  const char* what;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::string chapter; // path of the chapter in the sandbox
+};
+
+const std::vector<Layout>& layouts() {
+  static const std::vector<Layout> all = {
+      {"the main file's preamble defines the environment",
+       {{"main.tex", "\\documentclass{article}\n\\usepackage{fancyvrb}\n"
+                     "\\DefineVerbatimEnvironment{code}{Verbatim}{}\n\\begin{document}\n"
+                     "\\include{chapters/one}\n\\end{document}\n"}},
+       "chapters/one.tex"},
+      {"a file that the preamble inputs defines it",
+       {{"main.tex", "\\documentclass{article}\n\\input{setup/macros}\n\\begin{document}\n"
+                     "\\input{one}\n\\end{document}\n"},
+        {"setup/macros.tex", "\\newenvironment{code}{\\verbatim}{\\endverbatim}\n"}},
+       "one.tex"},
+      {"a package beside the main file defines it",
+       {{"thesis/main.tex", "\\documentclass{report}\n\\usepackage{mystyle}\n"
+                            "\\begin{document}\n\\input{parts/a/one}\n\\end{document}\n"},
+        {"thesis/mystyle.sty", "\\ProvidesPackage{mystyle}\n\\RequirePackage{listings}\n"
+                               "\\lstnewenvironment{code}{}{}\n"}},
+       "thesis/parts/a/one.tex"},
+  };
+  return all;
+}
+
+TEST(IncludedChapterDefinitions, ListingsOfAChapterKeepTheirBodies) {
+  for (const Layout& layout : layouts()) {
+    SCOPED_TRACE(layout.what);
+    Sandbox tree;
+    for (const auto& [path, text] : layout.files)
+      tree.write(path, text);
+    tree.write(layout.chapter, kChapter);
+
+    const RunResult check = run_quorvel({"format", "--check", layout.chapter}, tree.in());
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_EQ(check.err, "");
+
+    // From the chapter's own directory, and over the whole tree.
+    const std::size_t slash = layout.chapter.rfind('/');
+    const std::string name =
+        slash == std::string::npos ? layout.chapter : layout.chapter.substr(slash + 1);
+    const std::string dir = slash == std::string::npos ? "" : layout.chapter.substr(0, slash);
+    const RunResult beside = run_quorvel({"format", name}, tree.in(dir));
+    EXPECT_EQ(beside.status, 0) << beside.err;
+    const RunResult all = run_quorvel({"format", "."}, tree.in());
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(read_file(tree.path(layout.chapter)), kChapter);
+
+    // The linter reads the listings as code too: no typography findings inside them.
+    const RunResult lint = run_quorvel({"lint", layout.chapter}, tree.in());
+    EXPECT_EQ(lint.status, 0) << lint.out << lint.err;
+    EXPECT_EQ(lint.out, "");
+  }
+}
+
+TEST(IncludedChapterDefinitions, ASubfilesDocumentReadsItsMainFile) {
+  Sandbox tree;
+  tree.write("main.tex", "\\documentclass{article}\n\\usepackage{subfiles,fancyvrb}\n"
+                         "\\DefineVerbatimEnvironment{code}{Verbatim}{}\n\\begin{document}\n"
+                         "\\subfile{chapters/one}\n\\end{document}\n");
+  const std::string sub = "\\documentclass[../main.tex]{subfiles}\n\\begin{document}\n" + kChapter +
+                          "\\end{document}\n";
+  tree.write("chapters/one.tex", sub);
+  const RunResult run = run_quorvel({"format", "one.tex"}, tree.in("chapters"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(read_file(tree.path("chapters/one.tex")), sub);
+}
+
+TEST(IncludedChapterDefinitions, OnlyDocumentsThatIncludeTheFileLendItDefinitions) {
+  Sandbox tree;
+  // This document defines `code` as verbatim but includes another chapter; the chapter's
+  // `code` stays an environment nobody defines, whose body is text.
+  tree.write("main.tex", "\\documentclass{article}\n\\usepackage{fancyvrb}\n"
+                         "\\DefineVerbatimEnvironment{code}{Verbatim}{}\n\\begin{document}\n"
+                         "\\include{two}\n\\end{document}\n");
+  tree.write("one.tex", "\\begin{code}\n   x   =  1\n\\end{code}\n");
+  const RunResult run = run_quorvel({"format", "one.tex"}, tree.in());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(read_file(tree.path("one.tex")), "\\begin{code}\n  x = 1\n\\end{code}\n");
+
+  // Nor does a document above the top of the project (the directory holding `.git`).
+  Sandbox nested;
+  nested.write("main.tex", "\\documentclass{article}\n\\usepackage{fancyvrb}\n"
+                           "\\DefineVerbatimEnvironment{code}{Verbatim}{}\n\\begin{document}\n"
+                           "\\include{repo/one}\n\\end{document}\n");
+  nested.mkdir("repo/.git");
+  nested.write("repo/one.tex", "\\begin{code}\n   x   =  1\n\\end{code}\n");
+  const RunResult above = run_quorvel({"format", "one.tex"}, nested.in("repo"));
+  EXPECT_EQ(above.status, 0) << above.err;
+  EXPECT_EQ(read_file(nested.path("repo/one.tex")), "\\begin{code}\n  x = 1\n\\end{code}\n");
+}
+
+} // namespace
+} // namespace quorvel::testing
