@@ -3,7 +3,9 @@
 #include "declarations/resolved.hpp"
 #include "latex/prose_options.hpp"
 #include "layout/options.hpp"
+#include "project/includer_scan.hpp"
 
+#include <memory>
 #include <optional>
 
 namespace quorvel::commands {
@@ -16,6 +18,9 @@ struct FormatSettings {
   std::optional<formatter::WrapMode> wrap;
   formatter::core::ProseOptions prose;
   declarations::ResolvedDeclarations declarations;
+  // The documents that include the run's chapters, found once for all of them.
+  std::shared_ptr<project::includer_scan::IncluderIndex> includers =
+      std::make_shared<project::includer_scan::IncluderIndex>();
 };
 
 } // namespace quorvel::commands

@@ -90,9 +90,9 @@ TextFormatResult format_file_text(std::string_view text, const std::filesystem::
                                   discovery::FileKind kind, const FormatSettings& settings,
                                   incremental::TreeAfterFormat after) {
   if (kind == discovery::FileKind::Bib) return format_bib(text, settings);
-  return from_latex(incremental::format_latex_document(text, path, layout_for(settings, kind),
-                                                       parse_flags(kind), settings.prose,
-                                                       settings.declarations, after));
+  return from_latex(incremental::format_latex_document(
+      text, path, layout_for(settings, kind), parse_flags(kind), settings.prose,
+      settings.declarations, *settings.includers, after));
 }
 
 incremental::TreeAfterFormat tree_after_format(std::span<const discovery::InputFile> files) {

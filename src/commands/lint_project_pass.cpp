@@ -48,7 +48,8 @@ std::optional<std::string_view> base_of(const std::string& directory) {
 }
 
 // The facts of one document. Standard input has no directory, so no package beside it is read.
-FileCheck check_file(const LintDocument& document, const declarations::ResolvedDeclarations& run) {
+FileCheck check_file(const LintDocument& document, const declarations::ResolvedDeclarations& run,
+                     project::includer_scan::IncluderIndex& includers) {
   if (!discovery::is_latex(document.kind)) {
     BibliographyCheck bib = check_bibliography(document.path, document.text);
     return BibFileFacts{std::move(bib.findings), std::move(bib.keys)};
@@ -57,10 +58,10 @@ FileCheck check_file(const LintDocument& document, const declarations::ResolvedD
   const parser::ParseFlags flags = parse_flags(document.kind);
   facts->text_facts = std::make_unique<semantic::define::TextFacts>(document.text, 0);
   semantic::define::TextFacts* text_facts = facts->text_facts.get();
-  facts->output =
-      document.standard_input
-          ? parse_with_local_declarations(document.text, flags, run, text_facts).output
-          : parse_with_local_packages(document.text, document.path, flags, run, text_facts);
+  facts->output = document.standard_input
+                      ? parse_with_local_declarations(document.text, flags, run, text_facts).output
+                      : parse_with_local_packages(document.text, document.path, flags, run,
+                                                  includers, text_facts);
   // Every document is parsed before any is checked: their text indexes are not held meanwhile.
   text_facts->release_index();
   for (const parser::ParseError& error : facts->output.errors) {
@@ -84,8 +85,9 @@ FileCheck check_file(const LintDocument& document, const declarations::ResolvedD
 std::vector<linter::Finding> lint_project_pass(const std::vector<LintDocument>& documents,
                                                const declarations::ResolvedDeclarations& run,
                                                ExtraBibliographySearch search) {
+  project::includer_scan::IncluderIndex includers;
   std::vector<FileCheck> checks = run_per_file<FileCheck>(
-      documents, [&](const LintDocument& document) { return check_file(document, run); },
+      documents, [&](const LintDocument& document) { return check_file(document, run, includers); },
       [](const LintDocument& document) { return document.text.size(); });
 
   std::vector<linter::Finding> findings;

@@ -11,7 +11,9 @@ std::vector<linter::Finding> lint_text(std::string_view path, std::string_view t
                                        parser::ParseFlags flags,
                                        const declarations::ResolvedDeclarations& run) {
   semantic::define::TextFacts facts(text, 0);
-  const parser::ParseOutput parsed = parse_with_local_packages(text, path, flags, run, &facts);
+  project::includer_scan::IncluderIndex includers;
+  const parser::ParseOutput parsed =
+      parse_with_local_packages(text, path, flags, run, includers, &facts);
   const tree::SyntaxNode root = parsed.syntax();
   const semantic::SemanticModel model = semantic::SemanticModel::build(root, run);
   return linter::check::check_with_rules(linter::rules::registry(), path, root, model, {}, text,

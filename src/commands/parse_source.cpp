@@ -21,6 +21,7 @@ LocalParse parse_with_local_declarations(std::string_view text, parser::ParseFla
 parser::ParseOutput parse_with_local_packages(std::string_view text, std::string_view path,
                                               parser::ParseFlags flags,
                                               const declarations::ResolvedDeclarations& run,
+                                              project::includer_scan::IncluderIndex& includers,
                                               semantic::define::TextFacts* facts) {
   LocalParse parsed = incremental::parse_latex(text, flags, run, facts);
   const tree::SyntaxNode root = parsed.output.syntax();
@@ -28,7 +29,7 @@ parser::ParseOutput parse_with_local_packages(std::string_view text, std::string
                                         ? semantic::define::scan_signatures(root, *facts)
                                         : semantic::define::scan_signatures(root, text);
   const semantic::SignatureDb packages =
-      project::includer_scan::definitions_around(root, text, path, own, run);
+      project::includer_scan::definitions_around(root, text, path, own, run, includers);
   if (packages.commands().empty() && packages.environments().empty() &&
       packages.begin_delimiters().empty() && packages.end_delimiters().empty()) {
     return std::move(parsed.output);

@@ -4,6 +4,7 @@
 #include "discovery/file_kind.hpp"
 #include "incremental/parse_latex.hpp"
 #include "parser/parse.hpp"
+#include "project/includer_scan.hpp"
 
 #include <string_view>
 
@@ -28,9 +29,11 @@ LocalParse parse_with_local_declarations(std::string_view text, parser::ParseFla
 // for a chapter that names environments it does not define, what the documents including it
 // define (`includer_scan::definitions_around`): the text is parsed once more when their verbatim
 // environments and commands, or delimiter commands, change the sets.
+// `includers` remembers the including documents found for the run's files.
 parser::ParseOutput parse_with_local_packages(std::string_view text, std::string_view path,
                                               parser::ParseFlags flags,
                                               const declarations::ResolvedDeclarations& run,
+                                              project::includer_scan::IncluderIndex& includers,
                                               semantic::define::TextFacts* facts = nullptr);
 
 // The same parse without any configuration; only the tree is kept.

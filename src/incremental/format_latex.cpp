@@ -101,13 +101,14 @@ struct ScannedDocument {
 tl::expected<ScannedDocument, FormatError>
 scan_document_for_format(std::string_view text, const std::filesystem::path& path,
                          parser::ParseFlags flags,
-                         const declarations::ResolvedDeclarations& configured) {
+                         const declarations::ResolvedDeclarations& configured,
+                         project::includer_scan::IncluderIndex& includers) {
   semantic::define::TextFacts facts(text, 0);
   ParsedLatex parsed = parse_latex(text, flags, configured, &facts);
   const tree::SyntaxNode root = parsed.output.syntax();
   semantic::SignatureDb own = semantic::define::scan_signatures(root, facts);
-  const semantic::SignatureDb packages =
-      project::includer_scan::definitions_around(root, text, path.native(), own, configured);
+  const semantic::SignatureDb packages = project::includer_scan::definitions_around(
+      root, text, path.native(), own, configured, includers);
   // What the packages declare may change how the document reads (the body of a verbatim
   // environment that a package defines is not prose): then the text is parsed again with it.
   // Only the parse that the formatter would use must be clean: a code listing that reads as
@@ -129,10 +130,11 @@ formatter::core::FormatResult
 format_latex_document(std::string_view text, const std::filesystem::path& path,
                       const formatter::LayoutOptions& layout, parser::ParseFlags flags,
                       const formatter::core::ProseOptions& prose,
-                      const declarations::ResolvedDeclarations& configured, TreeAfterFormat after) {
+                      const declarations::ResolvedDeclarations& configured,
+                      project::includer_scan::IncluderIndex& includers, TreeAfterFormat after) {
   std::string completed;
   text = completed_text(text, completed);
-  auto scanned = scan_document_for_format(text, path, flags, configured);
+  auto scanned = scan_document_for_format(text, path, flags, configured, includers);
   if (!scanned) return tl::unexpected(std::move(scanned.error()));
   keep_tree(scanned->parsed.output, after);
   // `own` holds the definitions of this tree: the driver need not scan it again.

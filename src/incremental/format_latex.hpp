@@ -3,6 +3,7 @@
 #include "declarations/resolved.hpp"
 #include "latex/core.hpp"
 #include "parser/parse_flags.hpp"
+#include "project/includer_scan.hpp"
 
 #include <filesystem>
 #include <string_view>
@@ -23,13 +24,16 @@ enum class TreeAfterFormat {
 // Formats a file of the command line. A text with parse errors is refused with
 // `FormatError::ParseErrors` (their number and where the first one is), and nothing else is
 // read for it. Otherwise the formatter knows the definitions of the packages and classes the
-// document loads from its own directory (`include_scan::collect`), its own definitions and the
-// configured declarations, later ones winning. `layout.wrap` is already resolved.
+// document loads from its own directory (`include_scan::collect`), for a chapter that names an
+// environment it does not define those of the documents that include it (`includers`), its own
+// definitions and the configured declarations, later ones winning. `layout.wrap` is already
+// resolved.
 formatter::core::FormatResult
 format_latex_document(std::string_view text, const std::filesystem::path& path,
                       const formatter::LayoutOptions& layout, parser::ParseFlags flags,
                       const formatter::core::ProseOptions& prose,
                       const declarations::ResolvedDeclarations& configured,
+                      project::includer_scan::IncluderIndex& includers,
                       TreeAfterFormat after = TreeAfterFormat::Freed);
 
 // The same without the package scan: the formatter knows the configured declarations only, and

@@ -9,11 +9,14 @@
 #include "lsp/position_params.hpp"
 #include "lsp/protocol.hpp"
 #include "lsp/range_formatting.hpp"
+#include "project/graph.hpp"
 #include "project/includer_scan.hpp"
+#include "project/paths.hpp"
 
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <set>
 
 namespace quorvel::lsp {
 
@@ -39,6 +42,32 @@ struct TreeToFormat {
 
 enum class DatabaseTree : std::uint8_t { NotHeld, ParseErrors, Ready };
 
+// The signatures in scope of the documents that include the file, over any number of levels
+// (a part that a main document includes may include the chapter), nearer ones winning.
+semantic::SignatureDb includer_signatures(const incremental::Snapshot& snapshot,
+                                          const std::string& path) {
+  // Far more levels than a real document has; a cycle ends at files already seen.
+  constexpr std::size_t kMostIncluders = 64;
+  const project::graph::IncludeGraph& graph = snapshot.project_graph();
+  std::vector<std::string> includers;
+  std::set<std::string> seen{project::paths::key(incremental::IncrementalDb::normalize_path(path))};
+  std::vector<std::string> frontier{incremental::IncrementalDb::normalize_path(path)};
+  for (std::size_t next = 0; next < frontier.size() && includers.size() < kMostIncluders; ++next) {
+    const std::vector<std::string>* sources = graph.included_by.find(frontier[next]);
+    if (sources == nullptr) continue;
+    for (const std::string& source : *sources) {
+      if (!seen.insert(project::paths::key(source)).second) continue;
+      includers.push_back(source);
+      frontier.push_back(source);
+    }
+  }
+  semantic::SignatureDb out;
+  for (auto it = includers.rbegin(); it != includers.rend(); ++it) {
+    semantic::SignatureDb::extend(out, snapshot.scope_signatures(*it));
+  }
+  return out;
+}
+
 // The database's tree of the open text with the signatures in its scope. What the packages in
 // scope and the documents that include this one declare may change how the text reads (the
 // body of a verbatim environment they define is no prose): then the text is read again with
@@ -54,8 +83,7 @@ DatabaseTree database_tree(const incremental::Snapshot& snapshot, const Document
   semantic::SignatureDb scope = snapshot.scope_signatures(path);
   const semantic::SignatureDb* const layers[] = {&scope};
   if (project::includer_scan::names_unknown_environment(text, layers)) {
-    semantic::SignatureDb around =
-        project::includer_scan::includer_definitions(facts->root(), path, configured);
+    semantic::SignatureDb around = includer_signatures(snapshot, path);
     if (!around.commands().empty() || !around.environments().empty()) {
       semantic::SignatureDb::extend(around, scope);
       scope = std::move(around);

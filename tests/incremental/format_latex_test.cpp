@@ -19,8 +19,9 @@ constexpr std::string_view kHeading = "\\usepackage{plainsec}\nText\n\n\\section
 class FormatLatex : public ::testing::Test {
 protected:
   quorvel::testing::TempTree tree;
+  project::includer_scan::IncluderIndex includers;
   std::string document(std::string_view text) {
-    return *format_latex_document(text, tree.path("doc.tex"), {}, {}, {}, {});
+    return *format_latex_document(text, tree.path("doc.tex"), {}, {}, {}, {}, includers);
   }
 };
 
@@ -44,7 +45,8 @@ TEST_F(FormatLatex, ParseErrorsRefuseFormatting) {
   const std::string text = "\\usepackage{plainsec}\n« \\end{x}\n\\end{y}\n\\end{z}\n";
   const FormatError expected = FormatError::parse_errors(
       3, FormatError::ParseErrors::First{2, 3, "`\\end` without matching `\\begin`"});
-  const auto from_document = format_latex_document(text, tree.path("doc.tex"), {}, {}, {}, {});
+  const auto from_document =
+      format_latex_document(text, tree.path("doc.tex"), {}, {}, {}, {}, includers);
   ASSERT_FALSE(from_document);
   EXPECT_EQ(from_document.error(), expected);
   EXPECT_EQ(from_document.error().message(),
@@ -75,7 +77,8 @@ TEST_F(FormatLatex, TheFirstFormattingIsAFixedPoint) {
     ASSERT_TRUE(once) << c.input;
     EXPECT_EQ(*once, c.expected) << c.input;
     EXPECT_EQ(format_latex_for_lsp(*once, {}, flags, {}, {}), *once) << c.input;
-    EXPECT_EQ(format_latex_document(c.input, tree.path("doc.tex"), {}, flags, {}, {}), *once);
+    EXPECT_EQ(format_latex_document(c.input, tree.path("doc.tex"), {}, flags, {}, {}, includers),
+              *once);
   }
 }
 

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -84,54 +86,15 @@ OwnShape own_shape(const tree::SyntaxNode& root, const fs::path& self) {
   return shape;
 }
 
-// The `.tex` files beside the file and in the directories above it, nearest directory first,
-// each directory's files in name order; the climb stops at a directory that holds `.git` or
-// `quorvel.toml`, which marks the top of a project.
-std::vector<fs::path> nearby_documents(const fs::path& self) {
-  std::vector<fs::path> out;
-  fs::path directory = self.parent_path();
-  for (int level = 0; level <= kDirectoriesAbove; ++level) {
-    std::vector<fs::path> here;
-    bool project_top = false;
-    std::error_code error;
-    for (fs::directory_iterator it(directory, error), end; !error && it != end;
-         it.increment(error)) {
-      const fs::path& entry = it->path();
-      const fs::path name = entry.filename();
-      if (name == ".git" || name == "quorvel.toml") project_top = true;
-      if (here.size() < kFilesPerDirectory && entry.extension() == ".tex" && entry != self) {
-        here.push_back(entry);
-      }
-    }
-    std::sort(here.begin(), here.end());
-    out.insert(out.end(), here.begin(), here.end());
-    const fs::path up = directory.parent_path();
-    if (project_top || up == directory || up.empty()) break;
-    directory = up;
-  }
-  return out;
-}
-
 const parser::ParseFlags kDocumentFlags{.at_letter = false, .dtx = false};
-
-// Whether a document's include commands name the file, read relative to the document's
-// directory as TeX reads them when the document is compiled.
-bool includes(const tree::SyntaxNode& root, const fs::path& document, const fs::path& self) {
-  const std::string base = document.parent_path().native();
-  for (const include::IncludeEdgeKey& edge : include::include_edges(root, include::Base(base))) {
-    if (edge.kind == include::IncludeKind::SubfilesClass) continue;
-    if (edge.target && same_path(*edge.target, self)) return true;
-  }
-  return false;
-}
 
 bool is_input_command(std::string_view name) {
   return name == "input" || name == "include" || name == "import" || name == "subimport";
 }
 
-// The files that a document's preamble includes (before `\begin{document}`), except `self`.
+// The files that a document's preamble includes (before `\begin{document}`).
 std::vector<std::string> preamble_inputs(const tree::SyntaxNode& root, std::string_view text,
-                                         const fs::path& document, const fs::path& self) {
+                                         const fs::path& document) {
   std::vector<std::string> out;
   const std::size_t body = std::min(text.find(kBeginDocument), text.size());
   const std::string base = document.parent_path().native();
@@ -145,20 +108,19 @@ std::vector<std::string> preamble_inputs(const tree::SyntaxNode& root, std::stri
     if (walk.kind() != SyntaxKind::COMMAND || !is_input_command(green_command_name(walk.green())))
       continue;
     const auto edge = include::edge_of_command(walk.cursor(), include::Base(base));
-    if (edge && edge->target && !same_path(*edge->target, self)) out.push_back(*edge->target);
+    if (edge && edge->target) out.push_back(*edge->target);
   }
   return out;
 }
 
 // What one including document defines before its body: its local packages' definitions, then
 // those of the files its preamble includes, then its own, later ones winning.
-void add_document_definitions(const tree::SyntaxNode& root, std::string_view text,
-                              const fs::path& document, const fs::path& self,
-                              const declarations::ResolvedDeclarations& run,
-                              semantic::SignatureDb& out) {
+semantic::SignatureDb document_definitions(const tree::SyntaxNode& root, std::string_view text,
+                                           const fs::path& document,
+                                           const declarations::ResolvedDeclarations& run) {
   semantic::SignatureDb defined =
       include_scan::package_definitions(root, text, document.native(), run);
-  for (const std::string& input : preamble_inputs(root, text, document, self)) {
+  for (const std::string& input : preamble_inputs(root, text, document)) {
     const auto loaded = include_scan::load(input, run);
     if (!loaded) continue;
     semantic::SignatureDb::extend(defined,
@@ -166,7 +128,71 @@ void add_document_definitions(const tree::SyntaxNode& root, std::string_view tex
     semantic::SignatureDb::extend(defined, semantic::define::scan_signatures(loaded->first));
   }
   semantic::SignatureDb::extend(defined, semantic::define::scan_signatures(root, text));
-  semantic::SignatureDb::extend(out, defined);
+  return defined;
+}
+
+// A line of the text starts with `\documentclass` (after blanks): the text may be a document.
+// Commented-out classes and examples inside a sentence do not count.
+bool has_class_line(std::string_view text) {
+  constexpr std::string_view kClass = "\\documentclass";
+  for (std::size_t at = text.find(kClass); at != std::string_view::npos;
+       at = text.find(kClass, at + 1)) {
+    std::size_t start = at;
+    while (start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t'))
+      --start;
+    if (start == 0 || text[start - 1] == '\n' || text[start - 1] == '\r') return true;
+  }
+  return false;
+}
+
+// A document that may include others, as read from its directory; parsed on first need.
+struct Candidate {
+  fs::path path;
+  std::string text;
+  bool examined = false;
+  std::vector<std::string> targets; // keys of the files it includes
+  semantic::SignatureDb definitions;
+};
+
+struct Directory {
+  std::vector<Candidate> candidates; // in name order
+  bool project_top = false;          // holds `.git` or `quorvel.toml`
+};
+
+Directory read_directory(const fs::path& directory) {
+  Directory out;
+  std::vector<fs::path> names;
+  std::error_code error;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    const fs::path& entry = it->path();
+    const fs::path name = entry.filename();
+    if (name == ".git" || name == "quorvel.toml") out.project_top = true;
+    if (names.size() < kFilesPerDirectory && entry.extension() == ".tex") names.push_back(entry);
+  }
+  std::sort(names.begin(), names.end());
+  for (fs::path& name : names) {
+    files::ReadBytes read = files::read_regular_text(name.native(), kMaxDocumentBytes);
+    if (!read.bytes || !has_class_line(*read.bytes)) continue;
+    out.candidates.push_back({std::move(name), std::move(*read.bytes), false, {}, {}});
+  }
+  return out;
+}
+
+void examine(Candidate& candidate, const declarations::ResolvedDeclarations& run) {
+  candidate.examined = true;
+  const parser::ParseOutput parsed =
+      incremental::parse_latex(candidate.text, kDocumentFlags, run).output;
+  const tree::SyntaxNode root = parsed.syntax();
+  const std::string base = candidate.path.parent_path().native();
+  for (const include::IncludeEdgeKey& edge : include::include_edges(root, include::Base(base))) {
+    if (edge.kind == include::IncludeKind::SubfilesClass || !edge.target) continue;
+    candidate.targets.push_back(paths::key(*edge.target));
+  }
+  if (!candidate.targets.empty()) {
+    candidate.definitions = document_definitions(root, candidate.text, candidate.path, run);
+  }
+  // The text is no longer needed: it served the stem test, which an examined candidate skips.
+  std::string().swap(candidate.text);
 }
 
 struct ReadDocument {
@@ -208,50 +234,68 @@ bool names_unknown_environment(std::string_view text,
   return false;
 }
 
-semantic::SignatureDb includer_definitions(const tree::SyntaxNode& root, std::string_view path,
-                                           const declarations::ResolvedDeclarations& run) {
+struct IncluderIndex::State {
+  std::mutex mutex;
+  std::map<std::string, Directory> directories;
+};
+
+IncluderIndex::IncluderIndex() : state_(std::make_unique<State>()) {}
+IncluderIndex::~IncluderIndex() = default;
+
+semantic::SignatureDb
+IncluderIndex::includer_definitions(const tree::SyntaxNode& root, std::string_view path,
+                                    const declarations::ResolvedDeclarations& run) {
   semantic::SignatureDb out;
   const std::optional<fs::path> self = absolute_path(path);
   if (!self || !self->has_filename()) return out;
   const OwnShape shape = own_shape(root, *self);
   if (shape.subfiles_main) {
     const fs::path main(*shape.subfiles_main);
-    if (!same_path(main.native(), *self)) {
-      if (auto document = read_document(main, run)) {
-        add_document_definitions(document->parsed.syntax(), document->text, main, *self, run, out);
-      }
+    if (same_path(main.native(), *self)) return out;
+    if (auto document = read_document(main, run)) {
+      out = document_definitions(document->parsed.syntax(), document->text, main, run);
     }
     return out;
   }
   if (shape.document_root) return out;
-  // A document that includes the file names it (by its stem at least) and has a class.
+  // A document that includes the file names it, by its stem at least.
   const std::string stem = self->stem().native();
+  const std::string self_key = paths::key(self->native());
+  const std::lock_guard<std::mutex> lock(state_->mutex);
+  fs::path directory = self->parent_path();
   std::size_t parsed = 0;
-  for (const fs::path& candidate : nearby_documents(*self)) {
-    if (parsed == kDocumentsParsed) break;
-    files::ReadBytes read = files::read_regular_text(candidate.native(), kMaxDocumentBytes);
-    if (!read.bytes) continue;
-    const std::string_view text = *read.bytes;
-    if (text.find("\\documentclass") == std::string_view::npos ||
-        text.find(stem) == std::string_view::npos) {
-      continue;
+  for (int level = 0; level <= kDirectoriesAbove; ++level) {
+    auto found = state_->directories.find(directory.native());
+    if (found == state_->directories.end()) {
+      found = state_->directories.emplace(directory.native(), read_directory(directory)).first;
     }
-    ++parsed;
-    const parser::ParseOutput document = incremental::parse_latex(text, kDocumentFlags, run).output;
-    const tree::SyntaxNode document_root = document.syntax();
-    if (!includes(document_root, candidate, *self)) continue;
-    add_document_definitions(document_root, text, candidate, *self, run, out);
+    for (Candidate& candidate : found->second.candidates) {
+      if (candidate.path == *self) continue;
+      if (!candidate.examined) {
+        if (candidate.text.find(stem) == std::string::npos || parsed == kDocumentsParsed) continue;
+        ++parsed;
+        examine(candidate, run);
+      }
+      if (std::find(candidate.targets.begin(), candidate.targets.end(), self_key) !=
+          candidate.targets.end()) {
+        semantic::SignatureDb::extend(out, candidate.definitions);
+      }
+    }
+    const fs::path up = directory.parent_path();
+    if (found->second.project_top || up == directory || up.empty()) break;
+    directory = up;
   }
   return out;
 }
 
 semantic::SignatureDb definitions_around(const tree::SyntaxNode& root, std::string_view text,
                                          std::string_view path, const semantic::SignatureDb& own,
-                                         const declarations::ResolvedDeclarations& run) {
+                                         const declarations::ResolvedDeclarations& run,
+                                         IncluderIndex& index) {
   semantic::SignatureDb packages = include_scan::package_definitions(root, text, path, run);
   const semantic::SignatureDb* const layers[] = {&own, &packages, &run.signatures};
   if (!names_unknown_environment(text, layers)) return packages;
-  semantic::SignatureDb around = includer_definitions(root, path, run);
+  semantic::SignatureDb around = index.includer_definitions(root, path, run);
   if (around.commands().empty() && around.environments().empty()) return packages;
   semantic::SignatureDb::extend(around, packages);
   return around;

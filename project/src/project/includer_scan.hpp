@@ -4,6 +4,7 @@
 #include "semantic/signature.hpp"
 #include "tree/cursor.hpp"
 
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -20,23 +21,40 @@ namespace quorvel::project::includer_scan {
 bool names_unknown_environment(std::string_view text,
                                std::span<const semantic::SignatureDb* const> known);
 
-// The definitions of the documents that include the file at `path` (whose tree is `root`):
-// - a `subfiles` document: its main document, named by its class option;
-// - any other file that is no document of its own: the `.tex` documents (with
-//   `\documentclass`) that include it directly, found in its directory and up to three
-//   directories above, not above the one holding `.git` or `quorvel.toml`.
-// From each, in order: the definitions of the packages it loads from its directory, those of the
-// files its preamble includes (with their local packages), and its own. Empty when none is
-// found. Never fails; files that cannot be read are passed over.
-semantic::SignatureDb includer_definitions(const tree::SyntaxNode& root, std::string_view path,
-                                           const declarations::ResolvedDeclarations& run);
+// The documents that include files, found on the disk and remembered for one run over many
+// files (a directory's chapters share their main document): for each directory searched, its
+// `.tex` files that have a line starting with `\documentclass`, each parsed once when a file
+// it may include asks. Safe to use from several threads at once.
+class IncluderIndex {
+public:
+  IncluderIndex();
+  ~IncluderIndex();
+  IncluderIndex(const IncluderIndex&) = delete;
+  IncluderIndex& operator=(const IncluderIndex&) = delete;
+
+  // The definitions of the documents that include the file at `path` (whose tree is `root`):
+  // - a `subfiles` document: its main document, named by its class option;
+  // - any other file that is no document of its own: the documents that include it directly,
+  //   found in its directory and up to three directories above, not above the one holding
+  //   `.git` or `quorvel.toml`.
+  // From each, in order: the definitions of the packages it loads from its directory, those of
+  // the files its preamble includes (with their local packages), and its own. Empty when none
+  // is found. Never fails; files that cannot be read are passed over.
+  semantic::SignatureDb includer_definitions(const tree::SyntaxNode& root, std::string_view path,
+                                             const declarations::ResolvedDeclarations& run);
+
+private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // What a file knows beyond its own definitions (`own`, of the tree `root` parsed from `text`):
 // the definitions of the packages it loads from its directory, over those of the documents that
-// include it when the text names an environment that neither these nor `own` nor the configured
-// declarations know.
+// include it (through `index`) when the text names an environment that neither these nor `own`
+// nor the configured declarations know.
 semantic::SignatureDb definitions_around(const tree::SyntaxNode& root, std::string_view text,
                                          std::string_view path, const semantic::SignatureDb& own,
-                                         const declarations::ResolvedDeclarations& run);
+                                         const declarations::ResolvedDeclarations& run,
+                                         IncluderIndex& index);
 
 } // namespace quorvel::project::includer_scan
