@@ -1,6 +1,5 @@
 #include "project/includer_scan.hpp"
 
-#include "discovery/file_kind.hpp"
 #include "incremental/parse_latex.hpp"
 #include "project/command_name.hpp"
 #include "project/file_read.hpp"
@@ -12,6 +11,7 @@
 #include "syntax/latex/nodes.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -34,8 +34,10 @@ constexpr int kDirectoriesAbove = 3;
 // is no project to search.
 constexpr std::size_t kFilesPerDirectory = 256;
 constexpr std::size_t kDocumentsParsed = 16;
-// Documents larger than this are not read for their preambles.
+// Documents larger than this are not read for their preambles, and a directory's files are
+// read up to the second amount in all: a directory of generated tables is no project to search.
 constexpr std::uint64_t kMaxDocumentBytes = 8ull << 20;
+constexpr std::uint64_t kBytesPerDirectory = 32ull << 20;
 
 constexpr std::string_view kBeginDocument = "\\begin{document}";
 
@@ -170,7 +172,12 @@ Directory read_directory(const fs::path& directory) {
     if (names.size() < kFilesPerDirectory && entry.extension() == ".tex") names.push_back(entry);
   }
   std::sort(names.begin(), names.end());
+  std::uint64_t budget = kBytesPerDirectory;
   for (fs::path& name : names) {
+    std::error_code size_error;
+    const std::uintmax_t size = fs::file_size(name, size_error);
+    if (size_error || size > budget) continue;
+    budget -= size;
     files::ReadBytes read = files::read_regular_text(name.native(), kMaxDocumentBytes);
     if (!read.bytes || !has_class_line(*read.bytes)) continue;
     out.candidates.push_back({std::move(name), std::move(*read.bytes), false, {}, {}});
