@@ -25,6 +25,11 @@ ReadBytes read_regular_file(const std::string& path, std::uint64_t max_bytes = k
 // The same, keeping only text that is valid UTF-8 (anything else counts as unreadable).
 ReadBytes read_regular_text(const std::string& path, std::uint64_t max_bytes = kMaxNamedFileBytes);
 
+// The first `max_bytes` bytes of a regular file (fewer when it is shorter); none when it is no
+// regular file or cannot be read. The bytes are not checked for UTF-8: a cut may split a
+// character.
+std::optional<std::string> read_regular_prefix(const std::string& path, std::size_t max_bytes);
+
 // The path names an existing regular file (symbolic links followed).
 bool is_regular_file(const std::string& path);
 

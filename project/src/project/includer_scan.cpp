@@ -34,10 +34,13 @@ constexpr int kDirectoriesAbove = 3;
 // is no project to search.
 constexpr std::size_t kFilesPerDirectory = 256;
 constexpr std::size_t kDocumentsParsed = 16;
-// Documents larger than this are not read for their preambles, and a directory's files are
+// Documents larger than this are not read for their preambles, and a directory's documents are
 // read up to the second amount in all: a directory of generated tables is no project to search.
 constexpr std::uint64_t kMaxDocumentBytes = 8ull << 20;
 constexpr std::uint64_t kBytesPerDirectory = 32ull << 20;
+// A document names its class near its start, after at most a long licence header: only this
+// much of each `.tex` file is read to tell documents from chapters.
+constexpr std::size_t kHeadBytes = 8192;
 
 constexpr std::string_view kBeginDocument = "\\begin{document}";
 
@@ -150,15 +153,16 @@ bool has_class_line(std::string_view text) {
 // A document that may include others, as read from its directory; parsed on first need.
 struct Candidate {
   fs::path path;
-  std::string text;
+  std::optional<std::string> text; // read on first need
   bool examined = false;
   std::vector<std::string> targets; // keys of the files it includes
   semantic::SignatureDb definitions;
 };
 
 struct Directory {
-  std::vector<Candidate> candidates; // in name order
-  bool project_top = false;          // holds `.git` or `quorvel.toml`
+  std::vector<Candidate> candidates;         // in name order
+  bool project_top = false;                  // holds `.git` or `quorvel.toml`
+  std::uint64_t budget = kBytesPerDirectory; // what may still be read of its documents
 };
 
 Directory read_directory(const fs::path& directory) {
@@ -172,23 +176,34 @@ Directory read_directory(const fs::path& directory) {
     if (names.size() < kFilesPerDirectory && entry.extension() == ".tex") names.push_back(entry);
   }
   std::sort(names.begin(), names.end());
-  std::uint64_t budget = kBytesPerDirectory;
   for (fs::path& name : names) {
-    std::error_code size_error;
-    const std::uintmax_t size = fs::file_size(name, size_error);
-    if (size_error || size > budget) continue;
-    budget -= size;
-    files::ReadBytes read = files::read_regular_text(name.native(), kMaxDocumentBytes);
-    if (!read.bytes || !has_class_line(*read.bytes)) continue;
-    out.candidates.push_back({std::move(name), std::move(*read.bytes), false, {}, {}});
+    const std::optional<std::string> head = files::read_regular_prefix(name.native(), kHeadBytes);
+    if (!head || !has_class_line(*head)) continue;
+    out.candidates.push_back({std::move(name), std::nullopt, false, {}, {}});
   }
   return out;
 }
 
-void examine(Candidate& candidate, const declarations::ResolvedDeclarations& run) {
+// The candidate's whole text, read on first need; none when it cannot be read as text.
+const std::string* text_of(Candidate& candidate, std::uint64_t& budget) {
+  if (!candidate.text) {
+    std::string bytes;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(candidate.path, error);
+    if (!error && size <= budget) {
+      budget -= size;
+      files::ReadBytes read = files::read_regular_text(candidate.path.native(), kMaxDocumentBytes);
+      if (read.bytes) bytes = std::move(*read.bytes);
+    }
+    candidate.text = std::move(bytes);
+  }
+  return candidate.text->empty() ? nullptr : &*candidate.text;
+}
+
+void examine(Candidate& candidate, const std::string& text,
+             const declarations::ResolvedDeclarations& run) {
   candidate.examined = true;
-  const parser::ParseOutput parsed =
-      incremental::parse_latex(candidate.text, kDocumentFlags, run).output;
+  const parser::ParseOutput parsed = incremental::parse_latex(text, kDocumentFlags, run).output;
   const tree::SyntaxNode root = parsed.syntax();
   const std::string base = candidate.path.parent_path().native();
   for (const include::IncludeEdgeKey& edge : include::include_edges(root, include::Base(base))) {
@@ -196,10 +211,8 @@ void examine(Candidate& candidate, const declarations::ResolvedDeclarations& run
     candidate.targets.push_back(paths::key(*edge.target));
   }
   if (!candidate.targets.empty()) {
-    candidate.definitions = document_definitions(root, candidate.text, candidate.path, run);
+    candidate.definitions = document_definitions(root, text, candidate.path, run);
   }
-  // The text is no longer needed: it served the stem test, which an examined candidate skips.
-  std::string().swap(candidate.text);
 }
 
 struct ReadDocument {
@@ -279,9 +292,13 @@ IncluderIndex::includer_definitions(const tree::SyntaxNode& root, std::string_vi
     for (Candidate& candidate : found->second.candidates) {
       if (candidate.path == *self) continue;
       if (!candidate.examined) {
-        if (candidate.text.find(stem) == std::string::npos || parsed == kDocumentsParsed) continue;
+        if (parsed == kDocumentsParsed) continue;
+        const std::string* text = text_of(candidate, found->second.budget);
+        if (text == nullptr || text->find(stem) == std::string::npos) continue;
         ++parsed;
-        examine(candidate, run);
+        examine(candidate, *text, run);
+        // The text is no longer needed: it served the stem test, which is not asked again.
+        candidate.text = std::string();
       }
       if (std::find(candidate.targets.begin(), candidate.targets.end(), self_key) !=
           candidate.targets.end()) {
