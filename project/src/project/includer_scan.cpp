@@ -22,6 +22,31 @@
 
 namespace quorvel::project::includer_scan {
 
+// What the index remembers of a directory. Not in an anonymous namespace: the index's state,
+// declared in the header, holds it.
+namespace remembered {
+
+// A directory's documents are read up to this much in all: a directory of generated tables is no
+// project to search.
+constexpr std::uint64_t kRememberedBytesPerDirectory = 32ull << 20;
+
+// A document that may include others, as read from its directory; parsed on first need.
+struct Candidate {
+  std::filesystem::path path;
+  std::optional<std::string> text; // read on first need
+  bool examined = false;
+  std::vector<std::string> targets; // keys of the files it includes
+  semantic::SignatureDb definitions;
+};
+
+struct Directory {
+  std::vector<Candidate> candidates;                   // in name order
+  bool project_top = false;                            // holds `.git` or `quorvel.toml`
+  std::uint64_t budget = kRememberedBytesPerDirectory; // what may still be read of its documents
+};
+
+} // namespace remembered
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,10 +59,11 @@ constexpr int kDirectoriesAbove = 3;
 // is no project to search.
 constexpr std::size_t kFilesPerDirectory = 256;
 constexpr std::size_t kDocumentsParsed = 16;
-// Documents larger than this are not read for their preambles, and a directory's documents are
-// read up to the second amount in all: a directory of generated tables is no project to search.
+// Documents larger than this are not read for their preambles; a directory's documents are read
+// up to `kRememberedBytesPerDirectory` in all.
 constexpr std::uint64_t kMaxDocumentBytes = 8ull << 20;
-constexpr std::uint64_t kBytesPerDirectory = 32ull << 20;
+using remembered::Candidate;
+using remembered::Directory;
 // A document names its class near its start, after at most a long licence header: only this
 // much of each `.tex` file is read to tell documents from chapters.
 constexpr std::size_t kHeadBytes = 8192;
@@ -149,21 +175,6 @@ bool has_class_line(std::string_view text) {
   }
   return false;
 }
-
-// A document that may include others, as read from its directory; parsed on first need.
-struct Candidate {
-  fs::path path;
-  std::optional<std::string> text; // read on first need
-  bool examined = false;
-  std::vector<std::string> targets; // keys of the files it includes
-  semantic::SignatureDb definitions;
-};
-
-struct Directory {
-  std::vector<Candidate> candidates;         // in name order
-  bool project_top = false;                  // holds `.git` or `quorvel.toml`
-  std::uint64_t budget = kBytesPerDirectory; // what may still be read of its documents
-};
 
 Directory read_directory(const fs::path& directory) {
   Directory out;
