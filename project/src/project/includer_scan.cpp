@@ -52,8 +52,9 @@ namespace {
 namespace fs = std::filesystem;
 using syntax::SyntaxKind;
 
-// How far the search for including documents goes: the file's directory and this many above it.
-constexpr int kDirectoriesAbove = 3;
+// How far the search for including documents goes: the file's directory and this many above it
+// (a chapter lies beside its main document, or in a directory or two below it).
+constexpr int kDirectoriesAbove = 2;
 // `.tex` files looked at in one directory, and documents parsed in one search: a chapter's
 // including document is one of a few beside or above it, and a directory of thousands of files
 // is no project to search.
@@ -316,7 +317,9 @@ IncluderIndex::includer_definitions(const tree::SyntaxNode& root, std::string_vi
         semantic::SignatureDb::extend(out, candidate.definitions);
       }
     }
+    // The nearest directory that holds an including document ends the search.
     const fs::path up = directory.parent_path();
+    if (!out.commands().empty() || !out.environments().empty()) break;
     if (found->second.project_top || up == directory || up.empty()) break;
     directory = up;
   }

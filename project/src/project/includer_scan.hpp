@@ -35,8 +35,8 @@ public:
   // The definitions of the documents that include the file at `path` (whose tree is `root`):
   // - a `subfiles` document: its main document, named by its class option;
   // - any other file that is no document of its own: the documents that include it directly,
-  //   found in its directory and up to three directories above, not above the one holding
-  //   `.git` or `quorvel.toml`.
+  //   found in its directory or up to two directories above (the nearest directory that has
+  //   such a document), not above the one holding `.git` or `quorvel.toml`.
   // From each, in order: the definitions of the packages it loads from its directory, those of
   // the files its preamble includes (with their local packages), and its own. Empty when none
   // is found. Never fails; files that cannot be read are passed over.
