@@ -297,8 +297,23 @@ bool is_inline_environment(const SyntaxNode& environment) {
       begin->first_token() ? begin->first_token()->prev_token() : std::nullopt;
   const std::optional<SyntaxToken> end_last = end->last_token();
   const std::optional<SyntaxToken> after = end_last ? end_last->next_token() : std::nullopt;
-  return (before && kind_of(*before) == SyntaxKind::WORD) ||
-         (after && kind_of(*after) == SyntaxKind::WORD);
+  if ((before && kind_of(*before) == SyntaxKind::WORD) ||
+      (after && kind_of(*after) == SyntaxKind::WORD)) {
+    return true;
+  }
+  // Inside running text: the paragraph holds more than the environment, so TeX reads the body's
+  // edges in a line of text, where a line break is a space.
+  const std::optional<SyntaxNode> paragraph = environment.parent();
+  if (!paragraph || kind_of(*paragraph) != SyntaxKind::PARAGRAPH) return false;
+  for (std::optional<tree::SyntaxElement> child = paragraph->first_child_or_token(); child;
+       child = child->next_sibling_or_token()) {
+    if (child->is_token()) {
+      if (!spacing(child->token())) return true;
+    } else if (child->node() != environment) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool in_definition_or_statement(const SyntaxNode& node) {

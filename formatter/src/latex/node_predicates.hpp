@@ -70,10 +70,10 @@ bool is_inline_command(const tree::SyntaxNode& command, const FormatContext& con
 // the flows do not keep it as a line of commands.
 bool is_text_command(const tree::SyntaxNode& command, const FormatContext& context);
 
-// The environment is written inside a word of text: a word touches its `\begin` or its `\end`,
-// and its body follows `\begin{name}` (and its arguments) and precedes `\end{name}` with no
-// white space between them (`a\begin{small}b\end{small}c`). Set on lines of their own, the
-// body would gain a space at either end.
+// The environment is written inside running text: a word touches its `\begin` or its `\end`,
+// or its paragraph holds more than it (`Some text \begin{small}b\end{small} more`), and its body
+// follows `\begin{name}` (and its arguments) and precedes `\end{name}` with no white space
+// between them. Set on lines of their own, the body would gain a space at either end.
 bool is_inline_environment(const tree::SyntaxNode& environment);
 
 // The node lies inside a definition command (its parameter text or its body) or inside a TikZ
