@@ -79,6 +79,89 @@ Ir words_as_written(std::string_view text) {
   return Ir::fill(std::move(words));
 }
 
+// What follows a list taken for the `\begin` line, from `next` on: a comment on its line joins
+// it; the white space after it is covered too. Under the preserve wrap mode what follows the list
+// on its line stays there, so the list is taken only where its line ends with it.
+std::optional<BeginOptions> finish_begin_options(Ir layout,
+                                                 const std::vector<SyntaxElement>& children,
+                                                 std::size_t next, const SyntaxElement& first,
+                                                 const FormatContext& context) {
+  const bool preserve = context.wrap == WrapMode::Preserve;
+  // A comment on the list's line, right after it or after spaces, stays with it at the end of
+  // the `\begin` line (after one space where spaces came first).
+  std::size_t comment = next;
+  while (comment < children.size() && is_token_of(children[comment], SyntaxKind::WHITESPACE))
+    ++comment;
+  if (comment < children.size() && is_token_of(children[comment], SyntaxKind::COMMENT) &&
+      !overlaps_region(context.off_regions, children[comment].text_range())) {
+    if (comment > next) layout = Ir::concat(std::move(layout), Ir::verbatim_borrowed(" "));
+    layout = Ir::concat(std::move(layout), token_ir(children[comment].token(), context));
+    next = comment + 1;
+  }
+  tree::TextSize end = children[next - 1].text_range().end();
+  // Under the preserve wrap mode what follows the list on its line stays there: the list is
+  // taken only where its line ends with it.
+  if (preserve && next < children.size()) {
+    bool line_ends = false;
+    for (std::size_t i = next;
+         i < children.size() && children[i].is_token() && is_trivia_run_kind(kind_of(children[i]));
+         ++i) {
+      line_ends = line_ends || kind_of(children[i]) == SyntaxKind::NEWLINE;
+    }
+    if (!line_ends) return std::nullopt;
+  }
+  while (next < children.size() && children[next].is_token() &&
+         is_trivia_run_kind(kind_of(children[next]))) {
+    end = children[next].text_range().end();
+    ++next;
+  }
+  return BeginOptions{std::move(layout), tree::TextRange(first.text_range().start(), end)};
+}
+
+// The elements from `at` on that a beamer overlay specification written right after the name
+// spans (`<2->`, `<+-| alert@+>`), with the bracket list and the brace groups that directly
+// follow it (`\begin{frame}<2->[fragile]{Title}`): the index after them, or none when they do not
+// form one on a single line.
+std::optional<std::size_t> overlay_end(const std::vector<SyntaxElement>& children) {
+  std::size_t i = 0;
+  bool closed = false;
+  for (; i < children.size() && !closed; ++i) {
+    const SyntaxElement& child = children[i];
+    if (!child.is_token()) return std::nullopt;
+    const SyntaxKind kind = kind_of(child);
+    if (kind != SyntaxKind::WORD && kind != SyntaxKind::WHITESPACE) return std::nullopt;
+    closed = kind == SyntaxKind::WORD && child.token().text().ends_with('>');
+  }
+  if (!closed) return std::nullopt;
+  const auto touches = [&](std::size_t k) {
+    return k < children.size() &&
+           children[k].text_range().start() == children[k - 1].text_range().end();
+  };
+  // A bracket list as loose tokens, on the same line and without comments.
+  if (touches(i) && is_token_of(children[i], SyntaxKind::L_BRACKET)) {
+    std::size_t depth = 0;
+    std::size_t k = i;
+    for (; k < children.size(); ++k) {
+      const SyntaxElement& child = children[k];
+      if (!child.is_token()) {
+        if (child.node().text().find_first_of("%\n") != std::string::npos) return std::nullopt;
+        continue;
+      }
+      const SyntaxKind kind = kind_of(child);
+      if (kind == SyntaxKind::NEWLINE || kind == SyntaxKind::COMMENT) return std::nullopt;
+      if (kind == SyntaxKind::L_BRACKET) ++depth;
+      if (kind == SyntaxKind::R_BRACKET && --depth == 0) break;
+    }
+    if (k == children.size()) return std::nullopt;
+    i = k + 1;
+  }
+  while (touches(i) && is_node_of(children[i], SyntaxKind::GROUP) &&
+         children[i].node().text().find_first_of("%\n") == std::string::npos) {
+    ++i;
+  }
+  return i;
+}
+
 } // namespace
 
 std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
@@ -106,10 +189,26 @@ std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
     holder = *first;
   }
   const std::vector<SyntaxElement> children = node_children(holder);
-  if (children.empty() || !is_token_of(children.front(), SyntaxKind::L_BRACKET) ||
-      children.front().text_range().start() != node_range(*begin).end()) {
+  if (children.empty() || children.front().text_range().start() != node_range(*begin).end()) {
     return std::nullopt;
   }
+  // A beamer overlay specification stays on the `\begin` line as written, with what directly
+  // follows it.
+  if (is_token_of(children.front(), SyntaxKind::WORD) &&
+      children.front().token().text().starts_with('<')) {
+    const std::optional<std::size_t> end = overlay_end(children);
+    if (!end) return std::nullopt;
+    const std::span<const SyntaxElement> overlay = std::span(children).first(*end);
+    const tree::TextRange range(overlay.front().text_range().start(),
+                                overlay.back().text_range().end());
+    if (overlaps_region(context.off_regions, range) ||
+        overlaps_region(context.expl3_regions, range)) {
+      return std::nullopt;
+    }
+    return finish_begin_options(Ir::verbatim_owned(source_text(overlay)), children, *end,
+                                children.front(), context);
+  }
+  if (!is_token_of(children.front(), SyntaxKind::L_BRACKET)) return std::nullopt;
   // The closing bracket of the list; brackets nested as loose tokens are counted.
   std::size_t depth = 0;
   std::size_t close = children.size();
@@ -150,36 +249,7 @@ std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
                                                  close > 0 && run_has_newline(list, close - 1, true), true)
               : keyval || preserve ? Ir::concat(block_elements(list, context))
                                    : words_as_written(text);
-  std::size_t next = close + 1;
-  // A comment on the list's line, right after it or after spaces, stays with it at the end of
-  // the `\begin` line (after one space where spaces came first).
-  std::size_t comment = next;
-  while (comment < children.size() && is_token_of(children[comment], SyntaxKind::WHITESPACE))
-    ++comment;
-  if (comment < children.size() && is_token_of(children[comment], SyntaxKind::COMMENT) &&
-      !overlaps_region(context.off_regions, children[comment].text_range())) {
-    if (comment > next) layout = Ir::concat(std::move(layout), Ir::verbatim_borrowed(" "));
-    layout = Ir::concat(std::move(layout), token_ir(children[comment].token(), context));
-    next = comment + 1;
-  }
-  tree::TextSize end = children[next - 1].text_range().end();
-  // Under the preserve wrap mode what follows the list on its line stays there: the list is
-  // taken only where its line ends with it.
-  if (preserve && next < children.size()) {
-    bool line_ends = false;
-    for (std::size_t i = next;
-         i < children.size() && children[i].is_token() && is_trivia_run_kind(kind_of(children[i]));
-         ++i) {
-      line_ends = line_ends || kind_of(children[i]) == SyntaxKind::NEWLINE;
-    }
-    if (!line_ends) return std::nullopt;
-  }
-  while (next < children.size() && children[next].is_token() &&
-         is_trivia_run_kind(kind_of(children[next]))) {
-    end = children[next].text_range().end();
-    ++next;
-  }
-  return BeginOptions{std::move(layout), tree::TextRange(list.front().text_range().start(), end)};
+  return finish_begin_options(std::move(layout), children, close + 1, list.front(), context);
 }
 
 } // namespace quorvel::formatter::core
