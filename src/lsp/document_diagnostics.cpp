@@ -32,8 +32,9 @@ latex_document_diagnostics(const incremental::Snapshot& snapshot, std::string_vi
   const std::shared_ptr<const incremental::LatexFacts> facts = snapshot.latex(path);
   if (!facts || !facts->text) return std::nullopt;
   const text::PositionMapper mapper(*facts->text, encoding);
-  return diagnostics_of(facts->output.errors, latex_file_findings(snapshot, *facts), selection,
-                        mapper, true, facts->path);
+  TextLint lint = latex_file_lint(snapshot, *facts);
+  return diagnostics_of(lint.parse_errors, std::move(lint.findings), selection, mapper, true,
+                        facts->path);
 }
 
 std::optional<std::vector<Diagnostic>>

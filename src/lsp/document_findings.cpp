@@ -5,6 +5,7 @@
 #include "incremental/parse_latex.hpp"
 #include "linter/check.hpp"
 #include "linter/registry.hpp"
+#include "lsp/surroundings.hpp"
 #include "model/model.hpp"
 
 namespace quorvel::lsp {
@@ -16,14 +17,33 @@ void retain_enabled_findings(std::vector<linter::Finding>& findings,
   });
 }
 
-std::vector<linter::Finding> latex_file_findings(const incremental::Snapshot& snapshot,
-                                                 const incremental::LatexFacts& facts) {
+TextLint latex_file_lint(const incremental::Snapshot& snapshot,
+                         const incremental::LatexFacts& facts) {
   const linter::ProjectInputs project{&snapshot.resolved_labels(), &snapshot.resolved_citations(),
                                       &snapshot.resolved_package_options()};
   std::optional<std::string_view> text;
   if (facts.text) text = *facts.text;
-  return linter::check::check_with_rules(linter::rules::main_index(), facts.path, facts.root(),
-                                         facts.model, project, text);
+  TextLint lint;
+  Surroundings around = read_with_surroundings(snapshot, facts);
+  if (around.reparsed) {
+    // The text reads otherwise with what is declared around it: the lint follows that reading.
+    const tree::SyntaxNode root = around.reparsed->output.syntax();
+    const semantic::SemanticModel model =
+        semantic::SemanticModel::build(root, snapshot.declarations());
+    lint.findings = linter::check::check_with_rules(linter::rules::main_index(), facts.path, root,
+                                                    model, project, text);
+    lint.parse_errors = std::move(around.reparsed->output.errors);
+    return lint;
+  }
+  lint.findings = linter::check::check_with_rules(linter::rules::main_index(), facts.path,
+                                                  facts.root(), facts.model, project, text);
+  lint.parse_errors = facts.output.errors;
+  return lint;
+}
+
+std::vector<linter::Finding> latex_file_findings(const incremental::Snapshot& snapshot,
+                                                 const incremental::LatexFacts& facts) {
+  return latex_file_lint(snapshot, facts).findings;
 }
 
 std::vector<linter::Finding> bib_file_findings(const incremental::BibFacts& facts) {

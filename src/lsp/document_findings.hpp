@@ -19,19 +19,24 @@ namespace quorvel::lsp {
 void retain_enabled_findings(std::vector<linter::Finding>& findings,
                              const linter::RuleSelection& selection);
 
-// The LaTeX rules' findings of a registered file, with the project's resolved labels,
-// citations and package options. Throws `incremental::Cancelled` as the snapshot does.
+// A text linted: its parse errors and its findings.
+struct TextLint {
+  std::vector<parser::ParseError> parse_errors;
+  std::vector<linter::Finding> findings;
+};
+
+// The parse errors and the LaTeX rules' findings of a registered file, with the project's
+// resolved labels, citations and package options; the file is read with what is declared around
+// it (`read_with_surroundings`). Throws `incremental::Cancelled` as the snapshot does.
+TextLint latex_file_lint(const incremental::Snapshot& snapshot,
+                         const incremental::LatexFacts& facts);
+
+// Its findings alone.
 std::vector<linter::Finding> latex_file_findings(const incremental::Snapshot& snapshot,
                                                  const incremental::LatexFacts& facts);
 
 // The BibTeX rules' findings of a registered `.bib` file.
 std::vector<linter::Finding> bib_file_findings(const incremental::BibFacts& facts);
-
-// A text linted on its own, without project data: its parse errors and all rules' findings.
-struct TextLint {
-  std::vector<parser::ParseError> parse_errors;
-  std::vector<linter::Finding> findings;
-};
 
 // Lints an open text of the given kind: BibTeX for `.bib`, else LaTeX parsed with the kind's
 // flags against the configured declarations.

@@ -3,20 +3,16 @@
 #include "bibtex/format.hpp"
 #include "commands/parse_source.hpp"
 #include "incremental/format_latex.hpp"
-#include "incremental/package_parse.hpp"
 #include "incremental/parse_latex.hpp"
 #include "latex/core.hpp"
 #include "lsp/position_params.hpp"
 #include "lsp/protocol.hpp"
 #include "lsp/range_formatting.hpp"
-#include "project/graph.hpp"
-#include "project/includer_scan.hpp"
-#include "project/paths.hpp"
+#include "lsp/surroundings.hpp"
 
 #include <algorithm>
 #include <functional>
 #include <limits>
-#include <set>
 
 namespace quorvel::lsp {
 
@@ -42,32 +38,6 @@ struct TreeToFormat {
 
 enum class DatabaseTree : std::uint8_t { NotHeld, ParseErrors, Ready };
 
-// The signatures in scope of the documents that include the file, over any number of levels
-// (a part that a main document includes may include the chapter), nearer ones winning.
-semantic::SignatureDb includer_signatures(const incremental::Snapshot& snapshot,
-                                          const std::string& path) {
-  // Far more levels than a real document has; a cycle ends at files already seen.
-  constexpr std::size_t kMostIncluders = 64;
-  const project::graph::IncludeGraph& graph = snapshot.project_graph();
-  std::vector<std::string> includers;
-  std::set<std::string> seen{project::paths::key(incremental::IncrementalDb::normalize_path(path))};
-  std::vector<std::string> frontier{incremental::IncrementalDb::normalize_path(path)};
-  for (std::size_t next = 0; next < frontier.size() && includers.size() < kMostIncluders; ++next) {
-    const std::vector<std::string>* sources = graph.included_by.find(frontier[next]);
-    if (sources == nullptr) continue;
-    for (const std::string& source : *sources) {
-      if (!seen.insert(project::paths::key(source)).second) continue;
-      includers.push_back(source);
-      frontier.push_back(source);
-    }
-  }
-  semantic::SignatureDb out;
-  for (auto it = includers.rbegin(); it != includers.rend(); ++it) {
-    semantic::SignatureDb::extend(out, snapshot.scope_signatures(*it));
-  }
-  return out;
-}
-
 // The database's tree of the open text with the signatures in its scope. What the packages in
 // scope and the documents that include this one declare may change how the text reads (the
 // body of a verbatim environment they define is no prose): then the text is read again with
@@ -78,28 +48,15 @@ DatabaseTree database_tree(const incremental::Snapshot& snapshot, const Document
   if (!database_has_open_text(snapshot, path, *request.buffer)) return DatabaseTree::NotHeld;
   std::shared_ptr<const incremental::LatexFacts> facts = snapshot.latex(path);
   if (!facts) return DatabaseTree::NotHeld;
-  const std::string& text = request.buffer->text();
-  const declarations::ResolvedDeclarations& configured = snapshot.declarations();
-  semantic::SignatureDb scope = snapshot.scope_signatures(path);
-  const semantic::SignatureDb* const layers[] = {&scope};
-  if (project::includer_scan::names_unknown_environment(text, layers)) {
-    semantic::SignatureDb around = includer_signatures(snapshot, path);
-    if (!around.commands().empty() || !around.environments().empty()) {
-      semantic::SignatureDb::extend(around, scope);
-      scope = std::move(around);
-    }
-  }
-  const incremental::ParsedLatex stored{facts->output, facts->own_declarations, false};
-  std::optional<incremental::ParsedLatex> again = incremental::reparse_with_packages(
-      text, commands::parse_flags(request.kind), stored, scope, facts->signatures, configured);
-  if (again) {
-    if (!again->output.errors.empty()) return DatabaseTree::ParseErrors;
-    out = TreeToFormat{again->output.syntax(), std::move(scope), nullptr, nullptr};
+  Surroundings around = read_with_surroundings(snapshot, *facts);
+  if (around.reparsed) {
+    if (!around.reparsed->output.errors.empty()) return DatabaseTree::ParseErrors;
+    out = TreeToFormat{around.reparsed->output.syntax(), std::move(around.scope), nullptr, nullptr};
     return DatabaseTree::Ready;
   }
   if (!facts->output.errors.empty()) return DatabaseTree::ParseErrors;
   const semantic::SignatureDb* own = &facts->signatures;
-  out = TreeToFormat{facts->root(), std::move(scope), std::move(facts), own};
+  out = TreeToFormat{facts->root(), std::move(around.scope), std::move(facts), own};
   return DatabaseTree::Ready;
 }
 

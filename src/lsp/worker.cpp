@@ -2,6 +2,7 @@
 
 #include "discovery/walk.hpp"
 #include "io/read_text.hpp"
+#include "project/includer_scan.hpp"
 #include "project/kpsewhich.hpp"
 #include "project/paths.hpp"
 #include "unicode/utf8.hpp"
@@ -105,7 +106,9 @@ private:
                  to_main = to_main_] { run_request_job(snapshot, task, encoding, to_main); });
   }
 
-  // Registers the files of a document's directory the first time a document there is seen.
+  // Registers the files of a document's directory the first time a document there is seen, and
+  // those of the directories of the documents that include it: a chapter opened from its own
+  // directory gets its main document, with the packages and definitions around it.
   bool scan_directory(const DocumentTask& task) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(task.path, error)) return false;
@@ -114,6 +117,24 @@ private:
     if (!scanned_dirs_.insert(incremental::IncrementalDb::normalize_path(dir.native())).second) {
       return false;
     }
+    bool changed = register_directory(dir, task);
+    if (!task.buffer || !discovery::is_latex(task.kind)) return changed;
+    project::includer_scan::IncluderIndex includers;
+    for (const std::string& includer : includers.includer_paths(
+             task.buffer->text(), task.path.native(), db_.snapshot().declarations())) {
+      const std::filesystem::path parent = std::filesystem::path(includer).parent_path();
+      if (parent.empty() || !parent.has_relative_path()) continue;
+      if (!scanned_dirs_.insert(incremental::IncrementalDb::normalize_path(parent.native()))
+               .second) {
+        continue;
+      }
+      changed = register_directory(parent, task) || changed;
+    }
+    return changed;
+  }
+
+  // Registers the LaTeX and BibTeX files below a directory that the database does not know yet.
+  bool register_directory(const std::filesystem::path& dir, const DocumentTask& task) {
     const discovery::ExcludeMatcher none;
     auto found = discovery::walk_inputs({dir}, task.exclude ? *task.exclude : none);
     if (!found) return false;

@@ -286,17 +286,18 @@ TEST(LanguageServer, Formatting) {
   EXPECT_FALSE(response_to(messages, 4).contains("error"));
 }
 
-// A chapter opened on its own is formatted knowing the environments that its main document's
-// preamble and the package beside it define: its listings keep their bodies.
-TEST(LanguageServer, FormattingAChapterKnowsTheListingsDefinedAroundIt) {
+// A chapter opened on its own is read knowing the environments that its main document's
+// preamble and the package beside it define: formatting keeps its listings' bodies, and the
+// linter finds nothing inside them.
+TEST(LanguageServer, AChapterIsReadWithTheListingsDefinedAroundIt) {
   Sandbox tree;
   tree.write("p/main.tex", "\\documentclass{article}\n\\usepackage{fancyvrb,mystyle}\n"
                            "\\DefineVerbatimEnvironment{code}{Verbatim}{}\n"
                            "\\begin{document}\n\\include{chapters/one}\n\\end{document}\n");
   tree.write("p/mystyle.sty", "\\ProvidesPackage{mystyle}\n\\RequirePackage{listings}\n"
                               "\\lstnewenvironment{py}{}{}\n");
-  const std::string chapter = "\\section{One}\n\n\\begin{code}\n   x   =  1\n\\end{code}\n\n"
-                              "\\begin{py}\ndef f():\n    return   {1\n\\end{py}\n";
+  const std::string chapter = "\\section{One}\n\n\\begin{code}\n   x   =  \"1\" ...\n\\end{code}\n\n"
+                              "\\begin{py}\ndef f():\n    return   [1,\n\\end{py}\n";
   tree.write("p/chapters/one.tex", chapter);
   const std::string uri = file_uri(tree.path("p/chapters/one.tex"));
   const Json document{{"uri", uri}};
@@ -315,6 +316,9 @@ TEST(LanguageServer, FormattingAChapterKnowsTheListingsDefinedAroundIt) {
   EXPECT_EQ(response_to(messages, 2)["result"], nullptr) << r.out;
   const Json ranged = response_to(messages, 3)["result"];
   EXPECT_TRUE(ranged.is_null() || ranged.empty()) << r.out;
+  const std::vector<Json> published = notifications(messages, "textDocument/publishDiagnostics");
+  ASSERT_FALSE(published.empty()) << r.out;
+  EXPECT_EQ(published.back()["params"]["diagnostics"], Json::array()) << r.out;
 }
 
 // UTF-16 code units of a text's prefix, counted from the last line start.

@@ -227,6 +227,45 @@ void examine(Candidate& candidate, const std::string& text,
   }
 }
 
+// The documents that include `self` directly: in its directory or up to `kDirectoriesAbove`
+// above, the nearest directory that has one. A document that includes the file names it, by its
+// stem at least; only such documents are parsed.
+std::vector<const Candidate*> including_documents(std::map<std::string, Directory>& directories,
+                                                  const fs::path& self,
+                                                  const declarations::ResolvedDeclarations& run) {
+  std::vector<const Candidate*> out;
+  const std::string stem = self.stem().native();
+  const std::string self_key = paths::key(self.native());
+  fs::path directory = self.parent_path();
+  std::size_t parsed = 0;
+  for (int level = 0; level <= kDirectoriesAbove; ++level) {
+    auto found = directories.find(directory.native());
+    if (found == directories.end()) {
+      found = directories.emplace(directory.native(), read_directory(directory)).first;
+    }
+    for (Candidate& candidate : found->second.candidates) {
+      if (candidate.path == self) continue;
+      if (!candidate.examined) {
+        if (parsed == kDocumentsParsed) continue;
+        const std::string* text = text_of(candidate, found->second.budget);
+        if (text == nullptr || text->find(stem) == std::string::npos) continue;
+        ++parsed;
+        examine(candidate, *text, run);
+        // The text is no longer needed: it served the stem test, which is not asked again.
+        candidate.text = std::string();
+      }
+      if (std::find(candidate.targets.begin(), candidate.targets.end(), self_key) !=
+          candidate.targets.end()) {
+        out.push_back(&candidate);
+      }
+    }
+    const fs::path up = directory.parent_path();
+    if (!out.empty() || found->second.project_top || up == directory || up.empty()) break;
+    directory = up;
+  }
+  return out;
+}
+
 struct ReadDocument {
   std::string text;
   parser::ParseOutput parsed;
@@ -290,38 +329,23 @@ IncluderIndex::includer_definitions(const tree::SyntaxNode& root, std::string_vi
     return out;
   }
   if (shape.document_root) return out;
-  // A document that includes the file names it, by its stem at least.
-  const std::string stem = self->stem().native();
-  const std::string self_key = paths::key(self->native());
   const std::lock_guard<std::mutex> lock(state_->mutex);
-  fs::path directory = self->parent_path();
-  std::size_t parsed = 0;
-  for (int level = 0; level <= kDirectoriesAbove; ++level) {
-    auto found = state_->directories.find(directory.native());
-    if (found == state_->directories.end()) {
-      found = state_->directories.emplace(directory.native(), read_directory(directory)).first;
-    }
-    for (Candidate& candidate : found->second.candidates) {
-      if (candidate.path == *self) continue;
-      if (!candidate.examined) {
-        if (parsed == kDocumentsParsed) continue;
-        const std::string* text = text_of(candidate, found->second.budget);
-        if (text == nullptr || text->find(stem) == std::string::npos) continue;
-        ++parsed;
-        examine(candidate, *text, run);
-        // The text is no longer needed: it served the stem test, which is not asked again.
-        candidate.text = std::string();
-      }
-      if (std::find(candidate.targets.begin(), candidate.targets.end(), self_key) !=
-          candidate.targets.end()) {
-        semantic::SignatureDb::extend(out, candidate.definitions);
-      }
-    }
-    // The nearest directory that holds an including document ends the search.
-    const fs::path up = directory.parent_path();
-    if (!out.commands().empty() || !out.environments().empty()) break;
-    if (found->second.project_top || up == directory || up.empty()) break;
-    directory = up;
+  for (const Candidate* candidate : including_documents(state_->directories, *self, run)) {
+    semantic::SignatureDb::extend(out, candidate->definitions);
+  }
+  return out;
+}
+
+std::vector<std::string>
+IncluderIndex::includer_paths(std::string_view text, std::string_view path,
+                              const declarations::ResolvedDeclarations& run) {
+  std::vector<std::string> out;
+  const std::optional<fs::path> self = absolute_path(path);
+  // A document of its own (a `subfiles` document too) is included by nothing this search finds.
+  if (!self || !self->has_filename() || has_class_line(text)) return out;
+  const std::lock_guard<std::mutex> lock(state_->mutex);
+  for (const Candidate* candidate : including_documents(state_->directories, *self, run)) {
+    out.push_back(candidate->path.native());
   }
   return out;
 }

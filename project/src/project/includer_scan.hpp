@@ -6,7 +6,9 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // A chapter of a larger document is usually formatted on its own, but the environments it uses
 // may be defined by the document that includes it: in that document's preamble, in a file its
@@ -42,6 +44,11 @@ public:
   // is found. Never fails; files that cannot be read are passed over.
   semantic::SignatureDb includer_definitions(const tree::SyntaxNode& root, std::string_view path,
                                              const declarations::ResolvedDeclarations& run);
+
+  // The paths of the documents that include the file at `path` (whose text is `text`), found as
+  // above; none for a file with a line starting with `\documentclass`, a document of its own.
+  std::vector<std::string> includer_paths(std::string_view text, std::string_view path,
+                                          const declarations::ResolvedDeclarations& run);
 
 private:
   struct State;
