@@ -3,6 +3,7 @@
 // white space or a comment before the next `\else`, `\or` or `\fi` is reshaped; any other gets
 // the default layout of its children.
 #include "latex/block_flow.hpp"
+#include "latex/definition_body.hpp"
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
 #include "latex/handlers.hpp"
@@ -95,6 +96,11 @@ std::optional<Ir> format_conditional(const SyntaxNode& conditional, const Format
   FormatContext shared = context;
   shared.memo_layouts = true;
   if (shared.wrap == WrapMode::Preserve) return std::nullopt;
+  // In a definition's code written over several lines it keeps its text as written, lines and
+  // all: code is not reshaped. (The broken form, taken where the one-line form is too wide,
+  // would also be kept as the author's lines by the next run, which then sets them apart from
+  // what precedes them on their line.)
+  if (in_definition_code(conditional, BodyLines::Several)) return std::nullopt;
   const std::optional<bool> inline_placement = placement(conditional, shared);
   if (!inline_placement) return std::nullopt;
   const std::vector<SyntaxElement> children = node_children(conditional);

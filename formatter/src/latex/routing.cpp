@@ -1,5 +1,6 @@
 // The rules by kind: which handler a node goes to.
 #include "latex/block_flow.hpp"
+#include "latex/definition_body.hpp"
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
 #include "latex/green_walk.hpp"
@@ -37,6 +38,15 @@ private:
 };
 
 std::optional<Ir> route_group(const SyntaxNode& node, const FormatContext& context, Plain& plain) {
+  // A definition's code is not filled, in any wrap mode: written over several lines it keeps
+  // them (as does a group written over several lines inside it), written on one line it stays
+  // there. (A fill that broke a long line would also make lines that the next run kept as the
+  // author's, a layout that breaks for good where the fill's broke only at the width.)
+  if (plain && in_definition_code(node, BodyLines::Any)) {
+    if (!has_line_break_child(node)) return std::nullopt;
+    return format_delimited_group(node, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, context,
+                                  GroupBreaks::AsWritten);
+  }
   if (plain && context.wrap == WrapMode::Reflow && !line_starts_with_margin(node, context)) {
     if (std::optional<Ir> ir = format_group(node, context)) return ir;
   }
