@@ -96,11 +96,10 @@ std::optional<Ir> format_conditional(const SyntaxNode& conditional, const Format
   FormatContext shared = context;
   shared.memo_layouts = true;
   if (shared.wrap == WrapMode::Preserve) return std::nullopt;
-  // In a definition's code written over several lines it keeps its text as written, lines and
-  // all: code is not reshaped. (The broken form, taken where the one-line form is too wide,
-  // would also be kept as the author's lines by the next run, which then sets them apart from
-  // what precedes them on their line.)
-  if (in_definition_code(conditional, BodyLines::Several)) return std::nullopt;
+  // In a definition's code it keeps its text as written, lines and all: code is not reshaped.
+  // (Reshaped, a conditional too wide for its line would be broken into lines that the next run
+  // kept as the author's, a layout that breaks for good where the broken form was one choice.)
+  if (in_definition_code(conditional)) return std::nullopt;
   const std::optional<bool> inline_placement = placement(conditional, shared);
   if (!inline_placement) return std::nullopt;
   const std::vector<SyntaxElement> children = node_children(conditional);

@@ -1,6 +1,5 @@
 #include "latex/definition_body.hpp"
 
-#include "latex/node_predicates.hpp"
 #include "latex/tree_access.hpp"
 #include "semantic/define/definition_kind.hpp"
 #include "syntax/latex/nodes.hpp"
@@ -131,14 +130,12 @@ bool is_definition_body(const SyntaxNode& group) {
   return kind && is_code_group(*kind, false, group_index(group));
 }
 
-bool in_definition_code(const SyntaxNode& node, BodyLines lines) {
+bool in_definition_code(const SyntaxNode& node) {
   std::optional<SyntaxNode> up = node;
   for (int depth = 0; up && depth < kMaxBodyDepth; ++depth, up = up->parent()) {
     switch (kind_of(*up)) {
     case SyntaxKind::GROUP:
-      if ((lines == BodyLines::Any || has_line_break_child(*up)) && is_definition_body(*up)) {
-        return true;
-      }
+      if (is_definition_body(*up)) return true;
       break;
     case SyntaxKind::CONDITIONAL:
     case SyntaxKind::CONDITIONAL_BRANCH:

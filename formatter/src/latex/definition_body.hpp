@@ -1,8 +1,8 @@
 #pragma once
 
 // The code of a definition: the body of `\newcommand`, `\def` and their kin, the begin and end
-// code of `\newenvironment`. Written over several lines, it keeps its lines in every wrap mode:
-// it is code, whose lines the author set, not prose to fill.
+// code of `\newenvironment`. It is code, whose lines the author set, not prose to fill: its
+// groups and conditionals keep the lines they are written on, in every wrap mode.
 
 #include "tree/cursor.hpp"
 
@@ -14,14 +14,8 @@ namespace quorvel::formatter::core {
 // argument specification are not.
 bool is_definition_body(const tree::SyntaxNode& group);
 
-// Which definition bodies `in_definition_code` looks for.
-enum class BodyLines : bool {
-  Any,     // any body
-  Several, // a body written over several lines (a line break among its own children)
-};
-
 // The node is a definition's body, or lies inside one within the groups, conditionals and
 // command arguments of its code.
-bool in_definition_code(const tree::SyntaxNode& node, BodyLines lines);
+bool in_definition_code(const tree::SyntaxNode& node);
 
 } // namespace quorvel::formatter::core

@@ -42,7 +42,7 @@ std::optional<Ir> route_group(const SyntaxNode& node, const FormatContext& conte
   // them (as does a group written over several lines inside it), written on one line it stays
   // there. (A fill that broke a long line would also make lines that the next run kept as the
   // author's, a layout that breaks for good where the fill's broke only at the width.)
-  if (plain && in_definition_code(node, BodyLines::Any)) {
+  if (plain && in_definition_code(node)) {
     if (has_line_break_child(node)) {
       return format_delimited_group(node, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, context,
                                     GroupBreaks::AsWritten);
