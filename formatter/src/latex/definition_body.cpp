@@ -16,6 +16,9 @@ using semantic::define::DefinitionKind;
 // How far up from a node the search for the body it lies in goes: code nests a few groups and
 // conditionals deep, and a deeper node is laid out as before.
 constexpr int kMaxBodyDepth = 32;
+// How many elements the parameter text of `\def` and the argument count and default of an
+// unbraced `\newcommand` may hold between the defined name and the body.
+constexpr int kMaxParameterText = 64;
 
 // White space and comments between the parts of a definition.
 bool is_definition_spacing(const SyntaxElement& element) {
@@ -94,7 +97,9 @@ bool is_code_group(DefinitionKind kind, bool braced, std::size_t index) {
 // arguments and a default (`\def\a#1.#2{...}`, `\renewcommand*\a[2][x]{...}`).
 bool is_sibling_body(const SyntaxNode& group) {
   std::optional<SyntaxElement> before = group.prev_sibling_or_token();
-  while (before) {
+  // A parameter text is short: the walk back through a paragraph of words stops early.
+  for (int passed = 0; before; ++passed) {
+    if (passed == kMaxParameterText) return false;
     if (before->is_token()) {
       const SyntaxKind kind = kind_of(*before);
       if (!is_definition_spacing(*before) && kind != SyntaxKind::WORD && kind != SyntaxKind::HASH &&
