@@ -58,6 +58,10 @@ TEST(DefinitionBodyLines, BodiesKeepTheirLinesInEveryWrapMode) {
        "  \\else\n    \\expandafter\\@secondoftwo\n  \\fi}\n\\newcommand*\\other{x}\n",
        "\\newcommand*\\flag[1]{\\count@=#1\n  \\ifodd\\count@\n  \\expandafter\\@firstoftwo\n"
        "  \\else\n  \\expandafter\\@secondoftwo\n  \\fi}\n\\newcommand*\\other{x}\n"},
+      // Lines of starred definitions stay lines of commands (reflow, stable and sentence joined
+      // them).
+      {"\\providecommand*\\a{1em}\n\\providecommand*\\b {2em}\n\\vspace*{1em}\n",
+       "\\providecommand*\\a{1em}\n\\providecommand*\\b {2em}\n\\vspace*{1em}\n"},
       // Bodies on one line stay on one line, a long one too.
       {"\\newcommand{\\x}{\\a \\b}\n\\def\\y{short}\n"
        "\\newcommand{\\cond}[1]{\\ifx#1\\relax \\typeout{empty} \\else \\typeout{#1} \\fi}\n",
