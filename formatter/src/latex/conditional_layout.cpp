@@ -3,6 +3,7 @@
 // white space or a comment before the next `\else`, `\or` or `\fi` is reshaped; any other gets
 // the default layout of its children.
 #include "latex/block_flow.hpp"
+#include "latex/definition_body.hpp"
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
 #include "latex/handlers.hpp"
@@ -95,6 +96,10 @@ std::optional<Ir> format_conditional(const SyntaxNode& conditional, const Format
   FormatContext shared = context;
   shared.memo_layouts = true;
   if (shared.wrap == WrapMode::Preserve) return std::nullopt;
+  // In a definition's code it keeps its text as written, lines and all: code is not reshaped.
+  // (Reshaped, a conditional too wide for its line would be broken into lines that the next run
+  // kept as the author's, a layout that breaks for good where the broken form was one choice.)
+  if (in_definition_code(conditional)) return std::nullopt;
   const std::optional<bool> inline_placement = placement(conditional, shared);
   if (!inline_placement) return std::nullopt;
   const std::vector<SyntaxElement> children = node_children(conditional);

@@ -69,6 +69,12 @@ bool is_command_named(const SyntaxElement& element, std::string_view name) {
   return false;
 }
 
+bool is_command_star(ElementSpan elements, std::size_t index) {
+  return index > 0 && index < elements.size() && is_token_of(elements[index], SyntaxKind::WORD) &&
+         elements[index].token().text() == "*" &&
+         is_node_of(elements[index - 1], SyntaxKind::COMMAND);
+}
+
 bool command_line_follows(ElementSpan elements, std::size_t start, const FormatContext& context) {
   std::optional<SyntaxNode> last;
   bool line_ended = false; // a line break since the last command
@@ -86,6 +92,7 @@ bool command_line_follows(ElementSpan elements, std::size_t start, const FormatC
       if (kind == SyntaxKind::COMMENT) break;
       if (kind == SyntaxKind::WHITESPACE) continue;
       if (kind == SyntaxKind::DOC_MARGIN && context.dtx) continue;
+      if (last && is_command_star(elements, i)) continue;
       return false;
     }
     if (kind_of(element) != SyntaxKind::COMMAND || is_text_command(element.node(), context)) {

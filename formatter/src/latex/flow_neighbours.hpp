@@ -36,11 +36,15 @@ std::optional<semantic::CitationStyle> citation_style(const tree::SyntaxNode& co
 // The element is a COMMAND node of that name.
 bool is_command_named(const tree::SyntaxElement& element, std::string_view name);
 
+// The element at `index` is the star of a command's starred form (`\newcommand*`,
+// `\vspace*`): a `*` word right after a command, no white space between them.
+bool is_command_star(ElementSpan elements, std::size_t index);
+
 // From `start` to the next NEWLINE or COMMENT token (or the end), only white space (and, in a
-// documented source, margins) and at least one command, none of them declared `inline`: the line
-// holds only commands that stand as blocks. Where a command leaves a reader of tokens waiting
-// for what follows (`leaves_reader_waiting`), the line goes on after the line break; it must not
-// end so.
+// documented source, margins) and at least one command, none of them declared `inline`, with the
+// stars of their starred forms: the line holds only commands that stand as blocks. Where a command
+// leaves a reader of tokens waiting for what follows (`leaves_reader_waiting`), the line goes on
+// after the line break; it must not end so.
 bool command_line_follows(ElementSpan elements, std::size_t start, const FormatContext& context);
 
 // The node's parent is a paragraph of the document itself, between whose paragraphs a blank line

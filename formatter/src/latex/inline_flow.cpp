@@ -570,7 +570,10 @@ private:
       space_pending_ = false;
       return;
     }
+    // The star of a command's starred form (`\newcommand*`) leaves a line of commands one.
+    const bool command_line = command_line_;
     word_token(token_ir(kind, text, token.text_range(), context_), text);
+    if (is_command_star(elements_, at)) command_line_ = command_line;
   }
 
   void node(const SyntaxNode& node, std::size_t at) {

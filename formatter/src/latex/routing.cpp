@@ -1,5 +1,6 @@
 // The rules by kind: which handler a node goes to.
 #include "latex/block_flow.hpp"
+#include "latex/definition_body.hpp"
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
 #include "latex/green_walk.hpp"
@@ -37,6 +38,28 @@ private:
 };
 
 std::optional<Ir> route_group(const SyntaxNode& node, const FormatContext& context, Plain& plain) {
+  // A definition's code is not filled, in any wrap mode: written over several lines it keeps
+  // them (as does a group written over several lines inside it), written on one line it stays
+  // there. (A fill that broke a long line would also make lines that the next run kept as the
+  // author's, a layout that breaks for good where the fill's broke only at the width.)
+  if (plain && in_definition_code(node)) {
+    if (has_line_break_child(node)) {
+      return format_delimited_group(node, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, context,
+                                    GroupBreaks::AsWritten);
+    }
+    if (context.wrap != WrapMode::Reflow || line_starts_with_margin(node, context)) {
+      return std::nullopt;
+    }
+    // Under reflow, as where groups are filled, one whose content must break (a command whose
+    // arguments go on over lines) is laid out between its braces. Its elements are laid out
+    // once for both layouts.
+    FormatContext shared = context;
+    shared.memo_layouts = true;
+    Ir written = default_layout(node, shared);
+    if (!written.will_break()) return written;
+    return format_delimited_group(node, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, shared,
+                                  GroupBreaks::AsWritten);
+  }
   if (plain && context.wrap == WrapMode::Reflow && !line_starts_with_margin(node, context)) {
     if (std::optional<Ir> ir = format_group(node, context)) return ir;
   }
