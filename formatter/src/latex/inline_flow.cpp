@@ -2,6 +2,7 @@
 
 #include "base/internal_error.hpp"
 #include "latex/block_flow.hpp"
+#include "latex/code_groups.hpp"
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
 #include "latex/flow_builder.hpp"
@@ -238,6 +239,18 @@ private:
       }
       return;
     }
+    if (newlines == 0 && opens_code_block(next)) {
+      // The opening brace of a matrix's rows or of a loop's body stays on the line of what
+      // comes before it (`\matrix[...] {`, `\foreach \x in {1,2} {`).
+      if (after_block_) {
+        space_pending_ = true;
+      } else {
+        builder_.append(Ir::verbatim_borrowed(" "), " ");
+        block_ends_line_ = false;
+        space_pending_ = false;
+      }
+      return;
+    }
     if (newlines == 0 && verbatim_argument_at(elements_, at, next)) {
       // The space between a command and its verbatim argument: a line break there would part
       // them (the lexer looks for the argument on the command's line). A blank that already
@@ -321,6 +334,13 @@ private:
     builder_.set_separator(Ir::blank_line());
     line_start_ = false;
     after_line_end();
+  }
+
+  // The element at `next` is a group of TikZ code that lays out over lines of its own.
+  bool opens_code_block(std::size_t next) const {
+    if (kind_ != InlineFlowKind::Lines && kind_ != InlineFlowKind::PathStatement) return false;
+    return next < elements_.size() && is_node_of(elements_[next], SyntaxKind::GROUP) &&
+           code_group(elements_[next].node(), context_) != CodeGroup::None;
   }
 
   // Whether the elements of the current source line before `to` hold a command that takes a
@@ -937,6 +957,12 @@ InlineFlowResult run_flow(std::vector<SyntaxElement> elements, const FormatConte
   }
   if (!(kind == InlineFlowKind::Lines && context.wrap == WrapMode::Reflow)) {
     elements = splice_statements(std::move(elements));
+  } else {
+    // A statement that holds a matrix's rows or a loop's body over several lines keeps its
+    // lines, as under the other wrap modes: filled as one flow it would join them.
+    elements = splice_statements(std::move(elements), [&context](const SyntaxNode& statement) {
+      return holds_code_block(statement, context);
+    });
   }
   const bool tighten = tighten_arguments(elements, context, kind);
   elements = open_prose_arguments(std::move(elements), context, tighten);

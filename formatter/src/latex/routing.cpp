@@ -1,5 +1,6 @@
 // The rules by kind: which handler a node goes to.
 #include "latex/block_flow.hpp"
+#include "latex/code_groups.hpp"
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
 #include "latex/green_walk.hpp"
@@ -37,6 +38,12 @@ private:
 };
 
 std::optional<Ir> route_group(const SyntaxNode& node, const FormatContext& context, Plain& plain) {
+  // The rows of a matrix and the body of a loop in a TikZ picture keep their lines.
+  if (const CodeGroup code = code_group(node, context); code != CodeGroup::None && plain) {
+    return format_delimited_group(node, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, context,
+                                  code == CodeGroup::Rows ? GroupBreaks::Rows
+                                                          : GroupBreaks::AsWritten);
+  }
   if (plain && context.wrap == WrapMode::Reflow && !line_starts_with_margin(node, context)) {
     if (std::optional<Ir> ir = format_group(node, context)) return ir;
   }

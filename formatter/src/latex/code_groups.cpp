@@ -1,0 +1,85 @@
+#include "latex/code_groups.hpp"
+
+#include "latex/paragraph_layout.hpp"
+#include "latex/tree_access.hpp"
+
+#include <string_view>
+
+namespace quorvel::formatter::core {
+
+namespace {
+
+bool is_raw(const tree::GreenElement& element, SyntaxKind kind) {
+  return element.kind() == syntax::to_raw(kind);
+}
+
+// A `\\` among the group's children.
+bool holds_rows(const tree::GreenNode& group) {
+  for (std::uint32_t i = 0; i < group.child_count(); ++i) {
+    const tree::GreenElement* child = group.child(i);
+    if (!child->is_token() && is_raw(*child, SyntaxKind::LINE_BREAK)) return true;
+  }
+  return false;
+}
+
+// How deep loops nest in loops before their groups are no longer looked into.
+constexpr int kMaxLoopDepth = 8;
+
+// A group over several lines whose children end a statement with `;`, or hold such a group.
+bool holds_statements(const tree::GreenNode& group, int depth = 0) {
+  bool newline = false;
+  bool statement = false;
+  for (std::uint32_t i = 0; i < group.child_count(); ++i) {
+    const tree::GreenElement* child = group.child(i);
+    if (child->is_token()) {
+      if (is_raw(*child, SyntaxKind::NEWLINE)) newline = true;
+      if (is_raw(*child, SyntaxKind::WORD) &&
+          child->as_token()->text().find(';') != std::string_view::npos) {
+        statement = true;
+      }
+    } else if (!statement && depth < kMaxLoopDepth && is_raw(*child, SyntaxKind::GROUP) &&
+               holds_statements(*child->as_node(), depth + 1)) {
+      statement = true;
+    }
+  }
+  return newline && statement;
+}
+
+bool is_brace_group(const SyntaxNode& node) {
+  return kind_of(node) == SyntaxKind::GROUP && node.child_count() > 0 &&
+         is_token_of(node.child_at(0), SyntaxKind::L_BRACE);
+}
+
+// The group stands in the code of a statement body, not as an argument of a command.
+bool in_statement_code(const SyntaxNode& group, const FormatContext& context) {
+  std::optional<SyntaxNode> parent = group.parent();
+  while (parent && is_brace_group(*parent))
+    parent = parent->parent();
+  if (!parent) return false;
+  // Only statement bodies hold statements.
+  if (kind_of(*parent) == SyntaxKind::STATEMENT) return true;
+  return kind_of(*parent) == SyntaxKind::PARAGRAPH &&
+         statement_body_kind(*parent, context) == InlineFlowKind::Lines;
+}
+
+} // namespace
+
+CodeGroup code_group(const SyntaxNode& node, const FormatContext& context) {
+  if (!is_brace_group(node)) return CodeGroup::None;
+  const tree::GreenNode& green = node.green();
+  const CodeGroup kind = holds_rows(green)         ? CodeGroup::Rows
+                         : holds_statements(green) ? CodeGroup::Body
+                                                   : CodeGroup::None;
+  if (kind == CodeGroup::None || !in_statement_code(node, context)) return CodeGroup::None;
+  return kind;
+}
+
+bool holds_code_block(const SyntaxNode& statement, const FormatContext& context) {
+  for (std::uint32_t i = 0; i < statement.child_count(); ++i) {
+    const SyntaxElement child = statement.child_at(i);
+    if (child.is_node() && code_group(child.node(), context) != CodeGroup::None) return true;
+  }
+  return false;
+}
+
+} // namespace quorvel::formatter::core
