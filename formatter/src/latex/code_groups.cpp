@@ -1,5 +1,6 @@
 #include "latex/code_groups.hpp"
 
+#include "latex/node_predicates.hpp"
 #include "latex/paragraph_layout.hpp"
 #include "latex/tree_access.hpp"
 
@@ -56,6 +57,14 @@ bool in_statement_code(const SyntaxNode& group, const FormatContext& context) {
   while (parent && is_brace_group(*parent))
     parent = parent->parent();
   if (!parent) return false;
+  // A group after a command that declares no arguments (the parser gives `\matrix {` and
+  // `\node {` the group as their argument).
+  if (kind_of(*parent) == SyntaxKind::COMMAND) {
+    const semantic::CommandSignature* signature = command_signature(*parent, context);
+    if (signature && !signature->args.empty()) return false;
+    parent = parent->parent();
+    if (!parent) return false;
+  }
   // Only statement bodies hold statements.
   if (kind_of(*parent) == SyntaxKind::STATEMENT) return true;
   return kind_of(*parent) == SyntaxKind::PARAGRAPH &&
@@ -74,10 +83,10 @@ CodeGroup code_group(const SyntaxNode& node, const FormatContext& context) {
   return kind;
 }
 
-bool holds_code_block(const SyntaxNode& statement, const FormatContext& context) {
+bool holds_loop_body(const SyntaxNode& statement, const FormatContext& context) {
   for (std::uint32_t i = 0; i < statement.child_count(); ++i) {
     const SyntaxElement child = statement.child_at(i);
-    if (child.is_node() && code_group(child.node(), context) != CodeGroup::None) return true;
+    if (child.is_node() && code_group(child.node(), context) == CodeGroup::Body) return true;
   }
   return false;
 }

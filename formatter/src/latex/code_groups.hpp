@@ -24,7 +24,8 @@ enum class CodeGroup : std::uint8_t {
 // paragraph of such a body, or of such a group. `None` for every other node.
 CodeGroup code_group(const tree::SyntaxNode& node, const FormatContext& context);
 
-// A statement that holds such a group among its children: its flow keeps its source lines.
-bool holds_code_block(const tree::SyntaxNode& statement, const FormatContext& context);
+// A statement that holds a loop's body among its children: its flow keeps its source lines (the
+// parser reads the body and the statements after it, up to the next `;`, as one statement).
+bool holds_loop_body(const tree::SyntaxNode& statement, const FormatContext& context);
 
 } // namespace quorvel::formatter::core

@@ -958,10 +958,10 @@ InlineFlowResult run_flow(std::vector<SyntaxElement> elements, const FormatConte
   if (!(kind == InlineFlowKind::Lines && context.wrap == WrapMode::Reflow)) {
     elements = splice_statements(std::move(elements));
   } else {
-    // A statement that holds a matrix's rows or a loop's body over several lines keeps its
-    // lines, as under the other wrap modes: filled as one flow it would join them.
+    // A statement that holds a loop's body over several lines keeps its lines, as under the
+    // other wrap modes: filled as one flow it would join them.
     elements = splice_statements(std::move(elements), [&context](const SyntaxNode& statement) {
-      return holds_code_block(statement, context);
+      return holds_loop_body(statement, context);
     });
   }
   const bool tighten = tighten_arguments(elements, context, kind);
