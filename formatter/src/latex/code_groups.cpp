@@ -26,24 +26,28 @@ bool holds_rows(const tree::GreenNode& group) {
 // How deep loops nest in loops before their groups are no longer looked into.
 constexpr int kMaxLoopDepth = 8;
 
-// A group over several lines whose children end a statement with `;`, or hold such a group.
+// The group's children end a statement with `;`, or hold a group whose children do.
 bool holds_statements(const tree::GreenNode& group, int depth = 0) {
-  bool newline = false;
-  bool statement = false;
   for (std::uint32_t i = 0; i < group.child_count(); ++i) {
     const tree::GreenElement* child = group.child(i);
     if (child->is_token()) {
-      if (is_raw(*child, SyntaxKind::NEWLINE)) newline = true;
       if (is_raw(*child, SyntaxKind::WORD) &&
           child->as_token()->text().find(';') != std::string_view::npos) {
-        statement = true;
+        return true;
       }
-    } else if (!statement && depth < kMaxLoopDepth && is_raw(*child, SyntaxKind::GROUP) &&
+    } else if (depth < kMaxLoopDepth && is_raw(*child, SyntaxKind::GROUP) &&
                holds_statements(*child->as_node(), depth + 1)) {
-      statement = true;
+      return true;
     }
   }
-  return newline && statement;
+  return false;
+}
+
+bool has_newline(const tree::GreenNode& group) {
+  for (std::uint32_t i = 0; i < group.child_count(); ++i) {
+    if (is_raw(*group.child(i), SyntaxKind::NEWLINE)) return true;
+  }
+  return false;
 }
 
 bool is_brace_group(const SyntaxNode& node) {
@@ -76,9 +80,12 @@ bool in_statement_code(const SyntaxNode& group, const FormatContext& context) {
 CodeGroup code_group(const SyntaxNode& node, const FormatContext& context) {
   if (!is_brace_group(node)) return CodeGroup::None;
   const tree::GreenNode& green = node.green();
-  const CodeGroup kind = holds_rows(green)         ? CodeGroup::Rows
-                         : holds_statements(green) ? CodeGroup::Body
-                                                   : CodeGroup::None;
+  CodeGroup kind = CodeGroup::None;
+  if (holds_rows(green)) {
+    kind = CodeGroup::Rows;
+  } else if (holds_statements(green)) {
+    kind = has_newline(green) ? CodeGroup::Body : CodeGroup::Statements;
+  }
   if (kind == CodeGroup::None || !in_statement_code(node, context)) return CodeGroup::None;
   return kind;
 }

@@ -18,6 +18,9 @@ enum class CodeGroup : std::uint8_t {
   Rows = 1,
   // Written over several lines and holding statements (`;`): a loop's body.
   Body = 2,
+  // Statements on one line: kept as written. A fill that broke it would make it a body for the
+  // next run, which lays it out otherwise.
+  Statements = 3,
 };
 
 // What the brace group is in the code of a statement body: a group of a statement, of a

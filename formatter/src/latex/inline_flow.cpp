@@ -339,8 +339,9 @@ private:
   // The element at `next` is a group of TikZ code that lays out over lines of its own.
   bool opens_code_block(std::size_t next) const {
     if (kind_ != InlineFlowKind::Lines && kind_ != InlineFlowKind::PathStatement) return false;
-    return next < elements_.size() && is_node_of(elements_[next], SyntaxKind::GROUP) &&
-           code_group(elements_[next].node(), context_) != CodeGroup::None;
+    if (next >= elements_.size() || !is_node_of(elements_[next], SyntaxKind::GROUP)) return false;
+    const CodeGroup code = code_group(elements_[next].node(), context_);
+    return code == CodeGroup::Rows || code == CodeGroup::Body;
   }
 
   // Whether the elements of the current source line before `to` hold a command that takes a

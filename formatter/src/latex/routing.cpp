@@ -40,6 +40,7 @@ private:
 std::optional<Ir> route_group(const SyntaxNode& node, const FormatContext& context, Plain& plain) {
   // The rows of a matrix and the body of a loop in a TikZ picture keep their lines.
   if (const CodeGroup code = code_group(node, context); code != CodeGroup::None && plain) {
+    if (code == CodeGroup::Statements) return std::nullopt;
     return format_delimited_group(node, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, context,
                                   code == CodeGroup::Rows ? GroupBreaks::Rows
                                                           : GroupBreaks::AsWritten);
