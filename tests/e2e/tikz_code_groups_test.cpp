@@ -75,6 +75,21 @@ TEST(TikzCodeGroups, RowsAndBodiesKeepTheirLinesInEveryWrapMode) {
        "      \\node at (\\i,\\j) {\\i\\j};\n"
        "    }\n"
        "  }\n"},
+      {"matrices in a loop's body",
+       "\\foreach \\i in {1,2} {\n"
+       "  \\matrix { a \\\\ b \\\\ };\n"
+       "  \\matrix[x] { a \\\\ b \\\\ };\n"
+       "}\n",
+       "  \\foreach \\i in {1,2} {\n"
+       "    \\matrix {\n"
+       "      a \\\\\n"
+       "      b \\\\\n"
+       "    };\n"
+       "    \\matrix[x] {\n"
+       "      a \\\\\n"
+       "      b \\\\\n"
+       "    };\n"
+       "  }\n"},
       {"a matrix of node statements",
        "\\matrix (mat) {% rows\n"
        "  \\node {x}; & \\node {y};\n"

@@ -55,20 +55,22 @@ bool is_brace_group(const SyntaxNode& node) {
          is_token_of(node.child_at(0), SyntaxKind::L_BRACE);
 }
 
-// The group stands in the code of a statement body, not as an argument of a command.
+// The group stands in the code of a statement body: inside groups of that code, or after a
+// command that declares no arguments (the parser gives `\matrix {` and `\node {` the group as
+// their argument), not as an argument of a command.
 bool in_statement_code(const SyntaxNode& group, const FormatContext& context) {
   std::optional<SyntaxNode> parent = group.parent();
-  while (parent && is_brace_group(*parent))
-    parent = parent->parent();
-  if (!parent) return false;
-  // A group after a command that declares no arguments (the parser gives `\matrix {` and
-  // `\node {` the group as their argument).
-  if (kind_of(*parent) == SyntaxKind::COMMAND) {
+  while (parent) {
+    if (is_brace_group(*parent)) {
+      parent = parent->parent();
+      continue;
+    }
+    if (kind_of(*parent) != SyntaxKind::COMMAND) break;
     const semantic::CommandSignature* signature = command_signature(*parent, context);
     if (signature && !signature->args.empty()) return false;
     parent = parent->parent();
-    if (!parent) return false;
   }
+  if (!parent) return false;
   // Only statement bodies hold statements.
   if (kind_of(*parent) == SyntaxKind::STATEMENT) return true;
   return kind_of(*parent) == SyntaxKind::PARAGRAPH &&
