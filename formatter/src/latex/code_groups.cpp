@@ -43,13 +43,6 @@ bool holds_statements(const tree::GreenNode& group, int depth = 0) {
   return false;
 }
 
-bool has_newline(const tree::GreenNode& group) {
-  for (std::uint32_t i = 0; i < group.child_count(); ++i) {
-    if (is_raw(*group.child(i), SyntaxKind::NEWLINE)) return true;
-  }
-  return false;
-}
-
 bool is_brace_group(const SyntaxNode& node) {
   return kind_of(node) == SyntaxKind::GROUP && node.child_count() > 0 &&
          is_token_of(node.child_at(0), SyntaxKind::L_BRACE);
@@ -86,7 +79,7 @@ CodeGroup code_group(const SyntaxNode& node, const FormatContext& context) {
   if (holds_rows(green)) {
     kind = CodeGroup::Rows;
   } else if (holds_statements(green)) {
-    kind = has_newline(green) ? CodeGroup::Body : CodeGroup::Statements;
+    kind = has_newline_child(node) ? CodeGroup::Body : CodeGroup::Statements;
   }
   if (kind == CodeGroup::None || !in_statement_code(node, context)) return CodeGroup::None;
   return kind;

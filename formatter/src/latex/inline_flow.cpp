@@ -213,6 +213,17 @@ private:
     return false;
   }
 
+  // A space that never breaks: inside the word, or after a block, before what follows it.
+  void unbreakable_space() {
+    if (after_block_) {
+      space_pending_ = true;
+      return;
+    }
+    builder_.append(Ir::verbatim_borrowed(" "), " ");
+    block_ends_line_ = false;
+    space_pending_ = false;
+  }
+
   void whitespace(std::size_t at) {
     std::size_t newlines = 0;
     std::size_t next = at;
@@ -227,28 +238,13 @@ private:
     if (newlines > 0 && after_escaped_break) ++newlines;
     if ((newlines > 0 || after_escaped_break) && lacks_doc_margin(next)) non_prose_ = true;
 
-    if (newlines < 2 && kind_ == InlineFlowKind::PathStatement && next < glue_.size() &&
-        glue_[next] == 1) {
-      if (!after_block_) {
-        builder_.append(Ir::verbatim_borrowed(" "), " ");
-        block_ends_line_ = false;
-        space_pending_ = false;
-        after_block_ = false;
-      } else {
-        space_pending_ = true;
-      }
-      return;
-    }
-    if (newlines == 0 && opens_code_block(next)) {
-      // The opening brace of a matrix's rows or of a loop's body stays on the line of what
-      // comes before it (`\matrix[...] {`, `\foreach \x in {1,2} {`).
-      if (after_block_) {
-        space_pending_ = true;
-      } else {
-        builder_.append(Ir::verbatim_borrowed(" "), " ");
-        block_ends_line_ = false;
-        space_pending_ = false;
-      }
+    // A gap of a path that must not break, and the space before the opening brace of a
+    // matrix's rows or a loop's body, which stays on the line of what comes before it
+    // (`\matrix[...] {`, `\foreach \x in {1,2} {`).
+    if ((newlines < 2 && kind_ == InlineFlowKind::PathStatement && next < glue_.size() &&
+         glue_[next] == 1) ||
+        (newlines == 0 && opens_code_block(next))) {
+      unbreakable_space();
       return;
     }
     if (newlines == 0 && verbatim_argument_at(elements_, at, next)) {
