@@ -11,18 +11,18 @@
 namespace quorvel::testing {
 namespace {
 
-struct Case {
+struct TikzCase {
   const char* name;
   std::string source;    // the body of a tikzpicture
   std::string formatted; // its layout, indented inside the picture
 };
 
-std::string picture(const std::string& body) {
+std::string tikz_picture(const std::string& body) {
   return "\\begin{tikzpicture}\n" + body + "\\end{tikzpicture}\n";
 }
 
 TEST(TikzCodeGroups, RowsAndBodiesKeepTheirLinesInEveryWrapMode) {
-  const Case cases[] = {
+  const TikzCase cases[] = {
       {"node matrix joined on one line", "\\matrix[matrix of nodes] { a & b \\\\ c & d \\\\ };\n",
        "  \\matrix[matrix of nodes] {\n"
        "    a & b \\\\\n"
@@ -103,12 +103,13 @@ TEST(TikzCodeGroups, RowsAndBodiesKeepTheirLinesInEveryWrapMode) {
        "  };\n"},
   };
   Sandbox tree;
-  for (const Case& c : cases) {
+  for (const TikzCase& c : cases) {
     for (const char* wrap : kEveryWrap) {
       for (const char* width : {"80", "40"}) {
-        const std::string once = format_twice(tree, "a.tex", wrap, width, picture(c.source));
+        const std::string once = format_twice(tree, "a.tex", wrap, width, tikz_picture(c.source));
         if (!c.formatted.empty()) {
-          EXPECT_EQ(once, picture(c.formatted)) << c.name << ", " << wrap << ", width " << width;
+          EXPECT_EQ(once, tikz_picture(c.formatted))
+              << c.name << ", " << wrap << ", width " << width;
         } else {
           EXPECT_NE(once.find("  \\matrix[matrix of nodes] {\n"
                               "    a & b \\\\\n"
@@ -126,10 +127,10 @@ TEST(TikzCodeGroups, RowsAndBodiesKeepTheirLinesInEveryWrapMode) {
 // A group of words in a picture that holds no row end and no statement is laid out as before:
 // filled under reflow, as written elsewhere.
 TEST(TikzCodeGroups, OtherGroupsOfAPictureAreNotKeptAsRows) {
-  const std::string text = picture("\\node at (0,0) {some\n  text};\n");
+  const std::string text = tikz_picture("\\node at (0,0) {some\n  text};\n");
   Sandbox tree;
   EXPECT_EQ(format_twice(tree, "a.tex", "reflow", "80", text),
-            picture("  \\node at (0,0) {some text};\n"));
+            tikz_picture("  \\node at (0,0) {some text};\n"));
 }
 
 } // namespace
