@@ -252,6 +252,11 @@ std::optional<Ir> format_delimited_group(const SyntaxNode& node, SyntaxKind open
     inner.pop_back();
   }
   const bool brackets = open_kind == SyntaxKind::L_BRACKET;
+  // The content is flowed by its source lines, where a `\\` ends its line too: under reflow and
+  // stable, and for rows in every wrap mode.
+  const bool by_lines =
+      !brackets && (context.wrap == WrapMode::Reflow || context.wrap == WrapMode::Stable ||
+                    breaks == GroupBreaks::Rows);
   // An empty line at either edge is a paragraph end inside the group (as in `{\centering text`,
   // empty line, `}`): it stays, one empty line for any number of them.
   bool blank_start = edge_holds_empty_line(inner, false);
@@ -263,9 +268,7 @@ std::optional<Ir> format_delimited_group(const SyntaxNode& node, SyntaxKind open
                                     [](const SyntaxElement& e) { return is_trivia_token(e); });
   // Under reflow and stable the flow writes a final lone backslash with its line break, the
   // first of the empty line: one more line break completes it.
-  const bool flow_writes_break =
-      !brackets && (context.wrap == WrapMode::Reflow || context.wrap == WrapMode::Stable) &&
-      ends_with_lone_backslash(inner);
+  const bool flow_writes_break = by_lines && ends_with_lone_backslash(inner);
   bool moved_comment = false;
   if (!inner.empty() && is_token_of(inner.front(), SyntaxKind::COMMENT)) {
     open = Ir::concat(std::move(open), token_ir(inner.front().token(), context));
@@ -286,7 +289,7 @@ std::optional<Ir> format_delimited_group(const SyntaxNode& node, SyntaxKind open
   bool escaped_end = false;
   // Under reflow and stable the content keeps its source lines (a definition's body, code in a
   // group written over several lines), each filled to the width when it is too long.
-  if (!brackets && (context.wrap == WrapMode::Reflow || context.wrap == WrapMode::Stable)) {
+  if (by_lines) {
     content = inline_flow(std::move(inner), context, InlineFlowKind::Lines).layout;
   } else {
     // A last token that holds its line break (a backslash before it) is written without it:

@@ -26,8 +26,9 @@ namespace quorvel::formatter::core {
 using tree::SyntaxNode;
 
 // How a delimited group breaks its lines: as its source does (the dispatcher), or always (a
-// key-value list that a signature declares).
-enum class GroupBreaks : std::uint8_t { AsWritten = 0, Forced = 1 };
+// key-value list that a signature declares). `Rows`: as written, and every `\\` inside ends
+// its line in every wrap mode (the rows of a TikZ matrix).
+enum class GroupBreaks : std::uint8_t { AsWritten = 0, Forced = 1, Rows = 2 };
 
 // Where a bracket or key-value argument comes from: met by the dispatcher, or declared as a
 // key-value list by the command's signature.

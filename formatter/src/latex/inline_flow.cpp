@@ -2,6 +2,7 @@
 
 #include "base/internal_error.hpp"
 #include "latex/block_flow.hpp"
+#include "latex/code_groups.hpp"
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
 #include "latex/flow_builder.hpp"
@@ -212,6 +213,17 @@ private:
     return false;
   }
 
+  // A space that never breaks: inside the word, or after a block, before what follows it.
+  void unbreakable_space() {
+    if (after_block_) {
+      space_pending_ = true;
+      return;
+    }
+    builder_.append(Ir::verbatim_borrowed(" "), " ");
+    block_ends_line_ = false;
+    space_pending_ = false;
+  }
+
   void whitespace(std::size_t at) {
     std::size_t newlines = 0;
     std::size_t next = at;
@@ -226,16 +238,13 @@ private:
     if (newlines > 0 && after_escaped_break) ++newlines;
     if ((newlines > 0 || after_escaped_break) && lacks_doc_margin(next)) non_prose_ = true;
 
-    if (newlines < 2 && kind_ == InlineFlowKind::PathStatement && next < glue_.size() &&
-        glue_[next] == 1) {
-      if (!after_block_) {
-        builder_.append(Ir::verbatim_borrowed(" "), " ");
-        block_ends_line_ = false;
-        space_pending_ = false;
-        after_block_ = false;
-      } else {
-        space_pending_ = true;
-      }
+    // A gap of a path that must not break, and the space before the opening brace of a
+    // matrix's rows or a loop's body, which stays on the line of what comes before it
+    // (`\matrix[...] {`, `\foreach \x in {1,2} {`).
+    if ((newlines < 2 && kind_ == InlineFlowKind::PathStatement && next < glue_.size() &&
+         glue_[next] == 1) ||
+        (newlines == 0 && opens_code_block(next))) {
+      unbreakable_space();
       return;
     }
     if (newlines == 0 && verbatim_argument_at(elements_, at, next)) {
@@ -321,6 +330,14 @@ private:
     builder_.set_separator(Ir::blank_line());
     line_start_ = false;
     after_line_end();
+  }
+
+  // The element at `next` is a group of TikZ code that lays out over lines of its own.
+  bool opens_code_block(std::size_t next) const {
+    if (kind_ != InlineFlowKind::Lines && kind_ != InlineFlowKind::PathStatement) return false;
+    if (next >= elements_.size() || !is_node_of(elements_[next], SyntaxKind::GROUP)) return false;
+    const CodeGroup code = code_group(elements_[next].node(), context_);
+    return code == CodeGroup::Rows || code == CodeGroup::Body;
   }
 
   // Whether the elements of the current source line before `to` hold a command that takes a
@@ -940,6 +957,12 @@ InlineFlowResult run_flow(std::vector<SyntaxElement> elements, const FormatConte
   }
   if (!(kind == InlineFlowKind::Lines && context.wrap == WrapMode::Reflow)) {
     elements = splice_statements(std::move(elements));
+  } else {
+    // A statement that holds a loop's body over several lines keeps its lines, as under the
+    // other wrap modes: filled as one flow it would join them.
+    elements = splice_statements(std::move(elements), [&context](const SyntaxNode& statement) {
+      return holds_loop_body(statement, context);
+    });
   }
   const bool tighten = tighten_arguments(elements, context, kind);
   elements = open_prose_arguments(std::move(elements), context, tighten);

@@ -178,14 +178,19 @@ private:
 } // namespace
 
 std::vector<SyntaxElement> splice_statements(std::vector<SyntaxElement> elements) {
-  const bool any = std::any_of(elements.begin(), elements.end(), [](const SyntaxElement& e) {
-    return is_node_of(e, SyntaxKind::STATEMENT);
-  });
-  if (!any) return elements;
+  return splice_statements(std::move(elements), [](const SyntaxNode&) { return true; });
+}
+
+std::vector<SyntaxElement> splice_statements(std::vector<SyntaxElement> elements,
+                                             const std::function<bool(const SyntaxNode&)>& splice) {
+  const auto spliced = [&splice](const SyntaxElement& e) {
+    return is_node_of(e, SyntaxKind::STATEMENT) && splice(e.node());
+  };
+  if (std::none_of(elements.begin(), elements.end(), spliced)) return elements;
   std::vector<SyntaxElement> out;
   out.reserve(elements.size());
   for (SyntaxElement& element : elements) {
-    if (!is_node_of(element, SyntaxKind::STATEMENT)) {
+    if (!spliced(element)) {
       out.push_back(std::move(element));
       continue;
     }

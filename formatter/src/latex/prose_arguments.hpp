@@ -6,12 +6,17 @@
 #include "latex/context.hpp"
 #include "tree/cursor.hpp"
 
+#include <functional>
 #include <vector>
 
 namespace quorvel::formatter::core {
 
 // Every STATEMENT node replaced, in place, by its children (one level).
 std::vector<tree::SyntaxElement> splice_statements(std::vector<tree::SyntaxElement> elements);
+// The same for the STATEMENT nodes for which `splice` holds.
+std::vector<tree::SyntaxElement>
+splice_statements(std::vector<tree::SyntaxElement> elements,
+                  const std::function<bool(const tree::SyntaxNode&)>& splice);
 
 // Every command declared inline with a prose argument replaced by its children, its prose
 // arguments opened into their delimiters and contents (the contents without their leading and

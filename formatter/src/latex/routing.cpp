@@ -1,5 +1,6 @@
 // The rules by kind: which handler a node goes to.
 #include "latex/block_flow.hpp"
+#include "latex/code_groups.hpp"
 #include "latex/definition_body.hpp"
 #include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
@@ -59,6 +60,13 @@ std::optional<Ir> route_group(const SyntaxNode& node, const FormatContext& conte
     if (!written.will_break()) return written;
     return format_delimited_group(node, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, shared,
                                   GroupBreaks::AsWritten);
+  }
+  // The rows of a matrix and the body of a loop in a TikZ picture keep their lines.
+  if (const CodeGroup code = code_group(node, context); code != CodeGroup::None && plain) {
+    if (code == CodeGroup::Statements) return std::nullopt;
+    return format_delimited_group(node, SyntaxKind::L_BRACE, SyntaxKind::R_BRACE, context,
+                                  code == CodeGroup::Rows ? GroupBreaks::Rows
+                                                          : GroupBreaks::AsWritten);
   }
   if (plain && context.wrap == WrapMode::Reflow && !line_starts_with_margin(node, context)) {
     if (std::optional<Ir> ir = format_group(node, context)) return ir;

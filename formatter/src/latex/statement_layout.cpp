@@ -1,9 +1,12 @@
 #include "latex/statement_layout.hpp"
 
+#include "latex/code_groups.hpp"
 #include "latex/comment_block.hpp"
+#include "latex/dispatch.hpp"
 #include "latex/doc_predicates.hpp"
 #include "latex/inline_flow.hpp"
 #include "latex/regions.hpp"
+#include "latex/token_ir.hpp"
 #include "latex/tree_access.hpp"
 #include "latex/trivia_run.hpp"
 
@@ -128,6 +131,77 @@ std::optional<LeadingComments> leading_comments(std::span<const SyntaxElement> e
   return lead;
 }
 
+// Where a statement that ends with the rows of a matrix (`\matrix[...] {` rows `};`) splits:
+// the index of that group (or of the command whose argument it is), when only white space
+// without a line break and tokens that are no comment come after it, and no empty line, comment
+// or backslash that holds its line break comes before it.
+std::optional<std::size_t> trailing_rows(std::span<const SyntaxElement> elements,
+                                         const FormatContext& context) {
+  std::size_t at = elements.size();
+  while (at > 0 && elements[at - 1].is_token()) {
+    const SyntaxElement& element = elements[at - 1];
+    if (kind_of(element) == SyntaxKind::COMMENT || holds_line_break(element.token().text())) {
+      return std::nullopt;
+    }
+    --at;
+  }
+  if (at == 0) return std::nullopt;
+  const std::size_t group = at - 1;
+  const SyntaxNode& node = elements[group].node();
+  // The group, or a command that ends with it as its argument (`\matrix {`).
+  std::optional<SyntaxNode> rows = node;
+  if (kind_of(node) == SyntaxKind::COMMAND) rows = node.last_child();
+  if (!rows || code_group(*rows, context) != CodeGroup::Rows) return std::nullopt;
+  if (group == 0) return group;
+  // What comes before it: something other than white space, not a comment nor a backslash
+  // that holds its line break, and no empty line between.
+  std::size_t before = group;
+  std::size_t newlines = 0;
+  while (before > 0 && is_trivia_run_kind(kind_of(elements[before - 1]))) {
+    if (kind_of(elements[before - 1]) == SyntaxKind::NEWLINE) ++newlines;
+    --before;
+  }
+  if (newlines > 1) return std::nullopt;
+  if (before == 0) return group;
+  const SyntaxElement& last = elements[before - 1];
+  if (last.is_token() && (kind_of(last) == SyntaxKind::COMMENT ||
+                          ends_with_escaped_line_break(last) || is_lone_backslash(last.token()))) {
+    return std::nullopt;
+  }
+  return group;
+}
+
+// The statement's flow, its lines after the first indented. The rows of a matrix at its end are
+// indented by one step inside their braces from the statement's start, the closing brace at the
+// statement's indentation.
+Ir indented_flow(std::span<const SyntaxElement> elements, const FormatContext& context) {
+  const std::optional<std::size_t> group = trailing_rows(elements, context);
+  if (!group)
+    return Ir::indent(inline_flow(elements, context, InlineFlowKind::PathStatement).layout);
+  std::size_t head_end = *group;
+  while (head_end > 0 && is_trivia_run_kind(kind_of(elements[head_end - 1])))
+    --head_end;
+  std::vector<Ir> pieces;
+  if (head_end > 0) {
+    pieces.push_back(Ir::indent(
+        inline_flow(elements.first(head_end), context, InlineFlowKind::PathStatement).layout));
+    // A line break before the brace reads as a space: the brace goes on the line before.
+    if (head_end < *group) pieces.push_back(Ir::verbatim_borrowed(" "));
+  }
+  pieces.push_back(format_node(elements[*group].node(), context));
+  bool space = false;
+  for (const SyntaxElement& element : elements.subspan(*group + 1)) {
+    if (is_trivia_run_kind(kind_of(element))) {
+      space = true;
+      continue;
+    }
+    if (space) pieces.push_back(Ir::verbatim_borrowed(" "));
+    space = false;
+    pieces.push_back(token_ir(element.token(), context));
+  }
+  return Ir::concat(std::move(pieces));
+}
+
 } // namespace
 
 std::optional<tree::SyntaxToken> same_line_comment(const SyntaxNode& statement,
@@ -179,7 +253,7 @@ Ir format_statement(const SyntaxNode& statement, const FormatContext& context,
   const std::span<const SyntaxElement> body = std::span(elements).subspan(start);
   const std::size_t split = comment_lines_end(body, context);
   if (head.empty() && split == 0) {
-    return Ir::indent(inline_flow(body, context, InlineFlowKind::PathStatement).layout);
+    return indented_flow(body, context);
   }
   if (split > 0) {
     if (!head.empty()) head.push_back(Ir::hard_line());
@@ -191,8 +265,7 @@ Ir format_statement(const SyntaxNode& statement, const FormatContext& context,
       })) {
     return Ir::concat(std::move(head));
   }
-  Ir flow = inline_flow(rest, derived, InlineFlowKind::PathStatement).layout;
-  return Ir::concat(Ir::concat(std::move(head)), Ir::hard_line(), Ir::indent(std::move(flow)));
+  return Ir::concat(Ir::concat(std::move(head)), Ir::hard_line(), indented_flow(rest, derived));
 }
 
 } // namespace quorvel::formatter::core
