@@ -1,8 +1,13 @@
 // The language server's workspace database: paths, revisions that share what did not change,
 // the project-wide results and cancellation.
 #include "database/database.hpp"
+#include "database/once_value.hpp"
 
+#include <atomic>
+#include <chrono>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace quorvel::incremental {
 namespace {
@@ -109,6 +114,64 @@ TEST(Database, CancellingStopsEarlierSnapshotsOnly) {
   const Snapshot after = db.snapshot();
   EXPECT_THROW(before.latex("/p/a.tex"), Cancelled);
   EXPECT_NO_THROW(after.latex("/p/a.tex"));
+}
+
+// A computation that throws leaves the value for the next caller, who computes it afresh.
+TEST(Database, OnceValueIsLeftUncomputedByAThrow) {
+  const OnceValue<int> value;
+  int calls = 0;
+  EXPECT_THROW(value.get([&]() -> int {
+    ++calls;
+    throw Cancelled{};
+  }),
+               Cancelled);
+  EXPECT_EQ(value.get([&] { return ++calls * 10; }), 20);
+  EXPECT_EQ(value.get([&] { return ++calls * 10; }), 20);
+  EXPECT_EQ(calls, 2);
+}
+
+// Cancelling while jobs resolve the project's labels and citations stops those computations
+// with `Cancelled` (in the shipped binary this used to abort the process: the exception left
+// std::call_once; the lsp_soak test shows that through the binary); the cancelled snapshot
+// keeps failing, a fresh one resolves.
+TEST(Database, CancellingDuringAProjectWideResultStopsItCleanly) {
+  const auto fill = [](IncrementalDb& db) {
+    std::string main = "\\documentclass{article}\n\\begin{document}\n";
+    for (int i = 0; i < 200; ++i) {
+      db.set_file_text(fmt::format("/p/part{:03}.tex", i),
+                       fmt::format("\\section{{Part {0}}}\\label{{sec:{0}}}\n"
+                                   "See \\ref{{sec:{0}}} and \\cite{{key{0}}}.\n",
+                                   i));
+      main += fmt::format("\\input{{part{:03}}}\n", i);
+    }
+    db.set_file_text("/p/main.tex", main + "\\end{document}\n");
+  };
+  std::atomic<int> cancelled = 0;
+  for (int round = 0; round < 20 && cancelled < 3; ++round) {
+    IncrementalDb db;
+    fill(db);
+    const Snapshot snapshot = db.snapshot();
+    // Several jobs ask at once, in either order; the labels need the include graph inside.
+    std::vector<std::thread> readers;
+    for (int k = 0; k < 4; ++k) {
+      readers.emplace_back([&, k] {
+        try {
+          if (k % 2 == 0) (void)snapshot.resolved_citations();
+          (void)snapshot.resolved_labels();
+          (void)snapshot.resolved_citations();
+        } catch (const Cancelled&) {
+          ++cancelled;
+          EXPECT_THROW((void)snapshot.resolved_labels(), Cancelled);
+        }
+      });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    db.cancel_running();
+    for (std::thread& reader : readers)
+      reader.join();
+    EXPECT_EQ(db.snapshot().resolved_labels().definitions("/p/part007.tex", "sec:7").size(), 1u);
+  }
+  EXPECT_GT(cancelled, 0);
 }
 
 TEST(Database, DeclarationsAndAliasesChangeOnlyWhenDifferent) {

@@ -1,5 +1,6 @@
 #include "database/database.hpp"
 
+#include "database/once_value.hpp"
 #include "incremental/parse_latex.hpp"
 #include "parser/reparse/reparse.hpp"
 #include "project/paths.hpp"
@@ -138,12 +139,12 @@ public:
 
   std::vector<ProjectFile> project;
 
-  mutable std::once_flag include_once, package_once, labels_once, options_once, citations_once;
-  mutable project::graph::IncludeGraph include_graph;
-  mutable project::graph::PackageGraph package_graph;
-  mutable project::ResolvedLabels labels;
-  mutable project::ResolvedPackageOptions options;
-  mutable project::ResolvedCitations citations;
+  // Computed on first use; a cancelled computation leaves the result to the next asker.
+  OnceValue<project::graph::IncludeGraph> include_graph;
+  OnceValue<project::graph::PackageGraph> package_graph;
+  OnceValue<project::ResolvedLabels> labels;
+  OnceValue<project::ResolvedPackageOptions> options;
+  OnceValue<project::ResolvedCitations> citations;
 
   void check_cancelled() const {
     if (cache->epoch.load(std::memory_order_relaxed) != epoch) throw Cancelled{};
@@ -231,49 +232,47 @@ public:
   }
 
   const project::graph::IncludeGraph& include() const {
-    std::call_once(include_once, [&] {
+    return include_graph.get([&] {
       std::vector<project::graph::IncludeFacts> facts;
       for_each_latex([&](const std::string& path, const LatexFacts& file) {
         facts.emplace_back(path, file.include_edges);
       });
-      include_graph = project::graph::build_include_graph(facts);
+      return project::graph::build_include_graph(facts);
     });
-    return include_graph;
   }
 
   const project::graph::PackageGraph& packages() const {
-    std::call_once(package_once, [&] {
+    return package_graph.get([&] {
       std::vector<project::graph::PackageFacts> facts;
       for_each_latex([&](const std::string& path, const LatexFacts& file) {
         facts.emplace_back(path, file.package_edges);
       });
-      package_graph = project::graph::build_package_graph(facts);
+      return project::graph::build_package_graph(facts);
     });
-    return package_graph;
   }
 
   const project::ResolvedLabels& resolved_labels() const {
-    std::call_once(labels_once, [&] {
+    return labels.get([&] {
       std::vector<project::labels::LabelDocument> documents;
       for_each_latex([&](const std::string& path, const LatexFacts& file) {
         documents.push_back({path, file.labels, file.references, file.is_document_root});
       });
-      labels = project::labels::resolve(documents, include());
+      return project::labels::resolve(documents, include());
     });
-    return labels;
   }
 
   const project::ResolvedPackageOptions& package_options() const {
-    std::call_once(options_once, [&] {
+    return options.get([&] {
+      project::ResolvedPackageOptions resolved;
       for_each_latex([&](const std::string&, const LatexFacts& file) {
-        if (file.option_facts) options.insert(*file.option_facts);
+        if (file.option_facts) resolved.insert(*file.option_facts);
       });
+      return resolved;
     });
-    return options;
   }
 
   const project::ResolvedCitations& resolved_citations() const {
-    std::call_once(citations_once, [&] {
+    return citations.get([&] {
       std::vector<project::citations::CitationDocument> documents;
       project::citations::BibliographyNames names;
       for (const ProjectFile& file : project) {
@@ -289,9 +288,8 @@ public:
       project::citations::BibliographyAliases alias_map;
       for (const auto& [written, resolved] : aliases)
         alias_map.insert_or_assign(written, resolved);
-      citations = project::citations::resolve(documents, include(), names, alias_map);
+      return project::citations::resolve(documents, include(), names, alias_map);
     });
-    return citations;
   }
 };
 
