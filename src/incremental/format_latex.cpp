@@ -105,10 +105,15 @@ scan_document_for_format(std::string_view text, const std::filesystem::path& pat
                          project::includer_scan::IncluderIndex& includers) {
   semantic::define::TextFacts facts(text, 0);
   ParsedLatex parsed = parse_latex(text, flags, configured, &facts);
-  const tree::SyntaxNode root = parsed.output.syntax();
-  semantic::SignatureDb own = semantic::define::scan_signatures(root, facts);
-  const semantic::SignatureDb packages = project::includer_scan::definitions_around(
-      root, text, path.native(), own, configured, includers);
+  semantic::SignatureDb own;
+  semantic::SignatureDb packages;
+  {
+    // The cursor is let go before a second parse replaces the tree, which is then freed.
+    const tree::SyntaxNode root = parsed.output.syntax();
+    own = semantic::define::scan_signatures(root, facts);
+    packages = project::includer_scan::definitions_around(root, text, path.native(), own,
+                                                          configured, includers);
+  }
   // What the packages declare may change how the document reads (the body of a verbatim
   // environment that a package defines is not prose): then the text is parsed again with it.
   // Only the parse that the formatter would use must be clean: a code listing that reads as

@@ -50,6 +50,8 @@ struct Directory {
 namespace {
 
 namespace fs = std::filesystem;
+using remembered::Candidate;
+using remembered::Directory;
 using syntax::SyntaxKind;
 
 // How far the search for including documents goes: the file's directory and this many above it
@@ -63,8 +65,6 @@ constexpr std::size_t kDocumentsParsed = 16;
 // Documents larger than this are not read for their preambles; a directory's documents are read
 // up to `kRememberedBytesPerDirectory` in all.
 constexpr std::uint64_t kMaxDocumentBytes = 8ull << 20;
-using remembered::Candidate;
-using remembered::Directory;
 // A document names its class near its start, after at most a long licence header: only this
 // much of each `.tex` file is read to tell documents from chapters.
 constexpr std::size_t kHeadBytes = 8192;
