@@ -172,6 +172,28 @@ TEST(WrapModes, ACitationBrokenInItsKeyListFormatsToItself) {
   }
 }
 
+// Stable wrap prefers the breaks the author wrote, and a break after a comma of a key list is
+// one: a run broke the long first line after `Archer,`, and the next run moved `Archer,` down,
+// since the break it found inside the list did not count as written.
+TEST(WrapModes, StableKeepsABreakWrittenInsideAKeyList) {
+  const std::string text = "Articles with two authors list are "
+                           "\\cite{ZeissMP30,Abate,Arakane,Archer,EngelbergJOSAA21},\n"
+                           "with more \\cite{Adler,AlfaroJCompApplMath99}.\n";
+  Sandbox tree;
+  const auto format = [&tree](const std::string& input) {
+    RunOptions run = tree.in();
+    run.stdin_is_null = false;
+    run.stdin_text = input;
+    const RunResult r = run_quorvel({"format", "--wrap", "stable", "-"}, run);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  const std::string once = format(text);
+  EXPECT_EQ(once, "Articles with two authors list are \\cite{ZeissMP30, Abate, Arakane, Archer,\n"
+                  "EngelbergJOSAA21}, with more \\cite{Adler, AlfaroJCompApplMath99}.\n");
+  EXPECT_EQ(format(once), once);
+}
+
 // Under stable wrap a group at the end of a line looks ahead only along that line. It had read
 // the word that the optimal fill put on the next line, broke `\textbf{T}` open for it (a space
 // before and after the letter in the typeset text), and a second run joined it again.

@@ -20,6 +20,7 @@ void FlowBuilder::append(Ir piece, std::string_view text) {
 
 void FlowBuilder::append_keeping_mark(Ir piece, std::string_view text) {
   pieces_.push_back(std::move(piece));
+  verbatim_end_ = false;
   if (keep_text_) text_.append(text);
 }
 
@@ -47,9 +48,11 @@ void FlowBuilder::finish_word() {
   word.mark = mark_;
   word.layout = std::move(layout);
   word.newline_before = newline_before_;
+  word.verbatim_end = verbatim_end_;
   pieces_.clear();
   mark_.reset();
   newline_before_ = false;
+  verbatim_end_ = false;
 }
 
 Ir FlowBuilder::sentence_lines(std::vector<FlowWord> words) const {
@@ -63,7 +66,7 @@ Ir FlowBuilder::sentence_lines(std::vector<FlowWord> words) const {
   };
   for (std::size_t i = 0; i + 1 < n; ++i) {
     const FlowWord& word = words[i];
-    bool end = ends(word.text, words[i + 1].text);
+    bool end = !word.verbatim_end && ends(word.text, words[i + 1].text);
     // A citation glued to the end of a sentence, with or without a tie, does not hide the end.
     if (!end && word.mark && word.mark->offset != 0 && word.mark->offset <= word.text.size()) {
       const std::size_t o = word.mark->offset;

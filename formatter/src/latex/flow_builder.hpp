@@ -53,6 +53,9 @@ struct FlowWord {
   std::optional<CitationMark> mark;
   Ir layout;
   bool newline_before = false; // the source had a line break (made a space) before it
+  // It ends with a verbatim argument, whose closing delimiter (`!` in `\verb!a!`) is no
+  // punctuation of the prose.
+  bool verbatim_end = false;
 };
 
 class FlowBuilder {
@@ -80,6 +83,8 @@ public:
   bool has_words() const { return !words_.empty(); }
   // The next finished word was preceded by a source line break.
   void mark_newline_before() { newline_before_ = true; }
+  // The part just appended ends with a verbatim argument; the next part appended clears this.
+  void mark_verbatim_end() { verbatim_end_ = true; }
 
   bool has_prefix() const { return prefix_.has_value(); }
   bool has_items() const { return !items_.empty(); }
@@ -142,6 +147,7 @@ private:
   // Word texts are kept only where they are read: sentence ends and documentation prose.
   bool keep_text_ = false;
   bool newline_before_ = false;
+  bool verbatim_end_ = false;
   // The next line of words continues the last item's line (`glue_next_line`).
   bool glued_ = false;
   // The source had a line break where the glued line meets the item.

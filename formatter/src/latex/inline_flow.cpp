@@ -192,6 +192,10 @@ private:
     } else {
       builder_.append(std::move(layout), text);
     }
+    if (needs_text) {
+      const std::optional<SyntaxToken> last = node.last_token();
+      if (last && kind_of(*last) == SyntaxKind::VERB) builder_.mark_verbatim_end();
+    }
   }
 
   // Attaches a piece to the end of the last item, after one space when white space came
@@ -590,6 +594,7 @@ private:
     // The star of a command's starred form (`\newcommand*`) leaves a line of commands one.
     const bool command_line = command_line_;
     word_token(token_ir(kind, text, token.text_range(), context_), text);
+    if (kind == SyntaxKind::VERB) builder_.mark_verbatim_end();
     if (is_command_star(elements_, at)) command_line_ = command_line;
   }
 
@@ -646,12 +651,15 @@ private:
     if (kind == SyntaxKind::COMMAND && kind_ != InlineFlowKind::DocProse &&
         (context_.wrap == WrapMode::Reflow || context_.wrap == WrapMode::Stable) && !after_block_ &&
         is_inline_command(node, context_)) {
-      if (std::optional<std::vector<Ir>> pieces = inline_command_args(node, context_)) {
+      if (std::optional<std::vector<InlinePiece>> pieces = inline_command_args(node, context_)) {
         // The pieces become consecutive words: a line may break between them.
         bool first = true;
-        for (Ir& piece : *pieces) {
-          if (!first) builder_.finish_word();
-          builder_.append(std::move(piece), {});
+        for (InlinePiece& piece : *pieces) {
+          if (!first) {
+            builder_.finish_word();
+            if (piece.newline_before) builder_.mark_newline_before();
+          }
+          builder_.append(std::move(piece.layout), {});
           first = false;
         }
         after_block_ = false;

@@ -26,20 +26,24 @@ public:
   void add(Ir piece) { current_.push_back(std::move(piece)); }
   void split() {
     // The pieces are moved out; the list keeps its storage for the next run.
-    runs_.push_back(Ir::concat_moving(current_));
+    runs_.push_back(InlinePiece{Ir::concat_moving(current_), newline_before_});
     current_.clear();
+    newline_before_ = false;
     ++splits_;
   }
+  // The source broke the line before the run in progress.
+  void mark_newline_before() { newline_before_ = true; }
   std::size_t splits() const { return splits_; }
-  std::vector<Ir> take() {
-    runs_.push_back(Ir::concat(std::move(current_)));
+  std::vector<InlinePiece> take() {
+    runs_.push_back(InlinePiece{Ir::concat(std::move(current_)), newline_before_});
     return std::move(runs_);
   }
 
 private:
   std::vector<Ir> current_;
-  std::vector<Ir> runs_;
+  std::vector<InlinePiece> runs_;
   std::size_t splits_ = 0;
+  bool newline_before_ = false;
 };
 
 // Splits a token-list group after its commas. False when it cannot be split safely: a comment,
@@ -92,6 +96,7 @@ bool split_list(const SyntaxNode& group, SyntaxKind open, SyntaxKind close, Runs
         ++end;
       }
       if (line_breaks >= 2) return false;
+      if (after_comma && line_breaks == 1) runs.mark_newline_before();
       if (!after_comma) {
         if (line_breaks == 1) {
           runs.add(Ir::verbatim_borrowed(" "));
@@ -125,8 +130,8 @@ bool split_list(const SyntaxNode& group, SyntaxKind open, SyntaxKind close, Runs
   return true;
 }
 
-std::optional<std::vector<Ir>> command_pieces(const SyntaxNode& command,
-                                              const FormatContext& context) {
+std::optional<std::vector<InlinePiece>> command_pieces(const SyntaxNode& command,
+                                                       const FormatContext& context) {
   const semantic::CommandSignature* signature = command_signature(command, context);
   // Nothing to split: decided without laying anything out.
   if (!signature || !has_token_list_argument(*signature)) return std::nullopt;
@@ -166,8 +171,8 @@ std::optional<std::vector<Ir>> command_pieces(const SyntaxNode& command,
 
 } // namespace
 
-std::optional<std::vector<Ir>> inline_command_args(const SyntaxNode& command,
-                                                   const FormatContext& context) {
+std::optional<std::vector<InlinePiece>> inline_command_args(const SyntaxNode& command,
+                                                            const FormatContext& context) {
   if (!context.layout_memo) return command_pieces(command, context);
   const LayoutKey key = LayoutMemo::key(command, context, LayoutKey::Purpose::InlinePieces);
   if (const auto* known = context.layout_memo->find_pieces(key)) return *known;
@@ -175,7 +180,7 @@ std::optional<std::vector<Ir>> inline_command_args(const SyntaxNode& command,
   // whole with the same arguments.
   FormatContext shared = context;
   shared.memo_layouts = true;
-  std::optional<std::vector<Ir>> pieces = command_pieces(command, shared);
+  std::optional<std::vector<InlinePiece>> pieces = command_pieces(command, shared);
   context.layout_memo->store_pieces(key, pieces);
   return pieces;
 }

@@ -5,6 +5,7 @@
 // fills lines like words.
 
 #include "latex/context.hpp"
+#include "latex/inline_piece.hpp"
 #include "layout/ir.hpp"
 #include "tree/cursor.hpp"
 
@@ -19,7 +20,7 @@ namespace quorvel::formatter::core {
 // has no signature or no token-list argument that can be split (a single item; a list with a
 // comment, a line break inside an item or an item whose layout breaks). The answer is kept per
 // node, so repeated questions about one command are answered without laying it out again.
-std::optional<std::vector<Ir>> inline_command_args(const tree::SyntaxNode& command,
-                                                   const FormatContext& context);
+std::optional<std::vector<InlinePiece>> inline_command_args(const tree::SyntaxNode& command,
+                                                            const FormatContext& context);
 
 } // namespace quorvel::formatter::core

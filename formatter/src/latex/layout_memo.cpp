@@ -113,11 +113,12 @@ void LayoutMemo::store(const LayoutKey& key, Ir layout) {
   layouts_.store(key, std::move(layout));
 }
 
-const std::optional<std::vector<Ir>>* LayoutMemo::find_pieces(const LayoutKey& key) const {
+const std::optional<std::vector<InlinePiece>>* LayoutMemo::find_pieces(const LayoutKey& key) const {
   return pieces_.find(key);
 }
 
-void LayoutMemo::store_pieces(const LayoutKey& key, std::optional<std::vector<Ir>> pieces) {
+void LayoutMemo::store_pieces(const LayoutKey& key,
+                              std::optional<std::vector<InlinePiece>> pieces) {
   pieces_.store(key, std::move(pieces));
 }
 

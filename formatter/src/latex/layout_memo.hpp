@@ -12,6 +12,7 @@
 // look-up that found nothing would only lay the node out again: a layout depends on its key
 // alone.)
 
+#include "latex/inline_piece.hpp"
 #include "layout/ir.hpp"
 #include "tree/cursor.hpp"
 #include "tree/text_size.hpp"
@@ -84,8 +85,8 @@ public:
 
   // The pieces of an inline command (`inline_command_args`): known pieces, known to have
   // none, or not known yet (the outer optional).
-  const std::optional<std::vector<Ir>>* find_pieces(const LayoutKey& key) const;
-  void store_pieces(const LayoutKey& key, std::optional<std::vector<Ir>> pieces);
+  const std::optional<std::vector<InlinePiece>>* find_pieces(const LayoutKey& key) const;
+  void store_pieces(const LayoutKey& key, std::optional<std::vector<InlinePiece>> pieces);
 
   // Forgets every layout: no later look-up can find one of them.
   void clear();
@@ -97,7 +98,7 @@ public:
 
 private:
   LayoutTable<Ir> layouts_;
-  LayoutTable<std::optional<std::vector<Ir>>> pieces_;
+  LayoutTable<std::optional<std::vector<InlinePiece>>> pieces_;
   std::size_t layouts_made_ = 0;
 };
 

@@ -69,8 +69,9 @@ ParseDeclarations with_package_declarations(ParseDeclarations local, const Signa
         semantic::define::is_builtin_verbatim_command(name.view())) {
       continue;
     }
-    local.verbatim_commands.try_emplace(name,
-                                        std::vector<ArgSpec>(sig.args.begin(), sig.args.end()));
+    auto [at, added] = local.verbatim_commands.try_emplace(
+        name, std::vector<ArgSpec>(sig.args.begin(), sig.args.end()));
+    if (added && sig.verbatim_delimited) local.delimited_verbatim_commands.insert(name);
   }
   for (const auto& [name, sig] : packages.environments()) {
     if (!sig.verbatim_body || own.environment(name.view()) != nullptr ||

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "declarations/resolved.hpp"
+#include "semantic/signature.hpp"
+
 #include <optional>
 #include <string_view>
 #include <vector>
-
-#include "declarations/resolved.hpp"
-#include "semantic/signature.hpp"
 
 namespace quorvel::declarations {
 
@@ -19,6 +19,9 @@ using semantic::NameSet;
 struct ParseDeclarations {
   // Document commands with a verbatim argument -> the arguments before it.
   NameMap<std::vector<ArgSpec>> verbatim_commands;
+  // Those of them whose verbatim argument any two equal characters may delimit as well as
+  // braces (xparse's `v`).
+  NameSet delimited_verbatim_commands;
   // Document environments with a verbatim body -> the arguments before the body.
   NameMap<std::vector<ArgSpec>> verbatim_environments;
   // Built-in verbatim commands that the document redefines as ordinary ones.

@@ -52,6 +52,7 @@ ParseDeclarations from_document(const tree::SyntaxNode& root, const SignatureDb&
     if (sig.verbatim) {
       out.verbatim_commands.insert_or_assign(
           name, std::vector<ArgSpec>(sig.args.begin(), sig.args.end()));
+      if (sig.verbatim_delimited) out.delimited_verbatim_commands.insert(name);
     } else if (semantic::define::is_builtin_verbatim_command(name.view())) {
       out.redefined_verbatim_commands.insert(name);
     }
@@ -142,14 +143,15 @@ bool delimiter_body_in_tree(const tree::SyntaxNode& root, const DefinitionSites&
 
 // Whether the document's definitions can add anything to the sets. Each set needs something
 // that the text pass sees, and then the tree at those places confirms: a verbatim command, or
-// a verbatim environment by a category code change, needs a change inside a group; the other
-// verbatim environments need \lstnewenvironment or \DefineVerbatimEnvironment; a delimiter
+// a verbatim environment by a category code change, needs a change inside a group, or an xparse
+// declarator (a `v` argument); the other verbatim environments need \lstnewenvironment or
+// \DefineVerbatimEnvironment; a delimiter
 // needs a group that is only \begin{env} or \end{env}; a redefined verbatim command needs a
 // definition that may define a built-in verbatim command's name, and then one that does. Many
 // documents have none of these, and their trees need not be scanned.
 bool may_contribute(const tree::SyntaxNode& root, const DefinitionSites& sites) {
   if (sites.offsets.empty()) return false;
-  if (sites.verbatim_environment_site) return true;
+  if (sites.verbatim_environment_site || sites.document_command_site) return true;
   if (sites.may_define_delimiter && delimiter_body_in_tree(root, sites)) return true;
   if (sites.may_redefine_verbatim_builtin && redefines_verbatim_builtin(root, sites)) return true;
   return sites.may_change_catcodes && catcode_change_in_group(root, sites);

@@ -80,6 +80,7 @@ bool lexer_asks_about(std::string_view text, const TokenShapes& tokens,
 // ones that the document redefines.
 bool lexer_sets_differ(const ParseDeclarations& a, const ParseDeclarations& b) {
   return a.verbatim_commands != b.verbatim_commands ||
+         a.delimited_verbatim_commands != b.delimited_verbatim_commands ||
          a.redefined_verbatim_commands != b.redefined_verbatim_commands ||
          a.environments != b.environments;
 }

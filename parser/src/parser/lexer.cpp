@@ -111,8 +111,12 @@ void Runner::run() {
         after_rule();
         continue;
       }
+      // A verbatim command right after a definition command is the name being defined; after
+      // `\expandafter`, `\noexpand` or `\string` it does not run yet, and the text after it
+      // is read as usual before it does.
       if (letters > 0 && state_.context != LexContext::AfterDefinition &&
-          may_be_verbatim_command(letters) && verbatim_command(letters)) {
+          state_.context != LexContext::LiteralNext && may_be_verbatim_command(letters) &&
+          verbatim_command(letters)) {
         after_rule();
         continue;
       }

@@ -146,8 +146,9 @@ bool Runner::verbatim_command(std::size_t letters) {
   const std::size_t pos = state_.pos;
   const std::string_view name = text_.substr(pos + 1, letters);
 
-  // The first source that knows the name decides: declared verbatim commands (braces only),
-  // then the names the document redefined, then the built-in signatures.
+  // The first source that knows the name decides: declared verbatim commands (braces only,
+  // unless declared otherwise), then the names the document redefined, then the built-in
+  // signatures.
   std::span<const semantic::ArgSpec> preceding;
   bool any_delimiter = false;
   bool declared = false;
@@ -156,6 +157,8 @@ bool Runner::verbatim_command(std::size_t letters) {
         it != declarations_.verbatim_commands.end()) {
       declared = true;
       preceding = it->second;
+      any_delimiter = !declarations_.delimited_verbatim_commands.empty() &&
+                      declarations_.delimited_verbatim_commands.count(name) != 0;
     }
   }
   if (!declared) {

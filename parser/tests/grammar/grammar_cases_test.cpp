@@ -142,6 +142,17 @@ const Case kCommands[] = {
 
 // Environments, shorthand environments and macrocode blocks.
 const Case kEnvironments[] = {
+    // Code reads `\begin` as a command, and an `\end` of another name with it; the open
+    // environment's own `\end` closes it.
+    {"expl3_end_of_another", "\\begin{a}\\ExplSyntaxOn \\begin{b}x\\end{b}\\end{a}", Mode::Plain,
+     "PARAGRAPH(ENVIRONMENT(BEGIN(\\begin NAME_GROUP({ a })) PARAGRAPH(COMMAND(\\ExplSyntaxOn) ␣ "
+     "COMMAND(\\begin GROUP({ b })) x COMMAND(\\end GROUP({ b }))) END(\\end NAME_GROUP({ a }))))",
+     ""},
+    {"expl3_end_of_open", "\\begin{a}\\ExplSyntaxOn x\\end{a}", Mode::Plain,
+     "PARAGRAPH(ENVIRONMENT(BEGIN(\\begin NAME_GROUP({ a })) PARAGRAPH(COMMAND(\\ExplSyntaxOn) ␣ "
+     "x) "
+     "END(\\end NAME_GROUP({ a }))))",
+     ""},
     {"environment", "\\begin{itemize}\\item a\\end{itemize}", Mode::Plain,
      "ENVIRONMENT(BEGIN(\\begin NAME_GROUP({ itemize })) PARAGRAPH(COMMAND(\\item) ␣ a) END(\\end "
      "NAME_GROUP({ itemize })))",

@@ -8,12 +8,23 @@ namespace {
 
 using syntax::SyntaxKind;
 
+// An `\end` in expl3 code whose name is not the open environment's. Code reads `\begin` as a
+// command (its `\end` may lie in another function), so such an `\end` is a command too; only
+// the open environment's own `\end` closes it from inside code.
+bool is_code_end_of_other(Parser& p, TokenIndex index) {
+  if (p.environment_stack.empty() || !is_expl3_position(p, index)) return false;
+  return !braced_name_is(p, index, p.environment_stack.back());
+}
+
 // Whether the loop of `mode` stops before the cursor.
 bool content_stops(Parser& p, ContentMode mode) {
   switch (mode) {
   case ContentMode::Body:
     if (p.body_limit && p.pos >= *p.body_limit) return true;
-    if (at_end(p) && !is_plain_end(p, p.pos) && !in_def_parameters(p, p.pos)) return true;
+    if (at_end(p) && !is_plain_end(p, p.pos) && !in_def_parameters(p, p.pos) &&
+        !is_code_end_of_other(p, p.pos)) {
+      return true;
+    }
     return at_shorthand_close(p, p.pos);
   case ContentMode::Region:
     return p.region_limit && p.pos >= *p.region_limit;

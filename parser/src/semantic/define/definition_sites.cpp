@@ -333,6 +333,7 @@ DefinitionSites find_definition_sites(std::string_view text, std::uint32_t base)
             w->kind == DefinitionKind::DocumentEnvironment) {
           sites.verbatim_environment_site = true;
         }
+        if (w->kind == DefinitionKind::DocumentCommand) sites.document_command_site = true;
       }
       if (w->verbatim_builtin) names_verbatim_builtin = true;
       if (w->begin_or_end && sites.delimiter_candidates_counted && only_trivia_before(text, at) &&

@@ -54,9 +54,11 @@ bool DocumentText::references_sectioning_helper(Span body) {
   return index().references_sectioning_helper(body);
 }
 
-std::vector<ArgSpec> DocumentText::xparse_args(Span spec) {
-  if (!has_index() && charge(spec.end - spec.start)) return parse_xparse_spec(slice(spec));
-  return parse_xparse_spec(slice(spec), spec.start, index());
+std::vector<ArgSpec> DocumentText::xparse_args(Span spec, std::optional<std::size_t>* verbatim_at) {
+  if (!has_index() && charge(spec.end - spec.start)) {
+    return parse_xparse_spec(slice(spec), verbatim_at);
+  }
+  return parse_xparse_spec(slice(spec), spec.start, index(), verbatim_at);
 }
 
 const SourceIndex& DocumentText::index() {

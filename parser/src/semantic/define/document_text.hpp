@@ -35,8 +35,9 @@ public:
   void set_may_change_catcodes(bool may) { may_change_ = may; }
   bool changes_catcodes(Span body);
   bool references_sectioning_helper(Span body);
-  // The arguments that the xparse specification in the range declares.
-  std::vector<ArgSpec> xparse_args(Span spec);
+  // The arguments that the xparse specification in the range declares (and, when asked, how
+  // many come before its verbatim argument).
+  std::vector<ArgSpec> xparse_args(Span spec, std::optional<std::size_t>* verbatim_at = nullptr);
   // The index, built on first use.
   const SourceIndex& index();
 

@@ -156,11 +156,32 @@ private:
     const std::uint32_t spec_index = defined->braced ? 1 : 0;
     auto spec = syntax::Command::group(defined->holder, spec_index);
     if (!spec) return;
-    const auto body = syntax::Command::group(defined->holder, spec_index + 1);
+    const auto body = syntax::Command::group(defined->holder, spec_index + body_after_spec(node));
     record_body(commands_, defined->name, body);
-    std::vector<ArgSpec> args = spec_args(*spec);
+    std::optional<std::size_t> verbatim_at;
+    std::vector<ArgSpec> args = text_.xparse_args(inner_span(*spec), &verbatim_at);
     delimiter_candidate(defined->name, args.size(), body);
-    db_.insert_command(defined->name, plain_command(std::move(args)));
+    if (!verbatim_at) {
+      db_.insert_command(defined->name, plain_command(std::move(args)));
+      return;
+    }
+    // A `v` argument is read verbatim, between braces or two equal characters, after the
+    // arguments before it; any after it stand after the verbatim text as groups of their own.
+    args.resize(*verbatim_at);
+    CommandSignature sig = plain_command(std::move(args));
+    sig.verbatim = true;
+    sig.verbatim_delimited = true;
+    db_.insert_command(defined->name, std::move(sig));
+  }
+
+  // Where the code follows the specification: right after it, or after a tcolorbox's options
+  // (a box without content of its own has none, and its options change no category codes).
+  static std::uint32_t body_after_spec(const tree::SyntaxNode& node) {
+    const std::optional<CompactString> command = syntax::Command::name(node);
+    if (!command) return 1;
+    const std::string_view name = command->view();
+    const bool box = name.ends_with("Box") || name.ends_with("BoxFit");
+    return box && name.find("Total") != std::string_view::npos ? 2 : 1;
   }
 
   void document_environment(const tree::SyntaxNode& node) {
@@ -288,7 +309,11 @@ private:
     const CatcodeReach reach(commands_, environments_, &text_.index());
     for (const auto& record : commands_.records()) {
       const CommandSignature* sig = db_.command(record.name);
-      if (sig == nullptr || sig->args.empty() || !reach.command_changes(record.name)) continue;
+      // A command that already reads a verbatim argument (xparse's `v`) keeps its arguments.
+      if (sig == nullptr || sig->args.empty() || sig->verbatim ||
+          !reach.command_changes(record.name)) {
+        continue;
+      }
       CommandSignature verbatim = *sig;
       verbatim.verbatim = true;
       verbatim.args = ArgList(std::vector<ArgSpec>(sig->args.begin(), sig->args.end() - 1));

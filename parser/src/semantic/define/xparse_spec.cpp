@@ -78,7 +78,8 @@ std::optional<ArgSpec> delimited(std::string_view open, std::string_view close, 
 }
 
 template <class Skip>
-std::vector<ArgSpec> parse_spec(std::string_view spec, const Skip& skip) {
+std::vector<ArgSpec> parse_spec(std::string_view spec, const Skip& skip,
+                                std::optional<std::size_t>* verbatim_at) {
   std::vector<ArgSpec> args;
   std::size_t pos = 0;
   while (true) {
@@ -89,10 +90,12 @@ std::vector<ArgSpec> parse_spec(std::string_view spec, const Skip& skip) {
     case '>':
       skip_group(spec, pos, skip);
       break;
+    case 'v':
+      if (verbatim_at != nullptr && !verbatim_at->has_value()) *verbatim_at = args.size();
+      break;
     case '!':
     case '+':
     case 's':
-    case 'v':
       break;
     case 'm':
       args.push_back(ArgSpec::req());
@@ -151,13 +154,15 @@ std::string_view next_spec_token(std::string_view spec, std::size_t& pos) {
   return spec.substr(start, pos - start);
 }
 
-std::vector<ArgSpec> parse_xparse_spec(std::string_view spec) {
-  return parse_spec(spec, CountingSkipper{});
+std::vector<ArgSpec> parse_xparse_spec(std::string_view spec,
+                                       std::optional<std::size_t>* verbatim_at) {
+  return parse_spec(spec, CountingSkipper{}, verbatim_at);
 }
 
 std::vector<ArgSpec> parse_xparse_spec(std::string_view spec, std::uint32_t spec_at,
-                                       const SourceIndex& index) {
-  return parse_spec(spec, IndexedSkipper{spec_at, index});
+                                       const SourceIndex& index,
+                                       std::optional<std::size_t>* verbatim_at) {
+  return parse_spec(spec, IndexedSkipper{spec_at, index}, verbatim_at);
 }
 
 } // namespace quorvel::semantic::define

@@ -67,7 +67,13 @@ TEST(ScanSignatures, CommandArguments) {
       {"\\RenewDocumentCommand{\\foo}{r[]}{}", "foo", "req[]"},
       {"\\ProvideDocumentCommand{\\foo}{d{}}{}", "foo", "opt{}"},
       {"\\DeclareDocumentCommand{\\foo}{ t+ e{^_} E{^}{{x}} +m !o R\\a\\b{d} v}{}", "foo",
-       "req opt"},
+       "req opt +verbatim"},
+      // A `v` reads verbatim text after the arguments before it; those after it are not the
+      // command's own.
+      {"\\NewDocumentCommand\\foo{v}{}", "foo", " +verbatim"},
+      {"\\NewDocumentCommand\\foo{o +v m}{\\catcode`\\%=12}", "foo", "opt +verbatim"},
+      {"\\NewTotalTCBox{\\foo}{ O{} v }{on line}{\\texttt{#2}}", "foo", "opt +verbatim"},
+      {"\\DeclareTCBox[auto counter]{\\foo}{ m }{on line}", "foo", "req"},
       {"\\NewDocumentCommand{\\foo}{O{a{b}c} m}{}", "foo", "opt req"},
       {"\\NewDocumentCommand{\\foo}{}{}", "foo", ""},
       {"\\NewDocumentCommand{\\foo}", "foo", "-"}, // no specification
@@ -189,7 +195,8 @@ TEST(ScanSignatures, CommandsThatChangeCategoryCodesReadVerbatim) {
       {"\\def\\aux{\\@makeother\\%}\\newcommand{\\myverb}[1]{\\aux #1}", "aux", ""},
       {"\\def\\c{\\b}\\def\\b{\\a}\\def\\a{\\@makeother\\#}\\def\\v#1{\\c}", "v", " +verbatim"},
       // References outside every body, before, between and after them, are passed over.
-      {"\\aux\\x\\def\\aux{\\@makeother\\%}\\aux\\relax\\aux \\y\\newcommand{\\v}[1]{\\aux #1}\\aux",
+      {"\\aux\\x\\def\\aux{\\@makeother\\%}\\aux\\relax\\aux \\y\\newcommand{\\v}[1]{\\aux "
+       "#1}\\aux",
        "v", " +verbatim"},
       {"\\b\\def\\a{\\dospecials}\\a\\def\\b{x}\\b\\b\\def\\c#1{\\b}\\a\\def\\d#1{y\\a}\\b", "c",
        "req"},

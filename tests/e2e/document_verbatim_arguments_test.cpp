@@ -1,0 +1,62 @@
+// Commands that read a verbatim argument because the document declares them so, and commands
+// that read none where they stand. A document that declares `\code` with xparse's `v` and
+// writes `\code|\begin{x}|` or `\code|a   b|` was refused as unbalanced, or had the blanks
+// of its code joined; and `\expandafter\url\expandafter{\x}`, where `\url` runs only after the
+// text after it is read as usual, was refused; and one sentence per line broke the line after
+// `\verb!a!`. Each comes out of `format` as written, and a second run changes nothing.
+#include "e2e/format_stdin.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace quorvel::testing {
+namespace {
+
+std::string document(const std::string& preamble, const std::string& body) {
+  return "\\documentclass{article}\n" + preamble + "\\begin{document}\n" + body +
+         "\n\\end{document}\n";
+}
+
+TEST(DocumentVerbatimArguments, DeclaredVerbatimArgumentsAreKeptAsWritten) {
+  const struct {
+    std::string preamble;
+    std::string use; // a paragraph whose verbatim text no layout may change
+  } cases[] = {
+      {"\\NewDocumentCommand\\code{v}{\\texttt{#1}}\n",
+       "Type \\code|\\begin{x}| and \\code!a   }b! here."},
+      {"\\NewDocumentCommand{\\code}{ O{} v }{\\texttt{#2}}\n",
+       "Type \\code[x]{a   {b}} and \\code|%  \\end{y}| here."},
+      {"\\DeclareDocumentCommand\\code{+v}{\\texttt{#1}}\n", "Type \\code+a  $b+ here."},
+      // tcolorbox's boxes take the same specifications.
+      {"\\usepackage[xparse]{tcolorbox}\n"
+       "\\NewTotalTCBox{\\inlcode}{ v }{on line}{\\texttt{#1}}\n",
+       "The command \\inlcode|\\begin{python}| opens it; \\inlcode|%  #| too."},
+      {"\\usepackage[xparse]{tcolorbox}\n"
+       "\\DeclareTotalTCBox{\\inlcode}{ O{} v }{on line}{\\texttt{#2}}\n",
+       "The command \\inlcode[x]!\\end{python}  }! closes it."},
+      // A `!` or `?` that closes a verbatim argument ends no sentence.
+      {"", "Type \\verb!a! and \\verb?b? here."},
+      // The argument of a command whose expansion comes first is read as usual.
+      {"\\usepackage{hyperref}\n\\newcommand\\site{https://example.org}\n",
+       "Visit \\expandafter\\url\\expandafter{\\site} today."},
+  };
+  Sandbox tree;
+  for (const auto& c : cases) {
+    const std::string text = document(c.preamble, c.use);
+    for (const char* wrap : kEveryWrap) {
+      EXPECT_EQ(format_twice(tree, "a.tex", wrap, "80", text), text) << wrap << ": " << c.use;
+    }
+  }
+}
+
+// In a narrow line the paragraph is filled again, but the verbatim text stays in one piece.
+TEST(DocumentVerbatimArguments, AFilledParagraphKeepsTheVerbatimTextWhole) {
+  const std::string text = document("\\NewDocumentCommand\\code{v}{\\texttt{#1}}\n",
+                                    "Some words before \\code|a   b  c| and some words after it.");
+  Sandbox tree;
+  const std::string once = format_twice(tree, "a.tex", "reflow", "30", text);
+  EXPECT_NE(once.find("\\code|a   b  c|"), std::string::npos) << once;
+}
+
+} // namespace
+} // namespace quorvel::testing
