@@ -1,6 +1,7 @@
 // A chapter formatted or linted on its own knows the environments that the document including
-// it defines: a code listing whose environment the main file's preamble (or a file or package
-// that preamble loads) defines as verbatim keeps every byte of its body.
+// it (directly or through a part) defines: a code listing whose environment the main file's
+// preamble (or a file or package that preamble loads) defines as verbatim keeps every byte of
+// its body.
 #include "e2e/run_binary.hpp"
 #include "e2e/sandbox.hpp"
 
@@ -48,6 +49,20 @@ const std::vector<Layout>& layouts() {
         {"thesis/mystyle.sty", "\\ProvidesPackage{mystyle}\n\\RequirePackage{listings}\n"
                                "\\lstnewenvironment{code}{}{}\n"}},
        "thesis/parts/a/one.tex"},
+      // A part file, no document of its own, includes the chapter; the main file includes the
+      // part. The part's paths are read from the main file's directory, as TeX reads them.
+      {"the document includes a part that includes the chapter",
+       {{"main.tex", "\\documentclass{book}\n\\usepackage{fancyvrb}\n"
+                     "\\DefineVerbatimEnvironment{code}{Verbatim}{}\n\\begin{document}\n"
+                     "\\include{part1}\n\\end{document}\n"},
+        {"part1.tex", "\\part{First}\n\\input{chapters/one}\n"}},
+       "chapters/one.tex"},
+      {"the part lies in a directory of its own",
+       {{"book/main.tex", "\\documentclass{book}\n\\usepackage{listings}\n"
+                          "\\lstnewenvironment{code}{}{}\n\\begin{document}\n"
+                          "\\include{parts/first}\n\\end{document}\n"},
+        {"book/parts/first.tex", "\\part{First}\n\\input{chapters/one}\n"}},
+       "book/chapters/one.tex"},
   };
   return all;
 }

@@ -35,6 +35,17 @@ struct Candidate {
   std::filesystem::path path;
   std::optional<std::string> text; // read on first need
   bool examined = false;
+  std::vector<std::string> targets;      // keys of the files it includes
+  std::vector<std::string> target_paths; // the same files' paths
+  semantic::SignatureDb definitions;
+};
+
+// A file that a document includes and that may include chapters in turn (a part: `\part` and
+// the `\input`s of its chapters), its paths read from the document's directory as TeX reads
+// them. Read on first need, parsed only when it names the chapter searched for.
+struct Part {
+  std::filesystem::path path;
+  bool read = false;
   std::vector<std::string> targets; // keys of the files it includes
   semantic::SignatureDb definitions;
 };
@@ -62,6 +73,8 @@ constexpr int kDirectoriesAbove = 2;
 // is no project to search.
 constexpr std::size_t kFilesPerDirectory = 256;
 constexpr std::size_t kDocumentsParsed = 16;
+// Files that the documents include, read in one search for parts that include the file.
+constexpr std::size_t kPartsRead = 64;
 // Documents larger than this are not read for their preambles; a directory's documents are read
 // up to `kRememberedBytesPerDirectory` in all.
 constexpr std::uint64_t kMaxDocumentBytes = 8ull << 20;
@@ -191,7 +204,7 @@ Directory read_directory(const fs::path& directory) {
   for (fs::path& name : names) {
     const std::optional<std::string> head = files::read_regular_prefix(name.native(), kHeadBytes);
     if (!head || !has_class_line(*head)) continue;
-    out.candidates.push_back({std::move(name), std::nullopt, false, {}, {}});
+    out.candidates.push_back({std::move(name), std::nullopt, false, {}, {}, {}});
   }
   return out;
 }
@@ -221,28 +234,67 @@ void examine(Candidate& candidate, const std::string& text,
   for (const include::IncludeEdgeKey& edge : include::include_edges(root, include::Base(base))) {
     if (edge.kind == include::IncludeKind::SubfilesClass || !edge.target) continue;
     candidate.targets.push_back(paths::key(*edge.target));
+    candidate.target_paths.push_back(*edge.target);
   }
   if (!candidate.targets.empty()) {
     candidate.definitions = document_definitions(root, text, candidate.path, run);
   }
 }
 
-// The documents that include `self` directly: in its directory or up to `kDirectoriesAbove`
-// above, the nearest directory that has one. A document that includes the file names it, by its
-// stem at least; only such documents are parsed.
-std::vector<const Candidate*> including_documents(std::map<std::string, Directory>& directories,
-                                                  const fs::path& self,
-                                                  const declarations::ResolvedDeclarations& run) {
-  std::vector<const Candidate*> out;
+bool includes(const std::vector<std::string>& targets, const std::string& key) {
+  return std::find(targets.begin(), targets.end(), key) != targets.end();
+}
+
+// Reads a part that the document in `base` includes: what it includes, and, when that is the
+// chapter `self_key` (whose stem the part's text must name), its own definitions.
+void read_part(remembered::Part& part, const fs::path& base, const std::string& stem,
+               const std::string& self_key, const declarations::ResolvedDeclarations& run) {
+  part.read = true;
+  files::ReadBytes read = files::read_regular_text(part.path.native(), kMaxDocumentBytes);
+  if (!read.bytes || read.bytes->find(stem) == std::string::npos) return;
+  const parser::ParseOutput parsed =
+      incremental::parse_latex(*read.bytes, kDocumentFlags, run).output;
+  const tree::SyntaxNode root = parsed.syntax();
+  for (const include::IncludeEdgeKey& edge :
+       include::include_edges(root, include::Base(base.native()))) {
+    if (edge.kind == include::IncludeKind::SubfilesClass || !edge.target) continue;
+    part.targets.push_back(paths::key(*edge.target));
+  }
+  if (includes(part.targets, self_key)) {
+    part.definitions = semantic::define::scan_signatures(root, *read.bytes);
+  }
+}
+
+// A file whose definitions the file searched for sees: a document, or a part.
+struct Includer {
+  const fs::path* path;
+  const semantic::SignatureDb* definitions;
+};
+
+struct Remembered {
+  std::map<std::string, Directory>& directories;
+  std::map<std::string, remembered::Part>& parts;
+};
+
+// The files whose definitions `self` sees, in the order they count: the documents that include
+// it directly, in its directory or up to `kDirectoriesAbove` above (the nearest directory that
+// has one). A document that includes the file names it, by its stem at least; only such
+// documents are parsed. When there is none, the documents of the same directories are read for
+// parts that include `self` (each document before its part).
+std::vector<Includer> including_documents(Remembered remembered, const fs::path& self,
+                                          const declarations::ResolvedDeclarations& run) {
+  std::vector<Includer> out;
   const std::string stem = self.stem().native();
   const std::string self_key = paths::key(self.native());
+  std::vector<Directory*> searched;
   fs::path directory = self.parent_path();
   std::size_t parsed = 0;
   for (int level = 0; level <= kDirectoriesAbove; ++level) {
-    auto found = directories.find(directory.native());
-    if (found == directories.end()) {
-      found = directories.emplace(directory.native(), read_directory(directory)).first;
+    auto found = remembered.directories.find(directory.native());
+    if (found == remembered.directories.end()) {
+      found = remembered.directories.emplace(directory.native(), read_directory(directory)).first;
     }
+    searched.push_back(&found->second);
     for (Candidate& candidate : found->second.candidates) {
       if (candidate.path == self) continue;
       if (!candidate.examined) {
@@ -254,14 +306,44 @@ std::vector<const Candidate*> including_documents(std::map<std::string, Director
         // The text is no longer needed: it served the stem test, which is not asked again.
         candidate.text = std::string();
       }
-      if (std::find(candidate.targets.begin(), candidate.targets.end(), self_key) !=
-          candidate.targets.end()) {
-        out.push_back(&candidate);
+      if (includes(candidate.targets, self_key)) {
+        out.push_back({&candidate.path, &candidate.definitions});
       }
     }
     const fs::path up = directory.parent_path();
     if (!out.empty() || found->second.project_top || up == directory || up.empty()) break;
     directory = up;
+  }
+  if (!out.empty()) return out;
+
+  // Through parts: the documents of the directories searched, nearest first, and the files they
+  // include.
+  std::size_t parts_read = 0;
+  for (Directory* searched_directory : searched) {
+    for (Candidate& candidate : searched_directory->candidates) {
+      if (candidate.path == self) continue;
+      if (!candidate.examined) {
+        if (parsed == kDocumentsParsed) continue;
+        const std::string* text = text_of(candidate, searched_directory->budget);
+        if (text == nullptr) continue;
+        ++parsed;
+        examine(candidate, *text, run);
+        candidate.text = std::string();
+      }
+      for (const std::string& target : candidate.target_paths) {
+        remembered::Part& part = remembered.parts[paths::key(target)];
+        if (!part.read) {
+          if (parts_read == kPartsRead) continue;
+          ++parts_read;
+          part.path = target;
+          read_part(part, candidate.path.parent_path(), stem, self_key, run);
+        }
+        if (!includes(part.targets, self_key)) continue;
+        out.push_back({&candidate.path, &candidate.definitions});
+        out.push_back({&part.path, &part.definitions});
+      }
+    }
+    if (!out.empty()) break;
   }
   return out;
 }
@@ -308,6 +390,7 @@ bool names_unknown_environment(std::string_view text,
 struct IncluderIndex::State {
   std::mutex mutex;
   std::map<std::string, Directory> directories;
+  std::map<std::string, remembered::Part> parts;
 };
 
 IncluderIndex::IncluderIndex() : state_(std::make_unique<State>()) {}
@@ -330,8 +413,9 @@ IncluderIndex::includer_definitions(const tree::SyntaxNode& root, std::string_vi
   }
   if (shape.document_root) return out;
   const std::lock_guard<std::mutex> lock(state_->mutex);
-  for (const Candidate* candidate : including_documents(state_->directories, *self, run)) {
-    semantic::SignatureDb::extend(out, candidate->definitions);
+  for (const Includer& includer :
+       including_documents({state_->directories, state_->parts}, *self, run)) {
+    semantic::SignatureDb::extend(out, *includer.definitions);
   }
   return out;
 }
@@ -344,8 +428,9 @@ IncluderIndex::includer_paths(std::string_view text, std::string_view path,
   // A document of its own (a `subfiles` document too) is included by nothing this search finds.
   if (!self || !self->has_filename() || has_class_line(text)) return out;
   const std::lock_guard<std::mutex> lock(state_->mutex);
-  for (const Candidate* candidate : including_documents(state_->directories, *self, run)) {
-    out.push_back(candidate->path.native());
+  for (const Includer& includer :
+       including_documents({state_->directories, state_->parts}, *self, run)) {
+    out.push_back(includer.path->native());
   }
   return out;
 }

@@ -38,15 +38,19 @@ public:
   // - a `subfiles` document: its main document, named by its class option;
   // - any other file that is no document of its own: the documents that include it directly,
   //   found in its directory or up to two directories above (the nearest directory that has
-  //   such a document), not above the one holding `.git` or `quorvel.toml`.
-  // From each, in order: the definitions of the packages it loads from its directory, those of
-  // the files its preamble includes (with their local packages), and its own. Empty when none
-  // is found. Never fails; files that cannot be read are passed over.
+  //   such a document), not above the one holding `.git` or `quorvel.toml`; when there are
+  //   none, the parts that include it (files that are no documents, found the same way), each
+  //   after the documents that include the part.
+  // From each document, in order: the definitions of the packages it loads from its directory,
+  // those of the files its preamble includes (with their local packages), and its own; from a
+  // part, its own. Empty when none is found. Never fails; files that cannot be read are passed
+  // over.
   semantic::SignatureDb includer_definitions(const tree::SyntaxNode& root, std::string_view path,
                                              const declarations::ResolvedDeclarations& run);
 
-  // The paths of the documents that include the file at `path` (whose text is `text`), found as
-  // above; none for a file with a line starting with `\documentclass`, a document of its own.
+  // The paths of the documents (and parts) that include the file at `path` (whose text is
+  // `text`), found as above; none for a file with a line starting with `\documentclass`, a
+  // document of its own.
   std::vector<std::string> includer_paths(std::string_view text, std::string_view path,
                                           const declarations::ResolvedDeclarations& run);
 
