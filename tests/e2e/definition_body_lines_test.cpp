@@ -95,6 +95,13 @@ TEST(DefinitionBodyLines, SecondRunChangesNothing) {
       "\\newcommand\\fig[1]{\n  \\begin{figure}\n    \\centering\n    \\includegraphics{#1}\n"
       "    \\caption{A caption that is quite long and has many words in it to be filled}\n"
       "  \\end{figure}\n}\n",
+      // Comment lines above the definition of a heading command: its name was taken for a
+      // heading of its own and its body for the heading's title, filled at a narrow width.
+      "% Centred headings\n\\renewcommand\\section{\\@startsection{section}{1}{\\z@}%\n"
+      "  {-2.0ex \\@plus -1ex \\@minus -.2ex}%\n"
+      "  {\\setlength{\\parfillskip}{\\z@ \\@plus 1fil}\\normalfont\\centering}}\n"
+      "% Parts\n\\renewcommand\\part{%\n  \\if@openright \\cleardoublepage \\else \\clearpage "
+      "\\fi\n  \\secdef\\@part\\@spart}\n",
   };
   Sandbox tree;
   for (const char* text : texts) {
@@ -104,6 +111,11 @@ TEST(DefinitionBodyLines, SecondRunChangesNothing) {
           format_twice(tree, name, wrap, width, text);
       }
     }
+  }
+  for (const char* wrap : kEveryWrap) {
+    const std::string once = format_twice(tree, "a.sty", wrap, "30", texts[5]);
+    EXPECT_NE(once.find("\\renewcommand\\section{"), std::string::npos) << wrap << ":\n" << once;
+    EXPECT_NE(once.find("\\renewcommand\\part{"), std::string::npos) << wrap << ":\n" << once;
   }
   // In a paragraph the body keeps its lines, and the text around it keeps its place.
   EXPECT_EQ(format_twice(tree, "a.tex", "reflow", "80", texts[3]),

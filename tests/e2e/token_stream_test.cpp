@@ -110,6 +110,10 @@ const Case kCases[] = {
     {"\\def\\x{\\begin{quote}%\n  \\chapter*{A}%\n  \\relax\\end{quote}}"},
     {"\\newcommand\\x{\\relax\n\\section{A}\n\\relax}"},
     {"\\ifx\\a\\b\n\\section{A}\n\\fi"},
+    // Comment lines above a definition are none of its arguments: the name after it is still
+    // read as a token (a blank line was put between `\renewcommand` and `\part`).
+    {"% Part\n\\renewcommand\\part{%\n  \\secdef\\@part\\@spart}"},
+    {"% Section\n\\def\\section{\\@startsection{section}{1}{\\z@}%\n  {-2ex}{1ex}{\\bfseries}}"},
     {"\\let\\oldtitle\\maketitle"},
     {"\\let\\origopts\\ProcessOptions"},
     {"\\ExplSyntaxOn \\cs_set_eq:NN \\chap \\section \\ExplSyntaxOff"},

@@ -207,5 +207,18 @@ TEST(WrapModes, StableKeepsAGroupAtTheEndOfALineWhole) {
             "\\def\\Wen{\\textbf{W}}\n");
 }
 
+// A conditional too wide for its line is laid out broken, each branch filled on lines of its own.
+// The fill kept the break written after `\ifx` and broke again before `\httptext`; the next run
+// found every line of the broken form short enough, printed it flat and joined `\ifx \http\empty`.
+TEST(WrapModes, StableKeepsTheLinesOfABrokenConditional) {
+  const std::string text = "{\\begin{tabular}{ll}\\ifx\n"
+                           "  \\http\\empty \\httptext & \\http \\\\ \\fi\\end{tabular}}\n";
+  Sandbox tree;
+  EXPECT_EQ(format_twice(tree, "a.cls", "stable", "30", text),
+            "{\\begin{tabular}{ll}\n  \\ifx\n  \\http\\empty\n  \\httptext & \\http \\\\\n  \\fi\n"
+            "\\end{tabular}}\n");
+  format_twice(tree, "a.cls", "stable", "40", text);
+}
+
 } // namespace
 } // namespace quorvel::testing

@@ -144,7 +144,10 @@ std::optional<Ir> format_conditional(const SyntaxNode& conditional, const Format
     broken.push_back(Ir::hard_line());
   }
   broken.push_back(close);
-  Ir broken_form = Ir::concat(std::move(broken));
+  // The broken form is laid out as broken whether or not its lines would fit flat: printed
+  // flat, a branch's fill would join the lines that it breaks where the branch is too wide, and
+  // the next run, finding them each short enough, would join what this one kept apart.
+  Ir broken_form = Ir::group(Ir::concat(std::move(broken)), Ir::GroupFlags{.should_break = true});
 
   // A verbatim command without its argument ends its line where TeX stops: the one-line form
   // would give it the text after it as its argument.

@@ -22,11 +22,7 @@ bool is_sectioning_command(const SyntaxNode& command, const FormatContext& conte
   const semantic::CommandSignature* signature = command_signature(command, context);
   if (!signature || !signature->sectioning.has_value() || is_token_argument(command)) return false;
   // A heading has its title: a bare `\section` is a token handed to some other command.
-  const tree::GreenNode& green = command.green();
-  for (std::uint32_t i = 0; i < green.child_count(); ++i) {
-    if (green.child(i)->is_node()) return true;
-  }
-  return false;
+  return has_argument(command);
 }
 
 bool is_block_command(const SyntaxNode& command, const FormatContext& context) {
@@ -35,11 +31,7 @@ bool is_block_command(const SyntaxNode& command, const FormatContext& context) {
   const bool required = std::any_of(signature->args.begin(), signature->args.end(),
                                     [](const semantic::ArgSpec& arg) { return arg.required; });
   if (!required) return true;
-  const tree::GreenNode& green = command.green();
-  for (std::uint32_t i = 0; i < green.child_count(); ++i) {
-    if (green.child(i)->is_node()) return true;
-  }
-  return false;
+  return has_argument(command);
 }
 
 std::optional<semantic::CitationStyle> citation_style(const SyntaxNode& command,

@@ -1,5 +1,6 @@
 #include "latex/token_arguments.hpp"
 
+#include "latex/green_walk.hpp"
 #include "latex/tree_access.hpp"
 #include "semantic/define/definition_kind.hpp"
 #include "syntax/latex/nodes.hpp"
@@ -133,15 +134,16 @@ bool passed_over(const SyntaxElement& element) {
   return false;
 }
 
+} // namespace
+
 bool has_argument(const SyntaxNode& command) {
   const tree::GreenNode& green = command.green();
   for (std::uint32_t i = 0; i < green.child_count(); ++i) {
-    if (green.child(i)->is_node()) return true;
+    const tree::GreenElement& child = *green.child(i);
+    if (child.is_node() && green_kind(child) != SyntaxKind::DOC_COMMENT) return true;
   }
   return false;
 }
-
-} // namespace
 
 namespace {
 

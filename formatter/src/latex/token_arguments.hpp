@@ -15,6 +15,10 @@ namespace quorvel::formatter::core {
 // names, reads as one of its leading token arguments.
 bool is_token_argument(const tree::SyntaxNode& command);
 
+// The command holds an argument: a node of its own other than the block of comment lines the
+// grammar puts in front of it (`% note` above `\renewcommand` is no argument of it).
+bool has_argument(const tree::SyntaxNode& command);
+
 // A line that ends with the command leaves a reader waiting for what follows: the command reads
 // command tokens and has none (`\def`, `\let`), or a reader before it reads more after it (the
 // parameter text and body after `\def\foo`, the second token after `\let\a`).
