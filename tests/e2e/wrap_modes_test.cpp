@@ -220,5 +220,23 @@ TEST(WrapModes, StableKeepsTheLinesOfABrokenConditional) {
   format_twice(tree, "a.cls", "stable", "40", text);
 }
 
+// Under stable wrap a line of one word after a block is weighed as a longer line is: the line
+// break written after the block is a preferred break. A greedy fill had joined `\def\b...` to
+// the `}` before it once a run had broken the line `\def\b... \b h#1{%` further on, though the
+// first run had kept that break.
+TEST(WrapModes, StableKeepsTheBreakAfterABlockBeforeALineOfOneWord) {
+  const std::string text = "\\def\\a#1{%\n  \\x%\n}\n\\def\\b#1{\\@namedef{hlx@cmd@#1}}\n"
+                           "\\b h#1{%\n  \\@tempa%\n}\n";
+  Sandbox tree;
+  for (const char* name : {"a.tex", "a.sty"}) {
+    EXPECT_EQ(format_twice(tree, name, "stable", "40", text),
+              "\\def\\a#1{%\n  \\x%\n}\n\\def\\b#1{\\@namedef{hlx@cmd@#1}}\n\\b\n"
+              "h#1{%\n  \\@tempa%\n}\n")
+        << name;
+    for (const char* width : {"30", "60", "80"})
+      format_twice(tree, name, "stable", width, text);
+  }
+}
+
 } // namespace
 } // namespace quorvel::testing

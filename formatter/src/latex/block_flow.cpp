@@ -281,6 +281,28 @@ Ir spaces_layout(const tree::GreenNode& green, const GreenRun& run) {
   return Ir::verbatim_owned(std::move(text));
 }
 
+// Something other than white space stands before the child at `index` on its line.
+bool follows_on_its_line(const tree::GreenNode& green, std::uint32_t index) {
+  while (index > 0) {
+    const tree::GreenElement* before = green.child(--index);
+    if (!before->is_token()) return true;
+    const SyntaxKind kind = green_kind(*before);
+    if (kind == SyntaxKind::NEWLINE) return false;
+    if (kind != SyntaxKind::WHITESPACE) return true;
+  }
+  return false;
+}
+
+// A comment after expl3 code on its line, where the parser put it after the node that holds
+// that code (a paragraph that ends with the line, before an empty line): it takes no width, as
+// a comment after code inside the node does (see `expl3_block`). Measured, it would break open
+// a group on its line that the layout of the node, which cannot see it, keeps whole, so the
+// next formatting, where the group starts a line of its own, would break it.
+Ir trailing_expl3_comment(std::string_view text, TextRange range, const FormatContext& context) {
+  const Ir written = token_ir(SyntaxKind::COMMENT, text, range, context);
+  return Ir::text_owned(std::string(written.str()));
+}
+
 // A flow over the children of one node. Tokens are read from the green tree, so that the
 // common ones (words, symbols, spaces and line breaks) need no cursor; a node, and in the block
 // flow a documentation margin, whose tests look at its neighbours, take the general road.
@@ -324,6 +346,11 @@ void green_flow(const SyntaxNode& parent, std::size_t next, const FormatContext&
     const tree::GreenToken& token = *child->as_token();
     const TextRange range = TextRange::at(base + green.child_offset(index), token.text_len());
     if (!is_trivia_run_kind(kind)) {
+      if (!Preserve && kind == SyntaxKind::COMMENT && follows_on_its_line(green, index) &&
+          starts_in_region(context.expl3_regions, range.start())) {
+        out.push_back(trailing_expl3_comment(token.text(), range, context));
+        continue;
+      }
       out.push_back(token_ir(kind, token.text(), range, context));
       continue;
     }

@@ -11,6 +11,7 @@
 #include "semantic/expl3.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvel::formatter::core {
 
@@ -56,7 +57,9 @@ public:
         ++i;
         continue;
       }
-      if (after_block_ && i > 0 && !is_blank(elements_[i - 1]) && glue_to_block(element)) {
+      const bool spaced = std::exchange(glue_spaced_, false);
+      if (after_block_ && i > 0 && (spaced || !is_blank(elements_[i - 1])) &&
+          glue_to_block(element, spaced)) {
         ++i;
         continue;
       }
@@ -94,7 +97,8 @@ private:
   // block's last line: a line break between them would change how the next formatting reads
   // the code (an argument no longer attached to its command). Comments and guards have rules
   // of their own.
-  bool glue_to_block(const SyntaxElement& element) {
+  // `spaced`: a space stands between them, written before the element.
+  bool glue_to_block(const SyntaxElement& element, bool spaced) {
     if (!lines_.has_lines()) return false;
     if (is_token_of(element, SyntaxKind::COMMENT) || is_token_of(element, SyntaxKind::GUARD)) {
       return false;
@@ -102,7 +106,9 @@ private:
     Ir layout = element.is_token() ? token_ir(element.token(), context_)
                                    : format_node(element.node(), context_);
     Ir& last = lines_.last_line();
-    last = Ir::concat(std::move(last), std::move(layout));
+    last = Ir::concat(std::move(last), spaced ? Ir::verbatim_borrowed(" ") : Ir::empty(),
+                      std::move(layout));
+    if (spaced) lines_.pending.reset();
     return true;
   }
 
@@ -145,21 +151,27 @@ private:
       after_block_ = false;
       return j;
     }
+    const bool block_before = after_block_ && newlines == 0;
     lines_.push_line();
     if (newlines > 0) after_block_ = false;
     if (!lines_.pending) {
+      bool keep = false;
       if (!has_roles() && j < elements_.size()) {
         const SyntaxElement& next = elements_[j];
         const bool opens_line = is_token_of(next, SyntaxKind::COMMENT) ||
                                 is_node_of(next, SyntaxKind::GROUP) ||
                                 is_node_of(next, SyntaxKind::OPTIONAL);
-        lines_.pending = opens_line ? Ir::line() : Ir::verbatim_borrowed(" ");
+        keep = !opens_line;
       } else {
         // A plain statement (TeX code among expl3 code) keeps its line: the next line break
         // would end it, so a break made here would split it on the next formatting.
-        const bool keep = calls(j) || role(j).has(Role::PLAIN_STATEMENT);
-        lines_.pending = keep ? Ir::verbatim_borrowed(" ") : Ir::line();
+        keep = calls(j) || role(j).has(Role::PLAIN_STATEMENT);
       }
+      lines_.pending = keep ? Ir::verbatim_borrowed(" ") : Ir::line();
+      // After a block that breaks, an element that the space joins to it and that was written
+      // on the block's last line stays there, as it does when the printer breaks the block: on
+      // a line of its own it would start a statement there.
+      glue_spaced_ = keep && block_before && j < elements_.size();
     }
     return j;
   }
@@ -484,9 +496,10 @@ private:
     return false;
   }
 
-  // The command's layout starts a line with an argument that is not a group: a group or
+  // The command's layout may start a line with an argument that is not a group: a group or
   // bracket argument breaks across lines and, after white space, other material follows it
-  // (that material starts the line after the closing delimiter).
+  // (written on a line of its own, that material starts the line after the closing delimiter;
+  // written on the delimiter's line, it stays there).
   bool breaks_before_argument(const SyntaxNode& command) const {
     FormatContext shared = context_;
     shared.memo_layouts = true;
@@ -590,6 +603,8 @@ private:
   std::vector<Role> roles_;
   Expl3Lines lines_;
   bool after_block_ = false;
+  // The next element follows a block after spaces on the block's last line and stays there.
+  bool glue_spaced_ = false;
   // The current line starts with a docstrip guard.
   bool guard_line_ = false;
   // The caller writes a line break after the run when it is owed.

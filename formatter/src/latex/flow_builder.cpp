@@ -235,6 +235,16 @@ Ir FlowBuilder::glued(Ir line) {
         strategy_.kind == BreakStrategy::Kind::Lines) {
       return Ir::concat(Ir::verbatim(" "), std::move(line));
     }
+    // A line of one word after the block is weighed as a line of several is: by the optimal
+    // fill, a line break written after the block a preferred break. A greedy fill joined it
+    // to the block's last line whenever it fitted, where the optimal fill of the longer line
+    // had kept that break; once a run had broken the longer line further on, the next run
+    // found a line of one word there and joined it.
+    if (strategy_.kind == BreakStrategy::Kind::Optimal && line.tag() != Ir::FillFirstLine) {
+      std::vector<Ir> items{Ir::empty(), std::move(line)};
+      return Ir::optimal_fill_items(strategy_.target, std::move(items),
+                                    {static_cast<std::uint8_t>(glued_break_ ? 1 : 0)});
+    }
     return Ir::list(Ir::Fill, {Ir::empty(), Ir::line(), std::move(line)});
   }
 }
