@@ -1,4 +1,4 @@
-// A beamer overlay specification written right after `\begin{name}` (`\begin{frame}<2->`), with
+// A beamer overlay written right after `\begin{name}` (`\begin{frame}<2->`), with
 // the options and title groups that directly follow it, stays on the `\begin` line as written
 // instead of starting the body.
 #include "e2e/format_stdin.hpp"
@@ -30,7 +30,7 @@ TEST(BeginOverlay, AnOverlayStaysOnTheBeginLine) {
       EXPECT_EQ(format_twice(tree, "slides.tex", wrap, "80", c.input), c.output)
           << c.input << " " << wrap;
   }
-  // An unclosed specification is no overlay: it starts the body.
+  // An unclosed overlay is none: it starts the body.
   EXPECT_EQ(
       format_twice(tree, "slides.tex", "reflow", "80", "\\begin{onlyenv}<2\nx\n\\end{onlyenv}\n"),
       "\\begin{onlyenv}\n  <2 x\n\\end{onlyenv}\n");

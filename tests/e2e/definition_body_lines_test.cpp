@@ -31,8 +31,8 @@ TEST(DefinitionBodyLines, BodiesKeepTheirLinesInEveryWrapMode) {
       // Prose-like text: the line breaks are spaces to TeX either way.
       {"\\newcommand{\\intro}{\nSome words here\nand some more\n}\n",
        "\\newcommand{\\intro}{\n  Some words here\n  and some more\n}\n"},
-      // The other definition commands, starred, prefixed and braced forms; the argument
-      // specification of a document command is no code.
+      // The other definition commands, starred, prefixed and braced forms; the argument spec
+      // of a document command is no code.
       {"\\NewDocumentCommand\\z{m}{\n\\textbf{#1}\n}\n"
        "\\DeclareRobustCommand*{\\w}{\nx\ny\n}\n"
        "\\renewcommand*\\y[2][a]{\nb #1\nc #2\n}\n"

@@ -27,7 +27,7 @@ TEST(DocumentVerbatimArguments, DeclaredVerbatimArgumentsAreKeptAsWritten) {
       {"\\NewDocumentCommand{\\code}{ O{} v }{\\texttt{#2}}\n",
        "Type \\code[x]{a   {b}} and \\code|%  \\end{y}| here."},
       {"\\DeclareDocumentCommand\\code{+v}{\\texttt{#1}}\n", "Type \\code+a  $b+ here."},
-      // tcolorbox's boxes take the same specifications.
+      // tcolorbox's boxes take the same argument specs.
       {"\\usepackage[xparse]{tcolorbox}\n"
        "\\NewTotalTCBox{\\inlcode}{ v }{on line}{\\texttt{#1}}\n",
        "The command \\inlcode|\\begin{python}| opens it; \\inlcode|%  #| too."},

@@ -118,7 +118,7 @@ std::optional<BeginOptions> finish_begin_options(Ir layout,
   return BeginOptions{std::move(layout), tree::TextRange(first.text_range().start(), end)};
 }
 
-// The elements from `at` on that a beamer overlay specification written right after the name
+// The elements from `at` on that a beamer overlay written right after the name
 // spans (`<2->`, `<+-| alert@+>`), with the bracket list and the brace groups that directly
 // follow it (`\begin{frame}<2->[fragile]{Title}`): the index after them, or none when they do not
 // form one on a single line.
@@ -192,7 +192,7 @@ std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
   if (children.empty() || children.front().text_range().start() != node_range(*begin).end()) {
     return std::nullopt;
   }
-  // A beamer overlay specification stays on the `\begin` line as written, with what directly
+  // A beamer overlay stays on the `\begin` line as written, with what directly
   // follows it.
   if (is_token_of(children.front(), SyntaxKind::WORD) &&
       children.front().token().text().starts_with('<')) {

@@ -42,7 +42,7 @@ std::optional<DefinitionKind> definition_kind_of(const SyntaxNode& command) {
 }
 
 // The index of the first group that holds code among the groups of the node that holds a
-// definition's parts: past the defined name (when it is braced) and the argument specification
+// definition's parts: past the defined name (when it is braced) and the argument spec
 // of a document command. Nothing for the definitions whose groups are no code (a verbatim
 // environment's options).
 std::optional<std::size_t> first_code_group(DefinitionKind kind, bool braced) {

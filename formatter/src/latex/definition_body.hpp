@@ -11,7 +11,7 @@ namespace quorvel::formatter::core {
 // The group is the body of a command definition (`\newcommand{\a}[1]{...}`, `\newcommand\a{...}`,
 // `\def\a#1{...}`, `\NewDocumentCommand\a{m}{...}`, `\DeclareRobustCommand`, their starred and
 // prefixed forms) or the begin or end code of an environment definition. The defined name and an
-// argument specification are not.
+// argument spec are not.
 bool is_definition_body(const tree::SyntaxNode& group);
 
 // The node is a definition's body, or lies inside one within the groups, conditionals and

@@ -241,6 +241,22 @@ void examine(Candidate& candidate, const std::string& text,
   }
 }
 
+// Whether the candidate has been examined, parsing it now when it has not (and its text names
+// `stem`, unless that is empty) and the search may still parse a document; `parsed` counts
+// the documents this search parsed.
+bool examine_once(Candidate& candidate, Directory& directory, std::string_view stem,
+                  std::size_t& parsed, const declarations::ResolvedDeclarations& run) {
+  if (candidate.examined) return true;
+  if (parsed == kDocumentsParsed) return false;
+  const std::string* text = text_of(candidate, directory.budget);
+  if (text == nullptr || (!stem.empty() && text->find(stem) == std::string::npos)) return false;
+  ++parsed;
+  examine(candidate, *text, run);
+  // The text is no longer needed: it served the stem test, which is not asked again.
+  candidate.text = std::string();
+  return true;
+}
+
 bool includes(const std::vector<std::string>& targets, const std::string& key) {
   return std::find(targets.begin(), targets.end(), key) != targets.end();
 }
@@ -297,15 +313,7 @@ std::vector<Includer> including_documents(Remembered remembered, const fs::path&
     searched.push_back(&found->second);
     for (Candidate& candidate : found->second.candidates) {
       if (candidate.path == self) continue;
-      if (!candidate.examined) {
-        if (parsed == kDocumentsParsed) continue;
-        const std::string* text = text_of(candidate, found->second.budget);
-        if (text == nullptr || text->find(stem) == std::string::npos) continue;
-        ++parsed;
-        examine(candidate, *text, run);
-        // The text is no longer needed: it served the stem test, which is not asked again.
-        candidate.text = std::string();
-      }
+      if (!examine_once(candidate, found->second, stem, parsed, run)) continue;
       if (includes(candidate.targets, self_key)) {
         out.push_back({&candidate.path, &candidate.definitions});
       }
@@ -322,14 +330,7 @@ std::vector<Includer> including_documents(Remembered remembered, const fs::path&
   for (Directory* searched_directory : searched) {
     for (Candidate& candidate : searched_directory->candidates) {
       if (candidate.path == self) continue;
-      if (!candidate.examined) {
-        if (parsed == kDocumentsParsed) continue;
-        const std::string* text = text_of(candidate, searched_directory->budget);
-        if (text == nullptr) continue;
-        ++parsed;
-        examine(candidate, *text, run);
-        candidate.text = std::string();
-      }
+      if (!examine_once(candidate, *searched_directory, {}, parsed, run)) continue;
       for (const std::string& target : candidate.target_paths) {
         remembered::Part& part = remembered.parts[paths::key(target)];
         if (!part.read) {

@@ -32,7 +32,7 @@ constexpr DefinitionCommand kDefinitionCommands[] = {
     {"NewTCBListing", DefinitionKind::VerbatimEnvironment},
     {"RenewTCBListing", DefinitionKind::VerbatimEnvironment},
     {"ProvideTCBListing", DefinitionKind::VerbatimEnvironment},
-    // tcolorbox's boxes, declared with an xparse specification after their name.
+    // tcolorbox's boxes, declared with an xparse argument spec after their name.
     {"DeclareTCBox", DefinitionKind::DocumentCommand},
     {"DeclareTCBoxFit", DefinitionKind::DocumentCommand},
     {"DeclareTotalTCBox", DefinitionKind::DocumentCommand},

@@ -23,7 +23,7 @@ struct DefinitionSites {
   // or an environment definition, whose begin code may end in a verbatim reader.
   bool verbatim_environment_site = false;
   // A site names an xparse command declarator (\NewDocumentCommand, \NewTotalTCBox, ...), whose
-  // argument specification may hold a verbatim argument.
+  // argument spec may hold a verbatim argument.
   bool document_command_site = false;
   // A command definition may define a name of a built-in command that reads verbatim text
   // (is_builtin_verbatim_command): the control word after it is named so, or the text there

@@ -35,7 +35,7 @@ public:
   void set_may_change_catcodes(bool may) { may_change_ = may; }
   bool changes_catcodes(Span body);
   bool references_sectioning_helper(Span body);
-  // The arguments that the xparse specification in the range declares (and, when asked, how
+  // The arguments that the xparse argument spec in the range declares (and, when asked, how
   // many come before its verbatim argument).
   std::vector<ArgSpec> xparse_args(Span spec, std::optional<std::size_t>* verbatim_at = nullptr);
   // The index, built on first use.

@@ -159,7 +159,7 @@ private:
     const auto body = syntax::Command::group(defined->holder, spec_index + body_after_spec(node));
     record_body(commands_, defined->name, body);
     std::optional<std::size_t> verbatim_at;
-    std::vector<ArgSpec> args = text_.xparse_args(inner_span(*spec), &verbatim_at);
+    std::vector<ArgSpec> args = spec_args(*spec, &verbatim_at);
     delimiter_candidate(defined->name, args.size(), body);
     if (!verbatim_at) {
       db_.insert_command(defined->name, plain_command(std::move(args)));
@@ -174,7 +174,7 @@ private:
     db_.insert_command(defined->name, std::move(sig));
   }
 
-  // Where the code follows the specification: right after it, or after a tcolorbox's options
+  // Where the code follows the argument spec: right after it, or after a tcolorbox's options
   // (a box without content of its own has none, and its options change no category codes).
   static std::uint32_t body_after_spec(const tree::SyntaxNode& node) {
     const std::optional<CompactString> command = syntax::Command::name(node);
@@ -288,9 +288,9 @@ private:
     return span;
   }
 
-  std::vector<ArgSpec> spec_args(const tree::SyntaxNode& spec) {
-    const Span span = inner_span(spec);
-    return text_.xparse_args(span);
+  std::vector<ArgSpec> spec_args(const tree::SyntaxNode& spec,
+                                 std::optional<std::size_t>* verbatim_at = nullptr) {
+    return text_.xparse_args(inner_span(spec), verbatim_at);
   }
 
   // A redefinition ends an earlier candidacy; an argument-less one whose body is only

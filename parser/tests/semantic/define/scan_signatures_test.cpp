@@ -61,7 +61,7 @@ TEST(ScanSignatures, CommandArguments) {
       {"\\edef\\foo#1[#2]{x}", "foo", "req"},
       {"\\xdef\\foo % why\n #1{x}", "foo", "req"},
       {"\\def\\foo#1#2#3#4#5#6#7#8#9#1#2{x}", "foo", "req req req req req req req req req"},
-      // xparse specifications.
+      // xparse argument specs.
       {"\\NewDocumentCommand{\\foo}{s o m O{x} r() D<>{y} >{\\Proc}m}{}", "foo", "opt req opt req"},
       {"\\NewDocumentCommand\\foo{m l m}{}", "foo", "req"},
       {"\\RenewDocumentCommand{\\foo}{r[]}{}", "foo", "req[]"},
@@ -76,7 +76,7 @@ TEST(ScanSignatures, CommandArguments) {
       {"\\DeclareTCBox[auto counter]{\\foo}{ m }{on line}", "foo", "req"},
       {"\\NewDocumentCommand{\\foo}{O{a{b}c} m}{}", "foo", "opt req"},
       {"\\NewDocumentCommand{\\foo}{}{}", "foo", ""},
-      {"\\NewDocumentCommand{\\foo}", "foo", "-"}, // no specification
+      {"\\NewDocumentCommand{\\foo}", "foo", "-"}, // no argument spec
       // The later definition of a name wins.
       {"\\newcommand{\\foo}[1]{x}\\renewcommand{\\foo}[3]{y}", "foo", "req req req"},
       {"\\def\\foo#1{x}\\NewDocumentCommand{\\foo}{o}{y}", "foo", "opt"},
