@@ -3,6 +3,7 @@
 #include "config/error_position.hpp"
 #include "incremental/package_parse.hpp"
 #include "incremental/parse_latex.hpp"
+#include "incremental/unread_tail.hpp"
 #include "project/include_scan.hpp"
 #include "project/includer_scan.hpp"
 #include "semantic/define/scan_signatures.hpp"
@@ -36,14 +37,46 @@ void keep_tree(const parser::ParseOutput& output, TreeAfterFormat after) {
 #endif
 }
 
-// The refusal of a text whose parse has errors.
-std::optional<FormatError> parse_errors(std::string_view text, const parser::ParseOutput& output) {
+// The refusal of a text whose parse has errors, and where the text that TeX never reads starts
+// when every error lies there.
+struct Refusal {
+  FormatError error;
+  std::optional<std::size_t> unread_tail;
+};
+
+std::optional<Refusal> parse_errors(std::string_view text, const parser::ParseOutput& output,
+                                    parser::ParseFlags flags) {
   if (output.errors.empty()) return std::nullopt;
   const parser::ParseError& first = output.errors.front();
   const config::LineColumn at = config::line_column_at(text, first.start);
-  return FormatError::parse_errors(
-      output.errors.size(),
-      FormatError::ParseErrors::First{at.line, at.column, std::string(first.message)});
+  // A documented source goes on after its driver's `\end{document}`.
+  const std::optional<std::size_t> tail = flags.dtx ? std::nullopt : unread_tail_start(output);
+  return Refusal{FormatError::parse_errors(output.errors.size(),
+                                           FormatError::ParseErrors::First{
+                                               at.line, at.column, std::string(first.message)}),
+                 tail};
+}
+
+// A document whose only parse errors lie after its `\end{document}`, in text that TeX never
+// reads: the document up to there is formatted, and the rest is kept as written. The refusal
+// stands when the part before does not format or its layout does not end with
+// `\end{document}`.
+template <typename FormatHead>
+formatter::core::FormatResult keep_unread_tail(std::string_view text, Refusal refusal,
+                                               FormatHead&& format_head) {
+  if (!refusal.unread_tail || *refusal.unread_tail >= text.size()) {
+    return tl::unexpected(std::move(refusal.error));
+  }
+  const std::size_t tail = *refusal.unread_tail;
+  formatter::core::FormatResult head = format_head(text.substr(0, tail));
+  if (!head) return tl::unexpected(std::move(refusal.error));
+  std::string& formatted = *head;
+  if (!formatted.empty() && formatted.back() == '\n') formatted.pop_back();
+  if (!formatted.empty() && formatted.back() == '\r') formatted.pop_back();
+  constexpr std::string_view kEnd = "\\end{document}";
+  if (!std::string_view(formatted).ends_with(kEnd)) return tl::unexpected(std::move(refusal.error));
+  formatted.append(text.substr(tail));
+  return head;
 }
 
 // A text without a final line break is read with one: TeX reads both the same, and the
@@ -56,12 +89,14 @@ std::string_view completed_text(std::string_view text, std::string& storage) {
 }
 
 // A text parsed for formatting, or the refusal that its parse errors make.
-tl::expected<ParsedLatex, FormatError>
+tl::expected<ParsedLatex, Refusal>
 parse_for_format(std::string_view text, parser::ParseFlags flags,
                  const declarations::ResolvedDeclarations& configured,
                  semantic::define::TextFacts& facts) {
   ParsedLatex parsed = parse_latex(text, flags, configured, &facts);
-  if (auto refused = parse_errors(text, parsed.output)) return tl::unexpected(std::move(*refused));
+  if (auto refused = parse_errors(text, parsed.output, flags)) {
+    return tl::unexpected(std::move(*refused));
+  }
   return parsed;
 }
 
@@ -75,7 +110,7 @@ struct ScannedLatex {
 // than over a copy that the driver would rebuild from the tree. Both read the text's definition
 // sites and source index once; these are freed on return, so that a large text's index is not
 // held through the formatting, where its memory peaks.
-tl::expected<ScannedLatex, FormatError>
+tl::expected<ScannedLatex, Refusal>
 scan_for_format(std::string_view text, parser::ParseFlags flags,
                 const declarations::ResolvedDeclarations& configured) {
   semantic::define::TextFacts facts(text, 0);
@@ -98,7 +133,7 @@ struct ScannedDocument {
 // and, for a file that another document includes, of what that document defines; the text's
 // definition sites and source index, which the parse and the scans of its trees share, are
 // freed on return as well.
-tl::expected<ScannedDocument, FormatError>
+tl::expected<ScannedDocument, Refusal>
 scan_document_for_format(std::string_view text, const std::filesystem::path& path,
                          parser::ParseFlags flags,
                          const declarations::ResolvedDeclarations& configured,
@@ -124,7 +159,9 @@ scan_document_for_format(std::string_view text, const std::filesystem::path& pat
     own = semantic::define::scan_signatures(again->output.syntax(), facts);
     parsed = std::move(*again);
   }
-  if (auto refused = parse_errors(text, parsed.output)) return tl::unexpected(std::move(*refused));
+  if (auto refused = parse_errors(text, parsed.output, flags)) {
+    return tl::unexpected(std::move(*refused));
+  }
   semantic::SignatureDb known = project::include_scan::combine(packages, own, configured);
   return ScannedDocument{std::move(parsed), std::move(own), std::move(known)};
 }
@@ -140,7 +177,11 @@ format_latex_document(std::string_view text, const std::filesystem::path& path,
   std::string completed;
   text = completed_text(text, completed);
   auto scanned = scan_document_for_format(text, path, flags, configured, includers);
-  if (!scanned) return tl::unexpected(std::move(scanned.error()));
+  if (!scanned) {
+    return keep_unread_tail(text, std::move(scanned.error()), [&](std::string_view head) {
+      return format_latex_document(head, path, layout, flags, prose, configured, includers, after);
+    });
+  }
   keep_tree(scanned->parsed.output, after);
   // `own` holds the definitions of this tree: the driver need not scan it again.
   return formatter::core::format(scanned->parsed.output.syntax(), layout, scanned->known, prose,
@@ -154,7 +195,11 @@ format_latex_for_lsp(std::string_view text, const formatter::LayoutOptions& layo
   std::string completed;
   text = completed_text(text, completed);
   auto scanned = scan_for_format(text, flags, configured);
-  if (!scanned) return tl::unexpected(std::move(scanned.error()));
+  if (!scanned) {
+    return keep_unread_tail(text, std::move(scanned.error()), [&](std::string_view head) {
+      return format_latex_for_lsp(head, layout, flags, prose, configured, after);
+    });
+  }
   keep_tree(scanned->parsed.output, after);
   return formatter::core::format(scanned->parsed.output.syntax(), layout,
                                  formatter::core::empty_declarations(configured), prose, flags.dtx,

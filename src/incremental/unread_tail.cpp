@@ -1,0 +1,48 @@
+#include "incremental/unread_tail.hpp"
+
+#include "syntax/latex/nodes.hpp"
+
+#include <algorithm>
+
+namespace quorvel::incremental {
+
+namespace {
+
+using syntax::SyntaxKind;
+using tree::SyntaxNode;
+
+// The end of the document environment among the node's children; the root's paragraphs are
+// looked into, as the environment is one of their children.
+std::optional<std::size_t> document_end_below(const SyntaxNode& node, bool look_into_paragraphs) {
+  for (std::uint32_t i = 0; i < node.child_count(); ++i) {
+    const tree::SyntaxElement element = node.child_at(i);
+    const SyntaxNode* child = element.as_node();
+    if (child == nullptr) continue;
+    const SyntaxKind kind = syntax::kind_of_node(*child);
+    if (kind == SyntaxKind::PARAGRAPH && look_into_paragraphs) {
+      if (auto end = document_end_below(*child, false)) return end;
+    } else if (kind == SyntaxKind::ENVIRONMENT &&
+               syntax::Environment::name(*child) == std::optional<std::string>("document")) {
+      const std::optional<SyntaxNode> end = syntax::first_end(*child);
+      if (!end || syntax::Begin::name_group_text(*end) != std::optional<std::string>("document")) {
+        return std::nullopt;
+      }
+      return end->text_range().end();
+    }
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::size_t> unread_tail_start(const parser::ParseOutput& output) {
+  if (output.errors.empty()) return std::nullopt;
+  const std::optional<std::size_t> end = document_end_below(output.syntax(), true);
+  if (!end) return std::nullopt;
+  const bool all_after = std::all_of(output.errors.begin(), output.errors.end(),
+                                     [&](const parser::ParseError& e) { return e.start >= *end; });
+  if (!all_after) return std::nullopt;
+  return end;
+}
+
+} // namespace quorvel::incremental
