@@ -58,5 +58,22 @@ TEST(DocumentVerbatimArguments, AFilledParagraphKeepsTheVerbatimTextWhole) {
   EXPECT_NE(once.find("\\code|a   b  c|"), std::string::npos) << once;
 }
 
+// `\url` at the end of a line reads the brace group that starts the next (generated
+// bibliographies write it so), and hyperref's `\nolinkurl` reads its argument as `\url` does:
+// a `%` there is part of the address, not a comment.
+TEST(DocumentVerbatimArguments, AddressesKeepTheirPercentSigns) {
+  const std::string text =
+      document("\\usepackage{hyperref}\n",
+               "See \\url\n{https://example.com/@%D1%80_} and \\nolinkurl{10.1/%20(x)} here.");
+  Sandbox tree;
+  for (const char* wrap : kEveryWrap) {
+    for (const char* width : {"80", "20"}) {
+      const std::string once = format_twice(tree, "a.tex", wrap, width, text);
+      EXPECT_NE(once.find("{https://example.com/@%D1%80_}"), std::string::npos) << once;
+      EXPECT_NE(once.find("\\nolinkurl{10.1/%20(x)}"), std::string::npos) << once;
+    }
+  }
+}
+
 } // namespace
 } // namespace quorvel::testing

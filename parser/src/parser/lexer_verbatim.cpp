@@ -183,6 +183,13 @@ bool Runner::verbatim_command(std::size_t letters) {
   if (!any_delimiter) {
     while (arg < n && tables::is_line_break(byte(arg)))
       arg = tables::skip_blanks(text_, arg + 1);
+  } else if (!declared && name == "url") {
+    // `\url` makes the characters of its argument plain once TeX has dropped the end of the
+    // line after its name, so at the end of a line it reads a brace group at the start of the
+    // next (as generated bibliographies write it). A blank there would be the delimiter, and
+    // an empty line ends the paragraph.
+    const std::size_t next = arg + tables::line_break_length(text_, arg);
+    if (next > arg && next < n && text_[next] == '{') arg = next;
   }
   std::size_t margin = npos; // the `%` of a gap over a margin
   if (!any_delimiter && state_.dtx && state_.after_margin && (arg >= n || text_[arg] != '{')) {

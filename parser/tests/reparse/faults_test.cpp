@@ -48,6 +48,17 @@ TEST(ReparseFaults, LexerContextBeforeTheEdit) {
   EXPECT_EQ(reparse_strategy(text, insert_after(text, "(", "a")), std::nullopt);
 }
 
+// A command at the end of a line may read a brace group on the next line verbatim: a brace
+// typed there, even inside what reads as a comment, can give it its argument.
+TEST(ReparseFaults, VerbatimArgumentOnTheNextLine) {
+  for (const std::string text : {"See \\path\n{a%b and more.\n", "See \\url\n{a%b and more.\n",
+                                 "See \\path\n\n{a%b and more.\n"}) {
+    // An answer is checked against a full parse.
+    reparse_strategy(text, insert_after(text, "%b", "}"));
+    reparse_strategy(text, insert_after(text, "more", "}"));
+  }
+}
+
 // Look-aheads from before the piece: a `$` typed inside `\[...\]` can close an earlier lone `$`,
 // and a bracket can give an earlier command an optional argument.
 TEST(ReparseFaults, LookAheadsFromBeforeThePiece) {

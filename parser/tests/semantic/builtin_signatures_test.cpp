@@ -70,7 +70,7 @@ void expect_same_entries(const BuiltinEntries<Signature>& compiled, const Map& r
 TEST(BuiltinSignatures, CompiledTablesMatchTheDocument) {
   const SignatureDb read = document_db();
   const BuiltinSignatures& builtin = SignatureDb::builtin();
-  EXPECT_EQ(builtin.commands().size(), 158u);
+  EXPECT_EQ(builtin.commands().size(), 159u);
   EXPECT_EQ(builtin.environments().size(), 102u);
   expect_same_entries(builtin.commands(), read.commands(),
                       [&](std::string_view name) { return builtin.command(name); });
@@ -118,6 +118,10 @@ TEST(BuiltinSignatures, VerbatimCommands) {
   const CommandSignature& path = builtin_command("path");
   EXPECT_TRUE(path.verbatim);
   EXPECT_FALSE(path.verbatim_delimited);
+  // hyperref's link text that is no link: read as `\url` reads it, in braces.
+  const CommandSignature& nolinkurl = builtin_command("nolinkurl");
+  EXPECT_TRUE(nolinkurl.verbatim);
+  EXPECT_FALSE(nolinkurl.verbatim_delimited);
   // The lexer relies on these.
   for (std::string_view name : {"verb", "verb*", "lstinline", "mintinline", "url"}) {
     EXPECT_TRUE(builtin_command(name).verbatim && builtin_command(name).verbatim_delimited) << name;

@@ -1,5 +1,7 @@
 #include "parser/reparse/relex_lines.hpp"
 
+#include "parser/lexer_verbatim_index.hpp"
+
 #include <algorithm>
 
 namespace quorvel::parser::reparse {
@@ -36,9 +38,21 @@ std::size_t line_end(std::string_view text, std::size_t pos) {
   return i + 1;
 }
 
+// A command that may read a verbatim argument after blanks and line breaks: the lines after it
+// may hold that argument, which lines lexed on their own do not know of.
+bool reads_verbatim_argument(std::string_view control_word,
+                             const declarations::ParseDeclarations& declarations) {
+  const std::string_view name = control_word.substr(1);
+  return lexer::BuiltinVerbatimCommands::get().find(name) != nullptr ||
+         declarations.verbatim_commands.find(name) != declarations.verbatim_commands.end();
+}
+
 // The lexer's context when it reaches `pos` in the whole text: set by the last control word
 // before it and kept over the white space, line breaks and braces that the context lets pass.
-std::optional<lexer::LexContext> context_at(const tree::SyntaxNode& root, std::size_t pos) {
+// Nothing when that cannot be told from the tree, or when `pos` may be in the gap before a
+// verbatim argument.
+std::optional<lexer::LexContext> context_at(const tree::SyntaxNode& root, std::size_t pos,
+                                            const declarations::ParseDeclarations& declarations) {
   if (pos == 0) return lexer::LexContext::Neutral;
   tree::SyntaxNode::TokenAtOffset at = root.token_at_offset(static_cast<tree::TextSize>(pos));
   if (at.is_none()) return std::nullopt;
@@ -49,6 +63,10 @@ std::optional<lexer::LexContext> context_at(const tree::SyntaxNode& root, std::s
     if (seen == kContextLookBack) return std::nullopt;
     const SyntaxKind k = syntax::from_raw(t->raw_kind());
     if (k == SyntaxKind::CONTROL_WORD) {
+      const bool gap = std::all_of(passed.begin(), passed.end(), [](const TokenView& v) {
+        return v.kind == SyntaxKind::WHITESPACE || v.kind == SyntaxKind::NEWLINE;
+      });
+      if (gap && reads_verbatim_argument(t->text(), declarations)) return std::nullopt;
       lexer::LexContext context = lexer::next_context(lexer::LexContext::Neutral, k, t->text());
       for (auto it = passed.rbegin(); it != passed.rend(); ++it)
         context = lexer::next_context(context, it->kind, it->text);
@@ -187,7 +205,7 @@ bool relex_lines_hold(const PreviousParse& previous, const tree::SyntaxNode& roo
   const std::size_t to = line_end(old_text, b);
   if (to - from > kMaxLines) return false;
   if (!previous.modes.fresh_over(from, to)) return false;
-  const std::optional<lexer::LexContext> entry = context_at(root, from);
+  const std::optional<lexer::LexContext> entry = context_at(root, from, previous.declarations);
   if (!entry || *entry != lexer::LexContext::Neutral) return false;
 
   const std::optional<std::vector<TokenView>> before = tree_tokens(root, from, a);
