@@ -164,6 +164,32 @@ bool in_statement_body(const tree::SyntaxNode& paragraph) {
   return signature && signature->statement_body;
 }
 
+// The `\item` command, with its label when the grammar attached one.
+bool after_item(const tree::SyntaxElement& element) {
+  const tree::SyntaxNode* node = element.as_node();
+  if (node == nullptr || syntax::kind_of_node(*node) != SyntaxKind::COMMAND) return false;
+  const std::optional<tree::SyntaxToken> word = syntax::first_control_word(*node);
+  return word && word->text() == "\\item";
+}
+
+// The index of the last child of an item's label that starts at `i`, right after the `\item`
+// command: a bracketed label the grammar left beside the command, and the blank after it.
+std::uint32_t label_end(const tree::SyntaxNode& paragraph, std::uint32_t i) {
+  const std::uint32_t n = paragraph.child_count();
+  const auto kind_at = [&](std::uint32_t at) { return syntax::kind_of(paragraph.child_at(at)); };
+  if (i < n && kind_at(i) == SyntaxKind::L_BRACKET) {
+    int depth = 0;
+    for (; i < n; ++i) {
+      if (kind_at(i) == SyntaxKind::L_BRACKET) ++depth;
+      if (kind_at(i) == SyntaxKind::R_BRACKET && --depth == 0) {
+        ++i;
+        break;
+      }
+    }
+  }
+  return i < n && kind_at(i) == SyntaxKind::WHITESPACE ? i : i - 1;
+}
+
 std::vector<std::size_t> prose_breaks(const tree::GreenNodeRef& green,
                                       const std::vector<ByteRange>& off_regions,
                                       discovery::FileKind kind) {
@@ -219,6 +245,11 @@ std::vector<std::size_t> prose_breaks(const tree::GreenNodeRef& green,
       if (inside_mixed) continue;
     }
     for (std::uint32_t i = 0; i < paragraph.child_count(); ++i) {
+      // An item's label is laid out flat, and the item's text starts on its line.
+      if (after_item(paragraph.child_at(i))) {
+        i = label_end(paragraph, i + 1);
+        continue;
+      }
       const tree::SyntaxElement child = paragraph.child_at(i);
       if (!child.is_token() || syntax::kind_of(child) != SyntaxKind::WHITESPACE) continue;
       // A comment after the space belongs to the word before it.
