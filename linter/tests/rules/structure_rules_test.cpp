@@ -51,6 +51,11 @@ TEST(MissingRequiredArgument, OnlyAtHardBoundaries) {
                   {"\\newcommand\\Cref{Chapter~\\ref}\n", {}},
                   {"\\DeclareOption*{x}\n", {}},
                   {"\\renewcommand{\\textbf}[1]{x}\n\\emph{\\textbf}\n", {}},
+                  // A command named alone as an argument that is neither text nor math is a
+                  // name, not a use; alone in a text argument it is typeset.
+                  {"\\DescribeMacro{\\cite}%\n\\DescribeMacro{ \\footcite }\n", {}},
+                  {"\\DescribeMacro{see \\cite}\n", {"\\cite"}},
+                  {"\\textbf{\\cite}\n", {"\\cite"}},
               });
   EXPECT_EQ(single_finding("missing-required-argument", "$\\frac{1}$\n").message,
             "`\\frac` is missing 1 of its 2 required arguments");

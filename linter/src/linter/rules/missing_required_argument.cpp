@@ -18,8 +18,9 @@ signature. TeX accepts an unbraced single token as an argument (`\frac12`), so t
 only at a hard boundary, where nothing can follow that would supply the argument: the end of the
 enclosing group, of the math or of the environment, `&`, `\\`, a blank line or the end of the
 file. Macro definition bodies, arguments of commands without a built-in signature, standalone
-`{...}` groups, `\let`-style aliases, starred forms (whose arguments differ) and names the file
-defines itself are skipped. The rule
+`{...}` groups, a command named alone as an argument that is neither text nor math
+(`\DescribeMacro{\cite}`), `\let`-style aliases, starred forms (whose arguments differ) and names the file defines itself
+are skipped. The rule
 only reports.
 )";
 
@@ -59,6 +60,45 @@ bool is_starred(const SyntaxNode& command) {
   return false;
 }
 
+// The group holds the command and nothing else but trivia and its braces.
+bool alone_in_group(const SyntaxNode& command, const SyntaxNode& group) {
+  for (const SyntaxElement& child : group.children_with_tokens()) {
+    if (child.is_token()) {
+      const SyntaxKind kind = kind_of(child.token());
+      if (kind == SyntaxKind::L_BRACE || kind == SyntaxKind::R_BRACE || is_trivia_kind(kind)) {
+        continue;
+      }
+      return false;
+    }
+    if (child.node() != command) return false;
+  }
+  return true;
+}
+
+// A command named alone in an argument that is neither text nor math is a name the command
+// around it reads, not a use: `\DescribeMacro{\cite}` documents `\cite` (while `\emph{\textbf}`
+// typesets its argument and is reported).
+bool names_the_command(const SyntaxNode& command, const SyntaxNode& group,
+                       const SyntaxNode& parent) {
+  if (!alone_in_group(command, group)) return false;
+  const semantic::CommandSignature* signature =
+      semantic::SignatureDb::builtin().command(command_name(parent));
+  if (!signature) return false;
+  std::size_t index = 0; // the group's place among the parent's groups
+  for (const SyntaxElement& child : parent.children_with_tokens()) {
+    if (!is_node_of(child, SyntaxKind::GROUP)) continue;
+    if (child.node() == group) break;
+    ++index;
+  }
+  for (const semantic::ArgSpec& arg : signature->args) {
+    if (!arg.required) continue;
+    if (index-- > 0) continue;
+    return arg.content != semantic::ContentKind::Prose &&
+           arg.domain == semantic::ArgDomain::Unknown;
+  }
+  return false;
+}
+
 bool in_exempt_context(const SyntaxNode& command) {
   for (std::optional<SyntaxNode> up = command.parent(); up; up = up->parent()) {
     const SyntaxKind kind = kind_of(*up);
@@ -68,6 +108,10 @@ bool in_exempt_context(const SyntaxNode& command) {
     const SyntaxKind parent_kind = kind_of(*parent);
     if (parent_kind == SyntaxKind::SUBSCRIPT || parent_kind == SyntaxKind::SUPERSCRIPT) continue;
     if (parent_kind != SyntaxKind::COMMAND) return true;
+    if (kind == SyntaxKind::GROUP && *up == *command.parent() &&
+        names_the_command(command, *up, *parent)) {
+      return true;
+    }
     const std::string_view name = command_name(*parent);
     if (semantic::define::is_definition_command(name)) return true;
     if (!semantic::SignatureDb::builtin().command(name)) return true;
