@@ -53,6 +53,14 @@ TEST(VerbatimEnvironments, BodiesComeOutByteForByte) {
     std::string end;
   } cases[] = {
       {"\\usepackage{pythontex}\n", "\\begin{pycode}", "\\end{pycode}"},
+      // pythontex builds each language family's environments from the family's name.
+      {"\\usepackage{pythontex}\n", "\\begin{sympyblock}[][numbers=left]", "\\end{sympyblock}"},
+      {"\\usepackage{pythontex}\n", "\\begin{pylabcode}[s]", "\\end{pylabcode}"},
+      {"\\usepackage{pythontex}\n", "\\begin{pyconsole}", "\\end{pyconsole}"},
+      {"\\usepackage{pythontex}\n", "\\begin{pysub}", "\\end{pysub}"},
+      {"\\usepackage[usefamily=bash]{pythontex}\n", "\\begin{bashcode}", "\\end{bashcode}"},
+      {"\\usepackage[usefamily=Rcon]{pythontex}\n", "\\begin{Rconsole}", "\\end{Rconsole}"},
+      {"\\usepackage{pythontex}\n", "\\begin{pygments}{python}", "\\end{pygments}"},
       {"\\usepackage{fancyvrb}\n", "\\begin{BVerbatim}[fontsize=\\small]", "\\end{BVerbatim}"},
       {"\\usepackage{fancyvrb}\n", "\\begin{LVerbatim}", "\\end{LVerbatim}"},
       {"\\usepackage{fancyvrb}\n", "\\begin{VerbatimOut}{out.py}", "\\end{VerbatimOut}"},
