@@ -94,6 +94,18 @@ TEST(VerbatimEnvironments, BodiesComeOutByteForByte) {
        "\\end{code}"},
       {"\\usepackage{fancyvrb}\n\\NewDocumentEnvironment{code}{}{\\Verbatim}{\\endVerbatim}\n",
        "\\begin{code}", "\\end{code}"},
+      // Blanks around the begin code, as expl3 code writes it.
+      {"\\usepackage{pyluatex}\n\\ExplSyntaxOn\n"
+       "\\NewDocumentEnvironment {run} {! O {}}\n"
+       "  {\n"
+       "    \\PyLTVerbatimEnv \\begin{pythonq} }\n"
+       "  { \\end{pythonq}\n"
+       "  }\n"
+       "\\ExplSyntaxOff\n",
+       "\\begin{run}", "\\end{run}"},
+      {"\\usepackage{piton}\n", "\\begin{Piton}", "\\end{Piton}"},
+      {"\\usepackage{piton}\n\\NewPitonEnvironment{Python}{O{}}{\\PitonOptions{#1}}{}\n",
+       "\\begin{Python}[line-numbers]", "\\end{Python}"},
   };
   Sandbox tree;
   for (const auto& c : cases) {

@@ -114,11 +114,9 @@ CatcodeReach::CatcodeReach(const CatcodeMap& commands, const CatcodeMap& environ
         if (next_range == ranges_.size()) break;
         const std::uint32_t next_start = ranges_[next_range].start;
         r = static_cast<std::size_t>(
-            std::lower_bound(refs.begin() + static_cast<std::ptrdiff_t>(r) + 1, refs.end(),
-                             next_start,
-                             [](const SourceIndex::Reference& a, std::uint32_t at) {
-                               return a.at < at;
-                             }) -
+            std::lower_bound(
+                refs.begin() + static_cast<std::ptrdiff_t>(r) + 1, refs.end(), next_start,
+                [](const SourceIndex::Reference& a, std::uint32_t at) { return a.at < at; }) -
             refs.begin());
         continue;
       }

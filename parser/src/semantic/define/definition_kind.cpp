@@ -32,6 +32,8 @@ constexpr DefinitionCommand kDefinitionCommands[] = {
     {"NewTCBListing", DefinitionKind::VerbatimEnvironment},
     {"RenewTCBListing", DefinitionKind::VerbatimEnvironment},
     {"ProvideTCBListing", DefinitionKind::VerbatimEnvironment},
+    // piton's code environments: a name, an xparse argument spec, begin and end code.
+    {"NewPitonEnvironment", DefinitionKind::VerbatimEnvironment},
     // tcolorbox's boxes, declared with an xparse argument spec after their name.
     {"DeclareTCBox", DefinitionKind::DocumentCommand},
     {"DeclareTCBoxFit", DefinitionKind::DocumentCommand},

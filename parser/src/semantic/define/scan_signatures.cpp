@@ -55,9 +55,11 @@ bool begins_verbatim(std::string_view begin_code) {
        open = code.find("\\begin{", open + 1)) {
     const std::size_t close = code.find('}', open + 7);
     if (close == std::string_view::npos) return false;
-    const std::string_view rest = code.substr(close + 1);
-    if ((rest.empty() || rest.starts_with("}{")) &&
-        is_verbatim_name(code.substr(open + 7, close - open - 7))) {
+    // Blanks around the braces are code layout (and nothing at all in expl3 code).
+    const std::string_view rest = unicode::trim_white_space(code.substr(close + 1));
+    const bool next_group =
+        rest.starts_with('}') && unicode::trim_white_space(rest.substr(1)).starts_with('{');
+    if ((rest.empty() || next_group) && is_verbatim_name(code.substr(open + 7, close - open - 7))) {
       return true;
     }
   }
@@ -210,7 +212,7 @@ private:
       args = default_args(declared_arity(node));
     } else if (command.ends_with("tcblisting")) {
       args = default_args(arity_after_name(node));
-    } else if (command.ends_with("TCBListing")) {
+    } else if (command.ends_with("TCBListing") || command == "NewPitonEnvironment") {
       if (auto spec = syntax::Command::group(node, 1)) args = spec_args(*spec);
     } else {
       args = {ArgSpec::opt()};
