@@ -62,6 +62,33 @@ TEST(FormatBib, WriteBackAlongsideLaTeX) {
   EXPECT_EQ(again.err, "");
 }
 
+// An entry commented out line by line with `%` (as editors comment lines) is no entry: it is
+// kept as written, and the entries around it are formatted and linted as usual.
+TEST(FormatBib, CommentedOutEntriesAreKept) {
+  Sandbox tree;
+  const std::string commented = "%@article{old,\n"
+                                "%  title = {Old},\n"
+                                "%}\n";
+  tree.write("refs.bib", "@misc{b, title = {B}, year = 2001}\n\n" + commented +
+                             "\n@misc{a,title={A},year=2000}\n");
+  const RunResult r = run_quorvel({"format", "refs.bib"}, tree.in());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read(tree.path("refs.bib")), "@misc{b,\n"
+                                         "  title = {B},\n"
+                                         "  year  = 2001\n"
+                                         "}\n"
+                                         "\n" +
+                                             commented +
+                                             "\n"
+                                             "@misc{a,\n"
+                                             "  title = {A},\n"
+                                             "  year  = 2000\n"
+                                             "}\n");
+  const RunResult lint = run_quorvel({"lint", "--output", "concise", "refs.bib"}, tree.in());
+  EXPECT_EQ(lint.status, 0) << lint.err;
+  EXPECT_EQ(lint.err, "");
+}
+
 TEST(FormatBib, CheckReportsTheDiff) {
   Sandbox tree;
   tree.write("refs.bib", "@misc{b}\n@misc{a}\n");

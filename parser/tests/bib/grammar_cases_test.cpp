@@ -162,6 +162,14 @@ TEST(BibGrammar, SpecialEntriesAndJunk) {
        "unterminated @comment@10..10"},
       {"percent line before an entry", "% c\n@misc{k}",
        "JUNK(% ␣ c ⏎) ENTRY(@ ENTRY_TYPE(misc) { KEY(k) })", ""},
+      // An entry on a line that starts with `%` is commented out; an `@` later on a junk line
+      // that starts otherwise still starts an entry.
+      {"commented-out entry", "%@misc{a,\n  % t = {x},\n%}\n@misc{b}",
+       "JUNK(% @ misc { a , ⏎ ␣␣ % ␣ t ␣ = ␣ { x } , ⏎ % } ⏎) ENTRY(@ ENTRY_TYPE(misc) { KEY(b) "
+       "})",
+       ""},
+      {"percent later on a junk line", "x % @misc{a}",
+       "JUNK(x ␣ % ␣) ENTRY(@ ENTRY_TYPE(misc) { KEY(a) })", ""},
       {"junk between entries", "@misc{a}\ntext here\n@misc{b}",
        "ENTRY(@ ENTRY_TYPE(misc) { KEY(a) }) ⏎ JUNK(text ␣ here ⏎) ENTRY(@ ENTRY_TYPE(misc) { "
        "KEY(b) })",

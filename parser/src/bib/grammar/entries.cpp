@@ -19,19 +19,36 @@ bool equals_ascii_lower(std::string_view text, std::string_view lower) {
 } // namespace
 
 void Grammar::file() {
+  // Whether only blanks stand between the last line break (or the start) and the current token.
+  bool line_start = true;
   for (;;) {
-    while (at(SyntaxKind::WHITESPACE) || at(SyntaxKind::NEWLINE))
+    while (at(SyntaxKind::WHITESPACE) || at(SyntaxKind::NEWLINE)) {
+      if (current() == SyntaxKind::NEWLINE) line_start = true;
       add();
+    }
     if (at_end()) return;
     if (current() != SyntaxKind::AT) {
-      // Text between entries, `%` lines included, up to the next `@`.
+      // Text between entries, `%` lines included, up to the next `@`. A line that starts with
+      // `%` is a comment to biber and to editors: an entry written on it is commented out
+      // (BibTeX itself would read an entry there that ends at its first `%` line, and go on).
       start(SyntaxKind::JUNK);
-      while (!at_end() && current() != SyntaxKind::AT)
+      bool comment_line = false;
+      while (!at_end() && (comment_line || current() != SyntaxKind::AT)) {
+        if (current() == SyntaxKind::NEWLINE) {
+          comment_line = false;
+          line_start = true;
+        } else if (current() == SyntaxKind::PERCENT && line_start) {
+          comment_line = true;
+        } else if (current() != SyntaxKind::WHITESPACE) {
+          line_start = false;
+        }
         add();
+      }
       finish_node();
       continue;
     }
     entry();
+    line_start = false;
   }
 }
 
