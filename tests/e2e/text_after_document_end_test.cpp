@@ -10,21 +10,21 @@
 namespace quorvel::testing {
 namespace {
 
-const std::string kDocument = "\\documentclass{article}\n"
-                              "\\begin{document}\n"
-                              "Hello   world,  again.\n"
-                              "\\end{document}";
-const std::string kFormatted = "\\documentclass{article}\n"
-                               "\\begin{document}\n"
-                               "Hello world, again.\n"
-                               "\\end{document}";
+const std::string kUnreadTailDocument = "\\documentclass{article}\n"
+                                        "\\begin{document}\n"
+                                        "Hello   world,  again.\n"
+                                        "\\end{document}";
+const std::string kUnreadTailFormatted = "\\documentclass{article}\n"
+                                         "\\begin{document}\n"
+                                         "Hello world, again.\n"
+                                         "\\end{document}";
 
 // Unbalanced text after the document, starting on the line of `\end{document}` or after it,
 // and what it comes out as.
 const struct {
   std::string tail;
   std::string out;
-} kTails[] = {
+} kUnreadTails[] = {
     {"\nOld draft } here \\begin{itemize}\n\\item   x   \n", ""},
     {"\nNotes { never closed\n\n   indented    notes\t\n\n\n", ""},
     {"}\n", ""},                           // one brace too many, on the line of the end
@@ -36,10 +36,11 @@ const struct {
 
 TEST(TextAfterDocumentEnd, IsKeptAsWrittenWhileTheDocumentIsFormatted) {
   Sandbox tree;
-  for (const auto& c : kTails) {
+  for (const auto& c : kUnreadTails) {
     const std::string out = c.out.empty() ? c.tail : c.out;
     for (const char* wrap : kEveryWrap) {
-      EXPECT_EQ(format_twice(tree, "a.tex", wrap, "80", kDocument + c.tail), kFormatted + out)
+      EXPECT_EQ(format_twice(tree, "a.tex", wrap, "80", kUnreadTailDocument + c.tail),
+                kUnreadTailFormatted + out)
           << wrap << ": " << c.tail;
     }
   }
@@ -48,10 +49,10 @@ TEST(TextAfterDocumentEnd, IsKeptAsWrittenWhileTheDocumentIsFormatted) {
 TEST(TextAfterDocumentEnd, AFileIsRewrittenAndThenChecksClean) {
   Sandbox tree;
   const std::string tail = "\nOld } draft\n";
-  tree.write("paper.tex", kDocument + tail);
+  tree.write("paper.tex", kUnreadTailDocument + tail);
   const RunResult formatted = run_quorvel({"format", "paper.tex"}, tree.in());
   EXPECT_EQ(formatted.status, 0) << formatted.err;
-  EXPECT_EQ(read_file(tree.path("paper.tex")), kFormatted + tail);
+  EXPECT_EQ(read_file(tree.path("paper.tex")), kUnreadTailFormatted + tail);
   const RunResult checked = run_quorvel({"format", "--check", "paper.tex"}, tree.in());
   EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
   EXPECT_EQ(checked.out, "");
