@@ -300,7 +300,7 @@ struct RowBuilder {
     for (std::size_t i = 0; i < content.size(); ++i) {
       if (!content[i].is_node()) continue;
       const SyntaxNode& node = content[i].node();
-      if (!format_node(node, context).will_break()) continue;
+      if (!math_element_layout(content[i], context, false).will_break()) continue;
       for (const SyntaxNode& below : node.descendants()) {
         if (kind_of(below) == SyntaxKind::ENVIRONMENT && has_verbatim_body(below)) {
           return std::nullopt;

@@ -230,34 +230,49 @@ std::vector<Ir> block_flow(const Source& source, std::size_t next, const FormatC
 // and is left on the first child of another kind.
 struct GreenRun {
   std::size_t newlines = 0;
-  // The WHITESPACE tokens after the last NEWLINE (all of them when there is none).
+  // The WHITESPACE tokens after the last line break (all of them when there is none).
   std::size_t spaces_from = 0;
   std::size_t spaces = 0;
+  // One of them holds line breaks it does not stand for (`\url`'s gap, see `held_line_breaks`):
+  // the run is one space.
+  bool joined = false;
 };
+
+// Adds the child at `index` (a NEWLINE or WHITESPACE token) to the run.
+void add_green_trivia(const tree::GreenNode& green, std::size_t index, GreenRun& run) {
+  const tree::GreenElement* element = green.child(static_cast<std::uint32_t>(index));
+  if (green_kind(*element) == SyntaxKind::WHITESPACE) {
+    const tree::GreenToken& blank = *element->as_token();
+    if (!holds_line_break(blank.text())) {
+      ++run.spaces;
+      return;
+    }
+    const tree::GreenElement* before =
+        index > 0 ? green.child(static_cast<std::uint32_t>(index - 1)) : nullptr;
+    const std::size_t held = held_line_breaks(blank, before);
+    if (held == 0) {
+      run.joined = true;
+      ++run.spaces;
+      return;
+    }
+    // The blanks after the token's last line break are indentation, which is never copied.
+    run.newlines += held;
+  } else {
+    ++run.newlines;
+  }
+  run.spaces = 0;
+  run.spaces_from = index + 1;
+}
 
 GreenRun take_green_run(const tree::GreenNode& green, std::size_t& next) {
   const std::size_t count = green.child_count();
   GreenRun run;
   run.spaces_from = next - 1;
-  if (green_kind(*green.child(static_cast<std::uint32_t>(next - 1))) == SyntaxKind::NEWLINE) {
-    run.newlines = 1;
-    run.spaces_from = next;
-  } else {
-    run.spaces = 1;
-  }
+  add_green_trivia(green, next - 1, run);
   while (next < count) {
     const tree::GreenElement* element = green.child(static_cast<std::uint32_t>(next));
-    if (!element->is_token()) break;
-    const SyntaxKind kind = green_kind(*element);
-    if (kind == SyntaxKind::NEWLINE) {
-      ++run.newlines;
-      run.spaces = 0;
-      run.spaces_from = next + 1;
-    } else if (kind == SyntaxKind::WHITESPACE) {
-      ++run.spaces;
-    } else {
-      break;
-    }
+    if (!element->is_token() || !is_trivia_run_kind(green_kind(*element))) break;
+    add_green_trivia(green, next, run);
     ++next;
   }
   return run;
@@ -271,6 +286,7 @@ Ir break_layout(const GreenRun& run) {
 // The spaces of a run without line breaks, as written. One token (the common case) keeps
 // referring to its text in the tree.
 Ir spaces_layout(const tree::GreenNode& green, const GreenRun& run) {
+  if (run.joined) return Ir::verbatim_borrowed(" ");
   if (run.spaces == 1) {
     return Ir::verbatim_borrowed(
         green.child(static_cast<std::uint32_t>(run.spaces_from))->as_token()->text());

@@ -211,13 +211,6 @@ void pass_verbatim_argument(const semantic::CommandSignature& signature, std::si
   }
 }
 
-bool has_math_domain(const semantic::CommandSignature& signature) {
-  const auto args = signature.args.items();
-  return std::any_of(args.begin(), args.end(), [](const semantic::ArgSpec& a) {
-    return a.domain == semantic::ArgDomain::Math;
-  });
-}
-
 Ir argument_layout(const SyntaxNode& node, const semantic::ArgSpec* arg, bool has_math, bool math,
                    const FormatContext& context) {
   // Each layout below trims the white space before the closing delimiter, which would join it
@@ -264,55 +257,85 @@ bool edge_run_has_newline(const SyntaxNode& node, SyntaxKind delimiter, bool fro
 
 std::optional<Ir> format_command(const SyntaxNode& command, const FormatContext& context,
                                  CommandSetting setting) {
-  const bool math = setting == CommandSetting::Math;
+  const bool in_math = setting != CommandSetting::Text;
+  const bool compact = setting == CommandSetting::Script;
   // The layouts tried here may lay the same subtrees out twice (a layout and its fallback):
   // each subtree is laid out once, however deeply such constructs nest.
   FormatContext shared = context;
   shared.memo_layouts = true;
   const semantic::CommandSignature* signature = command_signature(command, shared);
-  if (!signature) return std::nullopt;
-  const bool has_math = has_math_domain(*signature);
+  if (!signature && !in_math) return std::nullopt;
+  const bool has_math = signature && has_math_argument(*signature);
+  // The arguments take the layouts their signature gives where the dispatcher would give them
+  // (`route_command`); else each its own, as the command's default layout gives them.
+  const bool by_signature =
+      signature &&
+      (has_math || (shared.wrap != WrapMode::Preserve && has_structured_argument(*signature)));
   std::size_t cursor = 0;
-  const std::vector<SyntaxElement> children = argument_children(command, shared);
+  // Inside a comment block the enclosing layout writes the margins: math, and a command whose
+  // arguments are math, leave them out, as the math runs do, with the blanks after them.
+  const std::vector<SyntaxElement> children =
+      in_math || has_math ? collect_children(command, shared.margins_absorbed)
+                          : argument_children(command, shared);
   const std::span<const SyntaxElement> elements(children);
   const auto line_break = [&] { return shared.soft_breaks ? Ir::line() : Ir::hard_line(); };
   std::vector<Ir> pieces;
+  bool after_comment = false;
   std::size_t i = 0;
   while (i < elements.size()) {
     const SyntaxElement& element = elements[i];
+    const bool comment_before = after_comment;
+    after_comment = false;
     if (element.is_token()) {
       const SyntaxToken& token = element.token();
       const SyntaxKind kind = kind_of(token);
       if (kind == SyntaxKind::VERB) {
-        if (token.text().starts_with("{") && cursor < signature->args.items().size()) {
+        if (signature && token.text().starts_with("{") && cursor < signature->args.items().size()) {
           pass_verbatim_argument(*signature, cursor);
         }
         pieces.push_back(token_ir(token, shared));
-      } else if (has_math) {
-        pieces.push_back(Ir::verbatim_borrowed(token.text()));
       } else if (is_trivia_run_kind(kind)) {
         std::size_t next = i + 1;
         const TriviaRun run = take_trivia_run(token, SpanSource(elements), next);
         if (run.newlines == 0) {
-          pieces.push_back(Ir::verbatim(run.spacing.text()));
+          // Blanks stay as written (one space where prose arguments are laid out).
+          if (has_math) {
+            for (std::size_t k = i; k < next; ++k)
+              pieces.push_back(Ir::verbatim_borrowed(elements[k].token().text()));
+          } else {
+            pieces.push_back(Ir::verbatim(run.spacing.text()));
+          }
+        } else if (run.newlines >= 2) {
+          pieces.push_back(Ir::blank_line());
+        } else if (!in_math) {
+          pieces.push_back(line_break());
+        } else if (comment_before || ends_after_open_verbatim(elements.first(next), shared)) {
+          // The line break after a comment ends it; one after a line that holds a `\verb`
+          // without its argument keeps the next line from giving it a delimiter.
+          pieces.push_back(Ir::hard_line());
         } else {
-          pieces.push_back(run.newlines == 1 ? line_break() : Ir::blank_line());
+          // In math a line break is a space, as between the symbols of the formula.
+          pieces.push_back(Ir::verbatim_borrowed(" "));
         }
         i = next;
         continue;
+      } else if (has_math) {
+        pieces.push_back(Ir::verbatim_borrowed(token.text()));
+        after_comment = kind == SyntaxKind::COMMENT;
       } else {
         pieces.push_back(token_ir(token, shared));
+        after_comment = kind == SyntaxKind::COMMENT;
       }
       ++i;
       continue;
     }
     const SyntaxNode& node = element.node();
     const SyntaxKind kind = kind_of(node);
-    if (kind == SyntaxKind::GROUP || kind == SyntaxKind::OPTIONAL) {
+    if (by_signature && (kind == SyntaxKind::GROUP || kind == SyntaxKind::OPTIONAL)) {
       const ArgKind wanted = kind == SyntaxKind::OPTIONAL ? ArgKind::Opt : ArgKind::Req;
       const semantic::ArgSpec* arg =
           semantic::match_next_arg(signature->args.items(), cursor, wanted);
-      pieces.push_back(argument_layout(node, arg, has_math, math, shared));
+      pieces.push_back(argument_layout(node, arg, has_math, compact, shared));
     } else {
       pieces.push_back(has_math ? copy_as_written(node) : format_node(node, shared));
     }

@@ -98,6 +98,11 @@ struct FormatContext {
   // A single source line break between elements becomes a soft line instead of a hard one
   // (the cells of text alignments inside a comment block).
   bool soft_breaks = false;
+  // The math run lays out one of the author's lines of a display that keeps them (math-wrap
+  // preserve): a line break among the own parts of a command of the run stays, as the line
+  // breaks between its symbols do. Only the run's own elements (and the base of a scripted one)
+  // see it; every layout below them clears it, and joins as the math layouts do.
+  bool math_lines_kept = false;
   // The layout is a trial run of the documentation-prose flow, inspected and discarded.
   bool trial_flow = false;
   // How many `format_node` calls enclose this one (see `kMaxLayoutDepth`).

@@ -293,6 +293,7 @@ Ir layout_node(const SyntaxNode& node, const FormatContext& outer) {
   if (!root && outer.depth >= kMaxLayoutDepth) return copy_as_written(node);
   FormatContext context = outer;
   ++context.depth;
+  context.math_lines_kept = false;
 
   if (!root && within_region(context.off_regions, node_range(node))) {
     return copy_as_written(node);

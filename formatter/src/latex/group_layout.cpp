@@ -193,7 +193,8 @@ std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& con
       } else {
         pending = std::string(run.spacing.text());
         pending_blank = run.spacing.is_paragraph();
-        glue = verbatim_argument_at(inner, i, next);
+        glue = verbatim_argument_at(inner, i, next) &&
+               verbatim_argument_on_command_line(inner, i, next, shared);
       }
       i = next;
       continue;

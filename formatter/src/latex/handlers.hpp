@@ -34,8 +34,10 @@ enum class GroupBreaks : std::uint8_t { AsWritten = 0, Forced = 1, Rows = 2 };
 // key-value list by the command's signature.
 enum class ListOrigin : std::uint8_t { Undeclared = 0, Declared = 1 };
 
-// The surroundings of a command: text (the dispatcher), or math (the math layout).
-enum class CommandSetting : std::uint8_t { Text = 0, Math = 1 };
+// The surroundings of a command: text (the dispatcher), math content (the math layout: a line
+// break among the command's own parts is a space there), or the scripts of math content (the
+// same, and its math arguments keep the compact spacing of the script).
+enum class CommandSetting : std::uint8_t { Text = 0, Math = 1, Script = 2 };
 
 // Braces and brackets.
 std::optional<Ir> format_group(const SyntaxNode& group, const FormatContext& context);
@@ -47,7 +49,8 @@ std::optional<Ir> format_optional(const SyntaxNode& optional, syntax::SyntaxKind
                                   syntax::SyntaxKind close, const FormatContext& context,
                                   ListOrigin origin);
 
-// Commands with a signature that gives the layout something to do.
+// Commands with a signature that gives the layout something to do; in math, any command (one
+// without a signature lays its arguments out as the default layout does).
 std::optional<Ir> format_command(const SyntaxNode& command, const FormatContext& context,
                                  CommandSetting setting);
 

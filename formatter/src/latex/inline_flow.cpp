@@ -17,6 +17,7 @@
 #include "latex/token_arguments.hpp"
 #include "latex/token_ir.hpp"
 #include "latex/tree_access.hpp"
+#include "latex/trivia_run.hpp"
 #include "semantic/tikz.hpp"
 
 #include <algorithm>
@@ -178,9 +179,6 @@ private:
            !is_token_of(elements_[next], SyntaxKind::GUARD);
   }
 
-  // The element's source text, for the word's text.
-  static std::string_view text_of(const SyntaxToken& token) { return token.text(); }
-
   // Appends a node's layout to the word; the word's text gets the node's source text only when
   // the builder reads it (documentation prose and sentence ends).
   void append_node(Ir layout, const SyntaxNode& node, bool keep_mark) {
@@ -232,7 +230,7 @@ private:
     std::size_t newlines = 0;
     std::size_t next = at;
     while (next < elements_.size() && is_blank(elements_[next])) {
-      if (kind_of(elements_[next]) == SyntaxKind::NEWLINE) ++newlines;
+      newlines += trivia_line_breaks(elements_[next]);
       ++next;
     }
     index_ = next;
@@ -251,19 +249,12 @@ private:
       unbreakable_space();
       return;
     }
-    if (newlines == 0 && verbatim_argument_at(elements_, at, next)) {
-      // The space between a command and its verbatim argument: a line break there would part
-      // them (the lexer looks for the argument on the command's line). A blank that already
-      // holds a line break (the lexer found the argument on the next line) stays as written:
-      // joining the lines would let the next parse read the argument differently.
-      const std::string_view blank = text_of(elements_[at].token());
-      if (next == at + 1 && blank.find('\n') != std::string_view::npos) {
-        builder_.append(Ir::verbatim_owned(std::string(blank)), blank);
-        block_ends_line_ = false;
-        space_pending_ = false;
-        after_block_ = false;
-        return;
-      }
+    if (newlines == 0 && verbatim_argument_at(elements_, at, next) &&
+        verbatim_argument_on_command_line(elements_, at, next, context_)) {
+      // The space between a command and a verbatim argument that the lexer looks for on the
+      // command's line: a line break there would part them. (Before an argument that only
+      // braces delimit, the space, or the line breaks the lexer's gap holds, are white space like
+      // any: see `held_line_breaks`.)
       if (after_block_) {
         space_pending_ = true;
       } else {

@@ -5,6 +5,7 @@
 #include "latex/node_predicates.hpp"
 #include "latex/token_ir.hpp"
 #include "latex/tree_access.hpp"
+#include "latex/trivia_run.hpp"
 
 #include <algorithm>
 
@@ -91,14 +92,18 @@ bool split_list(const SyntaxNode& group, SyntaxKind open, SyntaxKind close, Runs
       // stay as written.
       std::size_t end = i;
       std::size_t line_breaks = 0;
+      // A blank that holds a line break it does not stand for (see `held_line_breaks`).
+      bool joined = false;
       while (end < last && children[end].is_token() && is_trivia_run_kind(kind_of(children[end]))) {
-        if (kind_of(children[end]) == SyntaxKind::NEWLINE) ++line_breaks;
+        const std::size_t held = trivia_line_breaks(children[end]);
+        line_breaks += held;
+        joined = joined || (held == 0 && holds_line_break(children[end].token().text()));
         ++end;
       }
       if (line_breaks >= 2) return false;
       if (after_comma && line_breaks == 1) runs.mark_newline_before();
       if (!after_comma) {
-        if (line_breaks == 1) {
+        if (line_breaks == 1 || joined) {
           runs.add(Ir::verbatim_borrowed(" "));
         } else {
           for (std::size_t k = i; k < end; ++k)

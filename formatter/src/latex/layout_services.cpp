@@ -217,12 +217,8 @@ std::optional<Ir> math_element_ir(std::span<const SyntaxElement> elements, std::
     if (element.is_token() && (kind == SyntaxKind::CARET || kind == SyntaxKind::UNDERSCORE)) {
       return Ir::verbatim_borrowed(element.token().text());
     }
-    std::optional<Ir> layout = format_math_body(element.is_token(), element, context, true);
-    if (!layout) {
-      layout = element.is_token() ? token_ir(element.token(), context)
-                                  : format_node(element.node(), context);
-    }
-    if (layout->is_empty()) continue;
+    Ir layout = math_element_layout(element, context, true);
+    if (layout.is_empty()) continue;
     return layout;
   }
   return std::nullopt;
@@ -245,11 +241,7 @@ std::optional<Ir> math_script_element_ir(std::span<const SyntaxElement> elements
         parts.push_back(std::move(*part));
       layout = Ir::concat(std::move(parts));
     } else {
-      layout = format_math_body(element.is_token(), element, context, compact);
-      if (!layout) {
-        layout = element.is_token() ? token_ir(element.token(), context)
-                                    : format_node(element.node(), context);
-      }
+      layout = math_element_layout(element, context, compact);
     }
     if (layout->is_empty()) continue;
     return layout;

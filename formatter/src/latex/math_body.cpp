@@ -1,8 +1,8 @@
 // The layout of one structural element of math content, for the math run: a base with its
-// scripts, a braced group, a `\left ... \right` pair, and a command inside scripts. The run
-// treats the element as one symbol; the layouts here space what is inside it by math class and
-// never offer a line break of their own, so a display breaks only between the symbols of its
-// outermost level.
+// scripts, a braced group, a `\left ... \right` pair, and a command inside scripts or written
+// over lines. The run treats the element as one symbol; the layouts here space what is inside it
+// by math class and never offer a line break of their own, so a display breaks only between the
+// symbols of its outermost level.
 //
 // A layout is given only where it is sure to keep the meaning: an element holding a comment where
 // joining would swallow what follows it, a blank line, the margins or guards of a documented
@@ -229,10 +229,21 @@ std::optional<Ir> left_right_layout(const SyntaxNode& node, const FormatContext&
                               Ir::verbatim_owned(std::move(after))));
 }
 
-// A command inside scripts: its math arguments keep the compact spacing of the script.
-std::optional<Ir> script_command_layout(const SyntaxNode& command, const FormatContext& context) {
-  if (!has_math_argument(command, context)) return std::nullopt;
-  return format_command(command, context, CommandSetting::Math);
+// A command of math content. Inside scripts (`compact`) its math arguments keep the compact
+// spacing of the script. A line break among its own parts (`\mathbb` NL `{Z}`, `\frac{1}` NL
+// `{2}`) is a space, as between the symbols around it, so the formula's lines are joined there
+// too; one after a comment stays. Nothing when the command gets its ordinary layout: written on
+// one line outside scripts, or a `\begin` or `\end` that opens no environment, which keeps its
+// text.
+std::optional<Ir> math_command_layout(const SyntaxNode& command, const FormatContext& context,
+                                      bool compact) {
+  if (compact && has_math_argument(command, context)) {
+    return format_command(command, context, CommandSetting::Script);
+  }
+  if (!has_newline_child(command)) return std::nullopt;
+  static constexpr std::array<std::string_view, 2> kDelimiters{"begin", "end"};
+  if (is_command_named(SyntaxElement(command), kDelimiters)) return std::nullopt;
+  return format_command(command, context, compact ? CommandSetting::Script : CommandSetting::Math);
 }
 
 } // namespace
@@ -250,7 +261,9 @@ std::optional<Ir> format_math_body(bool is_token, const SyntaxElement& element,
   case SyntaxKind::LEFT_RIGHT:
     break;
   case SyntaxKind::COMMAND:
-    if (!compact) return std::nullopt;
+    // On a line of a display that keeps the author's lines, the line breaks of a command of the
+    // run are the author's too: its ordinary layout keeps them.
+    if (!compact && (context.math_lines_kept || !has_newline_child(node))) return std::nullopt;
     break;
   default:
     return std::nullopt;
@@ -260,13 +273,16 @@ std::optional<Ir> format_math_body(bool is_token, const SyntaxElement& element,
   // themselves, so that deep nesting ends in a copy as written all the same.
   FormatContext inner = context;
   ++inner.depth;
+  // The base of a scripted element stands on the run's line; what is inside the others is
+  // joined.
+  if (kind != SyntaxKind::SCRIPTED) inner.math_lines_kept = false;
   switch (kind) {
   case SyntaxKind::GROUP:
     return group_layout(node, inner, compact);
   case SyntaxKind::LEFT_RIGHT:
     return left_right_layout(node, inner, compact);
   case SyntaxKind::COMMAND:
-    return script_command_layout(node, inner);
+    return math_command_layout(node, inner, compact);
   default:
     return scripts_layout(node, inner, compact);
   }

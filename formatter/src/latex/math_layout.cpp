@@ -24,12 +24,14 @@ bool is_label(const SyntaxElement& element) {
 }
 
 // The author's lines, each spaced by math class; a run of line breaks with an empty line in it
-// stays one empty line.
+// stays one empty line. A line break between a command of a line and its arguments stays too.
 Ir preserved_lines(std::span<const SyntaxElement> elements, const FormatContext& context) {
   std::vector<Ir> out;
   std::size_t start = 0;
+  FormatContext lines = context;
+  lines.math_lines_kept = true;
   const auto flush = [&](std::size_t end) {
-    Ir line = math_tokens(elements.subspan(start, end - start), context, false);
+    Ir line = math_tokens(elements.subspan(start, end - start), lines, false);
     line = trim_trailing_breaks(trim_leading_breaks(line).layout).layout;
     if (!line.is_empty()) out.push_back(std::move(line));
   };

@@ -169,14 +169,6 @@ std::vector<SpacedAtom> word_atoms(const SyntaxToken& token) {
   return out;
 }
 
-Ir element_layout(const SyntaxElement& element, const FormatContext& context, bool compact) {
-  if (std::optional<Ir> layout = format_math_body(element.is_token(), element, context, compact)) {
-    return std::move(*layout);
-  }
-  if (element.is_token()) return token_ir(element.token(), context);
-  return format_node(element.node(), context);
-}
-
 SpacedAtom single_atom(const SyntaxElement& element, const FormatContext& context, bool compact) {
   semantic::MathAtoms atoms = semantic::math::atoms(element);
   const std::optional<semantic::MathAtom> first = atoms.next();
@@ -185,7 +177,7 @@ SpacedAtom single_atom(const SyntaxElement& element, const FormatContext& contex
                                             : "a structural math element has one semantic atom");
   }
   SpacedAtom atom;
-  atom.ir = element_layout(element, context, compact);
+  atom.ir = math_element_layout(element, context, compact);
   atom.math_class = first->math_class;
   atom.fence = first->fence;
   const bool operator_class = is_operator_class(first->math_class);
@@ -423,6 +415,14 @@ private:
 };
 
 } // namespace
+
+Ir math_element_layout(const SyntaxElement& element, const FormatContext& context, bool compact) {
+  if (std::optional<Ir> layout = format_math_body(element.is_token(), element, context, compact)) {
+    return std::move(*layout);
+  }
+  if (element.is_token()) return token_ir(element.token(), context);
+  return format_node(element.node(), context);
+}
 
 std::vector<SpacedAtom> math_atoms(const SyntaxElement& element, const FormatContext& context,
                                    bool compact) {

@@ -34,6 +34,10 @@ struct SpacedAtom {
   bool tight_minus = false;      // a minus right before a closing delimiter
 };
 
+// The layout of one element of math content as the run places it.
+Ir math_element_layout(const tree::SyntaxElement& element, const FormatContext& context,
+                       bool compact);
+
 // The atoms of one element of math content (one per character of a word, a relation written
 // with several characters and `::` joined into one; one for any other token or node).
 std::vector<SpacedAtom> math_atoms(const tree::SyntaxElement& element, const FormatContext& context,

@@ -16,8 +16,8 @@ bool has_verbatim_body(const tree::SyntaxNode& node);
 
 // The element at `next` is the verbatim argument of a command, and the white space before it
 // starts at `blank`: a VERB token apart from its command (a `\verb` token holds its command
-// itself), right after the command or its last bracket or brace. The lexer looks for such an
-// argument on its command's line, so no line break may come between them.
+// itself), right after the command or its last bracket or brace. Whether a line break may come
+// between them is `verbatim_argument_on_command_line`'s to say.
 bool verbatim_argument_at(std::span<const tree::SyntaxElement> elements, std::size_t blank,
                           std::size_t next);
 

@@ -17,6 +17,23 @@ bool takes_delimited_verbatim(const tree::GreenNode& node, const FormatContext& 
   return signature && signature->verbatim && signature->verbatim_delimited;
 }
 
+bool verbatim_argument_on_command_line(std::span<const tree::SyntaxElement> elements,
+                                       std::size_t blank, std::size_t next,
+                                       const FormatContext& context) {
+  if (!elements[next].token().text().starts_with('{')) return true;
+  // The arguments that come before the verbatim one (`\href[...]`) stand between the command and
+  // the blank, as its children or beside it.
+  constexpr std::size_t kLookBack = 32;
+  for (std::size_t i = blank; i > 0 && blank - i < kLookBack; --i) {
+    const tree::SyntaxElement& before = elements[i - 1];
+    if (is_token_of(before, SyntaxKind::NEWLINE)) break;
+    if (is_node_of(before, SyntaxKind::COMMAND)) {
+      return takes_delimited_verbatim(before.node().green(), context);
+    }
+  }
+  return true;
+}
+
 bool holds_verbatim_argument(const tree::GreenNode& command) {
   for (const tree::GreenElement* part : command.children()) {
     if (part->is_token() && green_kind(*part) == SyntaxKind::VERB) return true;

@@ -9,6 +9,7 @@
 #include "latex/tree_access.hpp"
 #include "tree/green.hpp"
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,17 @@ inline bool is_verbatim_argument(SyntaxKind kind, std::string_view text) {
   const auto c = static_cast<unsigned char>(text[1]);
   return !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '@' || c >= 0x80);
 }
+
+// Whether the verbatim argument at `next`, after the blank at `blank` (see
+// `verbatim_argument_at`), must stay on its command's line: it is not a brace group, or the
+// command takes an argument that any character may delimit, which the lexer looks for there
+// (`\url`'s brace group it finds on the next line too, but only where the brace starts that
+// line). A brace group of a command whose argument only braces delimit is found after line
+// breaks and the next line's indentation, so the blank before it is a space like any other. True
+// when the command is not found among the elements before the blank.
+bool verbatim_argument_on_command_line(std::span<const tree::SyntaxElement> elements,
+                                       std::size_t blank, std::size_t next,
+                                       const FormatContext& context);
 
 // The command node holds its verbatim argument.
 bool holds_verbatim_argument(const tree::GreenNode& command);
