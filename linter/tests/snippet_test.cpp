@@ -135,6 +135,52 @@ TEST(Snippet, AlignsMarksUnderTabsAndWideCharactersAndEscapesControls) {
             "  |\n");
 }
 
+TEST(Snippet, CutsLongLinesToTheTextAroundTheirMarks) {
+  // A minified line: every finding on it would print all of it. It is shown from 100 bytes
+  // before its first mark to 100 bytes after its last, with "..." where text is left out; a
+  // long line without marks shows its first 100 bytes; a line of 1,024 bytes is shown whole.
+  const std::string before(1500, 'a');
+  const std::string after(2000, 'b');
+  const std::string long_line = before + "{\\bf x}" + after;
+  const std::string next(1100, 'c');
+  const std::string source = long_line + "\n" + next + "\n";
+  EXPECT_EQ(plain(Level::Warning, {snippet_of(source, 1, {{1501, 1504, "use \\textbf", true}})}),
+            "warning: rule-id\n"
+            " --> doc.tex:1:1502\n"
+            "  |\n"
+            "1 | ..." +
+                std::string(99, 'a') + "{\\bf x}" + std::string(97, 'b') +
+                "...\n"
+                "  | " +
+                std::string(103, ' ') +
+                "^^^ use \\textbf\n"
+                "2 | " +
+                std::string(100, 'c') +
+                "...\n"
+                "  |\n");
+
+  // A span that starts and ends on long lines; a part never starts inside a character (here
+  // the "\xC3\xA9" at bytes 1200 and 1201 of each line).
+  const std::string wide = std::string(1200, 'd') + "\xC3\xA9" + std::string(300, 'e');
+  const std::size_t second = wide.size() + 1;
+  const std::string two = wide + "\n" + wide + "\n";
+  EXPECT_EQ(plain(Level::Error, {snippet_of(two, 1, {{1301, second + 1301, "span", true}})}),
+            "error: rule-id\n"
+            " --> doc.tex:1:1301\n"
+            "  |\n"
+            "1 |   ...\xC3\xA9" +
+                std::string(199, 'e') +
+                "...\n"
+                "  |  " +
+                std::string(104, '_') + "^\n" + "2 | | ...\xC3\xA9" + std::string(198, 'e') +
+                "...\n" + "  | |" + std::string(103, '_') + "^ span\n" + "  |\n");
+
+  const std::string exact = std::string(1024, 'f') + "\n";
+  EXPECT_NE(plain(Level::Help, {snippet_of(exact, 1, {{1000, 1001, "", true}})})
+                .find("1 | " + std::string(1024, 'f') + "\n"),
+            std::string::npos);
+}
+
 TEST(Snippet, StyledOutputColoursTheLevelAndTheMarks) {
   Message message;
   message.level = Level::Error;

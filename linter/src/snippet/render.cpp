@@ -117,13 +117,50 @@ struct DisplayLine {
   std::size_t content_size = 0;
 };
 
-DisplayLine display_line(std::string_view content) {
+// The part of a line that is shown: all of it, or for a long line the bytes around its marks.
+struct Part {
+  std::size_t from = 0;
+  std::size_t to = 0;
+};
+
+// A line longer than kLongLine bytes is cut to its marks and kCutContext bytes on each side, with
+// kCut where text is left out: every finding on a minified line would otherwise print the whole
+// line, so the output would grow with the square of the line's length.
+constexpr std::size_t kLongLine = 1024;
+constexpr std::size_t kCutContext = 100;
+constexpr std::string_view kCut = "...";
+
+bool is_continuation_byte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The part of `content` to show when `marks` (bytes of the line, each at most its size) are
+// the smallest and largest offset marked on it; a line without marks shows its start.
+Part part_to_show(std::string_view content,
+                  std::optional<std::pair<std::size_t, std::size_t>> marks) {
+  if (content.size() <= kLongLine) return {0, content.size()};
+  const auto [lo, hi] = marks.value_or(std::pair<std::size_t, std::size_t>{0, 0});
+  Part part{lo > kCutContext ? lo - kCutContext : 0, std::min(content.size(), hi + kCutContext)};
+  while (part.from > 0 && is_continuation_byte(content[part.from]))
+    --part.from;
+  while (part.to < content.size() && is_continuation_byte(content[part.to]))
+    ++part.to;
+  return part;
+}
+
+// The line as shown: the bytes of `kept`, with kCut before and after them where text is left
+// out. Columns are given for the bytes of the part, by their offset in the whole line.
+DisplayLine display_line(std::string_view content, Part kept) {
   DisplayLine line;
-  line.content_size = content.size();
-  line.text.reserve(content.size());
-  line.columns.reserve(content.size());
-  std::size_t pos = 0;
-  while (pos < content.size()) {
+  line.content_size = kept.to;
+  line.text.reserve(kept.to - kept.from + 2 * kCut.size());
+  line.columns.reserve(kept.to - kept.from);
+  if (kept.from > 0) {
+    line.text += kCut;
+    line.width += kCut.size();
+  }
+  std::size_t pos = kept.from;
+  while (pos < kept.to) {
     const auto byte = static_cast<unsigned char>(content[pos]);
     line.columns.emplace_back(pos, line.width);
     if (byte >= 0x20 && byte < 0x7F) {
@@ -139,7 +176,7 @@ DisplayLine display_line(std::string_view content) {
       continue;
     }
     std::size_t length = unicode::sequence_length(byte);
-    if (length > content.size() - pos || !unicode::is_valid_utf8(content.substr(pos, length))) {
+    if (length > kept.to - pos || !unicode::is_valid_utf8(content.substr(pos, length))) {
       length = 1;
     }
     const std::string shown = escape_for_terminal(content.substr(pos, length));
@@ -147,6 +184,9 @@ DisplayLine display_line(std::string_view content) {
     line.width += display_width(shown, kTabWidth);
     pos += length;
   }
+  // The mark after the text does not count in the width: a mark past the shown bytes stands
+  // at its start.
+  if (kept.to < content.size()) line.text += kCut;
   return line;
 }
 
@@ -335,8 +375,31 @@ private:
     palette_.put(out_, Paint::Gutter, fmt::format("{:>{}} |", label, gutter_));
   }
 
+  // The smallest and largest byte of line n that a mark under it points at, if any.
+  std::optional<std::pair<std::size_t, std::size_t>> marked_bytes(std::size_t n) const {
+    std::optional<std::pair<std::size_t, std::size_t>> marks;
+    const std::size_t start = lines_[n].start;
+    const std::size_t size = lines_[n].content_end - start;
+    const auto cover = [&](std::size_t offset) {
+      const std::size_t byte = std::min(offset - start, size);
+      marks = marks ? std::pair(std::min(marks->first, byte), std::max(marks->second, byte))
+                    : std::pair(byte, byte);
+    };
+    for (const Placed& placed : placed_) {
+      if (!placed.multi_line() && placed.first_line == n) {
+        cover(placed.start);
+        cover(placed.end);
+      }
+      if (placed.multi_line() && placed.first_line == n) cover(placed.start);
+      if (placed.multi_line() && placed.last_line == n) cover(placed.end - 1);
+    }
+    return marks;
+  }
+
   void write_line(std::size_t n) {
-    const DisplayLine line = display_line(content(n));
+    const std::string_view text_of_line = content(n);
+    const DisplayLine line =
+        display_line(text_of_line, part_to_show(text_of_line, marked_bytes(n)));
 
     // The source row, with the lanes of the spans that run through it.
     Canvas lanes;

@@ -19,8 +19,10 @@
 //
 // Primary annotations are drawn with `^`, context annotations with `-`; an annotation that
 // spans lines is drawn with a connecting line in a lane left of the text. Long stretches of
-// lines without annotations are folded into "...". Everything taken from the source, the
-// labels and the origin is escaped so that control characters cannot reach the terminal.
+// lines without annotations are folded into "...", and a line longer than 1,024 bytes shows
+// only the text around its marks, with "..." where text is left out. Everything taken from the
+// source, the labels and the origin is escaped so that control characters cannot reach the
+// terminal.
 namespace quorvel::snippet {
 
 enum class Level : std::uint8_t { Error = 0, Warning = 1, Info = 2, Help = 3 };
