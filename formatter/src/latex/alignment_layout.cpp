@@ -55,9 +55,14 @@ bool has_cell_row(const std::vector<TableRow>& rows) {
 
 } // namespace
 
-std::optional<Ir> format_env_variant(const SyntaxNode& environment, const FormatContext& context) {
+std::optional<Ir> format_env_variant(const SyntaxNode& environment, const FormatContext& outer) {
   if (!syntax::first_begin(environment)) return std::nullopt;
-  if (keeps_source_lines(environment, context)) return std::nullopt;
+  if (keeps_source_lines(environment, outer)) return std::nullopt;
+  // The rows lay the cells out as a trial, and the generic layout that follows when they
+  // decline lays them out again: each subtree is laid out once, or tables nested in cells
+  // would take time doubling with every level.
+  FormatContext context = outer;
+  context.memo_layouts = true;
   EnvironmentParts parts = format_arguments(environment, context);
   FormatContext body_context = line_before(context, parts.body, parts.body.size());
   body_context.soft_breaks = false;
@@ -67,10 +72,12 @@ std::optional<Ir> format_env_variant(const SyntaxNode& environment, const Format
   return framed(parts, rows_ir(std::move(*rows), environment_colspec(environment, context)));
 }
 
-std::optional<Ir> format_alignment_env(const SyntaxNode& environment,
-                                       const FormatContext& context) {
+std::optional<Ir> format_alignment_env(const SyntaxNode& environment, const FormatContext& outer) {
   if (!syntax::first_begin(environment)) return std::nullopt;
-  if (keeps_source_lines(environment, context)) return std::nullopt;
+  if (keeps_source_lines(environment, outer)) return std::nullopt;
+  // As for the variants above: the rows' trial and the fallback share their layouts.
+  FormatContext context = outer;
+  context.memo_layouts = true;
   EnvironmentParts parts = format_arguments(environment, context);
   FormatContext body_context = line_before(context, parts.body, parts.body.size());
   body_context.soft_breaks = false;

@@ -252,4 +252,13 @@ std::optional<BeginOptions> begin_options(const SyntaxNode& environment,
   return finish_begin_options(std::move(layout), children, close + 1, list.front(), context);
 }
 
+void erase_begin_options(std::vector<tree::SyntaxElement>& elements, const FormatContext& context) {
+  if (!context.skip_options) return;
+  const tree::TextRange skip = *context.skip_options;
+  std::erase_if(elements, [skip](const tree::SyntaxElement& element) {
+    const tree::TextRange range = element.text_range();
+    return skip.start() <= range.start() && range.end() <= skip.end();
+  });
+}
+
 } // namespace quorvel::formatter::core

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace quorvel::formatter::core {
 
@@ -33,5 +34,9 @@ struct BeginOptions {
 std::optional<BeginOptions> begin_options(const tree::SyntaxNode& environment,
                                           std::span<const tree::SyntaxElement> body,
                                           const FormatContext& context);
+
+// Takes out of `elements` those that the options on the `\begin` line cover
+// (`FormatContext::skip_options`): every layout of the body's first paragraph leaves them out.
+void erase_begin_options(std::vector<tree::SyntaxElement>& elements, const FormatContext& context);
 
 } // namespace quorvel::formatter::core

@@ -3,6 +3,7 @@
 // command's children.
 #include "latex/expl3_layout.hpp"
 
+#include "latex/begin_options.hpp"
 #include "latex/block_flow.hpp"
 #include "latex/doc_predicates.hpp"
 #include "latex/edge_trim.hpp"
@@ -353,7 +354,11 @@ namespace {
 class Expl3Paragraph {
 public:
   Expl3Paragraph(const SyntaxNode& paragraph, const FormatContext& context)
-      : paragraph_(paragraph), context_(context), elements_(node_children(paragraph)) {}
+      : paragraph_(paragraph), context_(context), elements_(node_children(paragraph)) {
+    // Options that the enclosing environment printed on its `\begin` line: the code and the
+    // preserved segments would write them again.
+    erase_begin_options(elements_, context);
+  }
 
   Ir run() && {
     std::vector<Ir> out;

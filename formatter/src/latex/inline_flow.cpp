@@ -1,6 +1,7 @@
 #include "latex/inline_flow.hpp"
 
 #include "base/internal_error.hpp"
+#include "latex/begin_options.hpp"
 #include "latex/block_flow.hpp"
 #include "latex/code_groups.hpp"
 #include "latex/dispatch.hpp"
@@ -74,14 +75,8 @@ public:
       : elements_(std::move(elements)), context_(context), kind_(kind),
         builder_(strategy_for(context, kind),
                  kind == InlineFlowKind::DocProse ? std::optional(kDocPrefix) : std::nullopt) {
-    if (context.skip_options) {
-      // Options that the enclosing environment printed on its `\begin` line.
-      const TextRange skip = *context.skip_options;
-      std::erase_if(elements_, [skip](const SyntaxElement& element) {
-        const TextRange range = element.text_range();
-        return skip.start() <= range.start() && range.end() <= skip.end();
-      });
-    }
+    // Options that the enclosing environment printed on its `\begin` line.
+    erase_begin_options(elements_, context);
     if (kind_ == InlineFlowKind::PathStatement) {
       glue_ = semantic::tikz::classify_path_tokens(elements_);
     }

@@ -1,4 +1,5 @@
 // The rules by kind: which handler a node goes to.
+#include "latex/begin_options.hpp"
 #include "latex/block_flow.hpp"
 #include "latex/code_groups.hpp"
 #include "latex/definition_body.hpp"
@@ -145,14 +146,23 @@ Ir preserved_paragraph(const SyntaxNode& node, const FormatContext& context) {
   const bool opens = opens_children(node, context);
   if (!opens && !skips) return Ir::concat(paragraph_preserve(node, context));
   std::vector<SyntaxElement> elements = splice_statements(node_children(node));
-  if (skips) {
-    std::erase_if(elements, [&skip](const SyntaxElement& element) {
-      const TextRange range = element.text_range();
-      return skip->start() <= range.start() && range.end() <= skip->end();
-    });
-  }
+  if (skips) erase_begin_options(elements, context);
   if (opens) elements = open_prose_arguments(std::move(elements), context, false);
   return Ir::concat(paragraph_preserve(std::move(elements), context));
+}
+
+// A statement laid out as a node (a flow lays out its statements itself) that holds options the
+// enclosing environment printed on its `\begin` line, as in a preserved segment beside expl3
+// code: its elements without them.
+std::optional<Ir> route_statement(const SyntaxNode& node, const FormatContext& context) {
+  const std::optional<TextRange> skip = context.skip_options;
+  if (!skip ||
+      !(skip->start() < node_range(node).end() && node_range(node).start() < skip->end())) {
+    return std::nullopt;
+  }
+  std::vector<SyntaxElement> elements = node_children(node);
+  erase_begin_options(elements, context);
+  return Ir::concat(block_elements(elements, context));
 }
 
 std::optional<Ir> route_paragraph(const SyntaxNode& node, const FormatContext& context) {
@@ -214,6 +224,8 @@ std::optional<Ir> route_by_kind(const SyntaxNode& node, const FormatContext& con
     return format_math(node, context);
   case SyntaxKind::PARAGRAPH:
     return route_paragraph(node, context);
+  case SyntaxKind::STATEMENT:
+    return route_statement(node, context);
   case SyntaxKind::ROOT:
     return format_root(node, context);
   default:

@@ -1,5 +1,6 @@
 #include "latex/statement_layout.hpp"
 
+#include "latex/begin_options.hpp"
 #include "latex/code_groups.hpp"
 #include "latex/comment_block.hpp"
 #include "latex/dispatch.hpp"
@@ -222,14 +223,8 @@ std::optional<tree::SyntaxToken> same_line_comment(const SyntaxNode& statement,
 Ir format_statement(const SyntaxNode& statement, const FormatContext& context,
                     bool first_comment_taken) {
   std::vector<SyntaxElement> elements = node_children(statement);
-  if (context.skip_options) {
-    // Options that the enclosing environment printed on its `\begin` line.
-    const TextRange skip = *context.skip_options;
-    std::erase_if(elements, [skip](const SyntaxElement& element) {
-      const TextRange range = element.text_range();
-      return skip.start() <= range.start() && range.end() <= skip.end();
-    });
-  }
+  // Options that the enclosing environment printed on its `\begin` line.
+  erase_begin_options(elements, context);
   std::optional<LeadingComments> lead = leading_comments(elements, context, first_comment_taken);
   std::optional<SyntaxNode> doc_comment;
   std::size_t start = 0;

@@ -54,12 +54,26 @@ TEST(LayoutMemo, NestedConstructsCostLinearlyManyLayouts) {
        [](const std::string& in) { return "\\a[k=" + in + "]{" + in.substr(0, 1) + "}"; }, 20},
       {"expl3 conditionals",
        [](const std::string& in) { return "\\bool_if:NTF \\l_a_bool { " + in + " } { y }"; }, 1000},
+      // A table in a cell breaks, so the rows of the table around it decline and the
+      // environment's generic layout takes over.
+      {"tables in cells",
+       [](const std::string& in) {
+         return "\\begin{tabular}{ll}\na & " + in + "\\\\\nc & d\n\\end{tabular}\n";
+       },
+       80},
+      {"math alignments in cells",
+       [](const std::string& in) {
+         return "\\begin{cases} b & " + in + "\\\\\nc & d\n\\end{cases}\n";
+       },
+       80},
   };
   for (const auto& c : cases) {
     const auto count = [&](int depth) {
       std::string text = "x " + nest(c.level, depth) + "\n";
       if (std::string(c.name).starts_with("expl3"))
         text = "\\ExplSyntaxOn\n" + text + "\\ExplSyntaxOff\n";
+      if (std::string(c.name).starts_with("math"))
+        text = "\\begin{align}\na &= " + nest(c.level, depth) + "\\end{align}\n";
       return layouts_made(text, c.width);
     };
     // Twice the depth, about twice the layouts: a level that laid its nest out twice over would
