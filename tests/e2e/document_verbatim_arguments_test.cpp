@@ -36,6 +36,25 @@ TEST(DocumentVerbatimArguments, DeclaredVerbatimArgumentsAreKeptAsWritten) {
        "The command \\inlcode[x]!\\end{python}  }! closes it."},
       // A `!` or `?` that closes a verbatim argument ends no sentence.
       {"", "Type \\verb!a! and \\verb?b? here."},
+      // A command whose whole code is a verbatim command with some of its arguments (pandoc
+      // writes the first for highlighted code) reads verbatim text as that command does.
+      {"\\usepackage{fancyvrb}\n\\newcommand{\\VERB}{\\Verb[commandchars=\\\\\\{\\}]}\n",
+       "Run \\VERB|\\NormalTok{a   b}  c  %d| and \\VERB|\\KeywordTok{x}  y| here."},
+      {"\\newcommand\\V{\\verb}\n", "Type \\V|a  %b| and \\V*|c  d| here."},
+      {"\\usepackage{listings}\n\\def\\C{\\lstinline[language=C]}\n",
+       "Write \\C!int  x; % y! here."},
+      {"\\usepackage{minted}\n\\newcommand\\py{\\mintinline{python}}\n",
+       "Write \\py|a  =  1 # %| and \\py{b  =  2} here."},
+      // The inline verbatim commands of fancyvrb, fvextra, minted, spverbatim, tcolorbox, piton.
+      {"\\usepackage{fancyvrb}\n",
+       "Type \\Verb|a  %b| and \\Verb*|c  d| and \\Verb[frame=single]!e  f! here."},
+      {"\\usepackage{fancyvrb}\n", "Type \\SaveVerb{n}|g  h| and \\SaveVerb[x]{m}!i  %! here."},
+      {"\\usepackage{fvextra}\n", "Type \\EscVerb{a  \\\\b} and \\Verb{c  %d} here."},
+      {"\\usepackage{minted}\n", "Type \\mint{python}|a  =  1| here."},
+      {"\\usepackage{spverbatim}\n", "Type \\spverb|a  %b| and \\spverb*|c  d| here."},
+      {"\\usepackage{tcolorbox}\n\\tcbuselibrary{listings}\n",
+       "Type \\tcboxverb[x]{a  %b} and \\tcboxverb|c  d| here."},
+      {"\\usepackage{piton}\n", "Type \\piton{a  =  1} and \\piton|b  %  c| here."},
       // The argument of a command whose expansion comes first is read as usual.
       {"\\usepackage{hyperref}\n\\newcommand\\site{https://example.org}\n",
        "Visit \\expandafter\\url\\expandafter{\\site} today."},
@@ -56,6 +75,24 @@ TEST(DocumentVerbatimArguments, AFilledParagraphKeepsTheVerbatimTextWhole) {
   Sandbox tree;
   const std::string once = format_twice(tree, "a.tex", "reflow", "30", text);
   EXPECT_NE(once.find("\\code|a   b  c|"), std::string::npos) << once;
+}
+
+// A command defined as anything else than a verbatim command with its leading arguments reads
+// its argument as usual.
+TEST(DocumentVerbatimArguments, OtherWrappersReadTheirArgumentsAsUsual) {
+  const char* preambles[] = {
+      "\\newcommand\\V{\\textbf}\n",
+      "\\newcommand\\V{\\verb|x|}\n",
+      "\\newcommand\\V{\\lstinline{x}}\n",
+      "\\newcommand\\V[1]{\\verb}\n",
+  };
+  Sandbox tree;
+  for (const char* preamble : preambles) {
+    const std::string text = document(preamble, "Some \\V|a   b| here.");
+    EXPECT_EQ(format_twice(tree, "a.tex", "reflow", "80", text),
+              document(preamble, "Some \\V|a b| here."))
+        << preamble;
+  }
 }
 
 // `\url` at the end of a line reads the brace group that starts the next (generated

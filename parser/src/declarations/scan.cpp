@@ -143,15 +143,18 @@ bool delimiter_body_in_tree(const tree::SyntaxNode& root, const DefinitionSites&
 
 // Whether the document's definitions can add anything to the sets. Each set needs something
 // that the text pass sees, and then the tree at those places confirms: a verbatim command, or
-// a verbatim environment by a category code change, needs a change inside a group, or an xparse
-// declarator (a `v` argument); the other verbatim environments need \lstnewenvironment or
+// a verbatim environment by a category code change, needs a change inside a group, an xparse
+// declarator (a `v` argument) or a body that is a built-in verbatim command; the other verbatim environments need \lstnewenvironment or
 // \DefineVerbatimEnvironment; a delimiter
 // needs a group that is only \begin{env} or \end{env}; a redefined verbatim command needs a
 // definition that may define a built-in verbatim command's name, and then one that does. Many
 // documents have none of these, and their trees need not be scanned.
 bool may_contribute(const tree::SyntaxNode& root, const DefinitionSites& sites) {
   if (sites.offsets.empty()) return false;
-  if (sites.verbatim_environment_site || sites.document_command_site) return true;
+  if (sites.verbatim_environment_site || sites.document_command_site ||
+      sites.may_wrap_verbatim_builtin) {
+    return true;
+  }
   if (sites.may_define_delimiter && delimiter_body_in_tree(root, sites)) return true;
   if (sites.may_redefine_verbatim_builtin && redefines_verbatim_builtin(root, sites)) return true;
   return sites.may_change_catcodes && catcode_change_in_group(root, sites);

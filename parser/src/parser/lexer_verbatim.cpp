@@ -152,6 +152,7 @@ bool Runner::verbatim_command(std::size_t letters) {
   std::span<const semantic::ArgSpec> preceding;
   bool any_delimiter = false;
   bool declared = false;
+  std::size_t star = 0; // a `*` after the name that belongs to it (`\Verb*|a b|`)
   if (declared_verbatim_.may_hold(name)) {
     if (auto it = declarations_.verbatim_commands.find(name);
         it != declarations_.verbatim_commands.end()) {
@@ -170,11 +171,15 @@ bool Runner::verbatim_command(std::size_t letters) {
       return false;
     preceding = builtin->preceding;
     any_delimiter = builtin->any_delimiter;
+    if (any_delimiter && pos + 1 + letters < text_.size() && text_[pos + 1 + letters] == '*' &&
+        builtin_commands_.find(text_.substr(pos + 1, letters + 1)) != nullptr) {
+      star = 1;
+    }
   }
 
   const std::size_t n = text_.size();
   const std::size_t word_end = pos + 1 + letters;
-  const std::size_t args = scan::skip_arguments(text_, word_end, preceding, groups_);
+  const std::size_t args = star + scan::skip_arguments(text_, word_end + star, preceding, groups_);
   const std::size_t gap = word_end + args;
 
   // The gap before the argument: blanks, and line breaks too when only braces delimit it. On a

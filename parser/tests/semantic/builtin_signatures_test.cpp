@@ -70,7 +70,7 @@ void expect_same_entries(const BuiltinEntries<Signature>& compiled, const Map& r
 TEST(BuiltinSignatures, CompiledTablesMatchTheDocument) {
   const SignatureDb read = document_db();
   const BuiltinSignatures& builtin = SignatureDb::builtin();
-  EXPECT_EQ(builtin.commands().size(), 159u);
+  EXPECT_EQ(builtin.commands().size(), 168u);
   EXPECT_EQ(builtin.environments().size(), 102u);
   expect_same_entries(builtin.commands(), read.commands(),
                       [&](std::string_view name) { return builtin.command(name); });

@@ -279,6 +279,18 @@ bool may_define_verbatim_builtin(std::string_view text, std::size_t after,
   return true;
 }
 
+// Whether the control word from `at` to `after` opens a brace group (blanks before it) and a
+// brace, a bracket, a star or the group's end follows it.
+bool starts_group_body(std::string_view text, std::size_t at, std::size_t after) {
+  std::size_t before = at;
+  while (before > 0 && is_blank_or_break(text[before - 1]))
+    --before;
+  if (before == 0 || text[before - 1] != '{') return false;
+  const std::size_t next = skip_blanks_and_breaks(text, after);
+  return next < text.size() &&
+         (text[next] == '}' || text[next] == '{' || text[next] == '[' || text[next] == '*');
+}
+
 bool defines_command(DefinitionKind kind) {
   return kind == DefinitionKind::LatexCommand || kind == DefinitionKind::TexMacro ||
          kind == DefinitionKind::DocumentCommand;
@@ -335,7 +347,12 @@ DefinitionSites find_definition_sites(std::string_view text, std::uint32_t base)
         }
         if (w->kind == DefinitionKind::DocumentCommand) sites.document_command_site = true;
       }
-      if (w->verbatim_builtin) names_verbatim_builtin = true;
+      if (w->verbatim_builtin) {
+        names_verbatim_builtin = true;
+        if (!sites.may_wrap_verbatim_builtin && starts_group_body(text, at, at + 1 + letters)) {
+          sites.may_wrap_verbatim_builtin = true;
+        }
+      }
       if (w->begin_or_end && sites.delimiter_candidates_counted && only_trivia_before(text, at) &&
           may_name_delimiter_environment(text, at + 1 + letters, short_verbs)) {
         sites.may_define_delimiter = true;

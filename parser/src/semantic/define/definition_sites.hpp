@@ -29,6 +29,11 @@ struct DefinitionSites {
   // (is_builtin_verbatim_command): the control word after it is named so, or the text there
   // is not plainly a control word.
   bool may_redefine_verbatim_builtin = false;
+  // A built-in command that reads verbatim text starts a brace group and a brace, a bracket, a
+  // star or the group's end follows its name, as when a definition's whole body is that command
+  // with some of its arguments (`{\Verb[commandchars=...]}`): the defined command then reads
+  // verbatim text too.
+  bool may_wrap_verbatim_builtin = false;
   // A \begin{env} or \end{env} of a delimiter environment (is_delimiter_environment) has only
   // blanks, line breaks, braces and comments before it, and no command or word after it, as
   // when it is all that a definition's body holds.

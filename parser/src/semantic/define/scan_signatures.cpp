@@ -73,6 +73,65 @@ bool begins_verbatim(std::string_view begin_code) {
          is_verbatim_name(name);
 }
 
+// Where the group opened at `open` (`{` or `[`) closes: the matching brace, or the first `]`
+// outside braces; a backslash takes the character after it along. npos when it does not close.
+std::size_t group_close(std::string_view code, std::size_t open) {
+  const char closer = code[open] == '{' ? '}' : ']';
+  int depth = 0;
+  for (std::size_t i = open + 1; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c == '\\') {
+      ++i;
+    } else if (c == '{') {
+      ++depth;
+    } else if (c == '}') {
+      if (depth == 0) return closer == '}' ? i : std::string_view::npos;
+      --depth;
+    } else if (c == closer && depth == 0) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// A command without parameters whose whole code is a command that reads a delimited verbatim
+// argument, with some of that command's leading arguments given (pandoc's
+// `\newcommand{\VERB}{\Verb[commandchars=\\\{\}]}`): a use of it reads the verbatim text
+// after it as that command would. The arguments left for the use to give; nothing when the code
+// is anything else. `own` holds the document's definitions so far.
+std::optional<std::vector<ArgSpec>> wrapped_verbatim_args(std::string_view code,
+                                                          const SignatureDb& own) {
+  code = unicode::trim_white_space(code);
+  if (code.size() < 2 || code[0] != '\\') return std::nullopt;
+  std::size_t i = 1;
+  while (i < code.size() &&
+         ((code[i] >= 'a' && code[i] <= 'z') || (code[i] >= 'A' && code[i] <= 'Z')))
+    ++i;
+  if (i == 1) return std::nullopt;
+  if (i < code.size() && code[i] == '*') ++i;
+  const std::string_view name = code.substr(1, i - 1);
+  const CommandSignature* sig = own.command(name);
+  if (sig == nullptr) sig = SignatureDb::builtin().command(name);
+  if (sig == nullptr || !sig->verbatim || !sig->verbatim_delimited) return std::nullopt;
+  const std::vector<ArgSpec> args(sig->args.begin(), sig->args.end());
+  std::size_t next = 0;
+  while (true) {
+    i = code.find_first_not_of(" \t\r\n", i);
+    if (i == std::string_view::npos) break;
+    if (code[i] != '{' && code[i] != '[') return std::nullopt;
+    const ArgKind kind = code[i] == '{' ? ArgKind::Req : ArgKind::Opt;
+    // Optional arguments may be left out before a braced one.
+    while (next < args.size() && args[next].kind != kind && kind == ArgKind::Req)
+      ++next;
+    if (next >= args.size() || args[next].kind != kind) return std::nullopt;
+    const std::size_t close = group_close(code, i);
+    if (close == std::string_view::npos) return std::nullopt;
+    ++next;
+    i = close + 1;
+  }
+  return std::vector<ArgSpec>(args.begin() + static_cast<std::ptrdiff_t>(next), args.end());
+}
+
 // The state of one scan.
 class SignatureScan {
 public:
@@ -136,6 +195,15 @@ private:
                           const std::optional<tree::SyntaxNode>& body) {
     const std::optional<Span> span = record_body(commands_, name, body);
     delimiter_candidate(name, arity.count, body);
+    if (arity.count == 0 && span) {
+      if (auto rest = wrapped_verbatim_args(text_.slice(*span), db_)) {
+        CommandSignature sig = plain_command(std::move(*rest));
+        sig.verbatim = true;
+        sig.verbatim_delimited = true;
+        db_.insert_command(name, std::move(sig));
+        return;
+      }
+    }
     const bool exempt = arity.count == 0 && span &&
                         SignatureDb::builtin().command(name) != nullptr &&
                         text_.references_sectioning_helper(*span);

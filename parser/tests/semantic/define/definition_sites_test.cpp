@@ -135,12 +135,20 @@ TEST(DefinitionSites, FlagsForeseeWhatTheScanFinds) {
       "\\def\\beq{\\begin{equation}*}\\beq x",
       "\\def\\beq{\\begin{equation} }\\def\\b{\\begin{equation} \\relax}",
       "\\def\\beq{\\begin{equation}%\n}\\def\\eeq{\\end{equation}\n\n}",
+      "\\newcommand\\V{\\Verb[commandchars=\\\\\\{\\}]}",
+      "\\def\\V{ \\verb }\\newcommand{\\W}{\\mintinline{c}}",
+      "\\newcommand\\V{\n  \\lstinline*[x]}",
   };
   for (const char* text : cases) {
     for (const bool at_letter : {false, true}) {
-      const Flags sites = flags_of(find_definition_sites(text, 0));
+      const DefinitionSites raw = find_definition_sites(text, 0);
+      const Flags sites = flags_of(raw);
       const Flags found = found_by_scan(text, at_letter);
-      EXPECT_TRUE(sites.may_change_catcodes || !found.may_change_catcodes) << text;
+      // A verbatim command is found by a category code change in its code, or because its code
+      // is a built-in verbatim command with some of its arguments.
+      EXPECT_TRUE(sites.may_change_catcodes || raw.may_wrap_verbatim_builtin ||
+                  !found.may_change_catcodes)
+          << text;
       EXPECT_TRUE(sites.may_change_catcodes || sites.verbatim_environment_site ||
                   !found.verbatim_environment_site)
           << text;
