@@ -66,8 +66,9 @@ DocumentFacts document_facts(const SyntaxNode& root) {
     case SyntaxKind::CONTROL_WORD: {
       const std::string_view text = walk.token().text();
       if (!facts.expl3_switch) facts.expl3_switch = expl3_switch_kind(text) != 2;
-      if (text == "\\MakeShortVerb" || text == "\\DeleteShortVerb" || text == "\\documentclass" ||
-          text == "\\LoadClass") {
+      if (text == "\\MakeShortVerb" || text == "\\DeleteShortVerb" || text == "\\DefineShortVerb" ||
+          text == "\\UndefineShortVerb" || text == "\\lstMakeShortInline" ||
+          text == "\\lstDeleteShortInline" || text == "\\documentclass" || text == "\\LoadClass") {
         facts.short_verb_sites.push_back(walk.end());
       }
       if (is_switch_candidate(text)) {

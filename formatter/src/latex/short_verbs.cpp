@@ -61,9 +61,17 @@ std::vector<ShortVerbChange> short_verb_changes(const tree::SyntaxNode& root,
     const std::size_t end = site - root.offset();
     const std::string_view name = all.substr(0, end);
     const std::string_view after = all.substr(end);
-    if (name.ends_with("\\MakeShortVerb") || name.ends_with("\\DeleteShortVerb")) {
-      if (const auto c = parser::lexer::short_verb_argument(after)) {
-        changes.push_back(ShortVerbChange{site, *c, name.ends_with("\\MakeShortVerb")});
+    const bool adds = name.ends_with("\\MakeShortVerb") || name.ends_with("\\DefineShortVerb") ||
+                      name.ends_with("\\lstMakeShortInline");
+    const bool deletes = name.ends_with("\\DeleteShortVerb") ||
+                         name.ends_with("\\UndefineShortVerb") ||
+                         name.ends_with("\\lstDeleteShortInline");
+    if (adds || deletes) {
+      // listings names the character itself (`\lstMakeShortInline|`), and that one is no short
+      // verbatim text: the character becomes one after it, and stops being one before it.
+      if (const auto arg = parser::lexer::short_verb_argument_length(after)) {
+        const auto skip = static_cast<tree::TextSize>(adds ? arg->second : 0);
+        changes.push_back(ShortVerbChange{site + skip, arg->first, adds});
       }
     } else if (const auto named = parser::lexer::class_argument(after);
                named && parser::lexer::is_documentation_class(*named)) {

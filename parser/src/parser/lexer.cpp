@@ -176,12 +176,36 @@ bool Runner::is_short_verb_char(std::size_t pos, std::size_t& len) const {
   return std::find(chars.begin(), chars.end(), c) != chars.end();
 }
 
+// Whether the character at `pos` is the argument of listings' command that made it a short
+// verbatim character (`\lstMakeShortInline[opts]|`, `\lstMakeShortInline{|}`): TeX read it
+// before its category changed. (The other commands name it after a backslash.)
+bool Runner::names_short_verb_char(std::size_t pos) const {
+  std::string_view before = text_.substr(0, pos);
+  const auto trim = [&before] {
+    while (!before.empty() && (before.back() == ' ' || before.back() == '\t'))
+      before.remove_suffix(1);
+  };
+  trim();
+  if (before.ends_with('{')) {
+    before.remove_suffix(1);
+    trim();
+  }
+  if (before.ends_with(']')) {
+    const std::size_t open = before.rfind('[');
+    if (open == std::string_view::npos) return false;
+    before = before.substr(0, open);
+    trim();
+  }
+  return before.ends_with("\\lstMakeShortInline");
+}
+
 bool Runner::short_verb() {
   if (!in_documentation() || state_.context == LexContext::AfterDelimiter ||
       state_.context == LexContext::LiteralNext)
     return false;
   std::size_t len = 0;
   if (!is_short_verb_char(state_.pos, len)) return false;
+  if (names_short_verb_char(state_.pos)) return false;
   const std::size_t verb = scan::delimited_verb_length(text_, state_.pos, finder_);
   if (verb == 0) return false;
   emit(state_.pos, verb, SyntaxKind::VERB);

@@ -94,6 +94,7 @@ private:
   void refresh_tables();
   bool in_documentation() const { return !state_.saved_modes.has_value(); }
   bool is_short_verb_char(std::size_t pos, std::size_t& len) const;
+  bool names_short_verb_char(std::size_t pos) const;
   [[gnu::always_inline]] inline std::size_t count_letters(std::size_t from) const;
   unsigned char byte(std::size_t pos) const { return static_cast<unsigned char>(text_[pos]); }
   bool starts_with(std::size_t pos, std::string_view s) const {

@@ -176,23 +176,58 @@ std::size_t class_argument_reach(std::string_view text, std::size_t from, Finder
 }
 
 // The character named after \MakeShortVerb or \DeleteShortVerb, whose text ends at `from`.
-inline std::optional<char32_t> short_verb_argument(std::string_view text, std::size_t from) {
+struct ShortVerbArgument {
+  char32_t c;
+  std::size_t end;    // just past the argument
+  bool plain = false; // named as itself, not after a backslash
+};
+
+inline std::optional<ShortVerbArgument> short_verb_argument_at(std::string_view text,
+                                                               std::size_t from) {
   const std::size_t n = text.size();
   std::size_t i = from;
   if (i < n && text[i] == '*') ++i;
   i = tables::skip_blanks(text, i);
+  // fancyvrb's and listings' options, on the command's line.
+  if (i < n && text[i] == '[') {
+    const std::size_t close = text.find(']', i + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    for (std::size_t k = i + 1; k < close; ++k) {
+      if (tables::is_line_break(static_cast<unsigned char>(text[k]))) return std::nullopt;
+    }
+    i = tables::skip_blanks(text, close + 1);
+  }
   if (i >= n) return std::nullopt;
   const bool braced = text[i] == '{';
   if (braced) i = tables::skip_blanks(text, i + 1);
-  if (i + 1 >= n || text[i] != '\\') return std::nullopt;
-  ++i;
+  if (i >= n) return std::nullopt;
+  const bool escaped = text[i] == '\\';
+  if (escaped) {
+    ++i;
+    if (i >= n) return std::nullopt;
+  } else {
+    // listings takes the character itself (`\lstMakeShortInline|`); never one that TeX reads as
+    // a group, a comment, a parameter or a blank there.
+    const char c = text[i];
+    if (c == '{' || c == '}' || c == '%' || c == '#' || c == '[' || c == ']' || c == '~' ||
+        static_cast<unsigned char>(c) <= ' ' || c == 0x7F) {
+      return std::nullopt;
+    }
+  }
   if (tables::is_line_break(static_cast<unsigned char>(text[i]))) return std::nullopt;
   const unicode::Decoded d = unicode::decode_at(text, i);
   if (braced) {
     const std::size_t close = tables::skip_blanks(text, i + d.length);
     if (close >= n || text[close] != '}') return std::nullopt;
+    return ShortVerbArgument{d.code_point, close + 1, !escaped};
   }
-  return d.code_point;
+  return ShortVerbArgument{d.code_point, i + d.length, !escaped};
+}
+
+inline std::optional<char32_t> short_verb_argument(std::string_view text, std::size_t from) {
+  const std::optional<ShortVerbArgument> arg = short_verb_argument_at(text, from);
+  if (!arg) return std::nullopt;
+  return arg->c;
 }
 
 } // namespace quorvel::parser::lexer::scan

@@ -124,6 +124,12 @@ std::optional<char32_t> short_verb_argument(std::string_view text) {
   return scan::short_verb_argument(text, 0);
 }
 
+std::optional<std::pair<char32_t, std::size_t>> short_verb_argument_length(std::string_view text) {
+  const auto arg = scan::short_verb_argument_at(text, 0);
+  if (!arg) return std::nullopt;
+  return std::pair<char32_t, std::size_t>{arg->c, arg->plain ? arg->end : 0};
+}
+
 bool is_documentation_class(std::string_view name) {
   return name == "l3doc" || name == "ltxdoc" || name == "ltnews" || name == "amsldoc" ||
          name == "ltxguide";

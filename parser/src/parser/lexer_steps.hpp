@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The lexer's supporting scans, each over a text that starts where the scan begins. They look
@@ -34,6 +35,9 @@ void lex_plain(std::string_view text, std::vector<Token>& out);
 // The character named by the argument of \MakeShortVerb or \DeleteShortVerb: `*`, blanks, then
 // `{\c}` (blanks allowed inside the braces) or `\c`. Nothing for any other shape.
 std::optional<char32_t> short_verb_argument(std::string_view text);
+// The same, with the length of the argument (blanks and options included) when it names the
+// character as itself (listings' `\lstMakeShortInline|`), else 0.
+std::optional<std::pair<char32_t, std::size_t>> short_verb_argument_length(std::string_view text);
 
 // The documentation classes make `|` a short-verbatim character.
 bool is_documentation_class(std::string_view name);

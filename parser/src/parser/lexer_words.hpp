@@ -101,6 +101,10 @@ inline constexpr WordInfo kWords[] = {
     {"\\ExplSyntaxOff", kNeutral, Expl3Off},
     {"\\MakeShortVerb", kNeutral, MakeShortVerb},
     {"\\DeleteShortVerb", kNeutral, DeleteShortVerb},
+    {"\\DefineShortVerb", kNeutral, MakeShortVerb},
+    {"\\UndefineShortVerb", kNeutral, DeleteShortVerb},
+    {"\\lstMakeShortInline", kNeutral, MakeShortVerb},
+    {"\\lstDeleteShortInline", kNeutral, DeleteShortVerb},
     {"\\documentclass", kNeutral, DocumentClass},
     {"\\LoadClass", kNeutral, DocumentClass},
 };

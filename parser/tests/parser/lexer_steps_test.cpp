@@ -60,7 +60,14 @@ TEST(LexerSteps, ShortVerbArgument) {
   EXPECT_EQ(short_verb_argument(" \\!"), U'!');
   EXPECT_EQ(short_verb_argument("{\\é}"), U'é');
   EXPECT_EQ(short_verb_argument("{\\|x}"), std::nullopt);
-  EXPECT_EQ(short_verb_argument("{|}"), std::nullopt);
+  // fancyvrb's and listings' options, and listings' character named as itself.
+  EXPECT_EQ(short_verb_argument("[frame=single]{\\|}"), U'|');
+  EXPECT_EQ(short_verb_argument("[x] !"), U'!');
+  EXPECT_EQ(short_verb_argument("{|}"), U'|');
+  EXPECT_EQ(short_verb_argument("[x\n]!"), std::nullopt);
+  EXPECT_EQ(short_verb_argument("}"), std::nullopt);
+  EXPECT_EQ(short_verb_argument("%"), std::nullopt);
+  EXPECT_EQ(short_verb_argument(" \n!"), std::nullopt);
   EXPECT_EQ(short_verb_argument("\\\n"), std::nullopt);
   EXPECT_EQ(short_verb_argument("{\\"), std::nullopt);
   EXPECT_EQ(short_verb_argument(""), std::nullopt);

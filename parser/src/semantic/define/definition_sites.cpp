@@ -172,13 +172,15 @@ std::size_t skip_blanks_and_breaks(std::string_view text, std::size_t at) {
   return at;
 }
 
-// Whether a character may open short verbatim text: only \MakeShortVerb makes one do so.
+// Whether a character may open short verbatim text: only \MakeShortVerb (fancyvrb's
+// \DefineShortVerb, listings' \lstMakeShortInline) makes one do so.
 class ShortVerbs {
 public:
   explicit ShortVerbs(std::string_view text) : text_(text) {}
   bool possible() {
     if (!known_) {
-      possible_ = text_.find("MakeShortVerb") != npos;
+      possible_ = text_.find("MakeShortVerb") != npos || text_.find("DefineShortVerb") != npos ||
+                  text_.find("MakeShortInline") != npos;
       known_ = true;
     }
     return possible_;
