@@ -42,6 +42,7 @@ void keep_tree(const parser::ParseOutput& output, TreeAfterFormat after) {
 struct Refusal {
   FormatError error;
   std::optional<std::size_t> unread_tail;
+  SplitDocument split;
 };
 
 std::optional<Refusal> parse_errors(std::string_view text, const parser::ParseOutput& output,
@@ -54,7 +55,49 @@ std::optional<Refusal> parse_errors(std::string_view text, const parser::ParseOu
   return Refusal{FormatError::parse_errors(output.errors.size(),
                                            FormatError::ParseErrors::First{
                                                at.line, at.column, std::string(first.message)}),
-                 tail};
+                 tail,
+                 // Packages and classes make no document of their own.
+                 flags.dtx || flags.at_letter ? SplitDocument{} : split_document(text, output)};
+}
+
+// A document split over files (see SplitDocument): the part before an `\end{document}` that
+// another file opens is formatted and the rest kept as written; a text whose
+// `\begin{document}` another file closes is formatted with an `\end{document}` after it, which
+// is taken off again. The refusal stands when that part does not format, or the layout does not
+// end with the `\end{document}` added.
+template <typename FormatText>
+formatter::core::FormatResult format_split_document(std::string_view text, Refusal refusal,
+                                                    FormatText& format_text) {
+  constexpr std::string_view kEnd = "\\end{document}\n";
+  if (refusal.split.begun_elsewhere) {
+    const std::size_t start = *refusal.split.begun_elsewhere;
+    if (start == 0) return std::string(text); // nothing before it to format
+    formatter::core::FormatResult head = format_text(text.substr(0, start));
+    if (!head) return tl::unexpected(std::move(refusal.error));
+    head->append(text.substr(start));
+    return head;
+  }
+  // A text that ends with `\end{document}` already has been closed once (or another error
+  // hides the end): it is not closed again.
+  const std::size_t last = text.find_last_not_of("\r\n");
+  if (last == std::string_view::npos || text.substr(0, last + 1).ends_with("\\end{document}")) {
+    return tl::unexpected(std::move(refusal.error));
+  }
+  std::string closed(text);
+  if (!closed.empty() && closed.back() != '\n' && closed.back() != '\r') closed.push_back('\n');
+  closed.append(kEnd);
+  formatter::core::FormatResult whole = format_text(closed);
+  if (!whole) return tl::unexpected(std::move(refusal.error));
+  std::string& formatted = *whole;
+  const bool crlf = std::string_view(formatted).ends_with("\\end{document}\r\n");
+  const std::size_t added = kEnd.size() + (crlf ? 1 : 0);
+  if (formatted.size() < added ||
+      !(formatted.size() == added || formatted[formatted.size() - added - 1] == '\n') ||
+      !(std::string_view(formatted).ends_with(kEnd) || crlf)) {
+    return tl::unexpected(std::move(refusal.error));
+  }
+  formatted.resize(formatted.size() - added);
+  return whole;
 }
 
 // A document whose only parse errors lie after its `\end{document}`, in text that TeX never
@@ -64,6 +107,9 @@ std::optional<Refusal> parse_errors(std::string_view text, const parser::ParseOu
 template <typename FormatHead>
 formatter::core::FormatResult keep_unread_tail(std::string_view text, Refusal refusal,
                                                FormatHead&& format_head) {
+  if (refusal.split.begun_elsewhere || refusal.split.ended_elsewhere) {
+    return format_split_document(text, std::move(refusal), format_head);
+  }
   if (!refusal.unread_tail || *refusal.unread_tail >= text.size()) {
     return tl::unexpected(std::move(refusal.error));
   }

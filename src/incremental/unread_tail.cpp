@@ -45,4 +45,24 @@ std::optional<std::size_t> unread_tail_start(const parser::ParseOutput& output) 
   return end;
 }
 
+SplitDocument split_document(std::string_view text, const parser::ParseOutput& output) {
+  SplitDocument split;
+  if (output.errors.empty()) return split;
+  const std::size_t at = output.errors.front().start;
+  if (at >= text.size()) return split;
+  const bool alone = std::all_of(output.errors.begin() + 1, output.errors.end(),
+                                 [&](const parser::ParseError& e) { return e.start > at; });
+  const std::string_view from = text.substr(at);
+  // Text after that `\end{document}` is never read, as after any other.
+  if (from.starts_with("\\end{document}") && alone) {
+    const std::size_t line = text.find_last_of("\n\r", at == 0 ? 0 : at - 1);
+    const std::size_t start = (line == std::string_view::npos || at == 0) ? 0 : line + 1;
+    const std::string_view before = text.substr(start, at - start);
+    if (before.find_first_not_of(" \t") == std::string_view::npos) split.begun_elsewhere = start;
+  } else if (from.starts_with("\\begin{document}") && output.errors.size() == 1) {
+    split.ended_elsewhere = true;
+  }
+  return split;
+}
+
 } // namespace quorvel::incremental
