@@ -41,6 +41,10 @@ TEST(DocumentVerbatimArguments, DeclaredVerbatimArgumentsAreKeptAsWritten) {
       {"\\usepackage{fancyvrb}\n\\newcommand{\\VERB}{\\Verb[commandchars=\\\\\\{\\}]}\n",
        "Run \\VERB|\\NormalTok{a   b}  c  %d| and \\VERB|\\KeywordTok{x}  y| here."},
       {"\\newcommand\\V{\\verb}\n", "Type \\V|a  %b| and \\V*|c  d| here."},
+      // The definition itself names the command before a closing brace: no verbatim text there
+      // (biblatex2bibitem's example; it was refused as unbalanced).
+      {"\\usepackage{url}\n\\providecommand*{\\nolinkurl}{\\url}\n",
+       "See \\nolinkurl{a%b} and \\nolinkurl|c  d| here."},
       {"\\usepackage{listings}\n\\def\\C{\\lstinline[language=C]}\n",
        "Write \\C!int  x; % y! here."},
       {"\\usepackage{minted}\n\\newcommand\\py{\\mintinline{python}}\n",

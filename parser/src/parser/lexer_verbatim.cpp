@@ -211,7 +211,9 @@ bool Runner::verbatim_command(std::size_t letters) {
   if (text_[arg] == '{') {
     const std::size_t end = groups_.group_end(arg);
     if (end != npos) verb = end + 1 - arg;
-  } else if (any_delimiter) {
+  } else if (any_delimiter && text_[arg] != '}' && text_[arg] != '\\') {
+    // A closing brace or a backslash after the name is the name standing in code
+    // (`\providecommand{\code}{...}`, `\let\code\relax`), not text that it reads.
     verb = scan::delimited_verb_length(text_, arg, finder_);
   }
   if (verb == 0) return false;
