@@ -68,7 +68,8 @@ DocumentFacts document_facts(const SyntaxNode& root) {
       if (!facts.expl3_switch) facts.expl3_switch = expl3_switch_kind(text) != 2;
       if (text == "\\MakeShortVerb" || text == "\\DeleteShortVerb" || text == "\\DefineShortVerb" ||
           text == "\\UndefineShortVerb" || text == "\\lstMakeShortInline" ||
-          text == "\\lstDeleteShortInline" || text == "\\documentclass" || text == "\\LoadClass") {
+          text == "\\lstDeleteShortInline" || text == "\\documentclass" || text == "\\LoadClass" ||
+          text == "\\catcode") {
         facts.short_verb_sites.push_back(walk.end());
       }
       if (is_switch_candidate(text)) {

@@ -5,24 +5,110 @@
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 #include <string>
 
 namespace quorvel::formatter::core {
 
 namespace {
 
-// Whether the word is the character `c` alone and `c` is short verbatim at `at`.
+// Whether the word is a short verbatim character alone at `at`, or holds a character made
+// active to read verbatim text there.
 bool is_lone_short_verb(std::string_view text, tree::TextSize at,
                         std::span<const ShortVerbChange> changes) {
   if (text.empty()) return false;
   const unicode::Decoded d = unicode::decode_at(text, 0);
-  if (d.length != text.size()) return false;
+  const bool alone = d.length == text.size();
   bool active = false;
-  for (const ShortVerbChange& change : changes) {
-    if (change.start > at) break;
-    if (change.c == d.code_point) active = change.added;
+  bool holds_active = false;
+  for (std::size_t i = 0; i < changes.size() && changes[i].start <= at; ++i) {
+    const ShortVerbChange& change = changes[i];
+    if (change.c == d.code_point && !change.in_words) active = change.added;
+    if (!change.in_words || text.find(static_cast<char>(change.c)) == std::string_view::npos) {
+      continue;
+    }
+    // The last change of that character up to here decides.
+    bool on = change.added;
+    for (std::size_t k = i + 1; k < changes.size() && changes[k].start <= at; ++k) {
+      if (changes[k].c == change.c && changes[k].in_words) on = changes[k].added;
+    }
+    holds_active = holds_active || on;
   }
-  return active;
+  return (alone && active) || holds_active;
+}
+
+// The character that `\catcode` makes active (`\catcode`\|=\active`, `\catcode`|=13`), with
+// the end of the definition that follows within a few lines and reads verbatim text (`\def|{...
+// \dospecials ...}`, `\gdef|{\verb|}`), counted from the start of `after`, the text after
+// `\catcode`. Only ASCII punctuation counts; nothing for any other change.
+struct ActiveVerbatim {
+  char c;
+  std::size_t end;
+};
+
+std::optional<ActiveVerbatim> active_verbatim_char(std::string_view after) {
+  constexpr std::size_t kWindow = 1024;
+  std::size_t i = 0;
+  const auto blanks = [&] {
+    while (i < after.size() && (after[i] == ' ' || after[i] == '\t'))
+      ++i;
+  };
+  blanks();
+  if (i >= after.size() || after[i] != '`') return std::nullopt;
+  ++i;
+  if (i < after.size() && after[i] == '\\') ++i;
+  if (i >= after.size()) return std::nullopt;
+  const char c = after[i++];
+  if (static_cast<unsigned char>(c) >= 0x80 || !std::ispunct(static_cast<unsigned char>(c)) ||
+      c == '\\' || c == '{' || c == '}' || c == '%' || c == '#') {
+    return std::nullopt;
+  }
+  blanks();
+  if (i < after.size() && after[i] == '=') ++i;
+  blanks();
+  const std::string_view value = after.substr(i);
+  if (value.starts_with("\\active") &&
+      (value.size() == 7 || !std::isalpha(static_cast<unsigned char>(value[7])))) {
+    i += 7;
+  } else if (value.starts_with("13") &&
+             (value.size() == 2 || !std::isdigit(static_cast<unsigned char>(value[2])))) {
+    i += 2;
+  } else {
+    return std::nullopt;
+  }
+  const std::string_view window = after.substr(i, kWindow);
+  for (const std::string_view def : {"def", "gdef"}) {
+    for (std::size_t at = window.find(def); at != std::string_view::npos;
+         at = window.find(def, at + 1)) {
+      if (at == 0 || window[at - 1] != '\\') continue;
+      std::size_t k = at + def.size();
+      while (k < window.size() && (window[k] == ' ' || window[k] == '\t'))
+        ++k;
+      if (k >= window.size() || window[k] != c) continue;
+      const std::size_t open = window.find('{', k + 1);
+      if (open == std::string_view::npos) continue;
+      int depth = 0;
+      for (std::size_t j = open; j < window.size(); ++j) {
+        if (window[j] == '\\') {
+          ++j;
+        } else if (window[j] == '{') {
+          ++depth;
+        } else if (window[j] == '}' && --depth == 0) {
+          const std::string_view body = window.substr(open, j - open);
+          for (const std::string_view marker :
+               {"\\dospecials", "\\@makeother", "\\@sanitize", "\\verb", "\\Verb", "\\ttverbatim",
+                "\\catcode", "\\lstinline"}) {
+            if (body.find(marker) != std::string_view::npos) {
+              return ActiveVerbatim{c, i + j + 1};
+            }
+          }
+          break;
+        }
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 // Recursive: the tree's nesting is bounded by the parser.
@@ -73,11 +159,21 @@ std::vector<ShortVerbChange> short_verb_changes(const tree::SyntaxNode& root,
         const auto skip = static_cast<tree::TextSize>(adds ? arg->second : 0);
         changes.push_back(ShortVerbChange{site + skip, arg->first, adds});
       }
+    } else if (name.ends_with("\\catcode")) {
+      if (const auto active = active_verbatim_char(after)) {
+        changes.push_back(ShortVerbChange{site + static_cast<tree::TextSize>(active->end),
+                                          static_cast<char32_t>(active->c), true, true});
+      }
     } else if (const auto named = parser::lexer::class_argument(after);
                named && parser::lexer::is_documentation_class(*named)) {
       changes.push_back(ShortVerbChange{site, U'|', true});
     }
   }
+  // A character made active counts from the end of its definition, which may lie past later
+  // sites.
+  std::stable_sort(
+      changes.begin(), changes.end(),
+      [](const ShortVerbChange& a, const ShortVerbChange& b) { return a.start < b.start; });
   return changes;
 }
 

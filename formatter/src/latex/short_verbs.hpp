@@ -20,6 +20,10 @@ struct ShortVerbChange {
   tree::TextSize start = 0;
   char32_t c = 0;
   bool added = true;
+  // An ASCII character that the document makes active and defines to read verbatim text
+  // (`\catcode`\|=\active \def|{... \dospecials ...}`): the lexer does not know it, so any word
+  // that holds it may be verbatim text, not only one that is the character alone.
+  bool in_words = false;
 };
 
 // The changes of the document's short verbatim characters, in document order, as the lexer
@@ -31,7 +35,8 @@ std::vector<ShortVerbChange> short_verb_changes(const tree::SyntaxNode& root,
                                                 std::span<const tree::TextSize> sites);
 
 // The node holds, outside the environments below it, a word that is one short verbatim
-// character alone: one that the lexer found no partner for on its line.
+// character alone (one that the lexer found no partner for on its line), or a word that holds a
+// character made active to read verbatim text.
 bool holds_lone_short_verb(const tree::SyntaxNode& node, const FormatContext& context);
 
 } // namespace quorvel::formatter::core
