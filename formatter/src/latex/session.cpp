@@ -30,6 +30,29 @@ bool is_documented_source(const SyntaxNode& root) {
 
 namespace {
 
+// Whether a control word may change the short verbatim characters (see short_verb_changes):
+// asked of every control word, so the length rules out most of them at once.
+bool may_change_short_verbs(std::string_view word) {
+  switch (word.size()) {
+  case 8:
+    return word == "\\catcode";
+  case 10:
+    return word == "\\LoadClass";
+  case 14:
+    return word == "\\MakeShortVerb" || word == "\\documentclass";
+  case 16:
+    return word == "\\DeleteShortVerb" || word == "\\DefineShortVerb";
+  case 18:
+    return word == "\\UndefineShortVerb";
+  case 19:
+    return word == "\\lstMakeShortInline";
+  case 21:
+    return word == "\\lstDeleteShortInline";
+  default:
+    return false;
+  }
+}
+
 bool is_format_directive(std::string_view comment) {
   // Every directive names the program.
   if (comment.find(directives::kBareName) == std::string_view::npos) return false;
@@ -66,10 +89,7 @@ DocumentFacts document_facts(const SyntaxNode& root) {
     case SyntaxKind::CONTROL_WORD: {
       const std::string_view text = walk.token().text();
       if (!facts.expl3_switch) facts.expl3_switch = expl3_switch_kind(text) != 2;
-      if (text == "\\MakeShortVerb" || text == "\\DeleteShortVerb" || text == "\\DefineShortVerb" ||
-          text == "\\UndefineShortVerb" || text == "\\lstMakeShortInline" ||
-          text == "\\lstDeleteShortInline" || text == "\\documentclass" || text == "\\LoadClass" ||
-          text == "\\catcode") {
+      if (may_change_short_verbs(text)) {
         facts.short_verb_sites.push_back(walk.end());
       }
       if (is_switch_candidate(text)) {

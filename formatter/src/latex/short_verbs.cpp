@@ -47,6 +47,9 @@ struct ActiveVerbatim {
   std::size_t end;
 };
 
+// How much text after a control word the arguments and definitions looked for may take.
+constexpr std::size_t kLookAhead = 4096;
+
 std::optional<ActiveVerbatim> active_verbatim_char(std::string_view after) {
   constexpr std::size_t kWindow = 1024;
   std::size_t i = 0;
@@ -141,12 +144,20 @@ std::vector<ShortVerbChange> short_verb_changes(const tree::SyntaxNode& root,
   std::vector<ShortVerbChange> changes;
   if (documented_source) changes.push_back(ShortVerbChange{0, U'|', true});
   if (sites.empty()) return changes;
-  const std::string text = root.text();
-  const std::string_view all(text);
   for (const tree::TextSize site : sites) {
-    const std::size_t end = site - root.offset();
-    const std::string_view name = all.substr(0, end);
-    const std::string_view after = all.substr(end);
+    // The control word that ends at the site, and the text after it, as far as the arguments
+    // and definitions looked for can reach.
+    const tree::SyntaxNode::TokenAtOffset around = root.token_at_offset(site);
+    if (around.is_none() || around.left().text_range().end() != site) continue;
+    const std::string_view name = around.left().text();
+    std::string following;
+    if (around.kind() == tree::SyntaxNode::TokenAtOffset::Kind::Between) {
+      for (std::optional<tree::SyntaxToken> token = around.right();
+           token && following.size() < kLookAhead; token = token->next_token()) {
+        following.append(token->text());
+      }
+    }
+    const std::string_view after(following);
     const bool adds = name.ends_with("\\MakeShortVerb") || name.ends_with("\\DefineShortVerb") ||
                       name.ends_with("\\lstMakeShortInline");
     const bool deletes = name.ends_with("\\DeleteShortVerb") ||
