@@ -111,7 +111,9 @@ FormatSession::FormatSession(const SyntaxNode& root, const ProseOptions& prose,
                              const LayoutOptions& layout, const semantic::SignatureDb& declarations,
                              FormatMode mode, const semantic::SignatureDb* own,
                              const DocumentFacts* facts)
-    : prose_(prose), layout_(layout), mode_(mode), declarations_(declarations) {
+    : prose_(prose), layout_(layout), mode_(mode), declarations_(declarations),
+      command_cache_(
+          std::make_unique<CommandSignatureCache>(declarations_, root.green().text_len())) {
   // The document's own definitions win over the caller's; a caller that has scanned them
   // already hands them over.
   if (own) {

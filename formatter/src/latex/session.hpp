@@ -71,11 +71,11 @@ private:
   mutable ReflowMemo memo_;
   mutable LayoutMemo layout_memo_;
   mutable IrListPool ir_list_pool_;
-  // The signature caches (16 KiB together) live on the heap: there they take memory that the
-  // parse has given back, where on the stack, under every layout frame, they would make the
-  // run fault in four more pages of stack.
-  std::unique_ptr<CommandSignatureCache> command_cache_ =
-      std::make_unique<CommandSignatureCache>(declarations_);
+  // The signature caches (16 KiB together for a small text) live on the heap: there they take
+  // memory that the parse has given back, where on the stack, under every layout frame, they
+  // would make the run fault in four more pages of stack. The command cache grows with the
+  // text (set in the constructor).
+  std::unique_ptr<CommandSignatureCache> command_cache_;
   std::unique_ptr<EnvironmentSignatureCache> environment_cache_ =
       std::make_unique<EnvironmentSignatureCache>(declarations_);
   bool dtx_ = false;

@@ -9,8 +9,9 @@
 #include "semantic/signature.hpp"
 #include "tree/cursor.hpp"
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace quorvel::formatter::core {
@@ -18,8 +19,11 @@ namespace quorvel::formatter::core {
 class CommandSignatureCache {
 public:
   // Answers for `declarations`, which must outlive the cache and stay unchanged.
-  explicit CommandSignatureCache(const semantic::SignatureDb& declarations)
-      : declarations_(declarations) {}
+  // `text_size`, the length of the text whose names are looked up, sizes the table: a large
+  // package uses thousands of distinct names (ten thousand in 2.4 MB of concatenated
+  // packages), which a table of a few hundred slots would keep pushing out of each other.
+  explicit CommandSignatureCache(const semantic::SignatureDb& declarations,
+                                 std::size_t text_size = 0);
   CommandSignatureCache(const CommandSignatureCache&) = delete;
   CommandSignatureCache& operator=(const CommandSignatureCache&) = delete;
 
@@ -29,14 +33,18 @@ public:
   // repeated short name, so every use of such a name is a hit after the first.
   // A hit is inline; a miss resolves the name and fills the slot.
   const semantic::CommandSignature* find(std::string_view name) {
-    const auto address = reinterpret_cast<std::uintptr_t>(name.data());
-    Slot& slot = slots_[((address >> 3) ^ (address >> 12)) % kSlots];
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name.data()));
+    Slot& slot = slots_[(address * kMix) >> shift_];
     if (slot.data == name.data() && slot.size == name.size()) return slot.signature;
     return miss(slot, name);
   }
 
+  // The number of slots: a power of two.
+  std::size_t slot_count() const { return std::size_t{1} << (64 - shift_); }
+
 private:
-  static constexpr std::size_t kSlots = 512;
+  // Fibonacci hashing: the top bits of the product depend on all bits of the address.
+  static constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ULL;
   // One remembered answer; `size` is kEmpty until the slot is filled.
   struct Slot {
     static constexpr std::uint32_t kEmpty = 0xffffffffu;
@@ -48,7 +56,9 @@ private:
   const semantic::CommandSignature* miss(Slot& slot, std::string_view name);
 
   const semantic::SignatureDb& declarations_;
-  std::array<Slot, kSlots> slots_{};
+  // 64 less the number of bits of a slot's index.
+  unsigned shift_;
+  std::unique_ptr<Slot[]> slots_;
 };
 
 // The signatures of the environments that one formatting call looks up, by node. The flows ask

@@ -109,12 +109,10 @@ TEST(NodeTests, SignatureTests) {
             nullptr);
 }
 
-// The cache answers as the look-up it saves does, also after other names took a name's slot,
-// for long names and for the same name read from another place.
-TEST(NodeTests, SignatureCacheAnswersAsTheLookUp) {
-  const Fixture own("\\newcommand{\\mine}[1]{#1}\n\\mine{x}\n");
-  const semantic::SignatureDb& db = own.context().signatures();
-  CommandSignatureCache cache(db);
+// Asks the cache for `extra` made-up names besides common and odd ones, each from two places,
+// three times over, and compares every answer with the look-up.
+void expect_cache_answers(CommandSignatureCache& cache, const semantic::SignatureDb& db,
+                          std::size_t extra) {
   std::vector<std::string> names = {"mine",
                                     "section",
                                     "frac",
@@ -126,7 +124,7 @@ TEST(NodeTests, SignatureCacheAnswersAsTheLookUp) {
                                     "",
                                     "undeclaredthing",
                                     "averyveryverylongcommandnamethatisnotkept"};
-  for (int i = 0; i < 600; ++i)
+  for (std::size_t i = 0; i < extra; ++i)
     names.push_back("x" + std::to_string(i));
   // The same names at other addresses (as in another token) are asked in between.
   const std::vector<std::string> copies = names;
@@ -140,6 +138,24 @@ TEST(NodeTests, SignatureCacheAnswersAsTheLookUp) {
   EXPECT_NE(cache.find("mine"), nullptr);
   EXPECT_NE(cache.find("section"), nullptr);
   EXPECT_EQ(cache.find("x1"), nullptr);
+}
+
+// The cache answers as the look-up it saves does, also after other names took a name's slot,
+// for long names and for the same name read from another place, with the table of a small
+// text, of a larger one and the largest (more names than slots in each).
+TEST(NodeTests, SignatureCacheAnswersAsTheLookUp) {
+  const Fixture own("\\newcommand{\\mine}[1]{#1}\n\\mine{x}\n");
+  const semantic::SignatureDb& db = own.context().signatures();
+  struct Case {
+    std::size_t text_size;
+    std::size_t slots;
+  };
+  for (const Case c : {Case{0, 512}, Case{1 << 20, 4096}, Case{std::size_t{1} << 32, 16384}}) {
+    SCOPED_TRACE(c.text_size);
+    CommandSignatureCache cache(db, c.text_size);
+    EXPECT_EQ(cache.slot_count(), c.slots);
+    expect_cache_answers(cache, db, c.slots + 100);
+  }
 }
 
 // The first token read from the green tree is the cursor's, for every node, including nodes
