@@ -12,8 +12,8 @@
 
 namespace quorvel::project::include_scan {
 
-std::optional<std::pair<tree::SyntaxNode, std::string>>
-load(const std::string& path, const declarations::ResolvedDeclarations& run) {
+std::optional<LoadedFile> load(const std::string& path,
+                               const declarations::ResolvedDeclarations& run) {
   files::ReadBytes read = files::read_regular_text(path);
   if (!read.bytes) return std::nullopt;
   // A name of no known kind is read with neither flag.
@@ -23,7 +23,7 @@ load(const std::string& path, const declarations::ResolvedDeclarations& run) {
   // Parse errors of a package do not stop the scan: whatever parsed still defines.
   const incremental::ParsedLatex parsed =
       incremental::parse_latex(*read.bytes, {.at_letter = at_letter, .dtx = dtx}, run);
-  return std::make_pair(parsed.output.syntax(), paths::parent(path));
+  return LoadedFile{parsed.output.syntax(), std::move(*read.bytes), paths::parent(path)};
 }
 
 void walk(const tree::SyntaxNode& root, std::optional<std::string_view> base,
@@ -34,14 +34,14 @@ void walk(const tree::SyntaxNode& root, std::optional<std::string_view> base,
 
 void walk(std::vector<package::PackageEdgeKey> first_edges,
           const declarations::ResolvedDeclarations& run, std::unordered_set<std::string>& visited,
-          semantic::SignatureDb& accumulator) {
+          semantic::SignatureDb& accumulator, const PackageTreeVisitor& visit) {
   // One frame per file being followed; a file's definitions are merged once everything it
   // loads has been, so the packages it loads come first. No recursion: a long chain of
   // packages needs no deep stack.
   struct Frame {
     std::vector<package::PackageEdgeKey> edges;
     std::size_t next = 0;
-    std::optional<tree::SyntaxNode> tree; // absent for the starting document
+    std::optional<LoadedFile> file; // absent for the starting document
     std::optional<std::string> origin;
   };
   std::vector<Frame> stack;
@@ -49,9 +49,11 @@ void walk(std::vector<package::PackageEdgeKey> first_edges,
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next == top.edges.size()) {
-      if (top.tree) {
-        const semantic::SignatureDb defined = semantic::define::scan_signatures(*top.tree);
+      if (top.file) {
+        const semantic::SignatureDb defined =
+            semantic::define::scan_signatures(top.file->root, top.file->text);
         semantic::SignatureDb::merge(accumulator, defined, top.origin);
+        if (visit) visit(top.file->root, top.file->text);
       }
       stack.pop_back();
       continue;
@@ -68,8 +70,9 @@ void walk(std::vector<package::PackageEdgeKey> first_edges,
     if (!loaded) continue;
     std::optional<std::string> origin;
     if (const auto stem = paths::stem(*edge.target)) origin = std::string(*stem);
-    std::vector<package::PackageEdgeKey> edges = package::edge_keys(loaded->first, loaded->second);
-    stack.push_back({std::move(edges), 0, std::move(loaded->first), std::move(origin)});
+    std::vector<package::PackageEdgeKey> edges =
+        package::edge_keys(loaded->root, loaded->directory);
+    stack.push_back({std::move(edges), 0, std::move(loaded), std::move(origin)});
   }
 }
 
@@ -85,7 +88,8 @@ semantic::SignatureDb package_definitions(const tree::SyntaxNode& root, std::str
 
 semantic::SignatureDb package_definitions(const tree::SyntaxNode& root, std::string_view text,
                                           std::string_view path,
-                                          const declarations::ResolvedDeclarations& run) {
+                                          const declarations::ResolvedDeclarations& run,
+                                          const PackageTreeVisitor& visit) {
   semantic::SignatureDb accumulator;
   const std::string base = paths::parent(path);
   std::vector<package::PackageEdgeKey> edges = package::edge_keys_in_text(
@@ -93,7 +97,7 @@ semantic::SignatureDb package_definitions(const tree::SyntaxNode& root, std::str
   // Nothing to follow (most chapters and packages load nothing): no set of visited paths.
   if (edges.empty()) return accumulator;
   std::unordered_set<std::string> visited;
-  walk(std::move(edges), run, visited, accumulator);
+  walk(std::move(edges), run, visited, accumulator, visit);
   return accumulator;
 }
 

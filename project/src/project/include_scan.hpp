@@ -5,6 +5,7 @@
 #include "semantic/signature.hpp"
 #include "tree/cursor.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,11 +29,16 @@ semantic::SignatureDb collect(const tree::SyntaxNode& root, std::string_view pat
 // document's own; empty when the document loads none that defines anything.
 semantic::SignatureDb package_definitions(const tree::SyntaxNode& root, std::string_view path,
                                           const declarations::ResolvedDeclarations& run);
+// Shown each package file that the walk reads (its tree and the text it was parsed from) as
+// its definitions are merged: for a caller that reads more from the same trees.
+using PackageTreeVisitor = std::function<void(const tree::SyntaxNode&, std::string_view)>;
+
 // The same for a root parsed from `text`: the document's own package commands are found from
 // the text (`package::edge_keys_in_text`) instead of by a walk over every node of the tree.
 semantic::SignatureDb package_definitions(const tree::SyntaxNode& root, std::string_view text,
                                           std::string_view path,
-                                          const declarations::ResolvedDeclarations& run);
+                                          const declarations::ResolvedDeclarations& run,
+                                          const PackageTreeVisitor& visit = {});
 
 // What `collect` answers, from the packages' definitions and the document's own: the
 // document's over the packages', the configured declarations over both.
@@ -47,10 +53,17 @@ void walk(const tree::SyntaxNode& root, std::optional<std::string_view> base,
 // The same, from the package edges of the starting tree given at once.
 void walk(std::vector<package::PackageEdgeKey> first_edges,
           const declarations::ResolvedDeclarations& run, std::unordered_set<std::string>& visited,
-          semantic::SignatureDb& accumulator);
+          semantic::SignatureDb& accumulator, const PackageTreeVisitor& visit = {});
 
-// The tree of a package file and its directory; none when the file cannot be read.
-std::optional<std::pair<tree::SyntaxNode, std::string>>
-load(const std::string& path, const declarations::ResolvedDeclarations& run);
+// A package file as read: its tree, the text it was parsed from, and its directory.
+struct LoadedFile {
+  tree::SyntaxNode root;
+  std::string text;
+  std::string directory;
+};
+
+// The package file at `path`, parsed as its kind asks; none when it cannot be read.
+std::optional<LoadedFile> load(const std::string& path,
+                               const declarations::ResolvedDeclarations& run);
 
 } // namespace quorvel::project::include_scan

@@ -5,6 +5,7 @@
 #include "project/file_read.hpp"
 #include "project/include.hpp"
 #include "project/include_scan.hpp"
+#include "project/include_wrapper.hpp"
 #include "project/paths.hpp"
 #include "semantic/define/scan_signatures.hpp"
 #include "semantic/node_walk.hpp"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -37,17 +39,24 @@ struct Candidate {
   bool examined = false;
   std::vector<std::string> targets;      // keys of the files it includes
   std::vector<std::string> target_paths; // the same files' paths
+  // Keys with holes of the files it includes through commands of its own (`include_wrapper`).
+  std::vector<std::string> target_patterns;
+  // Those commands, as its local packages, the files its preamble includes and itself define
+  // them, for the parts it includes.
+  std::vector<include_wrapper::Wrapper> wrappers;
   semantic::SignatureDb definitions;
 };
 
 // A file that a document includes and that may include chapters in turn (a part: `\part` and
 // the `\input`s of its chapters), its paths read from the document's directory as TeX reads
-// them. Read on first need, parsed only when it names the chapter searched for.
+// them. Read on first need, parsed only when it names the chapter searched for or a command
+// the document defines to include files.
 struct Part {
   std::filesystem::path path;
   bool read = false;
-  std::vector<std::string> targets; // keys of the files it includes
-  semantic::SignatureDb definitions;
+  std::vector<std::string> targets;         // keys of the files it includes
+  std::vector<std::string> target_patterns; // as a document's
+  semantic::SignatureDb definitions;        // only of a part that includes files
 };
 
 struct Directory {
@@ -100,7 +109,9 @@ bool same_path(std::string_view a, const fs::path& b) {
 }
 
 // What the file's own tree says of it: whether it is a document of its own, and the main
-// document that a `subfiles` document names.
+// document that a `subfiles` document names. A document's class and its `document`
+// environment stand outside every other environment: those inside one are an example that a
+// chapter shows in a listing whose environment its own tree does not know to be verbatim.
 struct OwnShape {
   bool document_root = false;
   std::optional<std::string> subfiles_main;
@@ -112,7 +123,10 @@ OwnShape own_shape(const tree::SyntaxNode& root, const fs::path& self) {
   semantic::NodeWalk walk(root);
   while (walk.next()) {
     if (!walk.entering()) continue;
-    if (walk.kind() == SyntaxKind::BEGIN) {
+    if (walk.kind() == SyntaxKind::ENVIRONMENT) {
+      const std::optional<std::string> name = syntax::Environment::name(walk.cursor());
+      if (!name || *name != "document") walk.skip_subtree();
+    } else if (walk.kind() == SyntaxKind::BEGIN) {
       const std::optional<std::string> name = syntax::Begin::name(walk.cursor());
       if (name && *name == "document") {
         shape.document_root = true;
@@ -159,21 +173,37 @@ std::vector<std::string> preamble_inputs(const tree::SyntaxNode& root, std::stri
 }
 
 // What one including document defines before its body: its local packages' definitions, then
-// those of the files its preamble includes, then its own, later ones winning.
-semantic::SignatureDb document_definitions(const tree::SyntaxNode& root, std::string_view text,
-                                           const fs::path& document,
-                                           const declarations::ResolvedDeclarations& run) {
-  semantic::SignatureDb defined =
-      include_scan::package_definitions(root, text, document.native(), run);
+// those of the files its preamble includes, then its own, later ones winning; and the commands
+// that these files define to include files, in the same order.
+struct DocumentScope {
+  semantic::SignatureDb definitions;
+  std::vector<include_wrapper::Wrapper> wrappers;
+};
+
+DocumentScope document_scope(const tree::SyntaxNode& root, std::string_view text,
+                             const fs::path& document,
+                             const declarations::ResolvedDeclarations& run) {
+  DocumentScope scope;
+  const auto gather_wrappers = [&](const tree::SyntaxNode& tree, std::string_view tree_text) {
+    std::vector<include_wrapper::Wrapper> defined =
+        include_wrapper::wrappers_defined(tree, tree_text);
+    std::move(defined.begin(), defined.end(), std::back_inserter(scope.wrappers));
+  };
+  scope.definitions =
+      include_scan::package_definitions(root, text, document.native(), run, gather_wrappers);
   for (const std::string& input : preamble_inputs(root, text, document)) {
     const auto loaded = include_scan::load(input, run);
     if (!loaded) continue;
-    semantic::SignatureDb::extend(defined,
-                                  include_scan::package_definitions(loaded->first, input, run));
-    semantic::SignatureDb::extend(defined, semantic::define::scan_signatures(loaded->first));
+    semantic::SignatureDb::extend(
+        scope.definitions,
+        include_scan::package_definitions(loaded->root, loaded->text, input, run, gather_wrappers));
+    semantic::SignatureDb::extend(scope.definitions,
+                                  semantic::define::scan_signatures(loaded->root, loaded->text));
+    gather_wrappers(loaded->root, loaded->text);
   }
-  semantic::SignatureDb::extend(defined, semantic::define::scan_signatures(root, text));
-  return defined;
+  semantic::SignatureDb::extend(scope.definitions, semantic::define::scan_signatures(root, text));
+  gather_wrappers(root, text);
+  return scope;
 }
 
 // A line of the text starts with `\documentclass` (after blanks): the text may be a document.
@@ -204,7 +234,9 @@ Directory read_directory(const fs::path& directory) {
   for (fs::path& name : names) {
     const std::optional<std::string> head = files::read_regular_prefix(name.native(), kHeadBytes);
     if (!head || !has_class_line(*head)) continue;
-    out.candidates.push_back({std::move(name), std::nullopt, false, {}, {}, {}});
+    Candidate candidate;
+    candidate.path = std::move(name);
+    out.candidates.push_back(std::move(candidate));
   }
   return out;
 }
@@ -236,9 +268,19 @@ void examine(Candidate& candidate, const std::string& text,
     candidate.targets.push_back(paths::key(*edge.target));
     candidate.target_paths.push_back(*edge.target);
   }
-  if (!candidate.targets.empty()) {
-    candidate.definitions = document_definitions(root, text, candidate.path, run);
+  // What it defines is read even when it includes nothing plainly: it may include its chapters
+  // through a command that a package of its defines.
+  DocumentScope scope = document_scope(root, text, candidate.path, run);
+  include_wrapper::Named named =
+      include_wrapper::files_named(root, scope.wrappers, include::Base(base));
+  for (std::string& path : named.paths) {
+    candidate.targets.push_back(path);
+    candidate.target_paths.push_back(std::move(path));
   }
+  candidate.target_patterns = std::move(named.patterns);
+  if (candidate.targets.empty() && candidate.target_patterns.empty()) return;
+  candidate.definitions = std::move(scope.definitions);
+  candidate.wrappers = std::move(scope.wrappers);
 }
 
 // Whether the candidate has been examined, parsing it now when it has not (and its text names
@@ -257,26 +299,49 @@ bool examine_once(Candidate& candidate, Directory& directory, std::string_view s
   return true;
 }
 
-bool includes(const std::vector<std::string>& targets, const std::string& key) {
-  return std::find(targets.begin(), targets.end(), key) != targets.end();
+// Whether the file of key `key` is among `targets` or matches one of `patterns`.
+bool includes(const std::vector<std::string>& targets, const std::vector<std::string>& patterns,
+              const std::string& key) {
+  if (std::find(targets.begin(), targets.end(), key) != targets.end()) return true;
+  return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& pattern) {
+    return include_wrapper::matches(pattern, key);
+  });
 }
 
-// Reads a part that the document in `base` includes: what it includes, and, when that is the
-// chapter `self_key` (whose stem the part's text must name), its own definitions.
-void read_part(remembered::Part& part, const fs::path& base, const std::string& stem,
-               const std::string& self_key, const declarations::ResolvedDeclarations& run) {
-  part.read = true;
+// Reads a part that the document `includer` includes, its paths read from the document's
+// directory: what it includes and its own definitions. A part whose text names neither the
+// chapter's `stem` nor a command of the document's that includes files (`wrappers`) is not
+// parsed, nor marked read: a search for another chapter reads it again.
+void read_part(remembered::Part& part, const fs::path& includer, const std::string& stem,
+               std::span<const include_wrapper::Wrapper> wrappers,
+               const declarations::ResolvedDeclarations& run) {
   files::ReadBytes read = files::read_regular_text(part.path.native(), kMaxDocumentBytes);
-  if (!read.bytes || read.bytes->find(stem) == std::string::npos) return;
+  if (!read.bytes) {
+    part.read = true;
+    return;
+  }
+  if (read.bytes->find(stem) == std::string::npos &&
+      !include_wrapper::names_any(*read.bytes, wrappers)) {
+    return;
+  }
+  part.read = true;
   const parser::ParseOutput parsed =
       incremental::parse_latex(*read.bytes, kDocumentFlags, run).output;
   const tree::SyntaxNode root = parsed.syntax();
-  for (const include::IncludeEdgeKey& edge :
-       include::include_edges(root, include::Base(base.native()))) {
+  const std::string directory = includer.parent_path().native();
+  const include::Base base(directory);
+  for (const include::IncludeEdgeKey& edge : include::include_edges(root, base)) {
     if (edge.kind == include::IncludeKind::SubfilesClass || !edge.target) continue;
     part.targets.push_back(paths::key(*edge.target));
   }
-  if (includes(part.targets, self_key)) {
+  // The document's commands, then those the part defines itself.
+  std::vector<include_wrapper::Wrapper> known(wrappers.begin(), wrappers.end());
+  std::vector<include_wrapper::Wrapper> own = include_wrapper::wrappers_defined(root, *read.bytes);
+  std::move(own.begin(), own.end(), std::back_inserter(known));
+  include_wrapper::Named named = include_wrapper::files_named(root, known, base);
+  std::move(named.paths.begin(), named.paths.end(), std::back_inserter(part.targets));
+  part.target_patterns = std::move(named.patterns);
+  if (!part.targets.empty() || !part.target_patterns.empty()) {
     part.definitions = semantic::define::scan_signatures(root, *read.bytes);
   }
 }
@@ -314,7 +379,7 @@ std::vector<Includer> including_documents(Remembered remembered, const fs::path&
     for (Candidate& candidate : found->second.candidates) {
       if (candidate.path == self) continue;
       if (!examine_once(candidate, found->second, stem, parsed, run)) continue;
-      if (includes(candidate.targets, self_key)) {
+      if (includes(candidate.targets, candidate.target_patterns, self_key)) {
         out.push_back({&candidate.path, &candidate.definitions});
       }
     }
@@ -332,14 +397,18 @@ std::vector<Includer> including_documents(Remembered remembered, const fs::path&
       if (candidate.path == self) continue;
       if (!examine_once(candidate, *searched_directory, {}, parsed, run)) continue;
       for (const std::string& target : candidate.target_paths) {
-        remembered::Part& part = remembered.parts[paths::key(target)];
+        // What a part includes through commands depends on those the document defines: the
+        // part is remembered for each document that has such commands.
+        std::string part_key = paths::key(target);
+        if (!candidate.wrappers.empty()) part_key += '\n' + paths::key(candidate.path.native());
+        remembered::Part& part = remembered.parts[part_key];
         if (!part.read) {
           if (parts_read == kPartsRead) continue;
           ++parts_read;
           part.path = target;
-          read_part(part, candidate.path.parent_path(), stem, self_key, run);
+          read_part(part, candidate.path, stem, candidate.wrappers, run);
         }
-        if (!includes(part.targets, self_key)) continue;
+        if (!includes(part.targets, part.target_patterns, self_key)) continue;
         out.push_back({&candidate.path, &candidate.definitions});
         out.push_back({&part.path, &part.definitions});
       }
@@ -408,7 +477,7 @@ IncluderIndex::includer_definitions(const tree::SyntaxNode& root, std::string_vi
     const fs::path main(*shape.subfiles_main);
     if (same_path(main.native(), *self)) return out;
     if (auto document = read_document(main, run)) {
-      out = document_definitions(document->parsed.syntax(), document->text, main, run);
+      out = document_scope(document->parsed.syntax(), document->text, main, run).definitions;
     }
     return out;
   }

@@ -41,6 +41,9 @@ public:
   //   such a document), not above the one holding `.git` or `quorvel.toml`; when there are
   //   none, the parts that include it (files that are no documents, found the same way), each
   //   after the documents that include the part.
+  // A document or part includes a file through `\input` and its kin, or through a command that
+  // it, its local packages or the files its preamble includes define to include files
+  // (`include_wrapper`: `\linclude{intro}` for `\include{#1-\lang}` includes `intro-en.tex`).
   // From each document, in order: the definitions of the packages it loads from its directory,
   // those of the files its preamble includes (with their local packages), and its own; from a
   // part, its own. Empty when none is found. Never fails; files that cannot be read are passed
