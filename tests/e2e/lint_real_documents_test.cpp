@@ -114,6 +114,24 @@ TEST(LintRealDocuments, UmlautShorthandsAreNoQuotes) {
   });
 }
 
+// Dots in a loop list or in code are no ellipsis.
+TEST(LintRealDocuments, DotsInLoopsAndCodeAreNoEllipsis) {
+  check_documents({
+      {"doc.tex", "ellipsis",
+       "\\begin{tikzpicture}\n\\draw (0,0) foreach \\x in {1,...,4} {circle};\n"
+       "\\end{tikzpicture}\n",
+       ""},
+      {"doc.tex", "ellipsis", "\\foreach \\x in {1,...,4} {x}\n", ""},
+      {"doc.sty", "ellipsis",
+       "\\ExplSyntaxOn\n\\keys_define:nn { mod } { arg~... .code:n = {} }\n"
+       "\\ExplSyntaxOff\n",
+       ""},
+      {"doc.tex", "ellipsis", "We waited... and waited for each in {a...b}.\n",
+       "doc.tex:1:10: warning [ellipsis] literal `...` ellipsis; use `\\dots`\n"
+       "doc.tex:1:39: warning [ellipsis] literal `...` ellipsis; use `\\dots`\n"},
+  });
+}
+
 // A label made from a macro parameter exists only once TeX expands the macro.
 TEST(LintRealDocuments, LabelsMadeByMacrosAreNotUndefined) {
   const std::string body = "\\begin{document}\n\\begin{example}[intro]x\\end{example}\n"
