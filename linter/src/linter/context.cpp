@@ -3,6 +3,7 @@
 #include "directives/directive.hpp"
 #include "linter/at_letter_code.hpp"
 #include "linter/expl3_regions.hpp"
+#include "linter/tex_format.hpp"
 #include "semantic/define/scan_signatures.hpp"
 
 namespace quorvel::linter {
@@ -73,6 +74,17 @@ bool LintContext::reads_at_as_letter() const {
         linter::reads_at_as_letter(root_);
   }
   return *reads_at_as_letter_;
+}
+
+bool LintContext::written_for_other_format() const {
+  if (!written_for_other_format_) {
+    // Each sign the walk looks for starts with one of these two control words.
+    const std::string_view t = text();
+    written_for_other_format_ = (t.find("\\bye") != std::string_view::npos ||
+                                 t.find("\\start") != std::string_view::npos) &&
+                                linter::written_for_other_format(root_);
+  }
+  return *written_for_other_format_;
 }
 
 } // namespace quorvel::linter

@@ -71,6 +71,8 @@ public:
   const std::vector<tree::TextRange>& expl3_regions() const;
   // Whether the document is code read with `@` as a letter, which the lexer cannot tell.
   bool reads_at_as_letter() const;
+  // Whether the document is written for plain TeX or ConTeXt, not LaTeX (see tex_format.hpp).
+  bool written_for_other_format() const;
 
 private:
   std::string path_;
@@ -86,6 +88,7 @@ private:
   mutable std::optional<semantic::SignatureDb> document_signatures_;
   mutable std::optional<std::vector<tree::TextRange>> expl3_regions_;
   mutable std::optional<bool> reads_at_as_letter_;
+  mutable std::optional<bool> written_for_other_format_;
 };
 
 } // namespace quorvel::linter

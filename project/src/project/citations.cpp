@@ -21,6 +21,17 @@ std::string bib_path(std::string_view text, std::optional<std::string_view> base
   return paths::normalize_lexically(path, base);
 }
 
+namespace {
+
+// biblatex adds a resource to every refsection with `\addglobalbib` and to the current one with
+// `\addsectionbib`, both with the arguments of `\addbibresource`.
+bool is_resource_command(std::string_view name) {
+  return name == "addbibresource" || name == "addglobalbib" || name == "addsectionbib" ||
+         name == "bibliography";
+}
+
+} // namespace
+
 std::vector<std::optional<std::string>>
 bibliography_resources(const tree::SyntaxNode& root, std::optional<std::string_view> base) {
   std::vector<std::optional<std::string>> resources;
@@ -28,12 +39,11 @@ bibliography_resources(const tree::SyntaxNode& root, std::optional<std::string_v
   while (walk.next()) {
     if (!walk.entering() || walk.kind() != syntax::SyntaxKind::COMMAND) continue;
     const std::string_view green_name = green_command_name(walk.green());
-    if (green_name != "addbibresource" && green_name != "bibliography") continue;
+    if (!is_resource_command(green_name)) continue;
     const tree::SyntaxNode& command = walk.cursor();
     const std::optional<tree::CompactString> name = syntax::Command::name(command);
-    if (!name) continue;
-    const bool add = name->view() == "addbibresource";
-    if (!add && name->view() != "bibliography") continue;
+    if (!name || !is_resource_command(name->view())) continue;
+    const bool add = name->view() != "bibliography";
     const std::optional<std::string> text = syntax::Command::group_text(command, 0);
     if (!text) {
       resources.emplace_back(std::nullopt);

@@ -18,7 +18,8 @@ namespace quorvel::project {
 
 namespace citations {
 
-// The bibliography resources of one tree (`\bibliography{a,b}`, `\addbibresource{x.bib}`), in
+// The bibliography resources of one tree (`\bibliography{a,b}`, `\addbibresource{x.bib}` and
+// biblatex's `\addglobalbib` and `\addsectionbib`), in
 // document order; absent for an argument that is not plain text.
 std::vector<std::optional<std::string>>
 bibliography_resources(const tree::SyntaxNode& root, std::optional<std::string_view> base);

@@ -152,6 +152,8 @@ bool in_foreach_list(const SyntaxElement& element) {
       continue;
     }
     const SyntaxKind kind = kind_of(before->token());
+    // TikZ's `foreach` path operation: `\draw (0,0) foreach \x in {1,...,4} {...};`.
+    if (kind == SyntaxKind::WORD && before->token().text() == "foreach") return true;
     if (kind != SyntaxKind::WORD && !is_trivia_kind(kind)) return false;
   }
   return false;

@@ -1,4 +1,5 @@
 // deprecated-command: the obsolete two-letter font switches.
+#include "linter/rules/context_tests.hpp"
 #include "linter/rules/merely_referenced.hpp"
 #include "linter/rules/rule_factories.hpp"
 #include "linter/rules/support.hpp"
@@ -14,8 +15,12 @@ constexpr std::string_view kDeprecatedCommandDescription = R"(
 Reports the obsolete two-letter font switches (`\bf`, `\it`, `\rm`, `\sf`, `\tt`, `\sc`, `\sl`)
 that LaTeX 2e superseded with the `\...series`, `\...shape` and `\...family` declarations; they
 do not combine (`{\bf\it x}` is not bold italic). `\em` is not flagged. A name the file defines
-itself is the user's macro and is not flagged anywhere. The safe fix swaps just the control word,
-and is withheld where the switch is merely referenced (`\let\x\rm`, `\ifx\rm\y`).
+itself is the user's macro and is not flagged anywhere, and the declaration of a switch is not a
+use of it (`\font\rm=cmr10`, `\DeclareOldFontCommand{\rm}{...}{...}`). The safe fix swaps just the control word,
+and is withheld where the switch is merely referenced (`\let\x\rm`, `\ifx\rm\y`). A plain TeX
+or ConTeXt document (one that ends with `\bye` or opens `\starttext`, without
+`\documentclass`) is not checked: the switches are that format's own, and the LaTeX declarations
+do not exist there.
 )";
 
 constexpr std::array kDeprecatedCommandExamples{
@@ -31,6 +36,25 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kSwitches
     {"sc", "scshape"},
     {"sl", "slshape"},
 }};
+
+bool is_font_declaration(std::string_view name) {
+  return name == "DeclareOldFontCommand";
+}
+
+// The switch is the name a declaration gives a font or its meaning: `\font\rm=cmr10` or an
+// argument of `\DeclareOldFontCommand{\rm}{\normalfont\rmfamily}{\mathrm}`.
+bool is_declared_here(const SyntaxNode& command) {
+  if (in_argument_of(SyntaxElement(command), &is_font_declaration)) return true;
+  const std::optional<SyntaxToken> word = first_control_word(command);
+  if (!word) return false;
+  for (std::optional<SyntaxToken> before = word->prev_token(); before;
+       before = before->prev_token()) {
+    const SyntaxKind kind = kind_of(*before);
+    if (is_trivia_kind(kind)) continue;
+    return kind == SyntaxKind::CONTROL_WORD && before->text() == "\\font";
+  }
+  return false;
+}
 
 class DeprecatedCommand final : public LintRule {
 public:
@@ -52,6 +76,7 @@ public:
       if (from == name) replacement = to;
     }
     if (replacement.empty() || document_defines_command(context, name)) return;
+    if (context.written_for_other_format() || is_declared_here(command)) return;
     const tree::TextRange range = control_word_or_node_range(command);
     const std::string n(name);
     const std::string r(replacement);

@@ -11,7 +11,9 @@ namespace {
 constexpr std::string_view kDollarDisplayMathDescription = R"(
 `$$...$$` is plain-TeX display math: it bypasses the spacing hooks of LaTeX's display math and
 misbehaves with options such as `fleqn`. The safe fix swaps the delimiters for `\[` and `\]` and
-leaves the body untouched; it is withheld when the display math is unclosed.
+leaves the body untouched; it is withheld when the display math is unclosed. A plain TeX or
+ConTeXt document (one that ends with `\bye` or opens `\starttext`, without `\documentclass`)
+is not checked: `$$` is that format's display math, and `\[` does not exist there.
 )";
 
 constexpr std::array kDollarDisplayMathExamples{
@@ -27,9 +29,9 @@ public:
   std::span<const SyntaxKind> kinds() const override { return kDollarDisplayMathKinds; }
   bool fixable() const override { return true; }
 
-  void check_node(const SyntaxElement& element, const LintContext& /*context*/,
+  void check_node(const SyntaxElement& element, const LintContext& context,
                   std::vector<Finding>& out) const override {
-    if (!element.is_node()) return;
+    if (!element.is_node() || context.written_for_other_format()) return;
     std::vector<SyntaxToken> dollars;
     std::size_t tokens_seen = 0;
     bool opened = false;

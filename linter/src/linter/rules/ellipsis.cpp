@@ -1,4 +1,5 @@
 // ellipsis: three or more literal periods.
+#include "linter/expl3_regions.hpp"
 #include "linter/rules/context_tests.hpp"
 #include "linter/rules/rule_factories.hpp"
 #include "linter/rules/support.hpp"
@@ -15,7 +16,9 @@ constexpr std::string_view kEllipsisDescription = R"(
 A literal run of three or more periods sets tight full stops instead of an ellipsis. In text the
 safe fix writes `\dots` (with a space before a following letter); in math the unsafe fix picks
 `\cdots` next to a binary operator or relation and `\ldots` otherwise. Comments and verbatim are
-never touched, nor are `\DescribeMacro` arguments and `\foreach` lists.
+never touched, nor are `\DescribeMacro` arguments, the lists of `\foreach` and of TikZ's
+`foreach` path operation, and the expl3 code of packages and classes, where `...` is part of a
+name or key.
 )";
 
 constexpr std::array kEllipsisExamples{
@@ -96,6 +99,10 @@ public:
     if (t.find("...") == std::string_view::npos) return;
     if (in_describe_argument(element) || in_foreach_list(element)) return;
     const std::size_t s = word.offset();
+    if (is_macro_code(context) &&
+        in_regions(context.expl3_regions(), static_cast<std::uint32_t>(s))) {
+      return;
+    }
     const semantic::DomainCode domain = domain_at(context, s);
     if (domain == semantic::DomainCode::Unspecified) return;
     const bool math = domain == semantic::DomainCode::Math;

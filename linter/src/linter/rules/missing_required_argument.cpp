@@ -194,9 +194,13 @@ public:
     const auto required = static_cast<std::size_t>(
         std::count_if(args.begin(), args.end(), [](const auto& arg) { return arg.required; }));
     if (required == 0) return;
+    // A control symbol the parser keeps inside the command is an unbraced argument: the name a
+    // definition defines (`\renewcommand\"{...}`).
     std::size_t provided = 0;
-    for (const SyntaxNode& child : command.children()) {
-      if (kind_of(child) == SyntaxKind::GROUP) ++provided;
+    for (const SyntaxElement& child : command.children_with_tokens()) {
+      if (is_node_of(child, SyntaxKind::GROUP) || is_token_of(child, SyntaxKind::CONTROL_SYMBOL)) {
+        ++provided;
+      }
     }
     if (provided >= required) return;
     if (document_defines_command(context, name)) return;

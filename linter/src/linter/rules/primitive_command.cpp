@@ -15,8 +15,10 @@ that supersedes each (`\over` becomes `\frac`, `\centerline` the `center` enviro
 are report-only, because their LaTeX form restructures the arguments (`a \over b` becomes
 `\frac{a}{b}`); `\sb` and `\sp` carry a safe one-for-one swap to `_` and `^`, withheld where the
 name is merely referenced (`\let\x\sb`). Names the file defines itself are not flagged, nor are
-`\bgroup` and `\egroup` in macro code (package and class files), where they are the idiom. A sibling
-of `deprecated-command`.
+`\bgroup` and `\egroup` in macro code (package and class files), where they are the idiom. A plain
+TeX or ConTeXt document (one that ends with `\bye` or opens `\starttext`, without
+`\documentclass`) is not checked: these are that format's own commands. A sibling of
+`deprecated-command`.
 )";
 
 constexpr std::array kPrimitiveCommandExamples{
@@ -65,6 +67,7 @@ public:
       if (p.name == name) primitive = &p;
     }
     if (!primitive || document_defines_command(context, name)) return;
+    if (context.written_for_other_format()) return;
     // `\bgroup` and `\egroup` are the idiom of macro code, where an explicit brace cannot stand.
     if ((name == "bgroup" || name == "egroup") && is_macro_code(context)) return;
     const tree::TextRange range = control_word_or_node_range(command);

@@ -18,7 +18,8 @@ own. The fix is unsafe because the direction is inferred: a quote after white sp
 break, `(`, `[`, `{`, a backtick or the start of the document opens, anything else closes.
 
 Single quotes are left alone; comments, verbatim, math, TeX hexadecimal constants (`"2D`),
-babel's shorthands (`"`` and `"'` for German quotes, `""`, `"-`, `"=`, `"~`, `"|`, `"<`, `">`),
+babel's shorthands (`"`` and `"'` for German quotes, `""`, `"-`, `"=`, `"~`, `"|`, `"<`, `">`,
+and umlauts inside a word such as `f"ur` or `da"s`),
 Lua code, `\pdfmapline` font maps and package and class code are never touched.
 )";
 
@@ -64,10 +65,20 @@ char char_before(const SyntaxToken& token, std::string_view t, std::size_t k) {
   return before && !before->text().empty() ? before->text().back() : '\0';
 }
 
-// The quote at `k` is part of a babel shorthand: `"` before one of the characters above, or the
-// second `"` of `""`.
+// Letters that babel's German shorthands put an umlaut on or join with `"`: `"a`, `"o`, `"u`,
+// `"e`, `"i` (and capitals), `"s` for `ß`, `"c` for `ck`.
+bool is_umlaut_shorthand_letter(char c) {
+  constexpr std::string_view kLetters = "aouieAOUEIsSc";
+  return kLetters.find(c) != std::string_view::npos;
+}
+
+// The quote at `k` is part of a babel shorthand: `"` before one of the characters above, the
+// second `"` of `""`, or an umlaut written inside a word (`f"ur`, `da"s`), where a quotation mark
+// never stands.
 bool is_shorthand(const SyntaxToken& token, std::string_view t, std::size_t k) {
-  return follows_in_shorthand(char_after(token, t, k)) || char_before(token, t, k) == '"';
+  if (follows_in_shorthand(char_after(token, t, k)) || char_before(token, t, k) == '"') return true;
+  return k > 0 && k + 1 < t.size() && is_ascii_letter(static_cast<unsigned char>(t[k - 1])) &&
+         is_umlaut_shorthand_letter(t[k + 1]);
 }
 
 bool opens_after(char32_t c) {

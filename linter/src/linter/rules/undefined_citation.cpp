@@ -16,7 +16,9 @@ compare without regard to case, as BibTeX compares them).
 
 The check is sound only over a closed, rooted namespace in which every `.bib` resource resolves
 to a file that was read (resources are looked up beside the document, on the `BIBINPUTS` and
-`TEXBIB` search paths and through `kpsewhich`), so the rule is silent otherwise. A `\nocite{*}`
+`TEXBIB` search paths and through `kpsewhich`), so the rule is silent otherwise, and also when the
+project names no bibliography file at all: its entries then come from a package that adds the
+resource, a `thebibliography` list or a build step the project does not show. A `\nocite{*}`
 anywhere in the project silences it as well, and so does linting without cross-file citation
 resolution (standard input). There is no fix.
 )";
@@ -36,7 +38,7 @@ public:
     const project::ResolvedCitations* citations = context.project().citations;
     const std::string& path = context.path();
     if (!citations || !citations->resources_resolved(path) || !citations->has_document_root(path) ||
-        citations->cites_all(path)) {
+        citations->cites_all(path) || citations->entries_for(path).empty()) {
       return;
     }
     for (const semantic::CitationUse& citation : context.semantic().citations) {

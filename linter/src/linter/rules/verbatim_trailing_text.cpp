@@ -14,9 +14,16 @@ Reports text after the `\end{...}` of a verbatim-like environment on the same li
 a verbatim environment by scanning lines and gobbles the rest of the closing line, so
 `\end{verbatim} foo` silently drops `foo`. Only verbatim-like environments are concerned, read
 off the tree (an opaque verbatim body, or a built-in verbatim environment for the empty-body
-case), because ordinary environments do not gobble their `\end` line. A trailing `%` comment is
-not text. The rule only reports.
+case), because ordinary environments do not gobble their `\end` line. The listings package's
+`lstlisting` ends the listing at its `\end` and goes on reading the line, so text there is
+typeset and not reported. A trailing `%` comment is not text. The rule only reports.
 )";
+
+// Environments whose `\end` ends the verbatim reading in the middle of the line: what follows on
+// that line is read as usual (`\end{lstlisting} & next cell \\` in a table).
+bool keeps_rest_of_end_line(std::string_view name) {
+  return name == "lstlisting";
+}
 
 constexpr std::array kVerbatimTrailingTextExamples{
     RuleExample{"Text after `\\end{verbatim}` is silently discarded by LaTeX:",
@@ -38,7 +45,7 @@ public:
     const std::optional<SyntaxNode> begin = syntax::first_begin(environment);
     if (!begin) return;
     const std::optional<std::string> name = syntax::Begin::name(*begin);
-    if (!name) return;
+    if (!name || keeps_rest_of_end_line(*name)) return;
     bool verbatim = false;
     for (const SyntaxElement& child : environment.children_with_tokens()) {
       if (is_token_of(child, SyntaxKind::VERBATIM_BODY)) verbatim = true;
