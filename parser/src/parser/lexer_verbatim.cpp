@@ -206,7 +206,9 @@ bool Runner::verbatim_command(std::size_t letters) {
   if (text_[arg] == '{') {
     const std::size_t end = groups_.group_end(arg);
     if (end != npos) verb = end + 1 - arg;
-  } else if (any_delimiter) {
+  } else if (any_delimiter && text_[arg] != '}') {
+    // A `}` after the name closes a group that names the command (`\newlength{\py}`, a
+    // definition's body ending in `\let\v\verb}`); nobody delimits code with it.
     verb = scan::delimited_verb_length(text_, arg, finder_);
   }
   if (verb == 0) return false;
