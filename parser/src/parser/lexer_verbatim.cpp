@@ -213,7 +213,8 @@ bool Runner::verbatim_command(std::size_t letters) {
     if (end != npos) verb = end + 1 - arg;
   } else if (any_delimiter && text_[arg] != '}' && text_[arg] != '\\') {
     // A closing brace or a backslash after the name is the name standing in code
-    // (`\providecommand{\code}{...}`, `\let\code\relax`), not text that it reads.
+    // (`\providecommand{\code}{...}`, `\newlength{\py}`, `\let\code\relax`), not text that
+    // it reads.
     verb = scan::delimited_verb_length(text_, arg, finder_);
   }
   if (verb == 0) return false;

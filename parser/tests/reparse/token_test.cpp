@@ -61,6 +61,19 @@ const Case kCases[] = {
      [](std::string_view t) { return insert_after(t, "ab", "\\end{verbatim}"); }, std::nullopt},
     {"an inline verbatim", "See \\verb|a b| here.\n",
      [](std::string_view t) { return insert_after(t, "|a", "%"); }, Relex},
+    // Inline code in braces: the command is relexed as a whole.
+    {"a comment sign in inline code", "See \\pyc{a b} here.\n",
+     [](std::string_view t) { return insert_after(t, "{a", "%"); }, Relex},
+    {"closing inline code early", "See \\pyc[s]{a b} here.\n",
+     [](std::string_view t) { return insert_after(t, "{a", "}"); }, std::nullopt},
+    // A brace group that no `}` closed is read as an ordinary one; a brace deleted from or typed
+    // into a comment inside it may close it, and then all of it is verbatim.
+    {"a brace deleted from a comment in an open verbatim group", "See \\pyc{a\n% {b\n} c.\n",
+     [](std::string_view t) { return replace(t, "% {", "% "); }, std::nullopt},
+    {"a brace typed into a comment in an open verbatim group", "See \\url{a\n% {b\n} c.\n",
+     [](std::string_view t) { return insert_after(t, "% {", "}"); }, std::nullopt},
+    {"a comment's text after an open verbatim group", "See \\url{a\n% {b\n} c.\n",
+     [](std::string_view t) { return insert_after(t, "% {", "x"); }, Token},
     {"closing an inline verbatim early", "See \\verb|a b| here.\n",
      [](std::string_view t) { return insert_after(t, "|a", "|"); }, std::nullopt},
     // A `|` typed later on a line whose `\verb|` found no closer makes it one.

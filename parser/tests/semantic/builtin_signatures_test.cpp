@@ -70,7 +70,7 @@ void expect_same_entries(const BuiltinEntries<Signature>& compiled, const Map& r
 TEST(BuiltinSignatures, CompiledTablesMatchTheDocument) {
   const SignatureDb read = document_db();
   const BuiltinSignatures& builtin = SignatureDb::builtin();
-  EXPECT_EQ(builtin.commands().size(), 168u);
+  EXPECT_EQ(builtin.commands().size(), 198u);
   EXPECT_EQ(builtin.environments().size(), 102u);
   expect_same_entries(builtin.commands(), read.commands(),
                       [&](std::string_view name) { return builtin.command(name); });
@@ -129,6 +129,20 @@ TEST(BuiltinSignatures, VerbatimCommands) {
   for (std::string_view name : {"CharacterTable", "path", "code"}) {
     EXPECT_TRUE(builtin_command(name).verbatim && !builtin_command(name).verbatim_delimited)
         << name;
+  }
+}
+
+// pythontex makes its inline commands for the families it always defines; those of its
+// `usefamily` option exist only when a document asks for them, and names such as `\R` or `\js`
+// are the document's own macros far more often, so they stay ordinary commands.
+TEST(BuiltinSignatures, PythontexInlineCommands) {
+  for (std::string_view name : {"py", "pyc", "pyb", "sympys", "pylabv", "pycon", "pyconc",
+                                "sympyconv", "pylabcons", "pygment", "pythontexcustomc"}) {
+    EXPECT_TRUE(builtin_command(name).verbatim && builtin_command(name).verbatim_delimited) << name;
+  }
+  // Console families have no `b` command.
+  for (std::string_view name : {"pyconb", "R", "Rc", "js", "ruby", "julia", "sage", "bash"}) {
+    EXPECT_EQ(SignatureDb::builtin().command(name), nullptr) << name;
   }
 }
 

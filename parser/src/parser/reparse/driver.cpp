@@ -1,4 +1,5 @@
 #include "parser/lexer.hpp"
+#include "parser/reparse/guards.hpp"
 #include "parser/reparse/math.hpp"
 #include "parser/reparse/region.hpp"
 #include "parser/reparse/reparse.hpp"
@@ -51,6 +52,22 @@ bool gives(std::string_view text, const Edit& edit, std::string_view expected) {
          expected.substr(expected.size() - tail) == text.substr(edit.end);
 }
 
+bool has_brace(std::string_view text) {
+  return text.find_first_of("{}") != std::string_view::npos;
+}
+
+// Whether the edit adds or removes a brace after a verbatim-reading command whose brace group
+// the lexer left open: it may close that group, which a full parse then reads verbatim however
+// far before the edit it starts.
+bool may_close_verbatim_group(const PreviousParse& previous, const Edit& edit) {
+  if (!has_brace(edit.insert) &&
+      !has_brace(previous.text.substr(edit.start, edit.end - edit.start)))
+    return false;
+  const tree::SyntaxNode root =
+      tree::SyntaxNode::new_root(tree::GreenNodeRef::share(&previous.green));
+  return guards::verbatim_group_left_open(root, edit.start, previous.declarations);
+}
+
 } // namespace
 
 std::optional<ReparseOutput> finish(tree::GreenNodeRef green, std::vector<ParseError> errors,
@@ -62,6 +79,7 @@ std::optional<ReparseOutput> finish(tree::GreenNodeRef green, std::vector<ParseE
 std::optional<ReparseOutput> try_incremental(const PreviousParse& previous, const Edit& edit,
                                              std::string_view new_text) {
   if (previous.dtx && may_change_expl_marks(previous.text, edit, new_text)) return std::nullopt;
+  if (may_close_verbatim_group(previous, edit)) return std::nullopt;
   if (auto out = token::reparse(previous, edit, new_text)) return out;
   if (edit.end <= std::numeric_limits<std::uint32_t>::max()) {
     if (auto out = relex(previous, edit, new_text)) return out;

@@ -2,6 +2,7 @@
 
 #include "parser/grammar/grammar.hpp"
 #include "parser/lexer.hpp"
+#include "parser/reparse/relex_lines.hpp"
 #include "syntax/latex/nodes.hpp"
 
 #include <array>
@@ -151,6 +152,25 @@ bool def_scan_reaches(const tree::SyntaxNode& root, std::size_t pos) {
     if (syntax::from_raw(t->raw_kind()) == SyntaxKind::CONTROL_WORD && is_def_primitive(t->text()))
       return true;
     t = t->prev_token();
+  }
+  return false;
+}
+
+bool verbatim_group_left_open(const tree::SyntaxNode& root, std::size_t pos,
+                              const declarations::ParseDeclarations& declarations) {
+  for (std::optional<tree::SyntaxToken> t = root.first_token(); t && t->text_range().start() < pos;
+       t = t->next_token()) {
+    if (syntax::from_raw(t->raw_kind()) != SyntaxKind::CONTROL_WORD ||
+        !reads_verbatim_argument(t->text(), declarations))
+      continue;
+    const std::optional<tree::SyntaxNode> command = t->parent();
+    if (!command || syntax::from_raw(command->raw_kind()) != SyntaxKind::COMMAND) return true;
+    bool verbatim = false;
+    for (const tree::SyntaxElement& child : command->children_with_tokens()) {
+      if (child.is_token() && syntax::from_raw(child.token().raw_kind()) == SyntaxKind::VERB)
+        verbatim = true;
+    }
+    if (!verbatim) return true;
   }
   return false;
 }

@@ -35,6 +35,13 @@ std::size_t bracket_brace_pairs(std::span<const Token> tokens);
 // counts tokens, so an edit at `pos` that changes the token count may move its end.
 bool def_scan_reaches(const tree::SyntaxNode& root, std::size_t pos);
 
+// Whether a command before `pos` that may read a verbatim argument holds none. Its brace group,
+// which the lexer's matcher found unclosed (it counts the braces of comments and verbatim text
+// too), was read as an ordinary one; a brace typed or deleted anywhere after it may close it,
+// and then a full parse reads all of it verbatim.
+bool verbatim_group_left_open(const tree::SyntaxNode& root, std::size_t pos,
+                              const declarations::ParseDeclarations& declarations);
+
 // Whether a node lies inside math (a MATH ancestor, itself included).
 bool inside_math(const tree::SyntaxNode& node);
 

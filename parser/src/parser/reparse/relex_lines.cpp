@@ -38,15 +38,6 @@ std::size_t line_end(std::string_view text, std::size_t pos) {
   return i + 1;
 }
 
-// A command that may read a verbatim argument after blanks and line breaks: the lines after it
-// may hold that argument, which lines lexed on their own do not know of.
-bool reads_verbatim_argument(std::string_view control_word,
-                             const declarations::ParseDeclarations& declarations) {
-  const std::string_view name = control_word.substr(1);
-  return lexer::BuiltinVerbatimCommands::get().find(name) != nullptr ||
-         declarations.verbatim_commands.find(name) != declarations.verbatim_commands.end();
-}
-
 // The lexer's context when it reaches `pos` in the whole text: set by the last control word
 // before it and kept over the white space, line breaks and braces that the context lets pass.
 // Nothing when that cannot be told from the tree, or when `pos` may be in the gap before a
@@ -157,6 +148,13 @@ bool tokens_equal(std::span<const Token> lexed,
 }
 
 } // namespace
+
+bool reads_verbatim_argument(std::string_view control_word,
+                             const declarations::ParseDeclarations& declarations) {
+  const std::string_view name = control_word.substr(1);
+  return lexer::BuiltinVerbatimCommands::get().find(name) != nullptr ||
+         declarations.verbatim_commands.find(name) != declarations.verbatim_commands.end();
+}
 
 std::vector<TokenView> views_of(std::span<const Token> tokens) {
   std::vector<TokenView> out;

@@ -27,6 +27,12 @@ struct TokenView {
 
 std::vector<TokenView> views_of(std::span<const Token> tokens);
 
+// Whether a control word (with its backslash) names a command that may read a verbatim argument
+// after blanks and line breaks: the lines after it may hold that argument, which lines lexed on
+// their own do not know of.
+bool reads_verbatim_argument(std::string_view control_word,
+                             const declarations::ParseDeclarations& declarations);
+
 // The tree's tokens that cover exactly [from, to); nothing when a token crosses either end.
 std::optional<std::vector<TokenView>> tree_tokens(const tree::SyntaxNode& root, std::size_t from,
                                                   std::size_t to);
