@@ -15,7 +15,7 @@ namespace {
 using semantic::ArgSpec;
 
 // checklistings.sty: `\lstnewenvironment{chklisting}[1][]`, a code listing.
-const std::vector<ArgSpec> kOptional{ArgSpec::opt()};
+const std::vector<ArgSpec> kChklistingArgs{ArgSpec::opt()};
 
 ParseDeclarations declarations_of(std::string_view text) {
   return document::two_pass_parse(text, ResolvedDeclarations{}, parser::ParseFlags{}).declarations;
@@ -26,7 +26,8 @@ TEST(LoadedPackages, TheTableKnowsAPackagesListing) {
   for (const auto& environment : semantic::package_verbatim::environments_of("checklistings")) {
     if (environment.name != "chklisting") continue;
     found = true;
-    EXPECT_EQ(std::vector<ArgSpec>(environment.args.begin(), environment.args.end()), kOptional);
+    EXPECT_EQ(std::vector<ArgSpec>(environment.args.begin(), environment.args.end()),
+              kChklistingArgs);
   }
   EXPECT_TRUE(found);
   for (const char* unknown : {"", "checklistings.sty", "Checklistings", "no-such-package"})
@@ -47,7 +48,7 @@ TEST(LoadedPackages, LoadingThePackageMakesItsEnvironmentsVerbatim) {
     const ParseDeclarations sets = declarations_of(text);
     const auto it = sets.verbatim_environments.find(tree::CompactString("chklisting"));
     ASSERT_NE(it, sets.verbatim_environments.end()) << load;
-    EXPECT_EQ(it->second, kOptional) << load;
+    EXPECT_EQ(it->second, kChklistingArgs) << load;
     EXPECT_TRUE(sets.is_verbatim_environment("chklisting")) << load;
   }
 }
