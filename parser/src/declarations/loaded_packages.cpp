@@ -1,5 +1,6 @@
 #include "declarations/loaded_packages.hpp"
 
+#include "semantic/define/scan_signatures.hpp"
 #include "semantic/package_verbatim.hpp"
 #include "syntax/latex/nodes.hpp"
 #include "unicode/properties.hpp"
@@ -34,20 +35,41 @@ std::optional<tree::SyntaxNode> loading_command_at(const tree::SyntaxNode& root,
   return parent;
 }
 
-void add_package(std::string_view package, ParseDeclarations& declarations) {
+// Adds the package's environments that the set lacks, noting their names in `added`.
+void add_package(std::string_view package, ParseDeclarations& declarations,
+                 std::vector<tree::CompactString>& added) {
   for (const semantic::package_verbatim::Environment& environment :
        semantic::package_verbatim::environments_of(package)) {
-    declarations.verbatim_environments.try_emplace(
-        tree::CompactString(environment.name),
-        std::vector<ArgSpec>(environment.args.begin(), environment.args.end()));
+    tree::CompactString name(environment.name);
+    const bool inserted = declarations.verbatim_environments
+                              .try_emplace(name, std::vector<ArgSpec>(environment.args.begin(),
+                                                                      environment.args.end()))
+                              .second;
+    if (inserted) added.push_back(std::move(name));
   }
+}
+
+// The document's own signatures, kept in the facts (when they describe the tree) for the next
+// scan of the same tree.
+semantic::SignatureDb own_signatures(const tree::SyntaxNode& root, std::string_view text,
+                                     semantic::define::TextFacts* facts) {
+  if (facts == nullptr || !facts->describes(root)) {
+    return semantic::define::scan_signatures(root, text);
+  }
+  std::optional<semantic::SignatureDb> own = facts->take_signatures(root);
+  if (!own) own = semantic::define::scan_signatures(root, *facts);
+  semantic::SignatureDb copy = *own;
+  facts->keep_signatures(root, std::move(*own));
+  return copy;
 }
 
 } // namespace
 
 void add_loaded_package_environments(const tree::SyntaxNode& root, std::string_view text,
-                                     ParseDeclarations& declarations) {
+                                     ParseDeclarations& declarations,
+                                     semantic::define::TextFacts* facts) {
   if (text.size() != root.text_range().len()) return;
+  std::vector<tree::CompactString> added;
   for (const std::string_view word : kLoaders) {
     for (std::size_t at = text.find(word); at != std::string_view::npos;
          at = text.find(word, at + word.size())) {
@@ -61,9 +83,14 @@ void add_loaded_package_environments(const tree::SyntaxNode& root, std::string_v
         const std::size_t comma = rest.find(',');
         const std::string_view name = unicode::trim_white_space(rest.substr(0, comma));
         rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
-        if (!name.empty()) add_package(name, declarations);
+        if (!name.empty()) add_package(name, declarations, added);
       }
     }
+  }
+  if (added.empty()) return;
+  const semantic::SignatureDb own = own_signatures(root, text, facts);
+  for (const tree::CompactString& name : added) {
+    if (own.environment(name.view()) != nullptr) declarations.verbatim_environments.erase(name);
   }
 }
 

@@ -67,13 +67,24 @@ TEST(LoadedPackages, AMentionThatLoadsNothingAddsNothing) {
     EXPECT_TRUE(declarations_of(text).verbatim_environments.empty()) << text;
 }
 
-// The document's own verbatim definition keeps its arguments over the package's.
+// The document's own definition of the name wins over the package's, verbatim or not.
 TEST(LoadedPackages, TheDocumentsOwnDefinitionWins) {
-  const ParseDeclarations sets = declarations_of("\\usepackage{checklistings}\n"
-                                                 "\\lstnewenvironment{chklisting}[2]{}{}\n");
-  const auto it = sets.verbatim_environments.find(tree::CompactString("chklisting"));
-  ASSERT_NE(it, sets.verbatim_environments.end());
+  const ParseDeclarations verbatim = declarations_of("\\usepackage{checklistings}\n"
+                                                     "\\lstnewenvironment{chklisting}[2]{}{}\n");
+  const auto it = verbatim.verbatim_environments.find(tree::CompactString("chklisting"));
+  ASSERT_NE(it, verbatim.verbatim_environments.end());
   EXPECT_EQ(it->second, (std::vector<ArgSpec>{ArgSpec::req(), ArgSpec::req()}));
+
+  for (const char* definition :
+       {"\\newenvironment{chklisting}{\\begin{quote}}{\\end{quote}}\n",
+        "\\renewenvironment{chklisting}{}{}\n", "\\NewDocumentEnvironment{chklisting}{o}{}{}\n"}) {
+    const std::string text = std::string("\\usepackage{checklistings}\n") + definition +
+                             "\\begin{chklisting}\nlet x = 3\n\\end{chklisting}\n";
+    const ParseDeclarations sets = declarations_of(text);
+    EXPECT_FALSE(sets.is_verbatim_environment("chklisting")) << definition;
+    // The package's other environments still count.
+    EXPECT_TRUE(sets.is_verbatim_environment("ChkListingMsg")) << definition;
+  }
 }
 
 } // namespace
