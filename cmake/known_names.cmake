@@ -11,6 +11,10 @@
 # quorvel_package_catalogue(target SYMBOL tsv TABLE): the package catalogue
 #   (`stem<TAB>description<TAB>package` lines) becomes SYMBOL.inc, holding the struct
 #   CatalogueEntry and the table TABLE.
+# quorvel_package_verbatim(target SYMBOL tsv TABLE): the per-package verbatim environments
+#   (`package<TAB>environment<TAB>arguments` lines) become SYMBOL.inc, holding the argument
+#   shapes, the rows kRows and the package table TABLE. The including source defines kReq,
+#   kOptKeyval and kOptOpaque.
 # quorvel_signature_table(target SYMBOL json): the built-in signature document becomes SYMBOL.inc,
 #   holding the tables kBuiltinCommands and kBuiltinEnvironments (cmake/signature_table.cpp).
 #   The including source defines BuiltinCommand and BuiltinEnvironment. Call it after the
@@ -60,6 +64,10 @@ endfunction()
 
 function(quorvel_math_symbols target symbol tsv table)
   quorvel_name_table(${target} math-symbols ${symbol} ${tsv} ${table})
+endfunction()
+
+function(quorvel_package_verbatim target symbol tsv table)
+  quorvel_name_table(${target} package-verbatim ${symbol} ${tsv} ${table})
 endfunction()
 
 function(quorvel_package_catalogue target symbol tsv table)

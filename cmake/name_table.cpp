@@ -13,6 +13,11 @@
 //       INPUT: `stem<TAB>description<TAB>distribution package` lines (the package may be
 //       empty). Writes the struct CatalogueEntry and the table TABLE of
 //       `CatalogueEntry { name, description, package }`.
+//   name_table package-verbatim INPUT OUTPUT TABLE
+//       INPUT: `package<TAB>environment<TAB>arguments` lines, grouped by package. Writes the
+//       distinct argument shapes (kShapes, as known-names does), kRows of
+//       `PackageVerbatimRow { environment, shape }` grouped by package, kRowCount, and the table
+//       TABLE of `PackageRows { name, first, count }` (the package's rows in kRows).
 //
 // Lines starting with `#` and empty lines are skipped. Any other malformed line fails the build.
 #include "table_code.hpp"
@@ -78,29 +83,15 @@ void check_unique(std::vector<std::string> names, const std::string& input) {
   if (names.empty()) fail(input + ": no names");
 }
 
-std::string known_names(const std::string& input, const std::string& table) {
-  std::vector<std::string> shapes{"-"};
-  std::vector<std::string> names;
-  std::vector<std::string> initializers;
-  for (const auto& [number, line] : read_lines(input)) {
-    const std::vector<std::string> fields = split(line, '\t');
-    const bool ok = fields.size() == 2 && !fields[0].empty() &&
-                    fields[0].find_first_of("\"\\ ") == std::string::npos &&
-                    (fields[1] == "-" || (!fields[1].empty() &&
-                                          fields[1].find_first_not_of("RKO") == std::string::npos));
-    if (!ok) fail(input + ":" + std::to_string(number) + ": malformed line");
-    auto shape = std::find(shapes.begin(), shapes.end(), fields[1]);
-    if (shape == shapes.end()) shape = shapes.insert(shapes.end(), fields[1]);
-    names.push_back(fields[0]);
-    initializers.push_back("{" + literal(fields[0]) + ", " +
-                           std::to_string(shape - shapes.begin()) + "}");
-  }
-  check_unique(names, input);
+// The distinct argument shapes of a table: `-` first, then each new shape as it appears.
+int shape_index(std::vector<std::string>& shapes, const std::string& shape) {
+  auto it = std::find(shapes.begin(), shapes.end(), shape);
+  if (it == shapes.end()) it = shapes.insert(shapes.end(), shape);
+  return static_cast<int>(it - shapes.begin());
+}
+
+std::string shape_code(const std::vector<std::string>& shapes) {
   std::ostringstream out;
-  out << "// Generated from " << input << "; do not edit.\n"
-      << "struct KnownName {\n  perfect_hash::PooledName name;\n  int shape;\n};\n"
-      << "// The distinct argument shapes of the table, each stored once and shared by its "
-         "names.\n";
   for (std::size_t i = 1; i < shapes.size(); ++i) {
     out << "constexpr ArgSpec kShape" << i << "[] = {";
     for (std::size_t k = 0; k < shapes[i].size(); ++k) {
@@ -112,8 +103,80 @@ std::string known_names(const std::string& input, const std::string& table) {
   out << "constexpr std::span<const ArgSpec> kShapes[] = {\n    std::span<const ArgSpec>{},\n";
   for (std::size_t i = 1; i < shapes.size(); ++i)
     out << "    kShape" << i << ",\n";
-  out << "};\nconstexpr std::size_t kNameCount = " << names.size() << ";\n"
+  out << "};\n";
+  return out.str();
+}
+
+bool is_plain_field(const std::string& field) {
+  return !field.empty() && field.find_first_of("\"\\ ") == std::string::npos;
+}
+
+bool is_shape_field(const std::string& field) {
+  return field == "-" || (!field.empty() && field.find_first_not_of("RKO") == std::string::npos);
+}
+
+std::string known_names(const std::string& input, const std::string& table) {
+  std::vector<std::string> shapes{"-"};
+  std::vector<std::string> names;
+  std::vector<std::string> initializers;
+  for (const auto& [number, line] : read_lines(input)) {
+    const std::vector<std::string> fields = split(line, '\t');
+    const bool ok = fields.size() == 2 && is_plain_field(fields[0]) && is_shape_field(fields[1]);
+    if (!ok) fail(input + ":" + std::to_string(number) + ": malformed line");
+    names.push_back(fields[0]);
+    initializers.push_back("{" + literal(fields[0]) + ", " +
+                           std::to_string(shape_index(shapes, fields[1])) + "}");
+  }
+  check_unique(names, input);
+  std::ostringstream out;
+  out << "// Generated from " << input << "; do not edit.\n"
+      << "struct KnownName {\n  perfect_hash::PooledName name;\n  int shape;\n};\n"
+      << "// The distinct argument shapes of the table, each stored once and shared by its "
+         "names.\n";
+  out << shape_code(shapes);
+  out << "constexpr std::size_t kNameCount = " << names.size() << ";\n"
       << table_code(table, "KnownName", names, initializers);
+  return out.str();
+}
+
+std::string package_verbatim(const std::string& input, const std::string& table) {
+  std::vector<std::string> shapes{"-"};
+  std::vector<std::string> packages;
+  std::vector<std::string> initializers;
+  std::ostringstream rows;
+  std::size_t row_count = 0;
+  std::vector<std::string> environments; // of the current package, to find repeats
+  for (const auto& [number, line] : read_lines(input)) {
+    const std::vector<std::string> f = split(line, '\t');
+    if (f.size() != 3 || !is_plain_field(f[0]) || !is_plain_field(f[1]) || !is_shape_field(f[2]))
+      fail(input + ":" + std::to_string(number) + ": malformed line");
+    if (packages.empty() || packages.back() != f[0]) {
+      if (std::find(packages.begin(), packages.end(), f[0]) != packages.end())
+        fail(input + ":" + std::to_string(number) + ": rows of `" + f[0] + "` not together");
+      packages.push_back(f[0]);
+      initializers.push_back("{" + literal(f[0]) + ", " + std::to_string(row_count) + ", 0}");
+      environments.clear();
+    }
+    if (std::find(environments.begin(), environments.end(), f[1]) != environments.end())
+      fail(input + ":" + std::to_string(number) + ": `" + f[1] + "` is listed twice");
+    environments.push_back(f[1]);
+    // The count is the last number of the package's initializer.
+    std::string& init = initializers.back();
+    const std::size_t comma = init.rfind(", ");
+    init = init.substr(0, comma + 2) + std::to_string(environments.size()) + "}";
+    rows << "    {" << literal(f[1]) << ", " << shape_index(shapes, f[2]) << "},\n";
+    ++row_count;
+  }
+  check_unique(packages, input);
+  std::ostringstream out;
+  out << "// Generated from " << input << "; do not edit.\n"
+      << "struct PackageVerbatimRow {\n  std::string_view environment;\n  int shape;\n};\n"
+      << "struct PackageRows {\n  perfect_hash::PooledName name;\n  std::uint32_t first;\n"
+      << "  std::uint32_t count;\n};\n"
+      << shape_code(shapes) << "constexpr std::size_t kRowCount = " << row_count << ";\n"
+      << "constexpr PackageVerbatimRow kRows[] = {\n"
+      << rows.str() << "};\n"
+      << table_code(table, "PackageRows", packages, initializers);
   return out.str();
 }
 
@@ -211,7 +274,8 @@ int main(int argc, char** argv) {
   if (argc != 5) {
     std::fprintf(
         stderr,
-        "usage: name_table known-names|math-symbols|package-catalogue INPUT OUTPUT TABLE\n");
+        "usage: name_table known-names|math-symbols|package-catalogue|package-verbatim INPUT "
+        "OUTPUT TABLE\n");
     return 2;
   }
   const std::string mode = argv[1];
@@ -224,6 +288,8 @@ int main(int argc, char** argv) {
     text = math_symbols(input, argv[4]);
   } else if (mode == "package-catalogue") {
     text = package_catalogue(input, argv[4]);
+  } else if (mode == "package-verbatim") {
+    text = package_verbatim(input, argv[4]);
   } else {
     fail("unknown mode " + mode);
   }

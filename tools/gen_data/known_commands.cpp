@@ -29,6 +29,18 @@ std::string_view known_command_overrides();
 
 namespace quorvel::tools::gen_data {
 
+bool is_dated_copy(std::string_view name) {
+  for (std::size_t i = 0; i + 11 <= name.size(); ++i) {
+    if (name[i] != '-' && name[i] != '_') continue;
+    const std::string_view date = name.substr(i + 1, 10);
+    bool ok = date[4] == '-' && date[7] == '-';
+    for (std::size_t j : {0, 1, 2, 3, 5, 6, 8, 9})
+      ok = ok && date[j] >= '0' && date[j] <= '9';
+    if (ok) return true;
+  }
+  return false;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,21 +62,7 @@ struct Source {
 // files of PGF/TikZ and its kin. Other .tex files are documentation, examples and pictures.
 // Font encodings outside the kernel (hyperref's PU, ...) and hyperref's psdextra.def only
 // repeat the symbols of other packages for special purposes such as PDF strings, so they are
-// left out.
-// Dated copies of a package (`caption3_2019-09-01.sty`, `amsmath-2018-12-01.sty`) are kept for
-// LaTeX's rollback; they repeat older versions of definitions and are left out as well.
-bool is_dated_copy(std::string_view name) {
-  for (std::size_t i = 0; i + 11 <= name.size(); ++i) {
-    if (name[i] != '-' && name[i] != '_') continue;
-    const std::string_view date = name.substr(i + 1, 10);
-    bool ok = date[4] == '-' && date[7] == '-';
-    for (std::size_t j : {0, 1, 2, 3, 5, 6, 8, 9})
-      ok = ok && date[j] >= '0' && date[j] <= '9';
-    if (ok) return true;
-  }
-  return false;
-}
-
+// left out, as are dated copies (`is_dated_copy`).
 bool is_source(std::string_view name, bool kernel) {
   if (!kernel && (name.ends_with("enc.def") || name.find("enc-") != std::string_view::npos ||
                   name == "psdextra.def"))
@@ -89,8 +87,11 @@ std::vector<std::string> package_folders() {
   return out;
 }
 
+// With `missing` given, a listed folder that is not installed is recorded there and passed
+// over; without it, the installation is incomplete and the sources are not collected.
 tl::expected<std::vector<Source>, std::string>
-collect_sources(const fs::path& texmf, const std::vector<std::string>& extra_folders) {
+collect_sources(const fs::path& texmf, const std::vector<std::string>& extra_folders,
+                std::vector<std::string>* missing) {
   std::vector<Source> out;
   std::vector<std::string> folders = package_folders();
   for (const std::string& extra : extra_folders)
@@ -98,6 +99,10 @@ collect_sources(const fs::path& texmf, const std::vector<std::string>& extra_fol
   for (const std::string& root : folders) {
     std::error_code ec;
     const fs::path dir = texmf / root;
+    if (!fs::is_directory(dir, ec) && missing != nullptr) {
+      missing->push_back(root);
+      continue;
+    }
     if (!fs::is_directory(dir, ec))
       return tl::make_unexpected("no folder " + dir.string() +
                                  " (install the TeX Live packages that tools/README.md lists)");
@@ -194,9 +199,9 @@ struct LoadedCatalogue {
 };
 
 tl::expected<LoadedCatalogue, std::string>
-load_catalogue(const Installation& installation,
-               const std::vector<std::string>& extra_folders = {}) {
-  auto sources = collect_sources(installation.texmf, extra_folders);
+load_catalogue(const Installation& installation, const std::vector<std::string>& extra_folders = {},
+               std::vector<std::string>* missing = nullptr) {
+  auto sources = collect_sources(installation.texmf, extra_folders, missing);
   if (!sources) return tl::make_unexpected(sources.error());
 
   std::vector<std::vector<Definition>> found(sources->size());
@@ -340,8 +345,9 @@ tl::expected<std::string, std::string> generate_known_commands(const Installatio
 
 tl::expected<InstalledDefinitions, std::string>
 load_installed_definitions(const Installation& installation,
-                           const std::vector<std::string>& extra_folders) {
-  auto loaded = load_catalogue(installation, extra_folders);
+                           const std::vector<std::string>& extra_folders,
+                           std::vector<std::string>* missing) {
+  auto loaded = load_catalogue(installation, extra_folders, missing);
   if (!loaded) return tl::make_unexpected(loaded.error());
   return InstalledDefinitions{std::move(loaded->catalogue), std::move(loaded->environments)};
 }

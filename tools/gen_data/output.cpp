@@ -7,6 +7,8 @@ std::span<const Output> outputs() {
       {"math-symbols", "math_symbols.tsv", &generate_math_symbols},
       {"known-commands", "known_commands.tsv", &generate_known_commands},
       {"verbatim-environments", "verbatim_environments.tsv", &generate_verbatim_environments},
+      {"package-verbatim-environments", "package_verbatim_environments.tsv",
+       &generate_package_verbatim_environments},
       {"class-names", "class_names.txt", &generate_class_names},
       {"package-names", "package_names.txt", &generate_package_names},
       {"package-catalogue", "package_catalogue.tsv", &generate_package_catalogue},

@@ -32,6 +32,8 @@ tl::expected<std::string, std::string> generate_math_symbols(const Installation&
 tl::expected<std::string, std::string> generate_known_commands(const Installation& installation);
 tl::expected<std::string, std::string>
 generate_verbatim_environments(const Installation& installation);
+tl::expected<std::string, std::string>
+generate_package_verbatim_environments(const Installation& installation);
 tl::expected<std::string, std::string> generate_class_names(const Installation& installation);
 tl::expected<std::string, std::string> generate_package_names(const Installation& installation);
 tl::expected<std::string, std::string> generate_package_catalogue(const Installation& installation);

@@ -1,5 +1,6 @@
 #include "document/two_pass.hpp"
 
+#include "declarations/loaded_packages.hpp"
 #include "declarations/scan.hpp"
 #include "document/token_shapes.hpp"
 #include "parser/grammar/grammar.hpp"
@@ -151,6 +152,9 @@ TwoPassParse two_pass_parse(std::string_view text, const ResolvedDeclarations& r
   ParseDeclarations local = facts != nullptr
                                 ? declarations::scan_parse_declarations(output.syntax(), *facts)
                                 : declarations::scan_parse_declarations(output.syntax(), text);
+  // The installed packages that the document loads add their verbatim environments as if the
+  // document had defined them; its own definitions keep theirs.
+  declarations::add_loaded_package_environments(output.syntax(), text, local, facts);
   local.extend_from(resolved);
   // The sets decide, not the text: a document that only repeats what the configuration
   // declares is parsed once.

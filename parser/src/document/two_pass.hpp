@@ -31,7 +31,8 @@ struct TwoPassParse {
 };
 
 // Parses the text with the configuration's declarations, scans the tree for the declarations
-// that the document makes itself, and parses a second time only when they change the sets
+// that the document makes itself (with the verbatim environments of the installed packages it
+// loads, see loaded_packages.hpp), and parses a second time only when they change the sets
 // (the configuration's entries win over the document's of the same name). There is never a
 // third pass: definitions that only the second tree reveals are not looked for.
 // `facts`, when given, describe the text for the definition scans: the scan of the first tree

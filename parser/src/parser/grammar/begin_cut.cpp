@@ -16,10 +16,6 @@ struct OpenBegin {
   std::string name;
 };
 
-bool is_macrocode_name(std::string_view name) {
-  return name == "macrocode" || name == "macrocode*";
-}
-
 // One scan answers for the `\begin` asked about and for every `\begin` met on the way, at any
 // brace depth: each group level keeps its own stack of open `\begin`s, and what the rules say
 // about a group's level holds for the `\begin`s of that level alone. So a `\begin` in a nested

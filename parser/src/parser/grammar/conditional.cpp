@@ -15,10 +15,6 @@ struct OpenConditional {
   std::int64_t environments; // environment depth at the opener
 };
 
-bool is_macrocode_name(std::string_view name) {
-  return name == "macrocode" || name == "macrocode*";
-}
-
 void single_word_command(Parser& p) {
   p.start_node(SyntaxKind::COMMAND);
   p.bump();

@@ -11,10 +11,6 @@ namespace {
 
 using syntax::SyntaxKind;
 
-bool is_macrocode_name(std::string_view name) {
-  return name == "macrocode" || name == "macrocode*";
-}
-
 enum class BodyKind : std::uint8_t { Verbatim, Math, Macrocode, Content };
 
 [[gnu::noinline]] BodyKind body_kind(const Parser& p, const std::string& name, bool macrocode) {

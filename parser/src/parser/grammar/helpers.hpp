@@ -84,6 +84,10 @@ bool script_follows(const Parser& p, TokenIndex from);
 // ---- names and token tests ---------------------------------------------------------------------
 
 bool is_control_word(const Parser& p, TokenIndex index, std::string_view text);
+// The environments whose body a documented source holds as code.
+inline bool is_macrocode_name(std::string_view name) {
+  return name == "macrocode" || name == "macrocode*";
+}
 bool is_control_symbol(const Parser& p, TokenIndex index, std::string_view text);
 bool is_ignored_brace(const Parser& p, TokenIndex index);
 
