@@ -208,9 +208,12 @@ inline std::optional<ShortVerbArgument> short_verb_argument_at(std::string_view 
   } else {
     // listings takes the character itself (`\lstMakeShortInline|`); never one that TeX reads as
     // a group, a comment, a parameter or a blank there.
-    const char c = text[i];
-    if (c == '{' || c == '}' || c == '%' || c == '#' || c == '[' || c == ']' || c == '~' ||
-        static_cast<unsigned char>(c) <= ' ' || c == 0x7F) {
+    // Only a sign: a word after the name (`\string\lstMakeShortInline first` in a message)
+    // names nothing.
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool sign = (c > ' ' && c < '0') || (c > '9' && c < 'A') || (c > 'Z' && c < 'a') ||
+                      (c > 'z' && c < 0x7F);
+    if (!sign || c == '{' || c == '}' || c == '%' || c == '#' || c == '[' || c == ']' || c == '~') {
       return std::nullopt;
     }
   }

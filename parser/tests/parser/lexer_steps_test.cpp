@@ -66,6 +66,9 @@ TEST(LexerSteps, ShortVerbArgument) {
   EXPECT_EQ(short_verb_argument("{|}"), U'|');
   EXPECT_EQ(short_verb_argument("[x\n]!"), std::nullopt);
   EXPECT_EQ(short_verb_argument("}"), std::nullopt);
+  // A word after the name (`\string\lstMakeShortInline first` in a message) names nothing.
+  EXPECT_EQ(short_verb_argument(" first"), std::nullopt);
+  EXPECT_EQ(short_verb_argument("1"), std::nullopt);
   EXPECT_EQ(short_verb_argument("%"), std::nullopt);
   EXPECT_EQ(short_verb_argument(" \n!"), std::nullopt);
   EXPECT_EQ(short_verb_argument("\\\n"), std::nullopt);

@@ -102,6 +102,9 @@ std::size_t group_close(std::string_view code, std::size_t open) {
 std::optional<std::vector<ArgSpec>> wrapped_verbatim_args(std::string_view code,
                                                           const SignatureDb& own) {
   code = unicode::trim_white_space(code);
+  // A parameter belongs to a definition around this one: code that runs later with it, as a
+  // package writes (`\def\lst@shortinlinedef{\lstinline[#1]}`), not a document's own command.
+  if (code.find('#') != std::string_view::npos) return std::nullopt;
   if (code.size() < 2 || code[0] != '\\') return std::nullopt;
   std::size_t i = 1;
   while (i < code.size() &&
@@ -195,7 +198,8 @@ private:
                           const std::optional<tree::SyntaxNode>& body) {
     const std::optional<Span> span = record_body(commands_, name, body);
     delimiter_candidate(name, arity.count, body);
-    if (arity.count == 0 && span) {
+    // A package's internal names (with `@`) are code, never a command that prose uses.
+    if (arity.count == 0 && span && name.view().find('@') == std::string_view::npos) {
       if (auto rest = wrapped_verbatim_args(text_.slice(*span), db_)) {
         CommandSignature sig = plain_command(std::move(*rest));
         sig.verbatim = true;

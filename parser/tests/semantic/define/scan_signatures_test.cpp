@@ -222,6 +222,27 @@ TEST(ScanSignatures, CommandsThatChangeCategoryCodesReadVerbatim) {
   }
 }
 
+// A command whose whole code is a delimited verbatim command with some of its leading
+// arguments reads verbatim text as that command does; a package's internal code does not count.
+TEST(ScanSignatures, CommandsWrappingAVerbatimCommandReadVerbatim) {
+  const CommandCase cases[] = {
+      {"\\newcommand{\\VERB}{\\Verb[commandchars=\\\\\\{\\}]}", "VERB", " +verbatim"},
+      {"\\def\\V{ \\verb }", "V", " +verbatim"},
+      {"\\newcommand\\V{\\mintinline{c}}", "V", " +verbatim"},
+      {"\\newcommand\\V{\\mintinline[x]{c}}", "V", " +verbatim"},
+      // Not the whole code, too many arguments, a parameter of a definition around it, a
+      // package's internal name, a command with parameters of its own.
+      {"\\newcommand\\V{\\verb|x|}", "V", ""},
+      {"\\newcommand\\V{\\lstinline[a][b]}", "V", ""},
+      {"\\def\\V{\\lstinline[#1]}", "V", ""},
+      {"\\newcommand\\V[1]{\\verb}", "V", "req"},
+  };
+  for (const CommandCase& c : cases) {
+    EXPECT_EQ(command_shape(scan_text(c.text), c.name), c.shape) << c.text;
+  }
+  EXPECT_EQ(command_shape(scan_text("\\def\\lst@V{\\lstinline}", true), "lst@V"), "");
+}
+
 TEST(ScanSignatures, EnvironmentsThatChangeCategoryCodesHaveVerbatimBodies) {
   const std::pair<const char*, const char*> cases[] = {
       {"\\newenvironment{myenv}{\\@sanitize}{}", " +verbatimBody"},
