@@ -11,11 +11,6 @@
 namespace quorvel::testing {
 namespace {
 
-std::string active_char_document(const std::string& preamble, const std::string& body) {
-  return "\\documentclass{article}\n" + preamble + "\\begin{document}\n" + body +
-         "\n\\end{document}\n";
-}
-
 TEST(ActiveVerbatimChar, AParagraphWithTheCharacterIsKeptAsWritten) {
   const char* preambles[] = {
       // urlbst's manual.
@@ -30,7 +25,7 @@ TEST(ActiveVerbatimChar, AParagraphWithTheCharacterIsKeptAsWritten) {
                            "\"x   y\" and more.";
   Sandbox tree;
   for (const char* preamble : preambles) {
-    const std::string text = active_char_document(preamble, body);
+    const std::string text = article_with(preamble, body);
     for (const char* wrap : kEveryWrap) {
       for (const char* width : {"80", "30"}) {
         const std::string once = format_twice(tree, "a.tex", wrap, width, text);
@@ -50,9 +45,9 @@ TEST(ActiveVerbatimChar, OtherCharactersAreLaidOutAsUsual) {
   };
   Sandbox tree;
   for (const char* preamble : preambles) {
-    const std::string text = active_char_document(preamble, "Some |a   b| here.");
+    const std::string text = article_with(preamble, "Some |a   b| here.");
     EXPECT_EQ(format_twice(tree, "a.tex", "reflow", "80", text),
-              active_char_document(preamble, "Some |a b| here."))
+              article_with(preamble, "Some |a b| here."))
         << preamble;
   }
 }

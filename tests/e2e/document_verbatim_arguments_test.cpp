@@ -12,11 +12,6 @@
 namespace quorvel::testing {
 namespace {
 
-std::string document(const std::string& preamble, const std::string& body) {
-  return "\\documentclass{article}\n" + preamble + "\\begin{document}\n" + body +
-         "\n\\end{document}\n";
-}
-
 TEST(DocumentVerbatimArguments, DeclaredVerbatimArgumentsAreKeptAsWritten) {
   const struct {
     std::string preamble;
@@ -65,7 +60,7 @@ TEST(DocumentVerbatimArguments, DeclaredVerbatimArgumentsAreKeptAsWritten) {
   };
   Sandbox tree;
   for (const auto& c : cases) {
-    const std::string text = document(c.preamble, c.use);
+    const std::string text = article_with(c.preamble, c.use);
     for (const char* wrap : kEveryWrap) {
       EXPECT_EQ(format_twice(tree, "a.tex", wrap, "80", text), text) << wrap << ": " << c.use;
     }
@@ -74,8 +69,9 @@ TEST(DocumentVerbatimArguments, DeclaredVerbatimArgumentsAreKeptAsWritten) {
 
 // In a narrow line the paragraph is filled again, but the verbatim text stays in one piece.
 TEST(DocumentVerbatimArguments, AFilledParagraphKeepsTheVerbatimTextWhole) {
-  const std::string text = document("\\NewDocumentCommand\\code{v}{\\texttt{#1}}\n",
-                                    "Some words before \\code|a   b  c| and some words after it.");
+  const std::string text =
+      article_with("\\NewDocumentCommand\\code{v}{\\texttt{#1}}\n",
+                   "Some words before \\code|a   b  c| and some words after it.");
   Sandbox tree;
   const std::string once = format_twice(tree, "a.tex", "reflow", "30", text);
   EXPECT_NE(once.find("\\code|a   b  c|"), std::string::npos) << once;
@@ -92,9 +88,9 @@ TEST(DocumentVerbatimArguments, OtherWrappersReadTheirArgumentsAsUsual) {
   };
   Sandbox tree;
   for (const char* preamble : preambles) {
-    const std::string text = document(preamble, "Some \\V|a   b| here.");
+    const std::string text = article_with(preamble, "Some \\V|a   b| here.");
     EXPECT_EQ(format_twice(tree, "a.tex", "reflow", "80", text),
-              document(preamble, "Some \\V|a b| here."))
+              article_with(preamble, "Some \\V|a b| here."))
         << preamble;
   }
 }
@@ -104,8 +100,8 @@ TEST(DocumentVerbatimArguments, OtherWrappersReadTheirArgumentsAsUsual) {
 // a `%` there is part of the address, not a comment.
 TEST(DocumentVerbatimArguments, AddressesKeepTheirPercentSigns) {
   const std::string text =
-      document("\\usepackage{hyperref}\n",
-               "See \\url\n{https://example.com/@%D1%80_} and \\nolinkurl{10.1/%20(x)} here.");
+      article_with("\\usepackage{hyperref}\n",
+                   "See \\url\n{https://example.com/@%D1%80_} and \\nolinkurl{10.1/%20(x)} here.");
   Sandbox tree;
   for (const char* wrap : kEveryWrap) {
     for (const char* width : {"80", "20"}) {

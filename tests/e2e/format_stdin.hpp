@@ -33,6 +33,12 @@ inline std::string format_stdin(const Sandbox& tree, const std::string& name, co
   return r.out;
 }
 
+// A short article: the preamble's lines, then the body inside the document environment.
+inline std::string article_with(const std::string& preamble, const std::string& body) {
+  return "\\documentclass{article}\n" + preamble + "\\begin{document}\n" + body +
+         "\n\\end{document}\n";
+}
+
 // `format_stdin` of the text, checked to format to itself on a second run.
 inline std::string format_twice(const Sandbox& tree, const std::string& name, const char* wrap,
                                 const char* width, const std::string& text,

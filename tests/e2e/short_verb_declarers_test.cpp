@@ -10,11 +10,6 @@
 namespace quorvel::testing {
 namespace {
 
-std::string short_verb_document(const std::string& preamble, const std::string& body) {
-  return "\\documentclass{article}\n" + preamble + "\\begin{document}\n" + body +
-         "\n\\end{document}\n";
-}
-
 TEST(ShortVerbDeclarers, TheCodeBetweenTwoDeclaredCharactersIsKept) {
   const char* preambles[] = {
       "\\usepackage{fancyvrb}\n\\DefineShortVerb{\\|}\n",
@@ -27,7 +22,7 @@ TEST(ShortVerbDeclarers, TheCodeBetweenTwoDeclaredCharactersIsKept) {
   const std::string body = "Some words and |a  b  % c| and more.";
   Sandbox tree;
   for (const char* preamble : preambles) {
-    const std::string text = short_verb_document(preamble, body);
+    const std::string text = article_with(preamble, body);
     for (const char* wrap : kEveryWrap) {
       for (const char* width : {"80", "20"}) {
         const std::string once = format_twice(tree, "a.tex", wrap, width, text);
@@ -44,7 +39,7 @@ TEST(ShortVerbDeclarers, TheInverseCommandsEndIt) {
   };
   Sandbox tree;
   for (const char* preamble : preambles) {
-    const std::string text = short_verb_document(preamble, "Some |a  b| more.");
+    const std::string text = article_with(preamble, "Some |a  b| more.");
     const std::string once = format_twice(tree, "a.tex", "reflow", "80", text);
     EXPECT_NE(once.find("\nSome |a b| more.\n"), std::string::npos) << preamble << once;
   }

@@ -7,6 +7,7 @@
 #include "semantic/define/definition_kind.hpp"
 #include "semantic/define/definition_shape.hpp"
 #include "semantic/define/document_text.hpp"
+#include "semantic/define/text_scan.hpp"
 #include "syntax/latex/nodes.hpp"
 #include "unicode/properties.hpp"
 
@@ -106,10 +107,7 @@ std::optional<std::vector<ArgSpec>> wrapped_verbatim_args(std::string_view code,
   // package writes (`\def\lst@shortinlinedef{\lstinline[#1]}`), not a document's own command.
   if (code.find('#') != std::string_view::npos) return std::nullopt;
   if (code.size() < 2 || code[0] != '\\') return std::nullopt;
-  std::size_t i = 1;
-  while (i < code.size() &&
-         ((code[i] >= 'a' && code[i] <= 'z') || (code[i] >= 'A' && code[i] <= 'Z')))
-    ++i;
+  std::size_t i = 1 + text_scan::letter_run(code.substr(1));
   if (i == 1) return std::nullopt;
   if (i < code.size() && code[i] == '*') ++i;
   const std::string_view name = code.substr(1, i - 1);
