@@ -46,6 +46,10 @@ TEST(ProseOpenVerbatim, TheRestOfTheCommandsLineStaysOnItInEveryWrapMode) {
       {"a.tex", "\\verb\\section{}x\nb\n", "\\verb\\section{}x\nb\n"},
       {"a.tex", "\\verb+x \\part{y} z\nb\n", "\\verb+x \\part{y} z\nb\n"},
       {"a.dtx", "% \\verb+\\part{y} z\n% b\n", "% \\verb+\\part{y} z\n% b\n"},
+      // A `\\` in the options before the text is part of a key's value, no line break
+      // (pandoc's `\Verb[commandchars=\\\{\}]`).
+      {"a.tex", "a \\Verb[commandchars=\\\\\\{\\}, x=\\\\]|x y| b\n",
+       "\\Verb[commandchars=\\\\\\{\\}, x=\\\\]|x y|"},
       // Documentation prose and code of a documented source.
       {"a.dtx", "% a\\verb;b ccccccccc ddddddd eeeeeee\n% f\n",
        "% a\\verb;b ccccccccc ddddddd eeeeeee\n% f\n"},

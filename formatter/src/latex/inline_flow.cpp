@@ -352,11 +352,9 @@ private:
         }
         continue;
       }
-      // A `\\` of the flow ends its output line: what follows it is on another line.
-      if (kind_of(element.node()) == SyntaxKind::LINE_BREAK) {
-        open_scan_.open = false;
-        continue;
-      }
+      // A `\\` of the flow ends its output line, and what follows it is on another line; but
+      // after a command still waiting for its verbatim text it is one of the command's options.
+      if (kind_of(element.node()) == SyntaxKind::LINE_BREAK) continue;
       open_scan_.open = verbatim_open_after(element.node().green(), open_scan_.open);
     }
     return open_scan_.open;
@@ -605,6 +603,12 @@ private:
       same_line_ = false;
       space_pending_ = false;
       reset_command_line();
+      return;
+    }
+    // Between a command that reads delimited verbatim text and its text, `\\` belongs to the
+    // command's options (`\Verb[commandchars=\\\{\}]|x|`): part of a word, no line break.
+    if (kind == SyntaxKind::LINE_BREAK && open_verbatim_before(at)) {
+      append_node(copy_as_written(node), node, false);
       return;
     }
     if (kind == SyntaxKind::LINE_BREAK) {

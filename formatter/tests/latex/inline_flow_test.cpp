@@ -157,9 +157,9 @@ TEST(InlineFlow, VerbatimArguments) {
   };
   for (const auto& [input, expected] : nested)
     EXPECT_EQ(format_text(input, options(WrapMode::Reflow, 80)), expected) << input;
-  // A `\\` after it ends the line first: the lines after it are joined as any others.
-  EXPECT_EQ(format_text("\\verb\"\\\\e\na\n", options(WrapMode::Reflow, 80)),
-            "\\verb\"\\\\\ne a\n");
+  // A `\\` after it, before its text, is part of what the command reads (its options, or the
+  // text itself): no line break, and the line keeps its own.
+  EXPECT_EQ(format_text("\\verb\"\\\\e\na\n", options(WrapMode::Reflow, 80)), "\\verb\"\\\\e\na\n");
 
   const char* code = "\\def\\@makeother#1{\\@makeother}\n"
                      "\\def\\x{%\n  \\lst@makeletter ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij\\relax\n"
