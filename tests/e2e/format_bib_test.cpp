@@ -105,11 +105,12 @@ TEST(FormatBib, FieldsKeepTheirPlaceAroundComments) {
       // A comment after the first field: BibTeX reads `title` alone.
       {"@book{k, title = {T}, % c\n  author = {A}}\n",
        "@book{k,\n  title  = {T}, % c\n  author = {A}\n}\n"},
+      // After the last field: sorted, `title` would stand after the comment.
+      {"@book{k, title = {T}, author = {A} % c\n}\n",
+       "@book{k,\n  title  = {T},\n  author = {A} % c\n}\n"},
       // The same fields stand before the comment either way, or it follows all of them: sorted.
       {"@book{k, title = {T}, author = {A},\n  % c\n  year = 2000}\n",
        "@book{k,\n  author = {A},\n  title  = {T},\n  % c\n  year   = 2000\n}\n"},
-      {"@book{k, title = {T}, author = {A} % c\n}\n",
-       "@book{k,\n  author = {A},\n  title  = {T} % c\n}\n"},
       {"@book{k, title = {T}, author = {A},\n  % c\n}\n",
        "@book{k,\n  author = {A},\n  title  = {T}\n  % c\n}\n"},
   };
