@@ -22,6 +22,19 @@ std::string read(const fs::path& path) {
   return out.str();
 }
 
+// The file formatted in place with the line width given; a second run must find it formatted.
+std::string format_file(const Sandbox& tree, const std::string& text, const char* width) {
+  tree.write("refs.bib", text);
+  const RunResult r = run_quorvel({"format", "--line-width", width, "refs.bib"}, tree.in());
+  EXPECT_EQ(r.status, 0) << text << "\n" << r.err;
+  EXPECT_EQ(r.err, "") << text;
+  const std::string once = read_file(tree.path("refs.bib"));
+  const RunResult again =
+      run_quorvel({"format", "--check", "--line-width", width, "refs.bib"}, tree.in());
+  EXPECT_EQ(again.status, 0) << "a second run changes the output of " << text << "\n" << once;
+  return once;
+}
+
 const std::string kInput = "@Book{knuth,\n"
                            "  Title = \"The {\\TeX}book\",\n"
                            "  author={Donald E. Knuth}, year = 1984, % first edition\n"
@@ -115,12 +128,8 @@ TEST(FormatBib, FieldsKeepTheirPlaceAroundComments) {
        "@book{k,\n  author = {A},\n  title  = {T}\n  % c\n}\n"},
   };
   Sandbox tree;
-  for (const auto& c : cases) {
-    tree.write("refs.bib", c.input);
-    const RunResult r = run_quorvel({"format", "refs.bib"}, tree.in());
-    EXPECT_EQ(r.status, 0) << c.input << r.err;
-    EXPECT_EQ(read(tree.path("refs.bib")), c.output) << c.input;
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(format_file(tree, c.input, "80"), c.output) << c.input;
 }
 
 // BibTeX wants a comma after the key and one between two fields; without the first comma, or
@@ -142,32 +151,28 @@ TEST(FormatBib, EntriesBibTeXReadsOtherwiseAreKept) {
       {"@misc{k,}\n", "@misc{k}\n"},
   };
   Sandbox tree;
-  for (const auto& c : cases) {
-    tree.write("refs.bib", c.input);
-    const RunResult r = run_quorvel({"format", "refs.bib"}, tree.in());
-    EXPECT_EQ(r.status, 0) << c.input << r.err;
-    EXPECT_EQ(read(tree.path("refs.bib")), c.output) << c.input;
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(format_file(tree, c.input, "80"), c.output) << c.input;
 }
 
 // `@comment` with no delimiter after it is a comment to BibTeX up to the next `@`: formatted,
 // not refused.
 TEST(FormatBib, CommentWithoutDelimiter) {
   Sandbox tree;
-  tree.write("refs.bib", "@Comment  Written by hand\n@misc{b, title={B}}\n@misc{a, title={A}}\n");
-  const RunResult r = run_quorvel({"format", "refs.bib"}, tree.in());
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read(tree.path("refs.bib")), "@Comment\n"
-                                         "\n"
-                                         "Written by hand\n"
-                                         "\n"
-                                         "@misc{a,\n"
-                                         "  title = {A}\n"
-                                         "}\n"
-                                         "\n"
-                                         "@misc{b,\n"
-                                         "  title = {B}\n"
-                                         "}\n");
+  EXPECT_EQ(format_file(tree,
+                        "@Comment  Written by hand\n@misc{b, title={B}}\n@misc{a, title={A}}\n",
+                        "80"),
+            "@Comment\n"
+            "\n"
+            "Written by hand\n"
+            "\n"
+            "@misc{a,\n"
+            "  title = {A}\n"
+            "}\n"
+            "\n"
+            "@misc{b,\n"
+            "  title = {B}\n"
+            "}\n");
 }
 
 TEST(FormatBib, CheckReportsTheDiff) {
@@ -232,19 +237,6 @@ TEST(FormatBib, WidthsFromTheCommandLineAndTheConfiguration) {
 // its words, and only those: spaces, tabs and line breaks. A vertical tab, a form feed, a no-break
 // space or an ideographic space is a character of the value that TeX reads like any other, so
 // `format` keeps it where it stands, inside braces or quotes, at any line width.
-
-// The file formatted in place with the line width given; a second run must find it formatted.
-std::string format_file(const Sandbox& tree, const std::string& text, const char* width) {
-  tree.write("refs.bib", text);
-  const RunResult r = run_quorvel({"format", "--line-width", width, "refs.bib"}, tree.in());
-  EXPECT_EQ(r.status, 0) << text << "\n" << r.err;
-  EXPECT_EQ(r.err, "") << text;
-  const std::string once = read_file(tree.path("refs.bib"));
-  const RunResult again =
-      run_quorvel({"format", "--check", "--line-width", width, "refs.bib"}, tree.in());
-  EXPECT_EQ(again.status, 0) << "a second run changes the output of " << text << "\n" << once;
-  return once;
-}
 
 TEST(BibValueWhiteSpace, OtherWhiteSpaceInAValueIsKept) {
   const std::string nbsp = "\xc2\xa0";
