@@ -22,6 +22,19 @@ std::string read(const fs::path& path) {
   return out.str();
 }
 
+// The file formatted in place with the line width given; a second run must find it formatted.
+std::string format_file(const Sandbox& tree, const std::string& text, const char* width) {
+  tree.write("refs.bib", text);
+  const RunResult r = run_quorvel({"format", "--line-width", width, "refs.bib"}, tree.in());
+  EXPECT_EQ(r.status, 0) << text << "\n" << r.err;
+  EXPECT_EQ(r.err, "") << text;
+  const std::string once = read_file(tree.path("refs.bib"));
+  const RunResult again =
+      run_quorvel({"format", "--check", "--line-width", width, "refs.bib"}, tree.in());
+  EXPECT_EQ(again.status, 0) << "a second run changes the output of " << text << "\n" << once;
+  return once;
+}
+
 const std::string kInput = "@Book{knuth,\n"
                            "  Title = \"The {\\TeX}book\",\n"
                            "  author={Donald E. Knuth}, year = 1984, % first edition\n"
@@ -89,6 +102,79 @@ TEST(FormatBib, CommentedOutEntriesAreKept) {
   EXPECT_EQ(lint.err, "");
 }
 
+// Inside an entry a `%` is no comment to BibTeX but an error that skips the rest of the entry:
+// it reads the fields before the first comment and no others. The fields are sorted only where
+// the sort leaves the same fields before that comment; otherwise they keep their source order.
+TEST(FormatBib, FieldsKeepTheirPlaceAroundComments) {
+  const struct {
+    const char* input;
+    const char* output;
+  } cases[] = {
+      // A comment above the first field: BibTeX reads none, so `author` may not move up.
+      {"@book{k,\n  % old: title = {S},\n  title = {T},\n  author = {A}\n}\n",
+       "@book{k,\n  % old: title = {S},\n  title  = {T},\n  author = {A}\n}\n"},
+      {"@book{k, % see also j\n  title = {T}, author = {A}}\n",
+       "@book{k,\n  % see also j\n  title  = {T},\n  author = {A}\n}\n"},
+      // A comment after the first field: BibTeX reads `title` alone.
+      {"@book{k, title = {T}, % c\n  author = {A}}\n",
+       "@book{k,\n  title  = {T}, % c\n  author = {A}\n}\n"},
+      // After the last field: sorted, `title` would stand after the comment.
+      {"@book{k, title = {T}, author = {A} % c\n}\n",
+       "@book{k,\n  title  = {T},\n  author = {A} % c\n}\n"},
+      // The same fields stand before the comment either way, or it follows all of them: sorted.
+      {"@book{k, title = {T}, author = {A},\n  % c\n  year = 2000}\n",
+       "@book{k,\n  author = {A},\n  title  = {T},\n  % c\n  year   = 2000\n}\n"},
+      {"@book{k, title = {T}, author = {A},\n  % c\n}\n",
+       "@book{k,\n  author = {A},\n  title  = {T}\n  % c\n}\n"},
+  };
+  Sandbox tree;
+  for (const auto& c : cases)
+    EXPECT_EQ(format_file(tree, c.input, "80"), c.output) << c.input;
+}
+
+// BibTeX wants a comma after the key and one between two fields; without the first comma, or
+// with commas in a row, it stops reading the entry with an error (and takes a field name right
+// after the opening brace for the key). Such an entry is kept as written, so that BibTeX makes
+// of it what it made before; a missing key before the comma and a last comma are fine to it.
+TEST(FormatBib, EntriesBibTeXReadsOtherwiseAreKept) {
+  const struct {
+    const char* input;
+    const char* output;
+  } cases[] = {
+      {"@misc{k title = {X}, year = 2000}\n", "@misc{k title = {X}, year = 2000}\n"},
+      {"@misc{k, title = {A},, note = {x}}\n", "@misc{k, title = {A},, note = {x}}\n"},
+      {"@misc{k,, title = {A}}\n", "@misc{k,, title = {A}}\n"},
+      {"@misc{k, title = {A},,}\n", "@misc{k, title = {A},,}\n"},
+      {"@misc{title = {A}, note = {x}}\n", "@misc{title = {A}, note = {x}}\n"},
+      {"@misc{, title = {A}}\n", "@misc{,\n  title = {A}\n}\n"},
+      {"@misc{k, title = {A},}\n", "@misc{k,\n  title = {A}\n}\n"},
+      {"@misc{k,}\n", "@misc{k}\n"},
+  };
+  Sandbox tree;
+  for (const auto& c : cases)
+    EXPECT_EQ(format_file(tree, c.input, "80"), c.output) << c.input;
+}
+
+// `@comment` with no delimiter after it is a comment to BibTeX up to the next `@`: formatted,
+// not refused.
+TEST(FormatBib, CommentWithoutDelimiter) {
+  Sandbox tree;
+  EXPECT_EQ(format_file(tree,
+                        "@Comment  Written by hand\n@misc{b, title={B}}\n@misc{a, title={A}}\n",
+                        "80"),
+            "@Comment\n"
+            "\n"
+            "Written by hand\n"
+            "\n"
+            "@misc{a,\n"
+            "  title = {A}\n"
+            "}\n"
+            "\n"
+            "@misc{b,\n"
+            "  title = {B}\n"
+            "}\n");
+}
+
 TEST(FormatBib, CheckReportsTheDiff) {
   Sandbox tree;
   tree.write("refs.bib", "@misc{b}\n@misc{a}\n");
@@ -152,19 +238,6 @@ TEST(FormatBib, WidthsFromTheCommandLineAndTheConfiguration) {
 // space or an ideographic space is a character of the value that TeX reads like any other, so
 // `format` keeps it where it stands, inside braces or quotes, at any line width.
 
-// The file formatted in place with the line width given; a second run must find it formatted.
-std::string format_file(const Sandbox& tree, const std::string& text, const char* width) {
-  tree.write("refs.bib", text);
-  const RunResult r = run_quorvel({"format", "--line-width", width, "refs.bib"}, tree.in());
-  EXPECT_EQ(r.status, 0) << text << "\n" << r.err;
-  EXPECT_EQ(r.err, "") << text;
-  const std::string once = read_file(tree.path("refs.bib"));
-  const RunResult again =
-      run_quorvel({"format", "--check", "--line-width", width, "refs.bib"}, tree.in());
-  EXPECT_EQ(again.status, 0) << "a second run changes the output of " << text << "\n" << once;
-  return once;
-}
-
 TEST(BibValueWhiteSpace, OtherWhiteSpaceInAValueIsKept) {
   const std::string nbsp = "\xc2\xa0";
   const std::string ideographic = "\xe3\x80\x80";
@@ -204,7 +277,7 @@ TEST(BibValueWhiteSpace, OtherWhiteSpaceEndingACommentIsKept) {
                         "@misc{k, year = 2000, % seen\f\v \n"
                         "  % about the title\v\n  title = {T}\n}\n",
                         "80"),
-            "@misc{k,\n  % about the title\v\n  title = {T},\n  year  = 2000 % seen\f\v\n}\n");
+            "@misc{k,\n  year  = 2000, % seen\f\v\n  % about the title\v\n  title = {T}\n}\n");
 }
 
 // A vertical tab where a narrow width breaks the value stays at the end of its line or the start

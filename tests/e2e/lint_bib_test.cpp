@@ -148,6 +148,35 @@ TEST(LintBib, ParseErrorsAndControlCharacters) {
   EXPECT_EQ(r.err.find('\x85'), std::string::npos);
 }
 
+// An entry with `crossref` (or biblatex's `xdata`) takes the fields it lacks from the entry it
+// names, as BibTeX does without a warning: none of them is reported missing. The entry it names,
+// and an entry without such a field, are checked as usual.
+TEST(LintBib, CrossReferencedFieldsAreNotMissing) {
+  Sandbox tree;
+  tree.write("refs.bib", "@incollection{part,\n"
+                         "  crossref = {whole},\n"
+                         "  author   = {A. Author},\n"
+                         "  title    = {Part},\n"
+                         "}\n"
+                         "@inproceedings{talk, XData = {conf}, author = {B}, title = {T}}\n"
+                         "@incollection{alone, author = {C}, title = {T}, year = 2000}\n"
+                         "@book{whole,\n"
+                         "  editor    = {E. Editor},\n"
+                         "  title     = {Whole},\n"
+                         "  booktitle = {Whole},\n"
+                         "  year      = 1977\n"
+                         "}\n");
+  const RunResult r = run_quorvel(
+      {"lint", "--output", "concise", "--select", "missing-required-field", "refs.bib"}, tree.in());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "refs.bib:7:15: warning [missing-required-field] entry `incollection` is "
+                   "missing required field `editor`\n"
+                   "refs.bib:7:15: warning [missing-required-field] entry `incollection` is "
+                   "missing required field `booktitle`\n"
+                   "refs.bib:8:7: warning [missing-required-field] entry `book` is missing "
+                   "required field `author`\n");
+}
+
 TEST(LintBib, Explain) {
   Sandbox tree;
   RunResult r = run_quorvel({"lint", "--explain", "duplicate-key"}, tree.in());

@@ -1,6 +1,7 @@
 #include "bibtex/entry_layout.hpp"
 
 #include "bibtex/comments.hpp"
+#include "bibtex/fields_read.hpp"
 #include "bibtex/value_layout.hpp"
 #include "layout/width.hpp"
 #include "syntax/bibtex/nodes.hpp"
@@ -149,6 +150,8 @@ Ir entry_layout(const SyntaxNode& entry, const Layout& layout, FieldOrders& orde
   const std::string head =
       "@" + lower_type(green) + delimiters.open + (key ? green_word_text(*key) : std::string());
 
+  // An entry that BibTeX reads only up to a misplaced comma stays as written.
+  if (!commas_as_bibtex_reads(green)) return source_text(entry, arena);
   std::vector<FieldRef> fields = fields_of(entry);
   const CommentPlacement comments = place_comments(entry, fields);
   if (fields.empty()) {
@@ -162,9 +165,18 @@ Ir entry_layout(const SyntaxNode& entry, const Layout& layout, FieldOrders& orde
     source_position[fields[i].index] = static_cast<std::uint32_t>(i);
 
   const tree::GreenNode* type = green_child(green, SyntaxKind::ENTRY_TYPE);
+  std::vector<FieldRef> sorted = orders.sort(fields, type ? green_word_text(*type) : "");
+  std::vector<std::uint32_t> order;
+  order.reserve(sorted.size());
+  for (const FieldRef& field : sorted)
+    order.push_back(source_position[field.index]);
+  // BibTeX reads the fields before the first comment: an entry whose sort would move fields
+  // across it keeps its fields in source order.
+  if (!reads_same_fields(order, comments)) sorted = std::move(fields);
+
   std::vector<FieldLine> lines;
   std::size_t width = 0;
-  for (const FieldRef& field : orders.sort(std::move(fields), type ? green_word_text(*type) : "")) {
+  for (const FieldRef& field : sorted) {
     std::string name = unicode::lowercase_full(field.name());
     width = std::max(width, char_count(name));
     lines.push_back({field, std::move(name)});

@@ -23,7 +23,9 @@ Delimiters entry_delimiters(const tree::SyntaxNode& entry);
 // One ENTRY: the type, key and delimiter on the first line, then one field a line in the order
 // of `orders`, names aligned, then the closing delimiter alone; values refilled to the layout's
 // line width, fields indented by its indent width. An entry without fields is one
-// line; one without fields whose comments have no place is copied as written.
+// line; one without fields whose comments have no place is copied as written, and so is one
+// whose commas BibTeX reads otherwise. Fields keep their source order where the sort would move
+// them across a `%` comment (BibTeX reads the fields before it only).
 Ir entry_layout(const tree::SyntaxNode& entry, const Layout& layout, FieldOrders& orders,
                 TextArena& arena);
 

@@ -160,6 +160,13 @@ TEST(BibGrammar, SpecialEntriesAndJunk) {
        "COMMENT_ENTRY(@ ENTRY_TYPE(Comment) { % ␣ x ␣ @ y ␣ \" })", ""},
       {"unterminated comment", "@comment{a", "COMMENT_ENTRY(@ ENTRY_TYPE(comment) { a)",
        "unterminated @comment@10..10"},
+      // BibTeX skips what follows `@comment` up to the next `@`, with or without a delimiter.
+      {"comment without delimiter", "@comment a}\n@misc{k}",
+       "COMMENT_ENTRY(@ ENTRY_TYPE(comment)) ␣ JUNK(a } ⏎) ENTRY(@ ENTRY_TYPE(misc) { KEY(k) })",
+       ""},
+      {"comment at the end", "@Comment", "COMMENT_ENTRY(@ ENTRY_TYPE(Comment))", ""},
+      {"string without delimiter", "@string x", "STRING_ENTRY(@ ENTRY_TYPE(string) ␣) JUNK(x)",
+       "expected `{` or `(` after the entry type@8..9"},
       {"percent line before an entry", "% c\n@misc{k}",
        "JUNK(% ␣ c ⏎) ENTRY(@ ENTRY_TYPE(misc) { KEY(k) })", ""},
       // An entry on a line that starts with `%` is commented out; an `@` later on a junk line

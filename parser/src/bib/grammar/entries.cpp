@@ -76,6 +76,16 @@ void Grammar::entry() {
   start(SyntaxKind::ENTRY_TYPE);
   add();
   finish_node();
+  if (kind == SyntaxKind::COMMENT_ENTRY) {
+    // `@comment` needs no delimiter: BibTeX skips what follows it up to the next `@`, which is
+    // junk here too.
+    const std::size_t next = past_trivia(pos_);
+    if (next >= tokens_.size() ||
+        (tokens_.kind(next) != SyntaxKind::L_BRACE && tokens_.kind(next) != SyntaxKind::L_PAREN)) {
+      finish_node();
+      return;
+    }
+  }
   trivia();
   SyntaxKind close;
   if (at(SyntaxKind::L_BRACE)) {

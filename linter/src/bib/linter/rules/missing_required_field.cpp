@@ -14,8 +14,9 @@ constexpr std::string_view kMissingRequiredFieldDescription =
     "Flag a regular entry lacking a field its type requires, per the biblatex data model. An "
     "alternation like `date` *or* `year` is satisfied by either, and classic-BibTeX aliases "
     "count (`journal` satisfies `journaltitle`). An entry type the built-in database does not "
-    "know carries no signature and is never flagged. Report-only -- field content cannot be "
-    "invented.";
+    "know carries no signature and is never flagged, nor does an entry with a `crossref` or "
+    "`xdata` field, which inherits what it lacks from the entry it names. Report-only -- field "
+    "content cannot be invented.";
 
 constexpr std::array kMissingRequiredFieldExamples{
     RuleExample{"An `@article` without its required `journaltitle`:", "@article{key,\n"
@@ -47,6 +48,10 @@ public:
         present.insert(context.fields.canonical_field(*name));
       }
     }
+    // An entry that refers to another one takes the fields it lacks from it (BibTeX and biber
+    // both inherit through `crossref`, biber also through `xdata`), maybe from another file:
+    // what it holds itself says nothing of what is missing.
+    if (present.contains("crossref") || present.contains("xdata")) return;
     const auto key = bib::syntax::Entry::key(entry->node);
     const tree::TextRange range = key ? key->range : entry->node.text_range();
     const auto is_present = [&](const tree::CompactString& name) {
