@@ -200,8 +200,10 @@ CompletionContext completion_context(const SyntaxNode& root, std::size_t offset,
     return with(ContextKind::Command,
                 cut > name_start ? std::string(text.substr(name_start, cut - name_start)) : "");
   }
-  if (left_kind == SyntaxKind::CONTROL_SYMBOL && left.text() == "\\" &&
-      at == left_range.start() + 1)
+  // A backslash just typed before a character that is no letter (a line break, a blank, a
+  // brace, a dollar) makes a control symbol with that character; the cursor right after the
+  // backslash still starts a command name.
+  if (left_kind == SyntaxKind::CONTROL_SYMBOL && at == left_range.start() + 1)
     return with(ContextKind::Command, "");
 
   if (auto context = group_context(left, at, declarations)) return std::move(*context);

@@ -27,6 +27,14 @@ TEST(CompletionContext, WhereTheCursorStands) {
       {"\\sec|", ContextKind::Command, "sec"},
       {"\\sec|tion{A}", ContextKind::Command, "sec"},
       {"a \\|", ContextKind::Command, ""},
+      // A backslash typed before a line break, a blank, a brace or a dollar: the lexer joins
+      // the two into a control symbol, and the cursor after the backslash still starts a name.
+      {"a \\|\nb", ContextKind::Command, ""},
+      {"a \\|\r\nb", ContextKind::Command, ""},
+      {"a \\| b", ContextKind::Command, ""},
+      {"\\textbf{\\|}", ContextKind::Command, ""},
+      {"$x^\\|$", ContextKind::Command, ""},
+      {"a \\{|", ContextKind::None, ""},
       {"\\begin{fig|}", ContextKind::Environment, "fig"},
       {"\\begin{|}", ContextKind::Environment, ""},
       {"\\ref{a, b|}", ContextKind::Label, "b"},
