@@ -17,7 +17,8 @@ that LaTeX 2e superseded with the `\...series`, `\...shape` and `\...family` dec
 do not combine (`{\bf\it x}` is not bold italic). `\em` is not flagged. A name the file defines
 itself is the user's macro and is not flagged anywhere, and the declaration of a switch is not a
 use of it (`\font\rm=cmr10`, `\DeclareOldFontCommand{\rm}{...}{...}`). The safe fix swaps just the control word,
-and is withheld where the switch is merely referenced (`\let\x\rm`, `\ifx\rm\y`). A plain TeX
+and is withheld where the switch is merely referenced (`\let\x\rm`, `\ifx\rm\y`) and in math,
+where the old switches choose a math alphabet and the declarations are errors (`$x^{\rm th}$`). A plain TeX
 or ConTeXt document (one that ends with `\bye` or opens `\starttext`, without
 `\documentclass`) is not checked: the switches are that format's own, and the LaTeX declarations
 do not exist there.
@@ -82,7 +83,9 @@ public:
     const std::string r(replacement);
     Finding finding = make_finding(*this, range.start(), range.end(),
                                    "`\\" + n + "` is deprecated; use `\\" + r + "`");
-    if (!is_merely_referenced(command)) {
+    // In math the old switches select a math alphabet, while their replacements are text
+    // declarations that LaTeX refuses there ("\rmfamily invalid in math mode").
+    if (!is_merely_referenced(command) && !in_math(context, range.start())) {
       finding.fix = Fix::replace(range.start(), range.end(), "\\" + r,
                                  "Replace `\\" + n + "` with `\\" + r + "`");
     }

@@ -1,7 +1,11 @@
 // obsolete-environment: `eqnarray`, superseded by `amsmath`'s `align`.
+#include "linter/context.hpp"
 #include "linter/rules/rule_factories.hpp"
 #include "linter/rules/support.hpp"
+#include "project/package.hpp"
+#include "project/paths.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace quorvel::linter::rules {
@@ -12,13 +16,37 @@ constexpr std::string_view kObsoleteEnvironmentDescription = R"(
 Reports math environments that the community has superseded and names the replacement. The
 canonical case is `eqnarray` (and `eqnarray*`), whose spacing around the relation is too wide
 and whose numbers can overprint the equation; `amsmath`'s `align` replaces it. The safe fix
-renames the `\begin` and `\end` pair in place and leaves the body untouched.
+renames the `\begin` and `\end` pair in place and leaves the body untouched. It is withheld
+unless the file provides `align`: it loads `amsmath` or a package or class that loads it
+(`mathtools`, `empheq`, the AMS classes), or defines the environment itself. Elsewhere the
+renamed environment would be undefined.
 )";
 
 constexpr std::array kObsoleteEnvironmentExamples{
     RuleExample{"The superseded `eqnarray` environment:",
                 "\\begin{eqnarray}\n  a &=& b\n\\end{eqnarray}\n"},
 };
+
+// Packages and classes that load `amsmath`, which defines `align`.
+constexpr std::array<std::string_view, 6> kAlignProviders = {
+    "amsmath", "mathtools", "empheq", "amsart", "amsbook", "amsproc",
+};
+
+// Whether `align` exists in the file: a package or class of it provides the environment, or the
+// file defines it. A chapter that relies on its main document's packages does not qualify.
+bool provides_align(const LintContext& context) {
+  if (document_defines_environment(context, "align")) return true;
+  for (const project::package::PackageEdge& edge :
+       project::package::edge_iter(context.root(), std::nullopt)) {
+    if (!edge.target) continue;
+    const std::optional<std::string_view> stem = project::paths::stem(*edge.target);
+    if (stem &&
+        std::find(kAlignProviders.begin(), kAlignProviders.end(), *stem) != kAlignProviders.end()) {
+      return true;
+    }
+  }
+  return false;
+}
 
 class ObsoleteEnvironment final : public LintRule {
 public:
@@ -29,7 +57,7 @@ public:
   std::span<const SyntaxKind> kinds() const override { return kObsoleteEnvironmentKinds; }
   bool fixable() const override { return true; }
 
-  void check_node(const SyntaxElement& element, const LintContext& /*context*/,
+  void check_node(const SyntaxElement& element, const LintContext& context,
                   std::vector<Finding>& out) const override {
     if (!element.is_node()) return;
     const SyntaxNode& environment = element.node();
@@ -51,7 +79,7 @@ public:
       const std::optional<std::string> end_name = syntax::Begin::name_group_text(*end);
       const std::optional<tree::TextRange> begin_inner = syntax::Begin::name_range(*begin);
       const std::optional<tree::TextRange> end_inner = syntax::Begin::name_range(*end);
-      if (end_name == *name && begin_inner && end_inner) {
+      if (end_name == *name && begin_inner && end_inner && provides_align(context)) {
         finding.fix = Fix::safe({FixEdit{r, std::nullopt, begin_inner->start(), begin_inner->end()},
                                  FixEdit{r, std::nullopt, end_inner->start(), end_inner->end()}},
                                 "Replace `" + *name + "` with `" + r + "`");
