@@ -35,8 +35,15 @@ const std::vector<KeptDocumentCase> kKeptDocumentCases = {
     // `align` needs amsmath: renamed without it, the environment is undefined.
     {"eqnarray without amsmath",
      {"--select", "obsolete-environment"},
-     kept_document("", "\\begin{eqnarray*}\n  a & = & b\n\\end{eqnarray*}\n"),
-     kept_document("", "\\begin{eqnarray*}\n  a & = & b\n\\end{eqnarray*}\n"),
+     kept_document("", "\\begin{eqnarray*}\n  a & = b\n\\end{eqnarray*}\n"),
+     kept_document("", "\\begin{eqnarray*}\n  a & = b\n\\end{eqnarray*}\n"),
+     "obsolete-environment"},
+    // `align` pairs its columns right-left: the cell after a second tab would move to the far
+    // side of the line.
+    {"eqnarray with three columns",
+     {"--select", "obsolete-environment"},
+     kept_document("\\usepackage{amsmath}\n", "\\begin{eqnarray}\n  a & = & b\n\\end{eqnarray}\n"),
+     kept_document("\\usepackage{amsmath}\n", "\\begin{eqnarray}\n  a & = & b\n\\end{eqnarray}\n"),
      "obsolete-environment"},
     // A macro that opens `\verb"`: the next `"` closes its verbatim text.
     {"quote closing a verbatim macro",
@@ -76,7 +83,7 @@ TEST(LintFixKeepsDocuments, UnsafeContextsKeepTheirText) {
 // The same rules still fix where the replacement is sound.
 TEST(LintFixKeepsDocuments, SoundContextsAreFixed) {
   Sandbox tree;
-  const std::string body = "\\begin{eqnarray}\n  a & = & b\n\\end{eqnarray}\nHe said \"hello\".\n";
+  const std::string body = "\\begin{eqnarray}\n  a & = b\n\\end{eqnarray}\nHe said \"hello\".\n";
   tree.write("paper.tex", kept_document("\\usepackage{amsmath}\n", body));
   const RunResult r =
       run_quorvel({"lint", "--fix", "--unsafe-fixes", "--select", "obsolete-environment",
@@ -86,7 +93,7 @@ TEST(LintFixKeepsDocuments, SoundContextsAreFixed) {
   EXPECT_EQ(r.err, "paper.tex: 2 fixes applied\n");
   EXPECT_EQ(read_file(tree.path("paper.tex")),
             kept_document("\\usepackage{amsmath}\n",
-                          "\\begin{align}\n  a & = & b\n\\end{align}\nHe said ``hello''.\n"));
+                          "\\begin{align}\n  a & = b\n\\end{align}\nHe said ``hello''.\n"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace quorvel::linter::rules {
 
@@ -19,7 +20,9 @@ and whose numbers can overprint the equation; `amsmath`'s `align` replaces it. T
 renames the `\begin` and `\end` pair in place and leaves the body untouched. It is withheld
 unless the file provides `align`: it loads `amsmath` or a package or class that loads it
 (`mathtools`, `empheq`, the AMS classes), or defines the environment itself. Elsewhere the
-renamed environment would be undefined.
+renamed environment would be undefined. It is also withheld when a row has two alignment tabs
+(`a &=& b`): `align` pairs its columns right-left, so the third cell would move to a second
+pair at the far side of the line.
 )";
 
 constexpr std::array kObsoleteEnvironmentExamples{
@@ -46,6 +49,31 @@ bool provides_align(const LintContext& context) {
     }
   }
   return false;
+}
+
+// Whether no row of the body has more than one alignment tab of its own: `eqnarray`'s three
+// columns (right, centre, left) keep their places in `align`'s first right-left pair only when
+// the third is not used. Tabs inside groups and nested environments belong to those.
+bool rows_fit_align(const SyntaxNode& environment) {
+  std::vector<SyntaxElement> items;
+  for (const SyntaxElement& child : environment.children_with_tokens()) {
+    if (child.is_node() &&
+        (is_node_of(child, SyntaxKind::PARAGRAPH) || is_node_of(child, SyntaxKind::MATH))) {
+      for (const SyntaxElement& inner : child.node().children_with_tokens())
+        items.push_back(inner);
+      continue;
+    }
+    items.push_back(child);
+  }
+  int tabs = 0;
+  for (const SyntaxElement& item : items) {
+    if (is_token_of(item, SyntaxKind::AMPERSAND)) {
+      if (++tabs > 1) return false;
+    } else if (is_node_of(item, SyntaxKind::LINE_BREAK)) {
+      tabs = 0;
+    }
+  }
+  return true;
 }
 
 class ObsoleteEnvironment final : public LintRule {
@@ -79,7 +107,8 @@ public:
       const std::optional<std::string> end_name = syntax::Begin::name_group_text(*end);
       const std::optional<tree::TextRange> begin_inner = syntax::Begin::name_range(*begin);
       const std::optional<tree::TextRange> end_inner = syntax::Begin::name_range(*end);
-      if (end_name == *name && begin_inner && end_inner && provides_align(context)) {
+      if (end_name == *name && begin_inner && end_inner && rows_fit_align(environment) &&
+          provides_align(context)) {
         finding.fix = Fix::safe({FixEdit{r, std::nullopt, begin_inner->start(), begin_inner->end()},
                                  FixEdit{r, std::nullopt, end_inner->start(), end_inner->end()}},
                                 "Replace `" + *name + "` with `" + r + "`");
