@@ -29,8 +29,8 @@ const std::vector<KeptDocumentCase> kKeptDocumentCases = {
     // switches of the same file are still fixed.
     {"old switch in math",
      {"--select", "deprecated-command"},
-     kept_document("", "the $i^{\\rm th}$ value, $\\bf v$ and {\\bf bold}\n"),
-     kept_document("", "the $i^{\\rm th}$ value, $\\bf v$ and {\\bfseries bold}\n"),
+     kept_document("", "the $i^{\\rm th}$ value, $\\mbox{c} {\\bf v}$ and {\\bf bold}\n"),
+     kept_document("", "the $i^{\\rm th}$ value, $\\mbox{c} {\\bf v}$ and {\\bfseries bold}\n"),
      "deprecated-command"},
     // `align` needs amsmath: renamed without it, the environment is undefined.
     {"eqnarray without amsmath",

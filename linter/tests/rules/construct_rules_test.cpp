@@ -21,9 +21,9 @@ TEST(DeprecatedCommand, FontSwitches) {
                   {"\\def\\rm{x}\n{\\rm a}\n", {}},
                   {"\\em \\bfseries \\textbf{x}\n", {}},
                   // In math the declarations are errors: reported, not fixed.
-                  {"$x^{\\rm th}$ \\[\\bf v\\] {\\bf y}\n",
-                   {"\\rm", "\\bf", "\\bf"},
-                   "$x^{\\rm th}$ \\[\\bf v\\] {\\bfseries y}\n"},
+                  {"$x^{\\rm th}$ \\[\\bf v\\] $\\mbox{\\it a} {\\sl b}$ {\\bf y}\n",
+                   {"\\rm", "\\bf", "\\it", "\\sl", "\\bf"},
+                   "$x^{\\rm th}$ \\[\\bf v\\] $\\mbox{\\itshape a} {\\sl b}$ {\\bfseries y}\n"},
               });
   const Finding finding = single_finding("deprecated-command", "{\\bf x}\n");
   EXPECT_EQ(finding.message, "`\\bf` is deprecated; use `\\bfseries`");

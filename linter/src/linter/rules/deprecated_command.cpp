@@ -57,6 +57,17 @@ bool is_declared_here(const SyntaxNode& command) {
   return false;
 }
 
+// Whether the command stands in math: the domain at the command, or where that is unspecified
+// (a group after a command's arguments, `$\mbox{a} {\rm b}$`, or an argument of a command
+// without a signature) the domain at the nearest enclosing node that has one.
+bool in_math_around(const SyntaxNode& command, const LintContext& context) {
+  for (std::optional<SyntaxNode> node = command; node; node = node->parent()) {
+    const semantic::DomainCode domain = domain_at(context, node->offset());
+    if (domain != semantic::DomainCode::Unspecified) return domain == semantic::DomainCode::Math;
+  }
+  return false;
+}
+
 class DeprecatedCommand final : public LintRule {
 public:
   std::string_view id() const override { return "deprecated-command"; }
@@ -85,7 +96,7 @@ public:
                                    "`\\" + n + "` is deprecated; use `\\" + r + "`");
     // In math the old switches select a math alphabet, while their replacements are text
     // declarations that LaTeX refuses there ("\rmfamily invalid in math mode").
-    if (!is_merely_referenced(command) && !in_math(context, range.start())) {
+    if (!is_merely_referenced(command) && !in_math_around(command, context)) {
       finding.fix = Fix::replace(range.start(), range.end(), "\\" + r,
                                  "Replace `\\" + n + "` with `\\" + r + "`");
     }
