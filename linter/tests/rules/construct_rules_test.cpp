@@ -20,6 +20,10 @@ TEST(DeprecatedCommand, FontSwitches) {
                    "\\let\\x\\rm \\ifx\\rm\\y\\fi \\let\\x=\\rm\n"},
                   {"\\def\\rm{x}\n{\\rm a}\n", {}},
                   {"\\em \\bfseries \\textbf{x}\n", {}},
+                  // In math the declarations are errors: reported, not fixed.
+                  {"$x^{\\rm th}$ \\[\\bf v\\] $\\mbox{\\it a} {\\sl b}$ {\\bf y}\n",
+                   {"\\rm", "\\bf", "\\it", "\\sl", "\\bf"},
+                   "$x^{\\rm th}$ \\[\\bf v\\] $\\mbox{\\itshape a} {\\sl b}$ {\\bfseries y}\n"},
               });
   const Finding finding = single_finding("deprecated-command", "{\\bf x}\n");
   EXPECT_EQ(finding.message, "`\\bf` is deprecated; use `\\bfseries`");
@@ -43,20 +47,30 @@ TEST(PrimitiveCommand, PrimitivesWithLaTeXForms) {
 }
 
 TEST(ObsoleteEnvironment, Eqnarray) {
-  check_cases("obsolete-environment",
-              {
-                  {"\\begin{eqnarray} a &=& b \\end{eqnarray}\n",
-                   {"{eqnarray}"},
-                   "\\begin{align} a &=& b \\end{align}\n"},
-                  {"\\begin{eqnarray*} a \\end{eqnarray*}\n",
-                   {"{eqnarray*}"},
-                   "\\begin{align*} a \\end{align*}\n"},
-                  {"\\begin{eqnarray*} a \\end{eqnarray}\n",
-                   {"{eqnarray*}"},
-                   "\\begin{eqnarray*} a \\end{eqnarray}\n"},
-                  {"\\begin{eqnarray} a\n", {"{eqnarray}"}, "\\begin{eqnarray} a\n"},
-                  {"\\begin{align} a \\end{align}\n", {}},
-              });
+  check_cases(
+      "obsolete-environment",
+      {
+          {"\\usepackage{amsmath}\\begin{eqnarray} a &= b \\\\ c &= {x&y} \\end{eqnarray}\n",
+           {"{eqnarray}"},
+           "\\usepackage{amsmath}\\begin{align} a &= b \\\\ c &= {x&y} \\end{align}\n"},
+          // A row with two tabs would move its third cell to a second column pair.
+          {"\\usepackage{amsmath}\\begin{eqnarray} a &= b \\\\ c &=& d \\end{eqnarray}\n",
+           {"{eqnarray}"},
+           "\\usepackage{amsmath}\\begin{eqnarray} a &= b \\\\ c &=& d \\end{eqnarray}\n"},
+          {"\\usepackage{mathtools}\\begin{eqnarray*} a \\end{eqnarray*}\n",
+           {"{eqnarray*}"},
+           "\\usepackage{mathtools}\\begin{align*} a \\end{align*}\n"},
+          // Without a package that defines `align` the renamed environment would be
+          // undefined: reported, not fixed.
+          {"\\begin{eqnarray} a &=& b \\end{eqnarray}\n",
+           {"{eqnarray}"},
+           "\\begin{eqnarray} a &=& b \\end{eqnarray}\n"},
+          {"\\begin{eqnarray*} a \\end{eqnarray}\n",
+           {"{eqnarray*}"},
+           "\\begin{eqnarray*} a \\end{eqnarray}\n"},
+          {"\\begin{eqnarray} a\n", {"{eqnarray}"}, "\\begin{eqnarray} a\n"},
+          {"\\begin{align} a \\end{align}\n", {}},
+      });
   EXPECT_EQ(single_finding("obsolete-environment", "\\begin{eqnarray}\\end{eqnarray}").message,
             "`eqnarray` is obsolete; use `align`");
 }

@@ -110,6 +110,24 @@ bool in_texttt_argument(const SyntaxElement& element) {
   return in_argument_of(element, [](std::string_view name) { return name == "texttt"; });
 }
 
+bool in_typewriter_text(const SyntaxElement& element) {
+  if (in_texttt_argument(element)) return true;
+  for (std::optional<SyntaxNode> up = element.parent(); up; up = up->parent()) {
+    if (kind_of(*up) != SyntaxKind::GROUP || argument_owner(*up)) continue;
+    // The group's first element after its brace and white space decides.
+    for (const SyntaxElement& child : up->children_with_tokens()) {
+      const SyntaxKind kind = kind_of(child);
+      if (kind == SyntaxKind::L_BRACE || is_trivia_kind(kind)) continue;
+      if (kind == SyntaxKind::COMMAND) {
+        const std::string_view name = command_name(child.node());
+        if (name == "tt" || name == "ttfamily") return true;
+      }
+      break;
+    }
+  }
+  return false;
+}
+
 bool in_describe_argument(const SyntaxElement& element) {
   return in_argument_of(element, [](std::string_view name) {
     return name == "DescribeMacro" || name == "DescribeEnv";

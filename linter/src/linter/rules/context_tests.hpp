@@ -27,6 +27,9 @@ bool nearest_argument_of(const tree::SyntaxElement& element, NameTest accept, Wo
 // Labels, references, citations, glossary entries, colours and the document's aliases of them.
 bool in_key_argument(const tree::SyntaxElement& element, const LintContext& context);
 bool in_texttt_argument(const tree::SyntaxElement& element);
+// Text set in the typewriter font: an argument of `\texttt`, or a group that opens with `\tt` or
+// `\ttfamily` (`{\tt "a"}`).
+bool in_typewriter_text(const tree::SyntaxElement& element);
 bool in_describe_argument(const tree::SyntaxElement& element);
 // The column span of a table rule command such as `\cmidrule(lr){2-3}`.
 bool in_rule_command_argument(const tree::SyntaxElement& element);

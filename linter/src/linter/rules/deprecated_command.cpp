@@ -17,7 +17,8 @@ that LaTeX 2e superseded with the `\...series`, `\...shape` and `\...family` dec
 do not combine (`{\bf\it x}` is not bold italic). `\em` is not flagged. A name the file defines
 itself is the user's macro and is not flagged anywhere, and the declaration of a switch is not a
 use of it (`\font\rm=cmr10`, `\DeclareOldFontCommand{\rm}{...}{...}`). The safe fix swaps just the control word,
-and is withheld where the switch is merely referenced (`\let\x\rm`, `\ifx\rm\y`). A plain TeX
+and is withheld where the switch is merely referenced (`\let\x\rm`, `\ifx\rm\y`) and in math,
+where the old switches choose a math alphabet and the declarations are errors (`$x^{\rm th}$`). A plain TeX
 or ConTeXt document (one that ends with `\bye` or opens `\starttext`, without
 `\documentclass`) is not checked: the switches are that format's own, and the LaTeX declarations
 do not exist there.
@@ -56,6 +57,17 @@ bool is_declared_here(const SyntaxNode& command) {
   return false;
 }
 
+// Whether the command stands in math: the domain at the command, or where that is unspecified
+// (a group after a command's arguments, `$\mbox{a} {\rm b}$`, or an argument of a command
+// without a signature) the domain at the nearest enclosing node that has one.
+bool in_math_around(const SyntaxNode& command, const LintContext& context) {
+  for (std::optional<SyntaxNode> node = command; node; node = node->parent()) {
+    const semantic::DomainCode domain = domain_at(context, node->offset());
+    if (domain != semantic::DomainCode::Unspecified) return domain == semantic::DomainCode::Math;
+  }
+  return false;
+}
+
 class DeprecatedCommand final : public LintRule {
 public:
   std::string_view id() const override { return "deprecated-command"; }
@@ -82,7 +94,9 @@ public:
     const std::string r(replacement);
     Finding finding = make_finding(*this, range.start(), range.end(),
                                    "`\\" + n + "` is deprecated; use `\\" + r + "`");
-    if (!is_merely_referenced(command)) {
+    // In math the old switches select a math alphabet, while their replacements are text
+    // declarations that LaTeX refuses there ("\rmfamily invalid in math mode").
+    if (!is_merely_referenced(command) && !in_math_around(command, context)) {
       finding.fix = Fix::replace(range.start(), range.end(), "\\" + r,
                                  "Replace `\\" + n + "` with `\\" + r + "`");
     }

@@ -20,7 +20,11 @@ break, `(`, `[`, `{`, a backtick or the start of the document opens, anything el
 Single quotes are left alone; comments, verbatim, math, TeX hexadecimal constants (`"2D`),
 babel's shorthands (`"`` and `"'` for German quotes, `""`, `"-`, `"=`, `"~`, `"|`, `"<`, `">`,
 and umlauts inside a word such as `f"ur` or `da"s`),
-Lua code, `\pdfmapline` font maps and package and class code are never touched.
+Lua code, `\pdfmapline` font maps and package and class code are never touched. The fix is
+withheld in typewriter text (`\texttt{"a"}`, `{\tt "a"}`), where `"` is the straight quote that
+code shows, and in a file that gives `"` a meaning of its own: a csquotes declaration such as
+`\MakeOuterQuote{"}` (the straight quote is then the right input) or a macro that opens `\verb"`
+(`\newcommand\V{\verb"}`, whose argument a `"` closes).
 )";
 
 constexpr std::array kStraightQuotesExamples{
@@ -81,6 +85,29 @@ bool is_shorthand(const SyntaxToken& token, std::string_view t, std::size_t k) {
          is_umlaut_shorthand_letter(t[k + 1]);
 }
 
+// A csquotes declaration that makes `"` active (`\MakeOuterQuote{"}`, `\MakeInnerQuote{"}`,
+// `\MakeAutoQuote*{"}{"}`, `\MakeForeignQuote{ngerman}{"}{"}`, ...): a command `\Make...Quote`
+// with a group `{"}` among the arguments on its line.
+bool declares_active_quote(std::string_view text) {
+  for (std::size_t at = text.find("\\Make"); at != std::string_view::npos;
+       at = text.find("\\Make", at + 1)) {
+    std::size_t end = at + 1;
+    while (end < text.size() && is_ascii_letter(static_cast<unsigned char>(text[end])))
+      ++end;
+    const std::string_view name = text.substr(at + 1, end - at - 1);
+    if (!name.ends_with("Quote")) continue;
+    const std::string_view line = text.substr(end, text.find('\n', end) - end);
+    if (line.find("{\"}") != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// The file gives `"` a meaning that the quotes in its text rely on: csquotes turns it into a
+// quotation command, or a macro ends in `\verb"` so that a later `"` closes its verbatim text.
+bool quote_has_own_meaning(std::string_view text) {
+  return declares_active_quote(text) || text.find("\\verb\"}") != std::string_view::npos;
+}
+
 bool opens_after(char32_t c) {
   return unicode::is_white_space(c) || c == '(' || c == '[' || c == '{' || c == '`';
 }
@@ -101,7 +128,7 @@ public:
       while (before && kind_of(*before) == SyntaxKind::WHITESPACE)
         before = before->prev_token();
       if (before && kind_of(*before) == SyntaxKind::NEWLINE) {
-        if (pending_) out.push_back(single(pending_offset_, true));
+        if (pending_) out.push_back(single(pending_offset_, true, pending_fixable_));
         pending_ = false;
       }
       return;
@@ -113,6 +140,11 @@ public:
     if (!in_text(context, s) || in_lua_argument(element) || in_pdfmap_argument(element)) return;
     // In package and class code a `"` belongs to a string of Lua, JavaScript or a file name.
     if (is_macro_code(context)) return;
+    if (!fixes_checked_) {
+      fixes_allowed_ = !quote_has_own_meaning(context.text());
+      fixes_checked_ = true;
+    }
+    const bool typewriter = in_typewriter_text(element);
     for (std::size_t k = t.find('"'); k != std::string_view::npos; k = t.find('"', k + 1)) {
       if (is_hex_constant(t, k) || is_shorthand(token, t, k)) continue;
       // The character before the quote, decoded whole: a quote after "é" closes, one after a
@@ -124,24 +156,28 @@ public:
         if (!before->text().empty()) opening = opens_after(last_char(before->text()));
       }
       const std::size_t q = s + k;
+      const bool fixable = fixes_allowed_ && !typewriter;
       if (!opening) {
         if (pending_) {
           Finding finding =
               make_finding(rule_, pending_offset_, q + 1,
                            "straight double quotes; use `` `` `` (opening) and `''` (closing)");
-          finding.fix =
-              Fix::unsafe_({FixEdit{"``", std::nullopt, pending_offset_, pending_offset_ + 1},
-                            FixEdit{"''", std::nullopt, q, q + 1}},
-                           "Replace the straight quotes with `` `` `` and `''`");
+          if (fixable && pending_fixable_) {
+            finding.fix =
+                Fix::unsafe_({FixEdit{"``", std::nullopt, pending_offset_, pending_offset_ + 1},
+                              FixEdit{"''", std::nullopt, q, q + 1}},
+                             "Replace the straight quotes with `` `` `` and `''`");
+          }
           out.push_back(std::move(finding));
         } else {
-          out.push_back(single(q, false));
+          out.push_back(single(q, false, fixable));
         }
         pending_ = false;
       } else {
-        if (pending_) out.push_back(single(pending_offset_, true));
+        if (pending_) out.push_back(single(pending_offset_, true, pending_fixable_));
         pending_ = true;
         pending_offset_ = q;
+        pending_fixable_ = fixable;
       }
     }
   }
@@ -158,26 +194,32 @@ public:
   }
 
   void finish(const LintContext&, std::vector<Finding>& out) override {
-    if (pending_) out.push_back(single(pending_offset_, true));
+    if (pending_) out.push_back(single(pending_offset_, true, pending_fixable_));
     pending_ = false;
   }
 
 private:
-  Finding single(std::size_t offset, bool opening) const {
+  Finding single(std::size_t offset, bool opening, bool fixable) const {
     const std::string_view direction = opening ? "opening" : "closing";
     const std::string_view replacement = opening ? "``" : "''";
     Finding finding = make_finding(rule_, offset, offset + 1,
                                    "straight double quote; use `` `` `` (opening) or `''` "
                                    "(closing) -- inferred " +
                                        std::string(direction) + " here");
-    finding.fix = Fix::replace_unsafe(offset, offset + 1, replacement,
-                                      "Replace `\"` with `" + std::string(replacement) + "` (" +
-                                          std::string(direction) + " quote)");
+    if (fixable) {
+      finding.fix = Fix::replace_unsafe(offset, offset + 1, replacement,
+                                        "Replace `\"` with `" + std::string(replacement) + "` (" +
+                                            std::string(direction) + " quote)");
+    }
     return finding;
   }
 
   const LintRule& rule_;
+  // Whether the file leaves `"` its plain meaning, looked up at its first candidate quote.
+  bool fixes_checked_ = false;
+  bool fixes_allowed_ = true;
   bool pending_ = false;
+  bool pending_fixable_ = true;
   std::size_t pending_offset_ = 0;
 };
 
