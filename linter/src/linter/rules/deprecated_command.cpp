@@ -16,12 +16,12 @@ Reports the obsolete two-letter font switches (`\bf`, `\it`, `\rm`, `\sf`, `\tt`
 that LaTeX 2e superseded with the `\...series`, `\...shape` and `\...family` declarations; they
 do not combine (`{\bf\it x}` is not bold italic). `\em` is not flagged. A name the file defines
 itself is the user's macro and is not flagged anywhere, and the declaration of a switch is not a
-use of it (`\font\rm=cmr10`, `\DeclareOldFontCommand{\rm}{...}{...}`). The safe fix swaps just the control word,
-and is withheld where the switch is merely referenced (`\let\x\rm`, `\ifx\rm\y`) and in math,
-where the old switches choose a math alphabet and the declarations are errors (`$x^{\rm th}$`). A plain TeX
-or ConTeXt document (one that ends with `\bye` or opens `\starttext`, without
-`\documentclass`) is not checked: the switches are that format's own, and the LaTeX declarations
-do not exist there.
+use of it (`\font\rm=cmr10`, `\DeclareOldFontCommand{\rm}{...}{...}`). The safe fix swaps just
+the control word, and is withheld where the switch is merely referenced (`\let\x\rm`,
+`\ifx\rm\y`) and in math, where the old switches choose a math alphabet and the declarations are
+errors (`$x^{\rm th}$`). A plain TeX or ConTeXt document (one that ends with `\bye` or opens
+`\starttext`, without `\documentclass`) is not checked: the switches are that format's own, and
+the LaTeX declarations do not exist there.
 )";
 
 constexpr std::array kDeprecatedCommandExamples{
