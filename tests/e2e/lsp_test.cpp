@@ -549,6 +549,7 @@ TEST(LanguageServer, CompletionThroughTheServer) {
   tree.write("paper/refs.bib", "@book{knuth84, title = {The TeXbook}}\n");
   const std::string main = "\\documentclass{article}\n\\begin{document}\n\\sectio\n"
                            "\\section{One}\\label{sec:one} \\ref{sec:}\n\\cite{}\n"
+                           "Typed \\\n" // a backslash just typed at the end of a line
                            "\\bibliography{refs}\n\\end{document}\n";
   tree.write("paper/main.tex", main);
   const std::string uri = file_uri(tree.path("paper/main.tex"));
@@ -557,8 +558,9 @@ TEST(LanguageServer, CompletionThroughTheServer) {
                    Json{{"textDocument", {{"uri", uri}}},
                         {"position", {{"line", line}, {"character", character}}}});
   };
-  const RunResult r = serve(tree, {initialize(), did_open(uri, main), complete(2, 2, 7),
-                                   complete(3, 3, 37), complete(4, 4, 6), kShutdown, kExit});
+  const RunResult r =
+      serve(tree, {initialize(), did_open(uri, main), complete(2, 2, 7), complete(3, 3, 37),
+                   complete(4, 4, 6), complete(5, 5, 7), kShutdown, kExit});
   EXPECT_EQ(r.status, 0) << r.err;
   const std::vector<Json> messages = messages_of(r.out);
   const auto offers = [&](int id, const std::string& label) {
@@ -571,6 +573,7 @@ TEST(LanguageServer, CompletionThroughTheServer) {
   EXPECT_TRUE(offers(2, "section")) << r.out;
   EXPECT_TRUE(offers(3, "sec:one")) << r.out;
   EXPECT_TRUE(offers(4, "knuth84")) << r.out;
+  EXPECT_TRUE(offers(5, "section")) << r.out;
 }
 
 // Every feature answers through the server on a small project: a document that includes a
