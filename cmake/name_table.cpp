@@ -244,6 +244,17 @@ std::string math_symbols(const std::string& input, const std::string& table) {
 std::string package_catalogue(const std::string& input, const std::string& table) {
   std::vector<std::string> names;
   std::vector<std::string> initializers;
+  // Descriptions and package names lie in a pool of their own, as offsets: string views would
+  // make every entry two load-time relocations, written into the program's data at each start.
+  std::string text;
+  std::ostringstream text_pool;
+  const auto pooled = [&](const std::string& field) {
+    const std::string entry =
+        "{" + std::to_string(text.size()) + "u, " + std::to_string(field.size()) + "u}";
+    if (!field.empty()) text_pool << "\n    " << literal(field);
+    text += field;
+    return entry;
+  };
   for (const auto& [number, line] : read_lines(input)) {
     const std::vector<std::string> f = split(line, '\t');
     const bool ok = f.size() == 3 && !f[0].empty() && !f[1].empty() &&
@@ -256,14 +267,18 @@ std::string package_catalogue(const std::string& input, const std::string& table
       }
     }
     names.push_back(f[0]);
-    initializers.push_back("{" + literal(f[0]) + ", " + literal(f[1]) + ", " + literal(f[2]) + "}");
+    const std::string description = pooled(f[1]);
+    initializers.push_back("{" + literal(f[0]) + ", " + description + ", " + pooled(f[2]) + "}");
   }
   check_unique(names, input);
   std::ostringstream out;
   out << "// Generated from " << input << "; do not edit.\n"
-      << "struct CatalogueEntry {\n  perfect_hash::PooledName name;\n  std::string_view "
-         "description;\n"
-      << "  std::string_view package; // empty when unknown\n};\n"
+      << "struct CatalogueEntry {\n  perfect_hash::PooledName name;\n"
+      << "  perfect_hash::PooledName description; // in " << table << "Text\n"
+      << "  perfect_hash::PooledName package; // in " << table << "Text, empty when unknown\n"
+      << "};\n"
+      << "constexpr char " << table << "Text[] =" << text_pool.str() << ";\n"
+      << "static_assert(sizeof " << table << "Text == " << text.size() + 1 << ");\n"
       << table_code(table, "CatalogueEntry", names, initializers);
   return out.str();
 }

@@ -8,17 +8,21 @@ namespace quorvel::semantic::packages {
 
 namespace {
 
-// Generated at build time from data/package_catalogue.tsv: the struct CatalogueEntry and the
-// table kPackageCatalogue.
+// Generated at build time from data/package_catalogue.tsv: the struct CatalogueEntry, the
+// descriptions and package names kPackageCatalogueText and the table kPackageCatalogue.
 #include "package_catalogue.inc"
+
+std::string_view text_of(perfect_hash::PooledName name) {
+  return {kPackageCatalogueText + name.offset, name.size};
+}
 
 } // namespace
 
 std::optional<PackageEntry> lookup(std::string_view stem) {
   const CatalogueEntry* entry = kPackageCatalogue.find(stem);
   if (!entry) return std::nullopt;
-  PackageEntry out{entry->description, std::nullopt};
-  if (!entry->package.empty()) out.package = entry->package;
+  PackageEntry out{text_of(entry->description), std::nullopt};
+  if (entry->package.size != 0) out.package = text_of(entry->package);
   return out;
 }
 
