@@ -2,6 +2,7 @@
 
 #include "commands/available_parallelism.hpp"
 #include "commands/pool_library.hpp"
+#include "commands/processor_spread.hpp"
 #include "commands/thread_heap.hpp"
 #include "discovery/inputs.hpp"
 
@@ -57,7 +58,8 @@ std::size_t pool_threads(std::uint64_t total_weight, std::size_t available);
 // library) would cost more than the file. So are all files when the process may run on one
 // processor only, where the pool has nothing to run in parallel, and where the pool's library
 // cannot be loaded. Whichever thread works a job, its heap is on huge pages
-// (`prepare_thread_heap`), the calling thread's included.
+// (`prepare_thread_heap`), the calling thread's included, and no two threads of the run share a
+// processor while others are free (`ProcessorSpread`).
 template <class Result, class Item, class Job, class Weigh = SameWeight>
 std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
                                  const Weigh& weigh = {}) {
@@ -93,9 +95,11 @@ std::vector<Result> run_per_file(const std::vector<Item>& files, const Job& job,
   // thread, the first in file order.
   std::vector<std::exception_ptr> failures(files.size());
   std::atomic<std::size_t> next{0};
+  ProcessorSpread spread;
   tbb::task_arena arena(static_cast<int>(threads));
   arena.execute([&] {
     tbb::parallel_for_each(order.begin(), order.end(), [&](std::size_t) {
+      spread.settle_current_thread();
       const std::size_t index = order[next.fetch_add(1, std::memory_order_relaxed)];
       prepare_thread_heap();
       try {
