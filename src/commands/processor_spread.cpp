@@ -6,8 +6,12 @@ namespace {
 
 constexpr int kProcessors = 64;
 
+// Numbers the runs of the process, from 1; a run is told from the next one by its number, as
+// the next may be made at the same address.
+std::atomic<std::uint64_t> g_last_run{0};
+
 // The run the calling thread has settled for: a pool thread outlives the runs it works for.
-thread_local const ProcessorSpread* t_settled_for = nullptr;
+thread_local std::uint64_t t_settled_run = 0;
 
 std::uint64_t bit(int processor) {
   return std::uint64_t{1} << processor;
@@ -15,8 +19,8 @@ std::uint64_t bit(int processor) {
 
 } // namespace
 
-ProcessorSpread::ProcessorSpread() {
-  t_settled_for = this;
+ProcessorSpread::ProcessorSpread() : run_(g_last_run.fetch_add(1, std::memory_order_relaxed) + 1) {
+  t_settled_run = run_;
   CPU_ZERO(&allowed_);
   if (sched_getaffinity(0, sizeof allowed_, &allowed_) != 0) return;
   for (int processor = kProcessors; processor < CPU_SETSIZE; ++processor) {
@@ -29,8 +33,8 @@ ProcessorSpread::ProcessorSpread() {
 }
 
 void ProcessorSpread::settle_current_thread() {
-  if (t_settled_for == this) return;
-  t_settled_for = this;
+  if (t_settled_run == run_) return;
+  t_settled_run = run_;
   if (!usable_) return;
   const int current = sched_getcpu();
   if (current < 0 || current >= kProcessors) return;

@@ -29,6 +29,7 @@ public:
   void settle_current_thread();
 
 private:
+  std::uint64_t run_;
   cpu_set_t allowed_;
   bool usable_ = false;
   std::atomic<std::uint64_t> held_{0}; // one bit per processor that a thread of the run holds

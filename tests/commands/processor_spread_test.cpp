@@ -1,6 +1,8 @@
 #include "commands/processor_spread.hpp"
 
 #include <gtest/gtest.h>
+#include <latch>
+#include <optional>
 #include <sched.h>
 #include <thread>
 #include <vector>
@@ -100,6 +102,37 @@ TEST_F(ProcessorSpreadTest, OnlyAThreadsFirstJobCanMoveIt) {
   // Settled once, then put back beside the caller: the second call leaves it there.
   const Placement placement = settled_from(spread, held, allowed_, 2);
   EXPECT_EQ(placement.processor, held);
+}
+
+// Pool threads outlive runs, and the next run's spread may lie where the last one lay: a thread
+// settled for one run is settled again for the next.
+TEST_F(ProcessorSpreadTest, EachRunSettlesItsThreadsAgain) {
+  std::optional<ProcessorSpread> spread;
+  spread.emplace();
+  int held = sched_getcpu();
+  pin_to(held);
+  std::latch first_run_done(1);
+  std::latch second_run_made(1);
+  int second_processor = -1;
+  std::thread thread([&] {
+    pin_to(held);
+    spread->settle_current_thread();
+    first_run_done.count_down();
+    second_run_made.wait();
+    pin_to(held);
+    spread->settle_current_thread();
+    second_processor = sched_getcpu();
+  });
+  first_run_done.wait();
+  // The second run is made with the whole allowed set, as the first.
+  ASSERT_EQ(sched_setaffinity(0, sizeof allowed_, &allowed_), 0);
+  spread.reset();
+  spread.emplace();
+  held = sched_getcpu();
+  pin_to(held);
+  second_run_made.count_down();
+  thread.join();
+  EXPECT_NE(second_processor, held);
 }
 
 } // namespace
