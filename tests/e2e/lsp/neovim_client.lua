@@ -142,6 +142,9 @@ local function run()
     return fail('inverse-search failed with status ' .. inverse_status .. ': '
       .. table.concat(inverse_output, '\n'))
   end
+  -- The server answers the viewer before it asks the editor to show the place, so the
+  -- editor may show it a moment after inverse-search has ended.
+  vim.wait(20000, function() return vim.api.nvim_buf_get_name(0) == root .. '/other.tex' end, 50)
   local shown = vim.api.nvim_buf_get_name(0)
   local cursor = vim.api.nvim_win_get_cursor(0)
   if shown ~= root .. '/other.tex' or cursor[1] ~= 3 or cursor[2] ~= 2 then
