@@ -41,5 +41,26 @@ TEST(MathInMacroCode, DollarsInDefinitionsAndPathsKeepTheirText) {
             "Text $a - b$ and $x = y$.\n");
 }
 
+// Only a definition command among the formula's own siblings (or its holder's) keeps it as
+// written: one inside an earlier group, or after the formula, does not.
+TEST(MathInMacroCode, OnlyADefinitionAmongTheSiblingsBeforeKeepsAFormula) {
+  const struct {
+    const char* text;
+    const char* formatted;
+  } cases[] = {
+      {"Text {\\def\\x{y}} then $a-b$.\n", "Text {\\def\\x{y}} then $a - b$.\n"},
+      {"Text \\def\\x $#1$ {y} then $a-b$.\n", "Text \\def\\x $#1$ {y} then $a-b$.\n"},
+      {"{\\def\\a{b}} \\def\\SVN $#1${x} and {\\def\\c{d}} $a-b$ {$c-d$}.\n",
+       "{\\def\\a{b}} \\def\\SVN $#1${x} and {\\def\\c{d}} $a-b$ {$c-d$}.\n"},
+      {"First $a-b$ then \\def\\x{y} and $c-d$.\n", "First $a - b$ then \\def\\x{y} and $c-d$.\n"},
+      {"\\emph{$a-b$} {\\newcommand\\x{y}} \\emph{$c-d$} \\def\\y{z} \\emph{$e-f$}\n",
+       "\\emph{$a - b$} {\\newcommand\\x{y}} \\emph{$c - d$} \\def\\y{z} \\emph{$e-f$}\n"},
+  };
+  Sandbox tree;
+  for (const auto& c : cases) {
+    EXPECT_EQ(format_twice(tree, "a.tex", "reflow", "200", c.text), c.formatted) << c.text;
+  }
+}
+
 } // namespace
 } // namespace quorvel::testing

@@ -124,6 +124,11 @@ struct FormatContext {
   // the tests for such a command without its argument walk only the subtrees that hold one.
   // None: not known, every test walks its subtree. Shared by all copies.
   const std::vector<tree::TextSize>* delimited_verbatim_commands = nullptr;
+  // The starts of the document's control words that name a definition command (`\def`,
+  // `\newcommand`, ...), in order: whether a formula follows a definition among its siblings is
+  // then a search among them, not a walk back over its paragraph. None: not known, the test
+  // walks the siblings. Shared by all copies.
+  const std::vector<tree::TextSize>* definition_commands = nullptr;
   // Layouts of subtrees that several routines lay out, per node and setting (layout_memo.hpp).
   // Shared by all copies; `format_node` consults it while `memo_layouts` is set, which the
   // routines that lay a subtree out more than once set in the copies they pass down.

@@ -260,15 +260,41 @@ bool is_definition_command_node(const SyntaxNode& command) {
 // node may be the body of `\def\name#1{...}` or `\def\name $#1${...}`, which the parser reads
 // as the name's argument or as the paragraph's next group. Line breaks do not end the search:
 // the formatter moves them, and the answer must not change with them.
-bool after_definition(const SyntaxNode& node) {
-  for (std::optional<SyntaxElement> before = node.prev_sibling_or_token(); before;
-       before = before->prev_sibling_or_token()) {
-    if (before->is_node() && kind_of(before->node()) == SyntaxKind::COMMAND &&
-        is_definition_command_node(before->node())) {
-      return true;
+//
+// Every formula of a paragraph asks this, so a walk back over all earlier siblings would make a
+// long paragraph quadratic. A definition command holds the control word that names it, so only
+// siblings that hold one of the document's definition control words need a look: the context's
+// list of their starts finds them nearest first, one binary search per sibling that holds one.
+bool after_definition(const SyntaxNode& node, const FormatContext& context) {
+  const std::optional<SyntaxNode> parent = node.parent();
+  if (!parent) return false;
+  const tree::GreenNode& siblings = parent->green();
+  const auto is_definition = [&](std::uint32_t index) {
+    const tree::GreenElement* child = siblings.child(index);
+    if (!child->is_node() || green_kind(*child) != SyntaxKind::COMMAND) return false;
+    const std::optional<std::string_view> name = command_name(*child->as_node());
+    return name && semantic::define::is_definition_command(*name);
+  };
+  const std::vector<tree::TextSize>* starts = context.definition_commands;
+  if (!starts) {
+    for (std::uint32_t i = node.index(); i-- > 0;) {
+      if (is_definition(i)) return true;
     }
+    return false;
   }
-  return false;
+  const tree::TextSize first = parent->offset();
+  const std::span<const tree::TextSize> offsets = siblings.offsets();
+  tree::TextSize end = node.offset();
+  for (;;) {
+    // The nearest definition control word before `end` within the parent.
+    auto at = std::lower_bound(starts->begin(), starts->end(), end);
+    if (at == starts->begin() || *--at < first) return false;
+    // The sibling that holds it: the last one starting at or before it.
+    const auto holder = std::upper_bound(offsets.begin(), offsets.end(), *at - first);
+    const auto index = static_cast<std::uint32_t>(holder - offsets.begin() - 1);
+    if (is_definition(index)) return true;
+    end = first + offsets[index];
+  }
 }
 
 } // namespace
@@ -316,9 +342,9 @@ bool is_inline_environment(const SyntaxNode& environment) {
   return false;
 }
 
-bool in_definition_or_statement(const SyntaxNode& node) {
+bool in_definition_or_statement(const SyntaxNode& node, const FormatContext& context) {
   // The node itself may be a definition's parameter text (`\def\foo\[#1\]{...}`).
-  if (after_definition(node)) return true;
+  if (after_definition(node, context)) return true;
   for (std::optional<SyntaxNode> up = node.parent(); up; up = up->parent()) {
     const SyntaxKind kind = kind_of(*up);
     if (kind == SyntaxKind::STATEMENT) return true;
@@ -326,8 +352,8 @@ bool in_definition_or_statement(const SyntaxNode& node) {
     if (kind != SyntaxKind::GROUP) continue;
     const std::optional<SyntaxNode> holder = up->parent();
     if (holder && kind_of(*holder) == SyntaxKind::COMMAND) {
-      if (after_definition(*holder)) return true;
-    } else if (after_definition(*up)) {
+      if (after_definition(*holder, context)) return true;
+    } else if (after_definition(*up, context)) {
       return true;
     }
   }

@@ -79,6 +79,6 @@ bool is_inline_environment(const tree::SyntaxNode& environment);
 // The node lies inside a definition command (its parameter text or its body) or inside a TikZ
 // path statement. There `$` is often no math delimiter (a parameter's delimiter, an RCS keyword,
 // TikZ's `($(a)!0.5!(b-|c)$)`), and the math layout's spacing would change what TeX reads.
-bool in_definition_or_statement(const tree::SyntaxNode& node);
+bool in_definition_or_statement(const tree::SyntaxNode& node, const FormatContext& context);
 
 } // namespace quorvel::formatter::core

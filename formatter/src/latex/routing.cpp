@@ -207,14 +207,14 @@ std::optional<Ir> route_by_kind(const SyntaxNode& node, const FormatContext& con
     // break the layout added or took away there could give the command its delimiter. So does
     // one holding an empty line, a paragraph break the math layouts would take away.
     if (is_version_keyword(node) || holds_empty_line(node) ||
-        holds_open_verbatim(node.green(), context) || in_definition_or_statement(node)) {
+        holds_open_verbatim(node.green(), context) || in_definition_or_statement(node, context)) {
       return copy_as_written(node);
     }
     return format_inline_math(node, context);
   case SyntaxKind::DISPLAY_MATH:
     if (!plain) return std::nullopt;
     if (holds_empty_line(node) || holds_open_verbatim(node.green(), context) ||
-        in_definition_or_statement(node))
+        in_definition_or_statement(node, context))
       return copy_as_written(node);
     return format_display_math(node, context);
   case SyntaxKind::MATH:

@@ -7,6 +7,7 @@
 #include "latex/language_profile.hpp"
 #include "latex/open_verbatim.hpp"
 #include "latex/tree_access.hpp"
+#include "semantic/define/definition_kind.hpp"
 #include "semantic/define/scan_signatures.hpp"
 
 #include <algorithm>
@@ -89,6 +90,9 @@ DocumentFacts document_facts(const SyntaxNode& root) {
     case SyntaxKind::CONTROL_WORD: {
       const std::string_view text = walk.token().text();
       if (!facts.expl3_switch) facts.expl3_switch = expl3_switch_kind(text) != 2;
+      if (!text.empty() && semantic::define::is_definition_command(text.substr(1))) {
+        facts.definition_commands.push_back(walk.offset());
+      }
       if (may_change_short_verbs(text)) {
         facts.short_verb_sites.push_back(walk.end());
       }
@@ -134,6 +138,7 @@ FormatSession::FormatSession(const SyntaxNode& root, const ProseOptions& prose,
   dtx_ = found.dtx || mode.documented_source;
   if (dtx_) doc_index_ = DocIndex::build(root);
   short_verb_changes_ = short_verb_changes(root, dtx_, found.short_verb_sites);
+  definition_commands_ = found.definition_commands;
   // Last: the look-ups use the signature caches of the context.
   delimited_verbatim_commands_ = delimited_verbatim_commands(root, context());
 }
@@ -165,6 +170,7 @@ FormatContext FormatSession::context() const {
       .doc_index = doc_index_ ? &*doc_index_ : nullptr,
       .comment_starts = comment_starts_ ? &*comment_starts_ : nullptr,
       .delimited_verbatim_commands = &delimited_verbatim_commands_,
+      .definition_commands = &definition_commands_,
       .layout_memo = &layout_memo_,
       .memo_layouts = false,
       .ir_list_pool = &ir_list_pool_,

@@ -42,6 +42,8 @@ struct DocumentFacts {
   std::vector<SwitchCandidate> switch_candidates;
   // The ends of the control words that may add or take back a short verbatim character.
   std::vector<tree::TextSize> short_verb_sites;
+  // The starts of the control words that name a definition command, in document order.
+  std::vector<tree::TextSize> definition_commands;
 };
 
 DocumentFacts document_facts(const tree::SyntaxNode& root);
@@ -83,6 +85,7 @@ private:
   std::vector<ShortVerbChange> short_verb_changes_;
   std::optional<std::vector<tree::TextSize>> comment_starts_;
   std::vector<tree::TextSize> delimited_verbatim_commands_;
+  std::vector<tree::TextSize> definition_commands_;
 };
 
 // `math_wrap` with `Auto` resolved: preserve when prose is preserved, else break.
