@@ -188,8 +188,8 @@ private:
   CharColumns columns_;
 };
 
-void concise_line(std::string& out, const Finding& finding, const text::PositionMapper& mapper) {
-  const text::LineCol at = mapper.line_col(finding.start);
+void concise_line(std::string& out, const Finding& finding, text::ColumnWalk& columns) {
+  const text::LineCol at = columns.line_col(finding.start);
   fmt::format_to(std::back_inserter(out), "{}:{}:{}: {} [{}] {}\n",
                  escape_for_terminal(finding.path), at.line, at.column,
                  severity_name(finding.severity), finding.rule,
@@ -227,6 +227,12 @@ std::string render_human(const std::vector<Finding>& findings, bool pretty, bool
       source = Source{*text, text::LineIndex(*text)};
     }
     GroupRenderer group(lookup, colour, out);
+    std::optional<text::PositionMapper> mapper;
+    std::optional<text::ColumnWalk> columns;
+    if (source) {
+      mapper.emplace(source->index, source->text, text::PositionEncoding::Utf8);
+      columns.emplace(*mapper);
+    }
     for (; i < group_end; ++i) {
       const Finding& finding = findings[order[i]];
       if (!source) {
@@ -234,9 +240,7 @@ std::string render_human(const std::vector<Finding>& findings, bool pretty, bool
       } else if (pretty) {
         group.pretty(finding, *source);
       } else {
-        concise_line(
-            out, finding,
-            text::PositionMapper(source->index, source->text, text::PositionEncoding::Utf8));
+        concise_line(out, finding, *columns);
       }
     }
   }
