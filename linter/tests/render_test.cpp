@@ -124,6 +124,25 @@ TEST(RenderPretty, RelatedLocationsInTheSameAndOtherFiles) {
             "\n");
 }
 
+// The origin's column counts characters, whatever order the findings of a line come in, and
+// stops at the line's break.
+TEST(RenderPretty, OriginColumnsCountCharactersInAnyOrder) {
+  // Line 2 is "é é x" (bytes 7..13), then CR LF; line 3 is "ü" (bytes 16..17).
+  const std::map<std::string, std::string> texts = {
+      {"a.tex", "first\r\n\xC3\xA9 \xC3\xA9 x\r\n\xC3\xBC\r\n"}};
+  const std::vector<Finding> findings = {
+      finding_at("r", 13, 14, "x", "a.tex"),     finding_at("r", 10, 12, "second", "a.tex"),
+      finding_at("r", 14, 14, "break", "a.tex"), finding_at("r", 16, 18, "u", "a.tex"),
+      finding_at("r", 7, 8, "first", "a.tex"),
+  };
+  std::vector<std::string> origins;
+  const std::string out = render(findings, OutputFormat::Pretty, false, sources(texts));
+  for (std::size_t at = out.find("--> "); at != std::string::npos; at = out.find("--> ", at + 1))
+    origins.push_back(out.substr(at + 4, out.find('\n', at) - at - 4));
+  EXPECT_EQ(origins, (std::vector<std::string>{"a.tex:2:5", "a.tex:2:3", "a.tex:2:6", "a.tex:3:1",
+                                               "a.tex:2:1"}));
+}
+
 TEST(RenderPretty, WithoutSourceFallsBackToOneLine) {
   Finding finding = finding_at("r", 3, 4, "message", "nowhere.tex");
   finding.severity = Severity::Hint;

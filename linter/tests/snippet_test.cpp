@@ -1,6 +1,7 @@
 // The annotated snippet renderer.
 #include "snippet/escape.hpp"
 #include "snippet/snippet.hpp"
+#include "text/line_index.hpp"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,36 @@ TEST(Snippet, StyledOutputColoursTheLevelAndTheMarks) {
   EXPECT_NE(styled.find("\x1B["), std::string::npos);
   EXPECT_NE(styled.find("label"), std::string::npos);
   EXPECT_EQ(render(message, false).find('\x1B'), std::string::npos);
+}
+
+// A snippet told where its lines start (by the index of the whole text) renders as one that
+// finds them itself: line breaks of each kind, long and non-ASCII lines, windows that end at a
+// line start, inside the text or at its end.
+TEST(Snippet, RendersTheSameWithTheIndexOfTheWholeText) {
+  const std::string long_ascii = "x " + std::string(3000, 'a') + " y";
+  const std::string long_utf8 = "\xC3\xA9t\xC3\xA9 " + std::string(1500, 'b') + " \xE2\x80\x9Cz";
+  struct Case {
+    std::string text;
+    std::size_t from; // window start (a line start)
+    std::size_t to;   // window end (a line start or the text's end)
+    std::size_t mark;
+  };
+  const std::vector<Case> cases = {
+      {"a\nb\r\nc\rd\n", 0, 9, 4},
+      {"zero\n" + long_ascii + "\nlast", 5, 5 + long_ascii.size() + 5, 5 + 2500},
+      {"zero\r\n" + long_utf8 + "\r\nlast\r\n", 6, 6 + long_utf8.size() + 8, 6 + 1200},
+      {"one\n" + long_ascii, 4, 4 + long_ascii.size(), 4 + long_ascii.size() - 1},
+      {"one\ntwo\n", 4, 8, 5},
+  };
+  for (const Case& c : cases) {
+    const text::LineIndex index(c.text);
+    const std::string_view source = std::string_view(c.text).substr(c.from, c.to - c.from);
+    Snippet scanned = snippet_of(source, 7, {{c.mark - c.from, c.mark - c.from + 1, "m", true}});
+    Snippet indexed = scanned;
+    indexed.index = &index;
+    indexed.index_base = c.from;
+    EXPECT_EQ(plain(Level::Warning, {indexed}), plain(Level::Warning, {scanned})) << c.text.size();
+  }
 }
 
 TEST(Escape, ShowsControlsAndBrokenBytes) {

@@ -109,5 +109,20 @@ TEST(PositionMapper, LineBounds) {
   EXPECT_EQ(mapper.line_of(99), 3u);
 }
 
+// Walking the offsets gives line_col's answers, whether they rise, fall back, land inside a
+// character or on broken bytes.
+TEST(ColumnWalk, AnswersAsLineColDoesInAnyOrder) {
+  const std::string text = "ab\r\n\xC3\xA9x\xF0\x9F\x98\x80\xFF\xC3y\n" + kAccents;
+  const PositionMapper mapper(text, kUtf8);
+  std::vector<std::size_t> offsets;
+  for (std::size_t offset = 0; offset <= text.size() + 1; ++offset)
+    offsets.push_back(offset);
+  for (const std::size_t offset : {9u, 5u, 6u, 4u, 14u, 12u, 7u, 7u, 0u, 11u})
+    offsets.push_back(offset);
+  ColumnWalk walk(mapper);
+  for (const std::size_t offset : offsets)
+    EXPECT_EQ(walk.line_col(offset), mapper.line_col(offset)) << offset;
+}
+
 } // namespace
 } // namespace quorvel::text

@@ -74,6 +74,46 @@ snippet::Annotation annotation_in(const Window& window, std::size_t start, std::
   return {relative(start), relative(end), label, primary};
 }
 
+// The 1-based character column (code points, as the snippet counts them) of offsets of one
+// text. A count goes on from the last offset asked when the next lies further on the same line:
+// the findings of a long non-ASCII line come in order, and counting each from the line's start
+// would take time growing with the square of the line's length.
+class CharColumns {
+public:
+  std::size_t column_of(const Source& source, std::size_t offset) {
+    const std::string_view text = source.text;
+    const std::size_t line = source.index.line_of(std::min(offset, text.size()));
+    const std::size_t start = *source.index.line_start(line);
+    offset = std::min(offset, content_end(source, line));
+    if (!source.index.is_non_ascii(line)) return offset - start + 1;
+    if (text.data() != text_ || line != line_ || offset < offset_) {
+      text_ = text.data();
+      line_ = line;
+      offset_ = start;
+      count_ = 0;
+    }
+    for (; offset_ < offset; ++offset_) {
+      if ((static_cast<unsigned char>(text[offset_]) & 0xC0) != 0x80) ++count_;
+    }
+    return count_ + 1;
+  }
+
+private:
+  // Where the content of a line ends: before its line break (LF, CR or CR LF).
+  static std::size_t content_end(const Source& source, std::size_t line) {
+    const std::optional<std::size_t> next = source.index.line_start(line + 1);
+    if (!next) return source.text.size();
+    std::size_t end = *next - 1;
+    if (end > 0 && source.text[end] == '\n' && source.text[end - 1] == '\r') --end;
+    return end;
+  }
+
+  const char* text_ = nullptr;
+  std::size_t line_ = 0;
+  std::size_t offset_ = 0;
+  std::size_t count_ = 0;
+};
+
 class GroupRenderer {
 public:
   GroupRenderer(const SourceLookup& lookup, bool colour, std::string& out)
@@ -100,6 +140,9 @@ public:
     main.source = source.text.substr(window.start, window.end - window.start);
     main.first_line = window.first_line;
     main.origin = finding.path;
+    main.index = &source.index;
+    main.index_base = window.start;
+    main.origin_column = columns_.column_of(source, finding.start);
     main.annotations.push_back(
         annotation_in(window, finding.start, finding.end, finding.message, true));
     for (const RelatedInfo* related : same_file) {
@@ -115,6 +158,9 @@ public:
       extra.source = other->text.substr(other_window.start, other_window.end - other_window.start);
       extra.first_line = other_window.first_line;
       extra.origin = related->path;
+      extra.index = &other->index;
+      extra.index_base = other_window.start;
+      extra.origin_column = columns_.column_of(*other, related->start);
       extra.annotations.push_back(
           annotation_in(other_window, related->start, related->end, related->message, false));
       message.snippets.push_back(std::move(extra));
@@ -139,10 +185,11 @@ private:
   bool colour_;
   std::string& out_;
   std::map<std::string, std::optional<Source>> others_;
+  CharColumns columns_;
 };
 
-void concise_line(std::string& out, const Finding& finding, const text::PositionMapper& mapper) {
-  const text::LineCol at = mapper.line_col(finding.start);
+void concise_line(std::string& out, const Finding& finding, text::ColumnWalk& columns) {
+  const text::LineCol at = columns.line_col(finding.start);
   fmt::format_to(std::back_inserter(out), "{}:{}:{}: {} [{}] {}\n",
                  escape_for_terminal(finding.path), at.line, at.column,
                  severity_name(finding.severity), finding.rule,
@@ -180,6 +227,12 @@ std::string render_human(const std::vector<Finding>& findings, bool pretty, bool
       source = Source{*text, text::LineIndex(*text)};
     }
     GroupRenderer group(lookup, colour, out);
+    std::optional<text::PositionMapper> mapper;
+    std::optional<text::ColumnWalk> columns;
+    if (source) {
+      mapper.emplace(source->index, source->text, text::PositionEncoding::Utf8);
+      columns.emplace(*mapper);
+    }
     for (; i < group_end; ++i) {
       const Finding& finding = findings[order[i]];
       if (!source) {
@@ -187,9 +240,7 @@ std::string render_human(const std::vector<Finding>& findings, bool pretty, bool
       } else if (pretty) {
         group.pretty(finding, *source);
       } else {
-        concise_line(
-            out, finding,
-            text::PositionMapper(source->index, source->text, text::PositionEncoding::Utf8));
+        concise_line(out, finding, *columns);
       }
     }
   }

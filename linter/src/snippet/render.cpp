@@ -1,5 +1,6 @@
 #include "snippet/escape.hpp"
 #include "snippet/snippet.hpp"
+#include "text/line_index.hpp"
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
@@ -90,6 +91,28 @@ std::vector<Line> split_lines(std::string_view source) {
   }
   // The last line; after a final line break it is empty.
   lines.push_back({start, source.size()});
+  return lines;
+}
+
+// The lines of a snippet's source, from the index of the text it was cut from when it has one.
+std::vector<Line> snippet_lines(const Snippet& snippet) {
+  if (!snippet.index) return split_lines(snippet.source);
+  const std::string_view source = snippet.source;
+  const std::vector<std::size_t>& starts = snippet.index->line_starts();
+  const std::size_t base = snippet.index_base;
+  std::vector<Line> lines;
+  std::size_t n = snippet.index->line_of(base);
+  for (; n + 1 < starts.size() && starts[n + 1] <= base + source.size(); ++n) {
+    const std::size_t start = starts[n] - base;
+    const std::size_t next = starts[n + 1] - base;
+    // The break before the next line is LF, CR or CR LF.
+    std::size_t content_end = next - 1;
+    if (content_end > start && source[content_end] == '\n' && source[content_end - 1] == '\r')
+      --content_end;
+    lines.push_back({start, content_end});
+  }
+  // The last line; after a final line break it is empty.
+  lines.push_back({starts[n] - base, source.size()});
   return lines;
 }
 
@@ -252,7 +275,7 @@ public:
   SnippetWriter(const Snippet& snippet, std::size_t gutter, const Palette& palette,
                 std::string& out)
       : snippet_(snippet), gutter_(gutter), palette_(palette), out_(out),
-        lines_(split_lines(snippet.source)) {
+        lines_(snippet_lines(snippet)) {
     place_annotations();
   }
 
@@ -263,7 +286,8 @@ public:
     if (const Placed* anchor = origin_anchor()) {
       line = anchor->first_line;
       const Line& l = lines_[line];
-      column = char_column(content(line), anchor->start - l.start);
+      column = snippet_.origin_column != 0 ? snippet_.origin_column
+                                           : char_column(content(line), anchor->start - l.start);
     }
     out_ += escape_for_terminal(
         fmt::format("{}:{}:{}", snippet_.origin, snippet_.first_line + line, column));
@@ -534,11 +558,16 @@ void render_to(std::string& out, const Message& message, bool styled) {
   std::size_t largest = 1;
   for (const Snippet& snippet : message.snippets) {
     std::size_t lines = 1;
-    for (std::size_t i = 0; i < snippet.source.size(); ++i) {
-      if (snippet.source[i] == '\n' ||
-          (snippet.source[i] == '\r' &&
-           (i + 1 >= snippet.source.size() || snippet.source[i + 1] != '\n'))) {
-        ++lines;
+    if (snippet.index) {
+      lines = snippet.index->line_of(snippet.index_base + snippet.source.size()) -
+              snippet.index->line_of(snippet.index_base) + 1;
+    } else {
+      for (std::size_t i = 0; i < snippet.source.size(); ++i) {
+        if (snippet.source[i] == '\n' ||
+            (snippet.source[i] == '\r' &&
+             (i + 1 >= snippet.source.size() || snippet.source[i + 1] != '\n'))) {
+          ++lines;
+        }
       }
     }
     largest = std::max(largest, snippet.first_line + lines - 1);

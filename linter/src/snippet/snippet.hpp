@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+namespace quorvel::text {
+class LineIndex;
+}
+
 // A renderer of annotated source snippets for diagnostics:
 //
 //   warning: rule-id
@@ -43,6 +47,14 @@ struct Snippet {
   std::string_view origin;
   std::vector<Annotation> annotations;
   bool fold = true;
+  // The line index of the whole text the source was cut from, and where the source starts in
+  // it. Optional; with it, rendering a snippet of a long line costs the part shown rather than
+  // a scan of the line, so the findings of a one-line paragraph render in linear time.
+  const text::LineIndex* index = nullptr;
+  std::size_t index_base = 0;
+  // The 1-based character column of the origin (the first primary annotation's start, else the
+  // first annotation's), when the caller has counted it; 0: counted here from the line's start.
+  std::size_t origin_column = 0;
 };
 
 struct Message {

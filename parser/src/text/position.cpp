@@ -64,6 +64,24 @@ LineCol PositionMapper::line_col(std::size_t offset) const {
   return {line + 1, column + 1};
 }
 
+LineCol ColumnWalk::line_col(std::size_t offset) {
+  const LineIndex& index = mapper_.index();
+  const std::string_view text = mapper_.text();
+  offset = std::min(offset, text.size());
+  const std::size_t line = index.line_of(offset);
+  if (!index.is_non_ascii(line)) return mapper_.line_col(offset);
+  if (!walked_ || line != line_ || offset < pos_) {
+    walked_ = true;
+    line_ = line;
+    pos_ = mapper_.line_start(line);
+    column_ = 0;
+  }
+  // The same steps as line_col takes from the line's start.
+  for (; pos_ < offset; pos_ += unicode::decode_at(text, pos_).length)
+    ++column_;
+  return {line + 1, column_ + 1};
+}
+
 Position PositionMapper::position_of(std::size_t offset) const {
   offset = std::min(offset, text_.size());
   const std::size_t line = index().line_of(offset);

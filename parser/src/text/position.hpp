@@ -67,4 +67,21 @@ private:
   bool utf16_;
 };
 
+// Answers as `PositionMapper::line_col` gives them, for offsets asked mostly in rising order: on a
+// non-ASCII line the count goes on from the last offset asked when the next lies further on the
+// same line, so the findings of a long line cost its length once rather than once each.
+class ColumnWalk {
+public:
+  explicit ColumnWalk(const PositionMapper& mapper) : mapper_(mapper) {}
+
+  LineCol line_col(std::size_t offset);
+
+private:
+  const PositionMapper& mapper_;
+  std::size_t line_ = 0;
+  std::size_t pos_ = 0; // a character start of line_ (or its end), counted up to
+  std::size_t column_ = 0;
+  bool walked_ = false;
+};
+
 } // namespace quorvel::text
