@@ -166,13 +166,24 @@ bracketed_label(std::span<const Entry> entries, std::size_t index, const FormatC
   return std::nullopt;
 }
 
-// An overlay from `index`, over entries that hold no blank-line mark before it closes.
+// An overlay from `index`, over entries that hold no blank-line mark before it closes. Only the
+// entries the overlay can reach are handed on: its scan ends at a comment, at a first element
+// that does not open an overlay, or at the element that closes it, so that a list of thousands
+// of items is not copied again after each `\item`.
 std::optional<std::pair<std::string, std::size_t>> overlay_at(std::span<const Entry> entries,
                                                               std::size_t index) {
   std::vector<SyntaxElement> run;
-  std::size_t end = index;
-  while (end < entries.size() && entries[end])
-    run.push_back(*entries[end++]);
+  bool opened = false;
+  for (std::size_t end = index; end < entries.size() && entries[end]; ++end) {
+    const SyntaxElement& element = *entries[end];
+    run.push_back(element);
+    if (is_token_of(element, SyntaxKind::COMMENT)) break;
+    if (is_blank_token(element)) continue;
+    const std::string text = clone_text(element);
+    if (!opened && !text.starts_with('<')) break;
+    opened = true;
+    if (text.ends_with('>')) break;
+  }
   std::optional<std::pair<std::string, std::size_t>> found = item_overlay(run, 0);
   if (!found) return std::nullopt;
   return std::pair{std::move(found->first), index + found->second};
