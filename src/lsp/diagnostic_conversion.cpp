@@ -64,8 +64,15 @@ std::optional<DiagnosticRelatedInformation> related_information(std::string_view
 
 Diagnostic finding_to_diagnostic(const text::PositionMapper& mapper, linter::Finding&& finding,
                                  bool link, std::string_view document_path) {
+  DiagnosticRanges ranges(mapper);
+  return finding_to_diagnostic(ranges, std::move(finding), link, document_path);
+}
+
+Diagnostic finding_to_diagnostic(DiagnosticRanges& ranges, linter::Finding&& finding, bool link,
+                                 std::string_view document_path) {
+  const text::PositionMapper& mapper = ranges.mapper();
   Diagnostic diagnostic;
-  diagnostic.range = range_of(mapper, finding.start, finding.end);
+  diagnostic.range = ranges.range(finding.start, finding.end);
   diagnostic.severity = diagnostic_severity(finding.severity);
   diagnostic.code = std::string(finding.rule);
   if (link) diagnostic.code_description = rule_documentation_link(finding.rule);
@@ -81,9 +88,10 @@ Diagnostic finding_to_diagnostic(const text::PositionMapper& mapper, linter::Fin
 
 void parse_errors_to_diagnostics(std::span<const parser::ParseError> errors,
                                  const text::PositionMapper& mapper, std::vector<Diagnostic>& out) {
+  DiagnosticRanges ranges(mapper);
   for (const parser::ParseError& error : errors) {
     Diagnostic diagnostic;
-    diagnostic.range = range_of(mapper, error.start, error.end);
+    diagnostic.range = ranges.range(error.start, error.end);
     diagnostic.severity = 1;
     diagnostic.message = error.message;
     out.push_back(std::move(diagnostic));

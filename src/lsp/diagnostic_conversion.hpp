@@ -26,8 +26,29 @@ std::optional<DiagnosticRelatedInformation> related_information(std::string_view
                                                                 const text::PositionMapper& mapper,
                                                                 const linter::RelatedInfo& item);
 
+// The ranges of a document's diagnostics, asked in document order: the starts and the ends are
+// each counted on from the last one, so the findings of one long non-ASCII line cost its length
+// once rather than once each.
+class DiagnosticRanges {
+public:
+  explicit DiagnosticRanges(const text::PositionMapper& mapper)
+      : mapper_(mapper), starts_(mapper), ends_(mapper) {}
+
+  const text::PositionMapper& mapper() const { return mapper_; }
+  Range range(std::size_t start, std::size_t end) {
+    return Range{starts_.position_of(start), ends_.position_of(end)};
+  }
+
+private:
+  const text::PositionMapper& mapper_;
+  text::PositionWalk starts_;
+  text::PositionWalk ends_;
+};
+
 // One finding as a diagnostic, its message moved. `link`: the code gets the rule's
 // documentation link (LaTeX findings; BibTeX rules have no page).
+Diagnostic finding_to_diagnostic(DiagnosticRanges& ranges, linter::Finding&& finding, bool link,
+                                 std::string_view document_path);
 Diagnostic finding_to_diagnostic(const text::PositionMapper& mapper, linter::Finding&& finding,
                                  bool link, std::string_view document_path);
 

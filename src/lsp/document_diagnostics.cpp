@@ -17,8 +17,9 @@ std::vector<Diagnostic> diagnostics_of(std::span<const parser::ParseError> parse
   parse_errors_to_diagnostics(parse_errors, mapper, diagnostics);
   retain_enabled_findings(findings, selection);
   diagnostics.reserve(diagnostics.size() + findings.size());
+  DiagnosticRanges ranges(mapper);
   for (linter::Finding& finding : findings) {
-    diagnostics.push_back(finding_to_diagnostic(mapper, std::move(finding), link, path));
+    diagnostics.push_back(finding_to_diagnostic(ranges, std::move(finding), link, path));
   }
   return diagnostics;
 }

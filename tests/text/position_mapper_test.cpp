@@ -122,6 +122,14 @@ TEST(ColumnWalk, AnswersAsLineColDoesInAnyOrder) {
   ColumnWalk walk(mapper);
   for (const std::size_t offset : offsets)
     EXPECT_EQ(walk.line_col(offset), mapper.line_col(offset)) << offset;
+  // The same offsets as positions, in both encodings (characters above U+FFFF count two UTF-16
+  // units).
+  for (const PositionEncoding encoding : {PositionEncoding::Utf16, PositionEncoding::Utf8}) {
+    const PositionMapper positions(text, encoding);
+    PositionWalk position_walk(positions);
+    for (const std::size_t offset : offsets)
+      EXPECT_EQ(position_walk.position_of(offset), positions.position_of(offset)) << offset;
+  }
 }
 
 } // namespace

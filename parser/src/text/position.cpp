@@ -98,6 +98,28 @@ Position PositionMapper::position_of(std::size_t offset) const {
   return {saturate(line), saturate(character)};
 }
 
+Position PositionWalk::position_of(std::size_t offset) {
+  const std::string_view text = mapper_.text();
+  offset = std::min(offset, text.size());
+  if (mapper_.encoding() != PositionEncoding::Utf16) return mapper_.position_of(offset);
+  const LineIndex& index = mapper_.index();
+  const std::size_t line = index.line_of(offset);
+  if (!index.is_non_ascii(line)) return mapper_.position_of(offset);
+  if (!walked_ || line != line_ || offset < pos_) {
+    walked_ = true;
+    line_ = line;
+    pos_ = mapper_.line_start(line);
+    character_ = 0;
+  }
+  // The same steps as position_of takes from the line's start.
+  while (pos_ < offset) {
+    const unicode::Decoded decoded = unicode::decode_at(text, pos_);
+    character_ += utf16_units(decoded.code_point);
+    pos_ += decoded.length;
+  }
+  return {saturate(line), saturate(character_)};
+}
+
 std::size_t PositionMapper::offset_of(std::uint32_t line, std::uint32_t character) const {
   if (line >= index().line_count()) return text_.size();
   const std::size_t start = line_start(line);

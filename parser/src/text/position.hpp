@@ -84,4 +84,21 @@ private:
   bool walked_ = false;
 };
 
+// Answers as `PositionMapper::position_of` gives them, for offsets asked mostly in rising order,
+// the same way as `ColumnWalk`: on a non-ASCII line counted in UTF-16 units, the count goes on
+// from the last offset asked when the next lies further on the same line.
+class PositionWalk {
+public:
+  explicit PositionWalk(const PositionMapper& mapper) : mapper_(mapper) {}
+
+  Position position_of(std::size_t offset);
+
+private:
+  const PositionMapper& mapper_;
+  std::size_t line_ = 0;
+  std::size_t pos_ = 0; // a character start of line_ (or its end), counted up to
+  std::size_t character_ = 0;
+  bool walked_ = false;
+};
+
 } // namespace quorvel::text
